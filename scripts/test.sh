@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Builds both configurations and runs every test:
+#   host    portable code, native g++ with ASan/UBSan
+#   wine    Windows build, run under Wine without a display
+#   gui     Windows build, tests that open windows, on a private Xvfb display
+# Usage: scripts/test.sh [ctest arguments...]   (e.g. -R Archive)
+set -uo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$here/env.sh"
+
+bash "$here/deps.sh" || exit 1
+jobs=$(nproc)
+start=$(date +%s)
+
+configure_and_build() {  # dir, extra cmake args...
+  local dir=$1; shift
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$ZV_ROOT" -B "$dir" -G Ninja "$@" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
+  fi
+  cmake --build "$dir" -j "$jobs"
+}
+mkdir -p "$ZV_BUILD"
+configure_and_build "$ZV_BUILD/host" -DCMAKE_BUILD_TYPE=Debug || exit 1
+configure_and_build "$ZV_BUILD/windows" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$ZV_ROOT/cmake/mingw-w64.cmake" || exit 1
+echo "[test] built in $(( $(date +%s) - start )) s"
+
+# One persistent wineserver per phase: programs start fast, and tests that
+# talk across processes (named objects) share it. Window tests get one Xvfb.
+xvfb_pid=""
+display_file=$(mktemp)
+cleanup() {
+  "$ZV_WINESERVER" -k >/dev/null 2>&1 || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -f "$display_file"
+}
+trap cleanup EXIT
+start_wine() {
+  "$ZV_WINESERVER" -k >/dev/null 2>&1 || true
+  "$ZV_WINESERVER" -w >/dev/null 2>&1 || true
+  "$ZV_WINESERVER" -p >/dev/null 2>&1 || true
+  # Wine's helper processes (services, desktop) start with the first program
+  # and live on with the server, keeping the display they found; start them
+  # here, on /dev/null, so they do not hold a test's output pipe open.
+  "$ZV_WINE" cmd.exe /c exit >/dev/null 2>&1 </dev/null || true
+}
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do [ -s "$display_file" ] && break; sleep 0.1; done
+  [ -s "$display_file" ] || { echo "[test] Xvfb did not start"; exit 1; }
+  export DISPLAY=":$(head -1 "$display_file")"
+}
+
+failed=0 passed=0 total_failed=0
+run_ctest() {  # label, build dir, ctest args...
+  local label=$1 dir=$2; shift 2
+  local out; out=$(mktemp)
+  (cd "$dir" && ctest -j "$jobs" -L "^$label\$" --output-on-failure --timeout 900 "$@") 2>&1 | tee "$out"
+  local line; line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$out" | tail -1)
+  if [ -n "$line" ]; then
+    local f t
+    f=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
+    t=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")
+    passed=$((passed + t - f)); total_failed=$((total_failed + f))
+  elif ! grep -q "No tests were found" "$out"; then
+    failed=1
+  fi
+  grep -q "Errors while running CTest" "$out" && failed=1
+  rm -f "$out"
+}
+run_ctest host "$ZV_BUILD/host" "$@"
+unset DISPLAY
+start_wine
+run_ctest wine "$ZV_BUILD/windows" "$@"
+start_xvfb
+start_wine
+run_ctest gui "$ZV_BUILD/windows" "$@"
+
+echo "[test] finished in $(( $(date +%s) - start )) s"
+echo "Total: $passed passed, $total_failed failed"
+[ "$failed" = 0 ] && [ "$total_failed" = 0 ]
