@@ -1,0 +1,222 @@
+// The XML document layer: reading files in the encodings they come in,
+// writing the exact bytes of a UTF-16 file, and the operations the three
+// serializers share.
+#include <gtest/gtest.h>
+
+#include "app/XmlDocument.h"
+#include "app/XmlFileDocument.h"
+#include "tests/app/XmlTestSupport.h"
+#include "tests/support/ScratchDir.h"
+
+namespace {
+
+std::string Path(const std::filesystem::path& p) { return p.string(); }
+
+std::string Swapped(std::string bytes)
+{
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        std::swap(bytes[i], bytes[i + 1]);
+    return bytes;
+}
+
+const char16_t kDecl[] = u"<?xml version='1.0' encoding='utf-16'?>\r\n";
+
+TEST(XmlDocument, ParsesEveryEncodingItMeets)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-16LE with mark", Utf16File(u"<a><b>x\u00e9</b></a>")},
+        {"UTF-16LE without mark", Utf16LeBytes(u"<a><b>x\u00e9</b></a>")},
+        {"UTF-16BE with mark", "\xFE\xFF" + Swapped(Utf16LeBytes(u"<a><b>x\u00e9</b></a>"))},
+        {"UTF-8 with mark", "\xEF\xBB\xBF<a><b>x\xC3\xA9</b></a>"},
+        {"UTF-8 without mark", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\n  <b>x\xC3\xA9</b>\n</a>\n"},
+    };
+    for (const Case& c : cases) {
+        CXmlDocument doc;
+        ASSERT_TRUE(doc.LoadBytes(c.bytes)) << c.what;
+        const auto& top = doc.GetDocumentNode()->GetChildren();
+        const CXmlNodePtr root = top.back();
+        EXPECT_EQ(root->GetName(), u"a") << c.what;
+        ASSERT_EQ(root->GetChildren().size(), 1u) << c.what << ": white space between elements is not kept";
+        EXPECT_EQ(root->GetChildren()[0]->GetText(), u"x\u00e9") << c.what;
+    }
+}
+
+TEST(XmlDocument, RefusesWhatIsNotWellFormed)
+{
+    const std::string bad[] = {
+        "",
+        "<a>",
+        "<a></b>",
+        "<a/><b/>",
+        "text<a/>",
+        "<a>&unknown;</a>",
+        "<a>&#0;</a>",
+        "<a>&#xD800;</a>",
+        "<a x=1/>",
+        "<a x='1'y='2'/>",
+        "<!DOCTYPE a [<!ENTITY e 'x'>]><a>&e;</a>",
+        "<a><![CDATA[x</a>",
+        "<?xml version='1.0'",
+        "\xC3<a/>",
+        std::string("\xFF\xFE<\0a\0/\0>", 9),  // odd number of bytes
+    };
+    for (const std::string& b : bad) {
+        CXmlDocument doc;
+        EXPECT_FALSE(doc.LoadBytes(b)) << b;
+        EXPECT_TRUE(doc.GetDocumentNode()->GetChildren().empty()) << b;
+    }
+}
+
+TEST(XmlDocument, ReadsReferencesCdataAndAttributes)
+{
+    CXmlDocument doc;
+    ASSERT_TRUE(doc.LoadBytes("<a k=\"&quot;v&apos;\">&lt;&gt;&amp;&#65;&#x42;&#x1F600;<![CDATA[<&>]]>z\r\ny</a>"));
+    const CXmlNodePtr a = doc.GetDocumentNode()->GetChildren()[0];
+    EXPECT_EQ(a->GetText(), u"<>&AB\U0001F600<&>z\ny");
+    ASSERT_EQ(a->Attributes().size(), 1u);
+    EXPECT_EQ(a->Attributes()[0].second, u"\"v'");
+    // Written back, the attribute is kept and the text escaped.
+    EXPECT_EQ(doc.SaveBytes(), Utf16File(u"<a k=\"&quot;v'\">&lt;&gt;&amp;AB\U0001F600&lt;&amp;&gt;z\ny</a>\r\n"));
+}
+
+TEST(XmlDocument, DeepNestingNeitherCrashesReadingNorWriting)
+{
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "<e>";
+    for (int i = 0; i < 100000; ++i) deep += "</e>";
+    CXmlDocument doc;
+    ASSERT_TRUE(doc.LoadBytes(deep));
+    // The innermost <e></e> is written as <e/>.
+    const size_t chars = 3 * 99999 + 4 + 4 * 99999 + 2;
+    EXPECT_EQ(doc.SaveBytes().size(), 2 + 2 * chars);
+}
+
+TEST(XmlDocument, NodeOperations)
+{
+    CXmlDocument doc;
+    CXmlNodePtr a = doc.CreateElement(u"a"), b = doc.CreateElement(u"b");
+    EXPECT_TRUE(a->AppendChild(b));
+    EXPECT_FALSE(b->AppendChild(a)) << "a node cannot go below itself";
+    EXPECT_FALSE(a->AppendChild(nullptr));
+    CXmlNodePtr c = doc.CreateElement(u"c");
+    b->AppendChild(c);
+    a->AppendChild(c);  // moves
+    EXPECT_EQ(b->GetChildren().size(), 0u);
+    EXPECT_EQ(c->GetParent(), a.get());
+    EXPECT_TRUE(a->RemoveChild(c.get()));
+    EXPECT_FALSE(a->RemoveChild(c.get()));
+    EXPECT_EQ(c->GetParent(), nullptr);
+    c->SetText(u"t");
+    EXPECT_EQ(c->GetText(), u"t");
+    c->SetText(u"");
+    EXPECT_TRUE(c->GetChildren().empty());
+}
+
+class XmlFileDocumentTest : public ::testing::Test {
+protected:
+    zvtest::ScratchDir dir{"xmldoc"};
+};
+
+TEST_F(XmlFileDocumentTest, NewDocumentIsDeclarationAndEmptyRootAndIsWrittenOnlyAtSave)
+{
+    const CString path = Path(dir / "New.xml").c_str();
+    CXmlFileDocument doc;
+    doc.OpenOrBeginDocument(path, "Root");
+    ASSERT_TRUE(doc.GetRoot());
+    EXPECT_FALSE(std::filesystem::exists(dir / "New.xml")) << "nothing is written before the save";
+    EXPECT_EQ(doc.SaveDocument(), 0);
+    EXPECT_EQ(zvtest::ReadFileBytes(dir / "New.xml"), Utf16File(std::u16string(kDecl) + u"<Root/>\r\n"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "New.xml.tmp"));
+}
+
+TEST_F(XmlFileDocumentTest, OpensOnlyFilesWithASecondTopLevelNode)
+{
+    struct Case {
+        const char* fixture;
+        int opened;
+        const char16_t* root;
+    } cases[] = {
+        {"xml/EventsLog.xml", 1, u"LogEvents"},
+        {"xml/SmartTypes.xml", 1, u"SmartTypes"},
+        {"xml/SearchHistoryBE.xml", 1, u"ZorvikanSearches"},
+        {"xml/OtherRoot.xml", 1, u"Something"},
+        {"xml/RootOnly.xml", 0, nullptr},
+        {"xml/Malformed.xml", 0, nullptr},
+        {"xml/NoSuchFile.xml", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        CXmlFileDocument doc;
+        EXPECT_EQ(doc.OpenDocument(Path(zvtest::FixturePath(c.fixture)).c_str()), c.opened) << c.fixture;
+        if (c.opened) {
+            EXPECT_EQ(doc.GetRoot()->GetName(), c.root) << c.fixture;
+        }
+    }
+}
+
+TEST_F(XmlFileDocumentTest, TextElementsSkipEmptyTextsAndSectionsFollowTheRules)
+{
+    const CString path = Path(dir / "S.xml").c_str();
+    CXmlFileDocument doc;
+    doc.OpenOrBeginDocument(path, "Root");
+    const char* const names[] = {"One", "Two", "Three"};
+    CXmlNodePtr sections[3];
+    doc.EnsureSectionElement(names, sections, 3);
+    doc.AppendTextElement(sections[1], "Item", "a<b");
+    doc.AppendTextElement(sections[1], "Item", "");
+    doc.AppendTextElement(sections[1], "", "x");
+    doc.AppendTextElement(sections[2], "Item", "c");
+    EXPECT_FALSE(doc.MakeElement(""));
+    EXPECT_FALSE(doc.AppendChildElement(sections[0], ""));
+    ASSERT_EQ(doc.SaveDocument(), 0);
+    EXPECT_EQ(zvtest::ReadFileBytes(dir / "S.xml"),
+              Utf16File(std::u16string(kDecl) + u"<Root><One/><Two><Item>a&lt;b</Item></Two><Three><Item>c</Item></Three></Root>\r\n"));
+
+    // Read back; a duplicated section: the later one wins, the earlier stays.
+    CXmlFileDocument again;
+    ASSERT_EQ(again.OpenDocument(path), 1);
+    again.GetRoot()->AppendChild(again.MakeElement("Two"));
+    CXmlNodePtr found[3];
+    again.FindSectionElement(names, found, 3);
+    EXPECT_EQ(found[1], again.GetRoot()->GetChildren().back());
+    EXPECT_EQ(again.GetRoot()->GetChildren().size(), 4u);
+    CStringArray texts;
+    again.ReadChildTexts(found[2], texts);
+    ASSERT_EQ(texts.GetSize(), 1);
+    EXPECT_EQ(texts[0], "c");
+}
+
+TEST_F(XmlFileDocumentTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile)
+{
+    const auto target = dir / "Keep.xml";
+    dir.WriteFile("Keep.xml", "old contents");
+    CXmlFileDocument doc;
+    doc.OpenOrBeginDocument(Path(target).c_str(), "Root");
+    // The temporary file's name is taken by a folder, so it cannot be written.
+    std::filesystem::create_directory(dir / "Keep.xml.tmp");
+    EXPECT_NE(doc.SaveDocument(), 0);
+    EXPECT_EQ(zvtest::ReadFileBytes(target), "old contents");
+    std::filesystem::remove(dir / "Keep.xml.tmp");
+
+    CXmlFileDocument missingFolder;
+    missingFolder.OpenOrBeginDocument(Path(dir / "no" / "such" / "X.xml").c_str(), "Root");
+    EXPECT_NE(missingFolder.SaveDocument(), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+}
+
+TEST_F(XmlFileDocumentTest, WithoutDocumentNothingIsReadOrWritten)
+{
+    const CString path = Path(dir / "None.xml").c_str();
+    CXmlFileDocument doc;
+    doc.ReleaseDocument();
+    EXPECT_EQ(doc.OpenDocument(Path(zvtest::FixturePath("xml/EventsLog.xml")).c_str()), 0);
+    EXPECT_EQ(doc.BeginDocument("Root"), 0);
+    EXPECT_FALSE(doc.MakeElement("x"));
+    doc.SetPath(path);
+    EXPECT_NE(doc.SaveDocument(), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "None.xml"));
+}
+
+}  // namespace
