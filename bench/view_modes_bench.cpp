@@ -1,0 +1,202 @@
+// The real main view filling its controls over N records (20 types, field 1
+// random words), made by the document template as the program makes it, on
+// a scratch data root under the system's temporary folder:
+// - the first update (open the database, fill the list in list mode);
+// - tree mode, panel mode and back to list mode;
+// - a type filter switch in list mode (the type combo's choice) and back;
+// - re-sorting the list by a header click, twice.
+// Windows build, on a display (Xvfb), under Wine:
+//   xvfb-run -a wine build/windows/bin/view_modes_bench.exe [N ...]   (default 10000 100000)
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "app/frame/MainFrm.h"
+#include "app/frame/ZorvikanDesktopDoc.h"
+#include "app/history/LogEvents.h"
+#include "app/res/Resource.h"
+#include "app/services/ZorvikanDesktopApp.h"
+#include "core/items/Record.h"
+#include "core/items/TypeItem.h"
+#include "core/prefs/AppPrefMgr.h"
+#include "core/prefs/AppPrefs.h"
+#include "core/store/DatabaseObj.h"
+#include "framework/DocTemplate.h"
+#include "mainwindow/MainWindowIds.h"
+#include "mainwindow/view/ZorvikanDesktopView.h"
+#include "toolkit/ToolkitIds.h"
+
+CZorvikanDesktopApp theApp(RUNTIME_CLASS(CZorvikanDesktopView));
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double MsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void Pump()
+{
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
+void WriteDatabase(const CString& folder, int n)
+{
+    static const char* const kWords[] = {"bank", "mail", "shop", "forum", "cloud", "work", "game", "news"};
+    std::mt19937 random(12345);
+    CDatabaseObj db;
+    if (db.OpenInFolder(folder) != 0) return;
+    std::vector<CTypeItem*> types;
+    for (int t = 1; t <= 20; ++t) {
+        auto* type = static_cast<CTypeItem*>(db.GetTypes().NewItem());
+        CString name;
+        name.Format("Bench type %02d", t);
+        type->SetName(name);
+        uint8_t key[kUniqueKeySize] = {0x42, 0, 0, 0, 0, 0, 0, (uint8_t)t};
+        type->SetKey(key);
+        db.GetTypes().Add(type);
+        types.push_back(type);
+    }
+    for (int i = 0; i < n; ++i) {
+        auto* record = static_cast<CRecord*>(db.GetRecords().NewItem());
+        record->SetTypeKey(types[random() % types.size()]->GetKey());
+        CString text;
+        text.Format("%s %s %d", kWords[random() % 8], kWords[random() % 8], (int)(random() % 100000));
+        record->SetField(0, text);
+        record->SetField(1, "user");
+        db.GetRecords().Add(record);
+    }
+    db.Save();
+}
+
+struct Run {
+    std::unique_ptr<CSingleDocTemplate> docTemplate;
+    CMainFrame* frame = nullptr;
+    CZorvikanDesktopView* view = nullptr;
+};
+
+double Timed(CZorvikanDesktopView* view, UINT command)
+{
+    const Clock::time_point start = Clock::now();
+    ::SendMessageA(view->m_hWnd, WM_COMMAND, command, 0);
+    Pump();
+    return MsSince(start);
+}
+
+void Bench(int n)
+{
+    char temp[MAX_PATH] = {};
+    ::GetTempPathA(MAX_PATH, temp);
+    const std::filesystem::path root = std::filesystem::path(temp) / ("zv-view-bench-" + std::to_string(n));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    CAppPrefMgr::ReplaceInstance(std::make_shared<CAppPrefMgr>(CString(root.string().c_str())));
+    CZorvikanDesktopApp::GetPrefsSection() = "Preferences iPhone";
+    theApp.GetUsers().DeleteAll();
+    theApp.GetUsers().LoadUsers("Zorvikan", "software\\corvantide\\zorvikan desktop\\iPhone - ");
+    theApp.SetCurrentUser(theApp.GetUsers().FindByKeyNameOrFirst(""));
+    CUserItem* user = theApp.GetCurrentUser();
+    if (!user) {
+        std::printf("no user\n");
+        return;
+    }
+    WriteDatabase(CAppPrefMgr::GetInstance()->GetUserDirectory(user), n);
+    CAppPrefMgr::GetInstance()->GetPrefs()->SetLatestView(user, 0);
+
+    Run run;
+    run.docTemplate =
+        std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CZorvikanDesktopDoc),
+                                             RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CZorvikanDesktopView));
+    run.docTemplate->LoadTemplate();
+    theApp.m_pMainWnd = nullptr;
+    theApp.m_nCmdShow = -1;
+    Clock::time_point start = Clock::now();
+    run.docTemplate->OpenDocumentFile(nullptr);
+    run.frame = theApp.GetMainFrame();
+    run.view = run.frame ? static_cast<CZorvikanDesktopView*>(run.frame->GetMainView()) : nullptr;
+    if (!run.view) {
+        std::printf("no view\n");
+        return;
+    }
+    run.frame->ShowWindow(SW_SHOW);
+    Pump();
+    const double startup = MsSince(start);
+    const int listRows = run.view->GetRecordList().GetItemCount();
+
+    const double tree = Timed(run.view, ID_VIEW_TREE);
+    const int treeNodes = (int)run.view->GetTree().GetCount();
+    const double panel = Timed(run.view, ID_VIEW_PANEL);
+    const int panelRows = run.view->GetPanelRecords().GetItemCount();
+    const double list = Timed(run.view, ID_VIEW_LIST);
+
+    // The type combo's second entry (the first type), then all types again.
+    CComboBox& types = run.frame->GetDialogToolbar().m_cbTypes;
+    auto chooseType = [&](int index) {
+        const Clock::time_point s = Clock::now();
+        types.SetCurSel(index);
+        ::SendMessageA(run.view->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_TOOLBAR_TYPES, CBN_SELCHANGE),
+                       (LPARAM)types.m_hWnd);
+        Pump();
+        return MsSince(s);
+    };
+    const double oneType = chooseType(1);
+    const int oneTypeRows = run.view->GetRecordList().GetItemCount();
+    const double allTypes = chooseType(0);
+
+    // Two clicks on the header of field 1: descending, then ascending.
+    auto headerClick = [&](int column) {
+        NMHEADERA click{};
+        CHeaderCtrl* header = run.view->GetRecordList().GetHeaderCtrl();
+        click.hdr.hwndFrom = header ? header->m_hWnd : nullptr;
+        click.hdr.idFrom = header ? (UINT_PTR)header->GetDlgCtrlID() : 0;
+        click.hdr.code = HDN_ITEMCLICKA;
+        click.iItem = column;
+        const Clock::time_point s = Clock::now();
+        ::SendMessageA(run.view->m_hWnd, WM_NOTIFY, click.hdr.idFrom, (LPARAM)&click);
+        Pump();
+        return MsSince(s);
+    };
+    const double sort1 = headerClick(1);
+    const double sort2 = headerClick(1);
+
+    std::printf("%7d records: first update %8.1f ms (list rows %d)\n", n, startup, listRows);
+    std::printf("               tree mode %8.1f ms (%d nodes)\n", tree, treeNodes);
+    std::printf("              panel mode %8.1f ms (%d description rows)\n", panel, panelRows);
+    std::printf("               list mode %8.1f ms\n", list);
+    std::printf("      type filter to one %8.1f ms (list rows %d), back to all %8.1f ms\n", oneType, oneTypeRows,
+                allTypes);
+    std::printf("       re-sort by header %8.1f ms, again %8.1f ms\n", sort1, sort2);
+    std::fflush(stdout);
+
+    ::SendMessageA(run.frame->m_hWnd, WM_CLOSE, 0, 0);
+    Pump();
+    theApp.m_pMainWnd = nullptr;
+    run.docTemplate.reset();
+    theApp.SetCurrentUser(nullptr);
+    theApp.GetUsers().DeleteAll();
+    CLogEvents::ReplaceInstance(nullptr);
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes = {10000, 100000};
+    for (int n : sizes) Bench(n);
+    return 0;
+}
