@@ -159,7 +159,7 @@ void CZorvikanDesktopView::LockProgram(bool autoLock)
         if (m_panelTypes.m_hWnd) m_panelTypes.DeleteAllItems();
         if (m_panelRecords.m_hWnd) m_panelRecords.DeleteAllItems();
     } else if (m_nViewMode == kViewModeTree) {
-        if (m_tree.m_hWnd) m_tree.DeleteAllItems();
+        EmptyTree();
     } else if (m_recordList.m_hWnd) {
         m_recordList.DeleteAllItems();
     }

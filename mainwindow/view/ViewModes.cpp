@@ -1,5 +1,6 @@
 // The main view's list, tree and panel modes: switching, filling, the
 // selected record, reload and refresh.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -57,12 +58,16 @@ void SelectListRow(CListCtrl& list, int row)
     list.EnsureVisible(row, FALSE);
 }
 
-HTREEITEM InsertTreeNode(CTreeCtrl& tree, const CString& text, int image, LPARAM data, HTREEITEM parent)
+// A type node says it has children before they are made, so that it shows
+// its button and can be opened.
+HTREEITEM InsertTreeNode(CTreeCtrl& tree, const CString& text, int image, LPARAM data, HTREEITEM parent,
+                         bool typeNode = false)
 {
     TVINSERTSTRUCTA insert{};
     insert.hParent = parent;
     insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM | (typeNode ? TVIF_CHILDREN : 0);
+    insert.item.cChildren = typeNode ? 1 : 0;
     insert.item.pszText = const_cast<LPSTR>((LPCSTR)text);
     insert.item.iImage = image;
     insert.item.iSelectedImage = image;
@@ -91,6 +96,7 @@ RecordSearch CZorvikanDesktopView::GetViewSearch()
 
 void CZorvikanDesktopView::DestroyModeControls()
 {
+    m_treeUnopened.clear();
     if (m_tree.m_hWnd) m_tree.DestroyWindow();
     for (CListCtrlEx* list : {&m_panelTypes, &m_panelRecords, &m_panelSmartLists})
         if (list->m_hWnd) list->DestroyWindow();
@@ -350,34 +356,65 @@ void CZorvikanDesktopView::FillTree(CRecord* select)
     HTREEITEM selected = nullptr;
     {
         NoRedraw quiet(m_tree);
-        m_tree.DeleteAllItems();
+        EmptyTree();
         const RecordSearch search = GetViewSearch();
         uint8_t category[kUniqueKeySize];
         GetCategoryFilter(category);
         // The type nodes follow the type combo's entries: types by name.
         CFilterComboModel types(CFilterComboModel::kTypes);
         types.Refill(m_database.GetTypes(), m_database.GetRecords());
-        // Every node is handed over with its record in one insert, the type
-        // nodes before all records: the control checks each handle it is given
-        // by a search of all its nodes in the order they were made.
-        const std::vector<RecordGroup> groups = BuildTreeGroups(types, m_database.GetRecords(), category, search);
-        std::vector<HTREEITEM> nodes(groups.size(), nullptr);
-        for (size_t g = 0; g < groups.size(); ++g) {
-            if (groups[g].records.empty()) continue;
-            const int image = groups[g].type ? (int)groups[g].type->GetIcon() : kUnfiledImage;
-            nodes[g] = InsertTreeNode(m_tree, groups[g].text, image, (LPARAM)groups[g].type, TVI_ROOT);
+        // Only the type nodes are made now, each with its records kept for
+        // when it is opened; the record to select opens its node.
+        std::vector<RecordGroup> groups = BuildTreeGroups(types, m_database.GetRecords(), category, search);
+        HTREEITEM selectedType = nullptr;
+        for (RecordGroup& group : groups) {
+            if (group.records.empty()) continue;
+            const int image = group.type ? (int)group.type->GetIcon() : kUnfiledImage;
+            HTREEITEM node = InsertTreeNode(m_tree, group.text, image, (LPARAM)group.type, TVI_ROOT, true);
+            if (!node) continue;
+            if (select && !selectedType)
+                for (CRecord* record : group.records)
+                    if (record == select) selectedType = node;
+            m_treeUnopened.emplace_back(node, std::move(group.records));
         }
-        for (size_t g = 0; g < groups.size(); ++g) {
-            if (!nodes[g]) continue;
-            for (CRecord* record : groups[g].records) {
-                HTREEITEM child =
-                    InsertTreeNode(m_tree, record->GetField(0), (int)record->GetIcon(), (LPARAM)record, nodes[g]);
-                if (record == select) selected = child;
-            }
+        if (selectedType) {
+            OpenTreeNode(selectedType);
+            for (HTREEITEM child = m_tree.GetChildItem(selectedType); child && !selected;
+                 child = m_tree.GetNextSiblingItem(child))
+                if (reinterpret_cast<CRecord*>(m_tree.GetItemData(child)) == select) selected = child;
         }
     }
     m_tree.SelectItem(selected ? selected : m_tree.GetNextItem(nullptr, TVGN_FIRSTVISIBLE));
     RefillCategoryCombo();
+}
+
+void CZorvikanDesktopView::EmptyTree()
+{
+    m_treeUnopened.clear();
+    if (m_tree.m_hWnd) m_tree.DeleteAllItems();
+}
+
+void CZorvikanDesktopView::OpenTreeNode(HTREEITEM node)
+{
+    auto it = std::find_if(m_treeUnopened.begin(), m_treeUnopened.end(),
+                           [node](const auto& unopened) { return unopened.first == node; });
+    if (it == m_treeUnopened.end()) return;
+    const std::vector<CRecord*> records = std::move(it->second);
+    m_treeUnopened.erase(it);
+    // Made before the node shows as open: the tree does not lay out rows
+    // under a closed node for every one made.
+    for (CRecord* record : records)
+        InsertTreeNode(m_tree, record->GetField(0), (int)record->GetIcon(), (LPARAM)record, node);
+}
+
+std::vector<CRecord*> CZorvikanDesktopView::TreeNodeRecords(HTREEITEM node)
+{
+    for (const auto& unopened : m_treeUnopened)
+        if (unopened.first == node) return unopened.second;
+    std::vector<CRecord*> records;
+    for (HTREEITEM child = m_tree.GetChildItem(node); child; child = m_tree.GetNextSiblingItem(child))
+        if (auto* record = reinterpret_cast<CRecord*>(m_tree.GetItemData(child))) records.push_back(record);
+    return records;
 }
 
 void CZorvikanDesktopView::FillPanelTypes(CBaseItem* select)
@@ -460,8 +497,7 @@ std::vector<CRecord*> CZorvikanDesktopView::GetShownRecords()
     if (m_nViewMode == kViewModeTree) {
         if (!m_tree.m_hWnd) return records;
         for (HTREEITEM type = m_tree.GetRootItem(); type; type = m_tree.GetNextSiblingItem(type))
-            for (HTREEITEM child = m_tree.GetChildItem(type); child; child = m_tree.GetNextSiblingItem(child))
-                if (auto* record = reinterpret_cast<CRecord*>(m_tree.GetItemData(child))) records.push_back(record);
+            for (CRecord* record : TreeNodeRecords(type)) records.push_back(record);
     } else if (m_nViewMode == kViewModePanel) {
         // Every type row's records as the description list shows them when
         // that row is chosen, whatever it shows now.

@@ -171,12 +171,22 @@ void CZorvikanDesktopView::OnColumnChooser()
 BOOL CZorvikanDesktopView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     const NMHDR* nm = reinterpret_cast<const NMHDR*>(lParam);
-    // The tree tells of every node it lets go, one notice each when emptied
-    // or destroyed: nothing here keeps anything per node, so they end here.
-    if (nm && m_tree.m_hWnd && nm->hwndFrom == m_tree.m_hWnd &&
-        (nm->code == TVN_DELETEITEMA || nm->code == TVN_DELETEITEMW)) {
-        *pResult = 0;
-        return TRUE;
+    if (nm && m_tree.m_hWnd && nm->hwndFrom == m_tree.m_hWnd) {
+        // The tree tells of every node it lets go, one notice each when
+        // emptied or destroyed: nothing here keeps anything per node made,
+        // so they end here.
+        if (nm->code == TVN_DELETEITEMA || nm->code == TVN_DELETEITEMW) {
+            *pResult = 0;
+            return TRUE;
+        }
+        // A type node opened for the first time gets its record nodes; the
+        // item lies at the same place in the ANSI and wide forms.
+        if (nm->code == TVN_ITEMEXPANDINGA || nm->code == TVN_ITEMEXPANDINGW) {
+            const auto* tv = reinterpret_cast<const NMTREEVIEWA*>(lParam);
+            if (tv->action & TVE_EXPAND) OpenTreeNode(tv->itemNew.hItem);
+            *pResult = 0;
+            return TRUE;
+        }
     }
     CHeaderCtrl* header = m_recordList.m_hWnd ? m_recordList.GetHeaderCtrl() : nullptr;
     if (nm && header && nm->hwndFrom == header->m_hWnd) {

@@ -64,7 +64,7 @@ void CZorvikanDesktopView::FilterBySearch(const CString& text, bool caseSensitiv
         FillPanelTypes(nullptr);
         FillPanelRecords(nullptr);
     } else if (m_nViewMode == kViewModeTree) {
-        if (m_tree.m_hWnd) m_tree.DeleteAllItems();
+        EmptyTree();
         FillTree(nullptr);
     } else {
         RecordSearch search;

@@ -613,7 +613,18 @@ protected:
     // the description list's order.
     std::vector<CRecord*> PanelRowsOfType(int typeRow, const RecordSearch& search);
     static std::vector<CRecord*> PanelRowOrder(std::vector<CRecord*> records);
+    // The tree emptied; its unopened nodes' records dropped with it.
+    void EmptyTree();
+    // A type node's record nodes made, when it has none yet.
+    void OpenTreeNode(HTREEITEM node);
+    // The records a type node shows, made into nodes or not.
+    std::vector<CRecord*> TreeNodeRecords(HTREEITEM node);
     CTreeCtrlEx m_tree;
+    // The records of the type nodes not opened yet, in their order: a node's
+    // record nodes are made when it is first opened. Under Wine each node
+    // costs the tree some microseconds to make and to let go, seconds for a
+    // tree of 100,000 records of which a few hundred are ever seen.
+    std::vector<std::pair<HTREEITEM, std::vector<CRecord*>>> m_treeUnopened;
     CListCtrlEx m_panelTypes;
     CListCtrlEx m_panelRecords;
     CListCtrlEx m_panelSmartLists;

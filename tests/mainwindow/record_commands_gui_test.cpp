@@ -144,6 +144,7 @@ TEST_F(RecordCommands, NewItemInTheTreeAndThePanelStartsWithTheChosenType)
     };
     tree.SelectItem(node("Bank Accts"));
     EXPECT_EQ("Bank Accts", newItemType());
+    tree.Expand(node("Bank Accts"), TVE_EXPAND);
     tree.SelectItem(tree.GetChildItem(node("Bank Accts")));
     EXPECT_EQ("Bank Accts", newItemType());
     tree.SelectItem(node("Unfiled"));

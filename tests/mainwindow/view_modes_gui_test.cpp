@@ -170,6 +170,7 @@ TEST_F(ViewModes, TreeModeGroupsByTypeNameWithUnfiledLastAndTheListComesBack)
 
     // Tree mode again changes nothing.
     HTREEITEM first = m_view->GetTree().GetRootItem();
+    m_view->GetTree().Expand(first, TVE_EXPAND);
     m_view->GetTree().SelectItem(m_view->GetTree().GetChildItem(first));
     Command(ID_VIEW_TREE);
     EXPECT_EQ(m_view->GetTree().GetChildItem(first), m_view->GetTree().GetSelectedItem());
@@ -224,6 +225,60 @@ TEST_F(ViewModes, ATreeRefillSelectsTheGivenRecordAndEveryNodeCarriesItsItem)
     EXPECT_EQ(before, TreeText());
     EXPECT_EQ(tree.GetRootItem(), tree.GetSelectedItem());
     EXPECT_EQ(nullptr, m_view->GetSelectedRecord());
+}
+
+TEST_F(ViewModes, ATypeNodeGetsItsRecordNodesWhenItsButtonIsClicked)
+{
+    WriteDatabase();
+    OpenWindow();
+    Command(ID_VIEW_TREE);
+    CTreeCtrl& tree = m_view->GetTree();
+    auto childTexts = [&](HTREEITEM node) {
+        std::string text;
+        for (HTREEITEM child = tree.GetChildItem(node); child; child = tree.GetNextSiblingItem(child)) {
+            EXPECT_NE(0u, tree.GetItemData(child));
+            text += std::string(tree.GetItemText(child)) + ";";
+        }
+        return text;
+    };
+    // Every type node shows a button before its record nodes are made, and
+    // the shown records are all there in the tree's order.
+    HTREEITEM bank = tree.GetRootItem();
+    ASSERT_NE(nullptr, bank);
+    for (HTREEITEM node = bank; node; node = tree.GetNextSiblingItem(node)) {
+        TVITEMA item{};
+        item.mask = TVIF_CHILDREN;
+        item.hItem = node;
+        ASSERT_TRUE(tree.GetItem(&item));
+        EXPECT_EQ(1, item.cChildren) << tree.GetItemText(node);
+        EXPECT_EQ("", childTexts(node)) << tree.GetItemText(node);
+    }
+    std::string shown;
+    for (CRecord* record : m_view->GetShownRecords()) shown += std::string(record->GetField(0)) + ";";
+    EXPECT_EQ("alpha;Zeta;Inbox;Shop;Loose;", shown);
+
+    // A click on the first node's button, found by the tree's own hit test.
+    RECT text{};
+    ASSERT_TRUE(tree.GetItemRect(bank, &text, TRUE));
+    const int y = (text.top + text.bottom) / 2;
+    int x = -1;
+    for (int at = 0; at < text.left && x < 0; ++at) {
+        UINT flags = 0;
+        if (tree.HitTest(CPoint(at, y), &flags) == bank && (flags & TVHT_ONITEMBUTTON)) x = at;
+    }
+    ASSERT_GE(x, 0) << "no button";
+    tree.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    tree.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    EXPECT_TRUE(tree.GetItemState(bank, TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_EQ("alpha;Zeta;", childTexts(bank));
+    EXPECT_EQ("", childTexts(tree.GetNextSiblingItem(bank)));
+    // Closed and opened again, it keeps the same record nodes.
+    tree.Expand(bank, TVE_COLLAPSE);
+    tree.Expand(bank, TVE_EXPAND);
+    EXPECT_EQ("alpha;Zeta;", childTexts(bank));
+    shown.clear();
+    for (CRecord* record : m_view->GetShownRecords()) shown += std::string(record->GetField(0)) + ";";
+    EXPECT_EQ("alpha;Zeta;Inbox;Shop;Loose;", shown);
 }
 
 TEST_F(ViewModes, PanelModeListsTypesTheirRecordsAndTheSmartLists)
@@ -289,6 +344,7 @@ TEST_F(ViewModes, TheSelectedRecordIsKnownInEveryMode)
     HTREEITEM mail = tree.GetNextSiblingItem(tree.GetRootItem());
     tree.SelectItem(mail);
     EXPECT_EQ(nullptr, m_view->GetSelectedRecord());
+    tree.Expand(mail, TVE_EXPAND);
     tree.SelectItem(tree.GetChildItem(mail));
     EXPECT_EQ(inbox, m_view->GetSelectedRecord());
     EXPECT_EQ(nullptr, m_view->GetSelectedWebLogin());

@@ -23,11 +23,13 @@ inline std::string ClipboardText(const char* whenEmpty = "")
     return text;
 }
 
-// The tree as text: "type: child child; ...".
+// The tree as text: "type: child child; ...", every type node opened first
+// as a click on its button opens it.
 inline std::string TreeText(CTreeCtrl& tree)
 {
     std::string text;
     for (HTREEITEM node = tree.GetRootItem(); node; node = tree.GetNextSiblingItem(node)) {
+        tree.Expand(node, TVE_EXPAND);
         text += std::string(tree.GetItemText(node)) + ":";
         for (HTREEITEM child = tree.GetChildItem(node); child; child = tree.GetNextSiblingItem(child))
             text += " " + std::string(tree.GetItemText(child));
