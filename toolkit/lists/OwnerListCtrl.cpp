@@ -102,12 +102,10 @@ void COwnerListCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
         const int width = dis->rcItem.right - dis->rcItem.left;
         const int height = dis->rcItem.bottom - dis->rcItem.top;
         const DWORD_PTR data = GetItemData(row);
-        HDC mem = ::CreateCompatibleDC(dis->hDC);
-        HBITMAP bitmap = ::CreateCompatibleBitmap(dis->hDC, width > 0 ? width : 1, height > 0 ? height : 1);
-        if (mem && bitmap) {
-            HGDIOBJ oldBitmap = ::SelectObject(mem, bitmap);
+        if (HDC mem = m_rowCanvas.Get(dis->hDC, width, height)) {
             HFONT font = (HFONT)SendMessage(WM_GETFONT);
             HGDIOBJ oldFont = font ? ::SelectObject(mem, font) : nullptr;
+            const int savedDC = ::SaveDC(mem);
             CDC memDC;
             memDC.Attach(mem);
             const RECT rowRect{0, 0, width, height};
@@ -124,15 +122,43 @@ void COwnerListCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
             }
             ::BitBlt(dis->hDC, dis->rcItem.left, dis->rcItem.top, width, height, mem, 0, 0, SRCCOPY);
             memDC.Detach();
+            // The next row starts from the same state as a new context.
+            ::RestoreDC(mem, savedDC);
             if (oldFont) ::SelectObject(mem, oldFont);
-            ::SelectObject(mem, oldBitmap);
         }
-        if (bitmap) ::DeleteObject(bitmap);
-        if (mem) ::DeleteDC(mem);
         if (dis->itemState & ODS_FOCUS) target->DrawFocusRect(&dis->rcItem);
     } else if (dis->itemAction & ODA_FOCUS) {
         target->DrawFocusRect(&dis->rcItem);
     }
+}
+
+HDC COwnerListCtrl::CRowCanvas::Get(HDC target, int width, int height)
+{
+    width = width > 0 ? width : 1;
+    height = height > 0 ? height : 1;
+    if (m_dc && width <= m_width && height <= m_height) return m_dc;
+    Release();
+    m_dc = ::CreateCompatibleDC(target);
+    m_bitmap = m_dc ? ::CreateCompatibleBitmap(target, width, height) : nullptr;
+    if (!m_bitmap) {
+        Release();
+        return nullptr;
+    }
+    m_oldBitmap = ::SelectObject(m_dc, m_bitmap);
+    m_width = width;
+    m_height = height;
+    return m_dc;
+}
+
+void COwnerListCtrl::CRowCanvas::Release()
+{
+    if (m_dc && m_oldBitmap) ::SelectObject(m_dc, m_oldBitmap);
+    if (m_bitmap) ::DeleteObject(m_bitmap);
+    if (m_dc) ::DeleteDC(m_dc);
+    m_dc = nullptr;
+    m_bitmap = nullptr;
+    m_oldBitmap = nullptr;
+    m_width = m_height = 0;
 }
 
 void COwnerListCtrl::MeasureRow(LPMEASUREITEMSTRUCT mis)
@@ -245,6 +271,7 @@ LRESULT COwnerListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (CWnd* parent = GetParent()) parent->SendMessage(WM_CHILDLIST_MOUSEMOVE, 0, 0);
         return DefWindowProc(message, wParam, lParam);
     case WM_ERASEBKGND: EraseOutsideRows((HDC)wParam); return TRUE;
+    case WM_DESTROY: m_rowCanvas.Release(); return CListCtrl::WindowProc(message, wParam, lParam);
     case WM_SETFONT: {
         const LRESULT result = DefWindowProc(message, wParam, lParam);
         // The list asks its rows' height again only when its size changes.

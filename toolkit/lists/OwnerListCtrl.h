@@ -55,4 +55,28 @@ protected:
     void OnKeyDownNoSelection(UINT nChar, UINT nRepCnt, UINT nFlags);
     void EraseOutsideRows(HDC hdc);
     void MeasureRow(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+
+private:
+    // The off-screen bitmap rows are composed on, kept from row to row and
+    // made anew only when a row outgrows it: making a device context and a
+    // bitmap for every row cost about a quarter of a list's repaint.
+    class CRowCanvas {
+    public:
+        CRowCanvas() = default;
+        CRowCanvas(const CRowCanvas&) = delete;
+        CRowCanvas& operator=(const CRowCanvas&) = delete;
+        ~CRowCanvas() { Release(); }
+        // A device context of at least that size, compatible with the
+        // target; null when none can be made.
+        HDC Get(HDC target, int width, int height);
+        void Release();
+
+    private:
+        HDC m_dc = nullptr;
+        HBITMAP m_bitmap = nullptr;
+        HGDIOBJ m_oldBitmap = nullptr;
+        int m_width = 0;
+        int m_height = 0;
+    };
+    CRowCanvas m_rowCanvas;
 };
