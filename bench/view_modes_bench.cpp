@@ -2,7 +2,8 @@
 // random words), made by the document template as the program makes it, on
 // a scratch data root under the system's temporary folder:
 // - the first update (open the database, fill the list in list mode);
-// - tree mode, a refill of the tree, panel mode and back to list mode;
+// - tree mode, its first type node opened, a refill of the tree, panel mode
+//   and back to list mode;
 // - a type filter switch in list mode to the first type (the type combo's
 //   choice) and back to all types;
 // - re-sorting the list by a header click, twice.
@@ -126,6 +127,14 @@ void Bench(int n)
     const double tree = Timed(run.view, ID_VIEW_TREE);
     const int treeNodes = (int)run.view->GetTree().GetCount();
     Print("               tree mode %8.1f ms (%d nodes)\n", tree, treeNodes);
+    // The first type node opened, as a click on its button opens it: its
+    // record nodes are made then.
+    const Clock::time_point openStart = Clock::now();
+    HTREEITEM firstNode = run.view->GetTree().GetRootItem();
+    run.view->GetTree().Expand(firstNode, TVE_EXPAND);
+    Pump();
+    Print("      first type node opened %8.1f ms (%d nodes)\n", MsSince(openStart),
+          (int)run.view->GetTree().GetCount());
     // A refill in tree mode (a search, an edit): the tree emptied and filled again.
     const Clock::time_point refillStart = Clock::now();
     run.view->FillTree(nullptr);
