@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "app/services/RecordClipboardText.h"
 #include "app/services/ZorvikanDesktopApp.h"
@@ -103,17 +104,53 @@ void CZorvikanDesktopView::LoadListColumns(bool reload)
         }
     }
     if (!m_recordList.m_hWnd) return;
-    m_recordList.SendMessage(WM_SETREDRAW, FALSE);
-    while (m_recordList.DeleteColumn(0)) {}
-    int position = 0;
+    struct Column {
+        uint16_t id;
+        int width;
+        CString title;
+    };
+    std::vector<Column> columns;
     for (uint16_t id = 0; id < CShowColumns::kColumns; ++id) {
         if (!m_listColumns.IsColumnVisible(id)) continue;
         int width = m_listColumns.GetColumnWidth(id);
         if (id == kColumnIcon) width = CRecordListCtrl::kIconColumnWidth;
         if (id == kColumnNotes) width = CRecordListCtrl::kNotesColumnWidth;
         if (id == kColumnAttachment) width = CRecordListCtrl::kAttachmentColumnWidth;
-        const int index =
-            m_recordList.InsertColumn(position, id, (LPCSTR)RecordColumnTitle(id, type), LVCFMT_LEFT, width);
+        columns.push_back({id, width, RecordColumnTitle(id, type)});
+    }
+    // The same columns in the same places (a type switch mostly keeps them):
+    // only titles and widths that differ are set. Under Wine, taking every
+    // column out and putting it back costs a few milliseconds a column.
+    if (CHeaderCtrl* header = m_recordList.GetHeaderCtrl()) {
+        bool same = header->GetItemCount() == (int)columns.size();
+        for (size_t i = 0; same && i < columns.size(); ++i) {
+            HDITEMA item{};
+            item.mask = HDI_LPARAM;
+            same = header->GetItem((int)i, &item) && item.lParam == columns[i].id;
+        }
+        if (same) {
+            for (size_t i = 0; i < columns.size(); ++i) {
+                char title[256] = {};
+                LVCOLUMNA column{};
+                column.mask = LVCF_TEXT;
+                column.pszText = title;
+                column.cchTextMax = (int)sizeof(title);
+                if (!m_recordList.GetColumn((int)i, &column) || columns[i].title != title) {
+                    column.pszText = const_cast<LPSTR>((LPCSTR)columns[i].title);
+                    m_recordList.SetColumn((int)i, &column);
+                }
+                if (m_recordList.GetColumnWidth((int)i) != columns[i].width)
+                    m_recordList.SetColumnWidth((int)i, columns[i].width);
+            }
+            return;
+        }
+    }
+    m_recordList.SendMessage(WM_SETREDRAW, FALSE);
+    while (m_recordList.DeleteColumn(0)) {}
+    int position = 0;
+    for (const Column& wanted : columns) {
+        const uint16_t id = wanted.id;
+        const int index = m_recordList.InsertColumn(position, id, (LPCSTR)wanted.title, LVCFMT_LEFT, wanted.width);
         if (index < 0) continue;
         ++position;
         if (id == kColumnIcon) m_recordList.SetColumnImage(index, CRecordListCtrl::kIconHeaderImage);

@@ -212,6 +212,21 @@ TEST_F(RecordList, ColumnsTakeTheirFixedWidthsAndCarryTheirIds)
     EXPECT_EQ(HeaderWidth(2), DefaultShowColumns().GetColumnWidth(kColumnFirstField));
     EXPECT_EQ(HeaderWidth(12), 24);
     EXPECT_EQ(HeaderWidth(13), 30);
+
+    // The same columns loaded again with another width: the header follows
+    // and the picture columns keep their images.
+    m_view->GetListColumns().SetColumnWidth(kColumnCategory, 88);
+    m_view->LoadListColumns(false);
+    ASSERT_EQ(header->GetItemCount(), 14);
+    EXPECT_EQ(HeaderWidth(1), 88);
+    EXPECT_EQ(HeaderWidth(0), 27);
+    for (int i : {0, 12, 13}) {
+        HDITEMA item{};
+        item.mask = HDI_FORMAT | HDI_IMAGE | HDI_LPARAM;
+        header->GetItem(i, &item);
+        EXPECT_TRUE(item.fmt & HDF_IMAGE) << i;
+        EXPECT_EQ(item.lParam, expectIds[i]) << i;
+    }
 }
 
 TEST_F(RecordList, AHeaderClickTwiceRestoresTheDirectionAnotherColumnStartsAscending)
