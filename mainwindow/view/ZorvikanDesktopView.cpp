@@ -275,6 +275,7 @@ void CZorvikanDesktopView::OnInitialUpdate()
     RefillTypeCombo();
     RefillCategoryCombo();
     FillRecordList();
+    const uint32_t filledSortKey = m_viewState.sortKey;
     UpdateCaption(user);
     SelectTypeInCombo(m_viewState.typeFilter);
     SelectCategoryInCombo(m_viewState.categoryFilter);
@@ -318,7 +319,9 @@ void CZorvikanDesktopView::OnInitialUpdate()
     }
     CreateTooltips();
     RegisterWithSync();
-    SortRecordList();
+    // The fill above put the rows in this order and nothing has moved them
+    // since: sorting them again would only cost a pass over every record.
+    if (m_viewState.sortKey != filledSortKey) SortRecordList();
     if (user && frame) frame->SetMinimizeToTray(prefs->GetMinimizeToSystemTray(user) ? 1 : 0);
     // The windows made above take their places.
     RECT client{};

@@ -153,6 +153,17 @@ TEST_F(ViewModes, StartUpBuildsTheListButtonsTooltipsAndDetailsArea)
     EXPECT_GE(m_view->GetSmallIcons().GetImageCount(), 64);
 }
 
+TEST_F(ViewModes, TheListStartsInTheStoredSortOrder)
+{
+    WriteDatabase();
+    Prefs()->SetSortInfo(User(), 0x00003);  // field 1, descending
+    OpenWindow();
+    std::string rows;
+    for (CRecord* record : m_view->GetRecordList().GetRecords()) rows += std::string(record->GetField(0)) + ";";
+    EXPECT_EQ("Zeta;Shop;Loose;Inbox;alpha;", rows);
+    EXPECT_EQ(0x00003u, m_view->GetViewState().sortKey);
+}
+
 TEST_F(ViewModes, TreeModeGroupsByTypeNameWithUnfiledLastAndTheListComesBack)
 {
     WriteDatabase();
