@@ -2,6 +2,7 @@
 #include "mainwindow/controls/RecordListCtrl.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <unordered_set>
 #include <utility>
@@ -102,6 +103,53 @@ int CRecordListCtrl::InsertRecord(int index, CRecord* record)
     if (focus >= index) SetStateQuietly(focus + 1, LVIS_FOCUSED, LVIS_FOCUSED);
     if (m_hWnd) Invalidate();
     return index;
+}
+
+std::vector<int> CRecordListCtrl::InsertRecordsSelected(const std::vector<RowPlace>& places)
+{
+    std::vector<int> added;
+    if (places.empty()) return added;
+    std::vector<int> selected;
+    int focus = -1;
+    if (m_hWnd) {
+        if (GetSelectedCount() > 0)
+            for (int row = GetNextItem(-1, LVNI_SELECTED); row >= 0; row = GetNextItem(row, LVNI_SELECTED))
+                selected.push_back(row);
+        focus = GetNextItem(-1, LVNI_FOCUSED);
+    }
+    // One merge of the rows held and the new ones; above[k] counts the rows
+    // held that end up above new row k. A row past the end goes last.
+    std::vector<CRecord*> rows;
+    rows.reserve(m_rows.size() + places.size());
+    std::vector<size_t> above;
+    above.reserve(places.size());
+    added.reserve(places.size());
+    size_t next = 0;
+    for (const RowPlace& place : places) {
+        while (rows.size() < place.row && next < m_rows.size()) rows.push_back(m_rows[next++]);
+        above.push_back(next);
+        added.push_back((int)rows.size());
+        rows.push_back(place.record);
+    }
+    rows.insert(rows.end(), m_rows.begin() + (std::ptrdiff_t)next, m_rows.end());
+    m_rows = std::move(rows);
+    if (!m_hWnd) return added;
+
+    // A row held moves down by the new rows placed at or above it.
+    auto movedTo = [&above](int row) {
+        return row + (int)(std::upper_bound(above.begin(), above.end(), (size_t)row) - above.begin());
+    };
+    SyncRowCount();
+    const bool selectionMoves =
+        std::any_of(selected.begin(), selected.end(), [&](int row) { return movedTo(row) != row; });
+    if (selectionMoves) {
+        SetStateQuietly(-1, 0, LVIS_SELECTED);
+        for (int row : selected) SetStateQuietly(movedTo(row), LVIS_SELECTED, LVIS_SELECTED);
+    }
+    if (focus >= 0 && movedTo(focus) != focus) SetStateQuietly(movedTo(focus), LVIS_FOCUSED, LVIS_FOCUSED);
+    for (int row : added) SetStateQuietly(row, LVIS_SELECTED, LVIS_SELECTED);
+    Invalidate();
+    return added;
 }
 
 void CRecordListCtrl::ReorderRecords(std::vector<CRecord*> order)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/history/LogEvents.h"
 #include "app/services/RecordClipboardText.h"
 #include "core/items/FilterKeys.h"
 #include "core/items/Record.h"
@@ -149,6 +150,37 @@ protected:
         ::GlobalUnlock(block);
         ::SetClipboardData(CF_TEXT, block);
         ::CloseClipboard();
+    }
+
+    // Records of another database, each a type name and field 1, on the
+    // clipboard as the program's exchange text, in this order.
+    void PutRecordsOnClipboard(const std::vector<std::pair<const char*, const char*>>& records)
+    {
+        CDatabaseObj other;
+        std::vector<const CRecord*> written;
+        for (const auto& record : records) {
+            CStringArray values;
+            values.Add(record.first);
+            values.Add(record.second);
+            written.push_back(other.ImportRecord(values, 0, CStringArray(), CString(), 24, nullptr));
+        }
+        PutOnClipboard(m_exchange.WriteRecords(other, written));
+    }
+
+    // Field 1 of the selected rows, top to bottom.
+    std::vector<std::string> SelectedRows()
+    {
+        std::vector<std::string> rows;
+        for (int row = List().GetNextItem(-1, LVNI_SELECTED); row >= 0; row = List().GetNextItem(row, LVNI_SELECTED))
+            rows.push_back(std::string(List().GetRecordAt(row)->GetField(0)));
+        return rows;
+    }
+
+    // Field 1 of the row with the focus; empty when none has it.
+    std::string FocusedRow()
+    {
+        const CRecord* record = List().GetRecordAt(List().GetNextItem(-1, LVNI_FOCUSED));
+        return record ? std::string(record->GetField(0)) : std::string();
     }
 
     // Another window holds the clipboard open, so no one else can open it.
@@ -485,6 +517,69 @@ TEST_F(RecordList, PastedRecordsAreSelectedWhereverTheyLand)
     for (int row = List().GetNextItem(-1, LVNI_SELECTED); row >= 0; row = List().GetNextItem(row, LVNI_SELECTED))
         selected.push_back(row);
     EXPECT_EQ(selected, (std::vector<int>{0, 2}));
+}
+
+// The focus stays on its record; of several pasted records the first, as
+// it was selected alone for a moment, counts as viewed, and none is the
+// selected record.
+TEST_F(RecordList, APasteKeepsTheFocusOnItsRecordAndCountsTheFirstPastedAsViewed)
+{
+    for (const char* name : {"b10", "b20", "b30", "b40", "b50", "b60"}) AddRecord(name);
+    m_view->FillRecordList();
+    List().SetItemState(4, LVIS_FOCUSED, LVIS_FOCUSED);  // "b50"
+    SelectRows({1, 3});
+    PutRecordsOnClipboard({{"Unfiled", "b35"}, {"Unfiled", "b05"}, {"Unfiled", "b55"}, {"Unfiled", "b70"}});
+
+    Command(ID_EDIT_PASTE);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"b05", "b10", "b20", "b30", "b35", "b40", "b50", "b55", "b60", "b70"}));
+    EXPECT_EQ(SelectedRows(), (std::vector<std::string>{"b05", "b35", "b55", "b70"}));
+    EXPECT_EQ(FocusedRow(), "b50");
+    for (int row = 0; row < List().GetItemCount(); ++row) {
+        const CRecord* record = List().GetRecordAt(row);
+        const std::string text(record->GetField(0));
+        const bool pasted = text == "b05" || text == "b35" || text == "b55" || text == "b70";
+        if (pasted) {
+            EXPECT_EQ(text == "b35" ? 1 : 0, record->GetViewCount()) << text;
+        }
+    }
+    EXPECT_EQ(nullptr, m_view->GetSelectedRecord());
+}
+
+TEST_F(RecordList, ASinglePastedRecordIsTheSelectedRecordCountedAsViewedOnce)
+{
+    AddRecord("alpha");
+    AddRecord("gamma");
+    m_view->FillRecordList();
+    PutRecordsOnClipboard({{"Unfiled", "beta"}});
+    Command(ID_EDIT_PASTE);
+    CRecord* beta = m_view->GetSelectedRecord();
+    ASSERT_NE(nullptr, beta);
+    EXPECT_EQ(List().GetRecordAt(1), beta);
+    EXPECT_EQ(beta->GetField(0), "beta");
+    EXPECT_EQ(1, beta->GetViewCount());
+}
+
+TEST_F(RecordList, UnderATypeFilterOnlyPastedRecordsOfThatTypeJoinTheList)
+{
+    CTypeItem* bank = AddType("Bank");
+    AddRecord("b20", "", "Bank");
+    AddRecord("b40");
+    std::memcpy(State().typeFilter, bank->GetKey(), kUniqueKeySize);
+    m_view->FillRecordList();
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"b20"}));
+    PutRecordsOnClipboard({{"Unfiled", "b30"}, {"Bank", "b50"}, {"Bank", "b10"}});
+    Command(ID_EDIT_PASTE);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"b10", "b20", "b50"}));
+    EXPECT_EQ(SelectedRows(), (std::vector<std::string>{"b10", "b50"}));
+    EXPECT_EQ(Db().GetRecords().GetCount(), 5);
+    // The listed ones are logged as added, in the clipboard's order, and
+    // the log's file holds them.
+    CLogEvents saved(CAppPrefMgr::GetInstance()->GetEventsLogPath());
+    saved.Load();
+    std::vector<std::string> logged;
+    for (const auto& event : saved.GetEvents())
+        if (event->GetAction() == "Record added") logged.push_back(event->GetDescription().Std());
+    EXPECT_EQ(logged, (std::vector<std::string>{"b50", "b10"}));
 }
 
 TEST_F(RecordList, DeletingARecordKeepsTheOtherSelectedRowsOnTheirRecords)
