@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -150,6 +151,59 @@ std::vector<int> CRecordListCtrl::InsertRecordsSelected(const std::vector<RowPla
     for (int row : added) SetStateQuietly(row, LVIS_SELECTED, LVIS_SELECTED);
     Invalidate();
     return added;
+}
+
+int CRecordListCtrl::RemoveRecords(const std::vector<CRecord*>& records)
+{
+    std::unordered_map<const CRecord*, int> pending;
+    for (const CRecord* record : records)
+        if (record) ++pending[record];
+    if (pending.empty()) return 0;
+    // keptAbove[row]: the rows that stay above the row, which is its new
+    // index when it stays and the next staying row's when it goes.
+    std::vector<CRecord*> rows;
+    rows.reserve(m_rows.size());
+    std::vector<int> keptAbove(m_rows.size());
+    std::vector<bool> gone(m_rows.size(), false);
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        keptAbove[row] = (int)rows.size();
+        const auto found = pending.find(m_rows[row]);
+        if (found != pending.end() && found->second > 0) {
+            --found->second;
+            gone[row] = true;
+        } else {
+            rows.push_back(m_rows[row]);
+        }
+    }
+    const int taken = (int)(m_rows.size() - rows.size());
+    if (taken == 0) return 0;
+    std::vector<int> selected;
+    int focus = -1, mark = -1;
+    if (m_hWnd) {
+        if (GetSelectedCount() > 0)
+            for (int row = GetNextItem(-1, LVNI_SELECTED); row >= 0; row = GetNextItem(row, LVNI_SELECTED))
+                selected.push_back(row);
+        focus = GetNextItem(-1, LVNI_FOCUSED);
+        mark = (int)COwnerListCtrl::WindowProc(LVM_GETSELECTIONMARK, 0, 0);
+    }
+    m_rows = std::move(rows);
+    if (!m_hWnd) return taken;
+
+    const int count = (int)m_rows.size();
+    auto movedTo = [&](int row) {
+        if (row < 0 || row >= (int)gone.size()) return -1;
+        return gone[(size_t)row] ? std::min(keptAbove[(size_t)row], count - 1) : keptAbove[(size_t)row];
+    };
+    if (!selected.empty()) SetStateQuietly(-1, 0, LVIS_SELECTED);
+    SyncRowCount();
+    for (int row : selected)
+        if (!gone[(size_t)row]) SetStateQuietly(keptAbove[(size_t)row], LVIS_SELECTED, LVIS_SELECTED);
+    const int newFocus = movedTo(focus);
+    if (newFocus >= 0 && newFocus != focus) SetStateQuietly(newFocus, LVIS_FOCUSED, LVIS_FOCUSED);
+    // Set last: taking the focus may set the mark too.
+    COwnerListCtrl::WindowProc(LVM_SETSELECTIONMARK, 0, (LPARAM)movedTo(mark));
+    Invalidate();
+    return taken;
 }
 
 void CRecordListCtrl::ReorderRecords(std::vector<CRecord*> order)

@@ -72,6 +72,13 @@ public:
     // view hears of the new count once and no row reports a change. The new
     // rows, top to bottom.
     std::vector<int> InsertRecordsSelected(const std::vector<RowPlace>& places);
+    // The rows of the records taken away in one pass (a record listed twice
+    // takes two rows, the topmost first), without a notice or a repaint per
+    // row. The other rows keep their selection; the focus and the selection
+    // mark stay with their rows, and from a row that goes pass to the next
+    // row that stays, or to the last row when none below does, as the list
+    // view moves them when rows are deleted one by one. The rows taken.
+    int RemoveRecords(const std::vector<CRecord*>& records);
     // The same rows in a new order (order holds each row's record once);
     // the selection and the focus stay with their records, and no row
     // reports a change.

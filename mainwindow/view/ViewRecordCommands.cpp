@@ -252,9 +252,17 @@ void CZorvikanDesktopView::DeleteSelectedRecords() { DeleteRecords(GetSelectedRe
 void CZorvikanDesktopView::DeleteRecords(const std::vector<CRecord*>& records)
 {
     if (records.empty()) return;
+    // The rows go in one pass, before deletion may free their records, and
+    // the list shown is repainted once below: under Wine a repaint, even the
+    // invalidation of one row, costs more than the row itself.
+    if (m_recordList.m_hWnd) {
+        const bool shown = m_nViewMode == kViewModeList;
+        if (shown) m_recordList.SendMessage(WM_SETREDRAW, FALSE);
+        m_recordList.RemoveRecords(records);
+        if (shown) m_recordList.SendMessage(WM_SETREDRAW, TRUE);
+    }
     CRecordChangeSequence change;
     for (CRecord* record : records) {
-        ShowRemovedRecord(record);
         if (record->HasAttachment()) record->SetAttachmentChanged(1);
         m_database.DeleteRecord(record);
         // Hard deletion frees the record: the notice keeps only its id.

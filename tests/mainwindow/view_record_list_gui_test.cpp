@@ -582,6 +582,61 @@ TEST_F(RecordList, UnderATypeFilterOnlyPastedRecordsOfThatTypeJoinTheList)
     EXPECT_EQ(logged, (std::vector<std::string>{"b50", "b10"}));
 }
 
+// The row a shift-click extends the selection from.
+int SelectionMark(CRecordListCtrl& list) { return (int)list.SendMessage(LVM_GETSELECTIONMARK); }
+
+// Delete takes the selected rows away; the focus and the selection mark on
+// a row that goes pass to the next row that stays, as the list view moves
+// them when its rows go one by one.
+TEST_F(RecordList, DeleteTakesTheSelectedRowsAndHandsTheFocusToTheNextRowThatStays)
+{
+    for (const char* name : {"b10", "b20", "b30", "b40", "b50", "b60", "b70", "b80"}) AddRecord(name);
+    m_view->FillRecordList();
+    SelectRows({1, 2, 5, 7});
+    List().SetItemState(1, LVIS_FOCUSED, LVIS_FOCUSED);  // "b20", and "b30" below it goes too
+    List().SendMessage(LVM_SETSELECTIONMARK, 0, 5);      // "b60"
+    zvtest::ScriptedModal modal;
+    modal.AnswerMessageBox(IDYES);
+
+    Command(ID_DELETE_ITEM);
+    EXPECT_EQ(modal.MessageTexts(),
+              (std::vector<std::string>{"Are you really sure you want to delete the selected item(s)?"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"b10", "b40", "b50", "b70"}));
+    EXPECT_TRUE(SelectedRows().empty());
+    EXPECT_EQ(FocusedRow(), "b40");
+    EXPECT_EQ(SelectionMark(List()), 3);  // "b70"
+    int live = 0;
+    for (POSITION pos = Db().GetRecords().GetHeadPosition(); pos;)
+        if (!static_cast<const CBaseItem*>(Db().GetRecords().GetNext(pos))->IsDeleted()) ++live;
+    EXPECT_EQ(live, 4);
+}
+
+// With no row left below, the focus and the mark go to the last row.
+TEST_F(RecordList, DeletingTheLastRowsHandsTheFocusToTheLastRowThatStays)
+{
+    for (const char* name : {"b10", "b20", "b30", "b40", "b50", "b60"}) AddRecord(name);
+    m_view->FillRecordList();
+    SelectRows({0, 3, 4, 5});
+    List().SetItemState(4, LVIS_FOCUSED, LVIS_FOCUSED);  // "b50"
+    List().SendMessage(LVM_SETSELECTIONMARK, 0, 5);      // "b60"
+    zvtest::ScriptedModal modal;
+    modal.AnswerMessageBox(IDYES);
+
+    Command(ID_DELETE_ITEM);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"b20", "b30"}));
+    EXPECT_TRUE(SelectedRows().empty());
+    EXPECT_EQ(FocusedRow(), "b30");
+    EXPECT_EQ(SelectionMark(List()), 1);
+
+    // Every row gone: no focus and no mark.
+    Command(ID_SELECT_ALL);
+    modal.AnswerMessageBox(IDYES);
+    Command(ID_DELETE_ITEM);
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(FocusedRow(), "");
+    EXPECT_EQ(SelectionMark(List()), -1);
+}
+
 TEST_F(RecordList, DeletingARecordKeepsTheOtherSelectedRowsOnTheirRecords)
 {
     CRecord* alpha = AddRecord("alpha");
