@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/history/LogEvents.h"
 #include "app/res/RecordDialogsRes.h"
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/items/FilterKeys.h"
@@ -281,6 +282,8 @@ void CZorvikanDesktopView::DeleteRecords(const std::vector<CRecord*>& records)
         FillPanelTypes(nullptr);
         FillPanelRecords(nullptr);
     }
+    // The log reaches its file once for all the records.
+    CLogEventsBatch batch;
     CommitRecordChange(change);
 }
 

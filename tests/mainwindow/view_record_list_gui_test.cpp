@@ -609,6 +609,13 @@ TEST_F(RecordList, DeleteTakesTheSelectedRowsAndHandsTheFocusToTheNextRowThatSta
     for (POSITION pos = Db().GetRecords().GetHeadPosition(); pos;)
         if (!static_cast<const CBaseItem*>(Db().GetRecords().GetNext(pos))->IsDeleted()) ++live;
     EXPECT_EQ(live, 4);
+    // Each deletion is logged, top to bottom, and the log's file holds them.
+    CLogEvents saved(CAppPrefMgr::GetInstance()->GetEventsLogPath());
+    saved.Load();
+    std::vector<std::string> logged;
+    for (const auto& event : saved.GetEvents())
+        if (event->GetAction() == "Record deleted") logged.push_back(event->GetDescription().Std());
+    EXPECT_EQ(logged, (std::vector<std::string>{"b20", "b30", "b60", "b80"}));
 }
 
 // With no row left below, the focus and the mark go to the last row.
