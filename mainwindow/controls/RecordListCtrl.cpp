@@ -416,10 +416,36 @@ void CRecordListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 int CRecordListCtrl::GetColumnFitWidth(int column)
 {
     if (IsPictureColumn(column)) return kFitMinimum;
+    // The cells' texts as GetCellText gives them: none outside list mode.
+    CZorvikanDesktopView* view = View();
+    if (!view || view->GetViewMode() != kViewModeList || m_rows.empty()) return kFitPadding;
+    CDatabaseObj& db = view->GetDatabase();
+    const RecordNames names{db.GetTypes(), db.GetCategories()};
+    const bool reveal = view->IsRevealing();
+
+    // Measured as LVM_GETSTRINGWIDTH measures, in the list's font on a DC of
+    // the list, but on one DC for every row and each distinct text once:
+    // a message per row costs seconds at 100,000 rows under Wine.
+    HFONT font = (HFONT)SendMessage(WM_GETFONT);
+    HDC dc = font ? ::GetDC(m_hWnd) : nullptr;
+    HGDIOBJ old = dc ? ::SelectObject(dc, font) : nullptr;
+    auto width = [&](const CString& text) {
+        if (!dc) return (int)SendMessage(LVM_GETSTRINGWIDTHA, 0, (LPARAM)(LPCSTR)text);
+        const char* chars = text;
+        SIZE size{};
+        return ::GetTextExtentPoint32A(dc, chars, (int)std::strlen(chars), &size) ? (int)size.cx : 0;
+    };
+    std::unordered_set<CString> measured;
     int widest = 0;
-    for (CRecord* record : m_rows) {
-        const CString text = GetCellText((DWORD_PTR)record, column);
-        widest = std::max(widest, (int)SendMessage(LVM_GETSTRINGWIDTHA, 0, (LPARAM)(LPCSTR)text));
+    for (const CRecord* record : m_rows) {
+        if (!record) continue;
+        const CString text = RecordCellText(*record, column, names, reveal);
+        if (text.IsEmpty() || !measured.insert(text).second) continue;
+        widest = std::max(widest, width(text));
+    }
+    if (dc) {
+        ::SelectObject(dc, old);
+        ::ReleaseDC(m_hWnd, dc);
     }
     return widest + kFitPadding;
 }

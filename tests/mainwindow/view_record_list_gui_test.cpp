@@ -314,6 +314,36 @@ TEST_F(RecordList, ADividerDoubleClickFitsTheColumnPictureColumnsGet24)
               DefaultShowColumns().GetColumnWidth(kColumnFirstField));
 }
 
+// The widest cell as the list itself measures its texts, in the list's own
+// font, whichever column and however often a text repeats.
+TEST_F(RecordList, ADividerDoubleClickMeasuresTheCellsInTheListsFont)
+{
+    CTypeItem* bank = AddType("Bank with a long name");
+    AddType("Mail");
+    AddRecord("WWWW", "x", "Mail");
+    AddRecord("iiiiiii", "y", "Mail");
+    AddRecord("WWWW", "z", "Bank with a long name");
+    AddRecord("mmmm", "", "Mail");
+    m_view->FillRecordList();
+    auto listWidth = [&](const char* text) { return (int)List().SendMessage(LVM_GETSTRINGWIDTHA, 0, (LPARAM)text); };
+    const int before = listWidth("WWWW");
+    LOGFONTA lf{};
+    lf.lfHeight = -23;
+    std::strcpy(lf.lfFaceName, "Tahoma");
+    HFONT font = ::CreateFontIndirectA(&lf);
+    List().SendMessage(WM_SETFONT, (WPARAM)font, FALSE);
+    ASSERT_GT(listWidth("WWWW"), before);
+    ASSERT_GT(listWidth("WWWW"), listWidth("iiiiiii")) << "the font's widths decide, not the number of characters";
+
+    HeaderNotice(HDN_DIVIDERDBLCLICKA, 3);
+    EXPECT_EQ(HeaderWidth(3), listWidth("WWWW") + 8);
+    HeaderNotice(HDN_DIVIDERDBLCLICKA, 1);
+    EXPECT_EQ(HeaderWidth(1), listWidth(bank->GetName()) + 8);
+    EXPECT_EQ(m_view->GetListColumns().GetColumnWidth(kColumnType), listWidth(bank->GetName()) + 8);
+    List().SendMessage(WM_SETFONT, 0, FALSE);
+    ::DeleteObject(font);
+}
+
 TEST_F(RecordList, ADividerDoubleClickInAnEmptyListGivesTheHeader8AndStores24)
 {
     m_view->FillRecordList();
