@@ -74,7 +74,15 @@ void CZorvikanDesktopView::SortRecordList()
     }
     SortRecords(records, m_viewState.sortKey, NamesOf(m_database));
     records.insert(records.end(), empty, nullptr);
+    // The list shown is repainted once, not for each selected row put back
+    // (a paste leaves every pasted row selected).
+    const bool shown = m_nViewMode == kViewModeList;
+    if (shown) m_recordList.SendMessage(WM_SETREDRAW, FALSE);
     m_recordList.ReorderRecords(std::move(records));
+    if (shown) {
+        m_recordList.SendMessage(WM_SETREDRAW, TRUE);
+        m_recordList.Invalidate();
+    }
 }
 
 // ---- Columns ------------------------------------------------------------------
