@@ -3,7 +3,10 @@
 // in a view window of its own with the list control, as the program fills it:
 // - FillRecordList: every record under all types, sorted by field 1;
 // - SortRecordList from header clicks: field 1 descending, field 10 (dates)
-//   ascending, the notes column (falls back to icon, type and category).
+//   ascending, the notes column (falls back to icon, type and category);
+// - a double click on a header divider, which fits the column to its widest
+//   cell: field 1 (words and numbers), the type column (20 names) and field
+//   10 (dates).
 // Windows build, on a display (the list is a real list view):
 //   xvfb-run -a wine build/windows/bin/record_list_bench.exe [N ...]   (default: 10000 100000)
 #include <windows.h>
@@ -75,14 +78,23 @@ void Fill(CDatabaseObj& db, int n)
     }
 }
 
-// A click on a header item as the list passes it to the view.
-void ClickHeader(CZorvikanDesktopView& view, int item)
+// A notice of a header item (a click, a divider's double click) as the list
+// passes it to the view.
+void HeaderNotice(CZorvikanDesktopView& view, UINT code, int item)
 {
     NMHEADERA nm{};
     nm.hdr.hwndFrom = view.GetRecordList().GetHeaderCtrl()->m_hWnd;
-    nm.hdr.code = HDN_ITEMCLICKA;
+    nm.hdr.code = code;
     nm.iItem = item;
     ::SendMessageA(view.m_hWnd, WM_NOTIFY, 0, (LPARAM)&nm);
+}
+
+int HeaderWidth(CZorvikanDesktopView& view, int item)
+{
+    HDITEMA hd{};
+    hd.mask = HDI_WIDTH;
+    view.GetRecordList().GetHeaderCtrl()->GetItem(item, &hd);
+    return hd.cxy;
 }
 
 void Run(int n)
@@ -116,9 +128,20 @@ void Run(int n)
     } sorts[] = {{"field 1 descending", 3}, {"field 10 (dates)", 12}, {"notes column", 13}, {"field 1 again", 3}};
     for (const auto& sort : sorts) {
         start = Clock::now();
-        ClickHeader(*view, sort.headerItem);
+        HeaderNotice(*view, HDN_ITEMCLICKA, sort.headerItem);
         view->GetRecordList().UpdateWindow();
         std::printf("%7d records  SortRecordList: %-18s   %8.1f ms\n", n, sort.what, MsSince(start));
+    }
+    const struct {
+        const char* what;
+        int headerItem;
+    } fits[] = {{"field 1", 3}, {"type", 1}, {"field 10 (dates)", 12}};
+    for (const auto& fit : fits) {
+        start = Clock::now();
+        HeaderNotice(*view, HDN_DIVIDERDBLCLICKA, fit.headerItem);
+        view->GetRecordList().UpdateWindow();
+        std::printf("%7d records  divider double click: %-16s %8.1f ms  (width %d)\n", n, fit.what, MsSince(start),
+                    HeaderWidth(*view, fit.headerItem));
     }
     view->DestroyWindow();
 }

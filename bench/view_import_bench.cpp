@@ -12,6 +12,11 @@
 //   xvfb-run -a wine build/windows/bin/view_import_bench.exe [N ...]   (default 10000 100000)
 // Add "-existing K" before the sizes to import into a database that already
 // holds K records.
+// With "-paste K" before the sizes, the list's own commands instead, over a
+// database of N records: Edit > Paste of K records put on the clipboard as
+// exchange text (from the command to the re-sorted list, every message the
+// work left queued included), Delete of those K rows, selected where they
+// landed, and Delete of every tenth row of the N, the question answered Yes.
 #include <windows.h>
 
 #include <cstdio>
@@ -26,6 +31,7 @@
 #include "app/frame/ZorvikanDesktopDoc.h"
 #include "app/res/Resource.h"
 #include "app/services/ExchangeService.h"
+#include "app/services/RecordClipboardText.h"
 #include "app/services/ZorvikanDesktopApp.h"
 #include "bench/BenchRecords.h"
 #include "bench/BenchTiming.h"
@@ -34,11 +40,13 @@
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/store/DatabaseObj.h"
+#include "exchange/clipboard/RecordClipboardExchange.h"
 #include "exchange/dialogs/ExchangeService.h"
 #include "exchange/import/ExchangeImport.h"
 #include "exchange/writers/ExportWriter.h"
 #include "framework/DocTemplate.h"
 #include "framework/ModalSeam.h"
+#include "mainwindow/MainWindowIds.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
 
 CZorvikanDesktopApp theApp(RUNTIME_CLASS(CZorvikanDesktopView));
@@ -46,6 +54,7 @@ CZorvikanDesktopApp theApp(RUNTIME_CLASS(CZorvikanDesktopView));
 namespace {
 
 CExchangeService g_exchange;
+CRecordClipboardExchange g_clipboardText;
 
 // The process's processor time (user and kernel) in milliseconds.
 double CpuMs()
@@ -62,7 +71,9 @@ public:
     int MessageBox(HWND, LPCSTR text, LPCSTR, UINT) override
     {
         ++m_asked;
-        if (std::strncmp(text, "Do you want to import", 21) != 0) Print("unexpected message: %s\n", text);
+        if (std::strncmp(text, "Do you want to import", 21) != 0 &&
+            std::strncmp(text, "Are you really sure you want to delete", 38) != 0)
+            Print("unexpected message: %s\n", text);
         return IDYES;
     }
     int m_asked = 0;
@@ -104,6 +115,104 @@ double ExchangeOnly(const std::filesystem::path& file, const std::filesystem::pa
     return MsSince(start);
 }
 
+// The main window as the program opens it, shown, its start-up messages
+// dispatched; its view, null when there is none.
+CZorvikanDesktopView* OpenMainView(CSingleDocTemplate& docTemplate)
+{
+    docTemplate.LoadTemplate();
+    theApp.m_pMainWnd = nullptr;
+    theApp.m_nCmdShow = -1;
+    docTemplate.OpenDocumentFile(nullptr);
+    CMainFrame* frame = theApp.GetMainFrame();
+    auto* view = frame ? static_cast<CZorvikanDesktopView*>(frame->GetMainView()) : nullptr;
+    if (!view) {
+        Print("no view\n");
+        return nullptr;
+    }
+    frame->ShowWindow(SW_SHOW);
+    Pump();
+    return view;
+}
+
+// The text as the clipboard's only content.
+void PutOnClipboard(const std::string& text)
+{
+    if (!::OpenClipboard(nullptr)) {
+        Print("clipboard not opened\n");
+        return;
+    }
+    ::EmptyClipboard();
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(::GlobalLock(block), text.c_str(), text.size() + 1);
+    ::GlobalUnlock(block);
+    ::SetClipboardData(CF_TEXT, block);
+    ::CloseClipboard();
+}
+
+// A command of the view's, as a menu sends it, and every message it left
+// queued; the milliseconds it took.
+double TimeCommand(CZorvikanDesktopView& view, UINT id)
+{
+    const Clock::time_point begin = Clock::now();
+    ::SendMessageA(view.m_hWnd, WM_COMMAND, id, 0);
+    Pump();
+    return MsSince(begin);
+}
+
+void BenchPasteDelete(int n, int pasted)
+{
+    char temp[MAX_PATH] = {};
+    ::GetTempPathA(MAX_PATH, temp);
+    const std::filesystem::path root = std::filesystem::path(temp) / ("zv-paste-bench-" + std::to_string(n));
+    CUserItem* user = OpenScratchUser(root);
+    if (!user) {
+        Print("no user\n");
+        return;
+    }
+    CDatabaseObj start;
+    if (start.OpenInFolder(CAppPrefMgr::GetInstance()->GetUserDirectory(user)) == 0) {
+        Fill(start, n, 1);
+        start.Save();
+    }
+    CAppPrefMgr::GetInstance()->GetPrefs()->SetLatestView(user, 0);
+    CDatabaseObj source;
+    Fill(source, pasted, 1000000);
+    const std::vector<const CRecord*> copied = CollectAllRecords(source);
+    PutOnClipboard(g_clipboardText.WriteRecords(source, copied));
+
+    CSingleDocTemplate docTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CZorvikanDesktopDoc), RUNTIME_CLASS(CMainFrame),
+                                   RUNTIME_CLASS(CZorvikanDesktopView));
+    CZorvikanDesktopView* view = OpenMainView(docTemplate);
+    if (!view) return;
+    CMainFrame* frame = theApp.GetMainFrame();
+    CRecordListCtrl& list = view->GetRecordList();
+    CAnswerYes yes;
+    CModalSeam* previous = AfxSetModalSeam(&yes);
+
+    const int rowsBefore = list.GetItemCount();
+    const double paste = TimeCommand(*view, ID_EDIT_PASTE);
+    const int rowsPasted = list.GetItemCount();
+    const int selected = (int)list.GetSelectedCount();
+    Print("%7d records: Edit > Paste of %d         %8.1f ms, list rows %d -> %d, %d selected\n", n, pasted, paste,
+          rowsBefore, rowsPasted, selected);
+
+    const double deletePasted = TimeCommand(*view, ID_DELETE_ITEM);
+    Print("%7d records: Delete of the %d pasted    %8.1f ms, list rows %d -> %d\n", n, pasted, deletePasted, rowsPasted,
+          list.GetItemCount());
+
+    list.SetItemState(-1, 0, LVIS_SELECTED);
+    const int rows = list.GetItemCount();
+    for (int row = 0; row < rows; row += 10) list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    Pump();
+    const int tenth = (int)list.GetSelectedCount();
+    const double deleteTenth = TimeCommand(*view, ID_DELETE_ITEM);
+    Print("%7d records: Delete of every tenth (%d) %8.1f ms, list rows %d -> %d\n", n, tenth, deleteTenth, rows,
+          list.GetItemCount());
+
+    AfxSetModalSeam(previous);
+    CloseMainWindow(frame->m_hWnd, root);
+}
+
 void Bench(int n, int existing)
 {
     char temp[MAX_PATH] = {};
@@ -126,18 +235,9 @@ void Bench(int n, int existing)
 
     CSingleDocTemplate docTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CZorvikanDesktopDoc), RUNTIME_CLASS(CMainFrame),
                                    RUNTIME_CLASS(CZorvikanDesktopView));
-    docTemplate.LoadTemplate();
-    theApp.m_pMainWnd = nullptr;
-    theApp.m_nCmdShow = -1;
-    docTemplate.OpenDocumentFile(nullptr);
+    CZorvikanDesktopView* view = OpenMainView(docTemplate);
+    if (!view) return;
     CMainFrame* frame = theApp.GetMainFrame();
-    auto* view = frame ? static_cast<CZorvikanDesktopView*>(frame->GetMainView()) : nullptr;
-    if (!view) {
-        Print("no view\n");
-        return;
-    }
-    frame->ShowWindow(SW_SHOW);
-    Pump();
     const int rowsBefore = view->GetRecordList().GetItemCount();
 
     CAnswerYes yes;
@@ -163,15 +263,24 @@ void Bench(int n, int existing)
 int main(int argc, char** argv)
 {
     SetExchangeService(&g_exchange);
+    SetRecordClipboardText(&g_clipboardText);
     std::vector<int> sizes;
     int existing = 0;
+    int pasted = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-existing") == 0 && i + 1 < argc)
             existing = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "-paste") == 0 && i + 1 < argc)
+            pasted = std::atoi(argv[++i]);
         else
             sizes.push_back(std::atoi(argv[i]));
     }
     if (sizes.empty()) sizes = {10000, 100000};
-    for (int n : sizes) Bench(n, existing);
+    for (int n : sizes) {
+        if (pasted > 0)
+            BenchPasteDelete(n, pasted);
+        else
+            Bench(n, existing);
+    }
     return 0;
 }

@@ -2,7 +2,9 @@
 #include "mainwindow/controls/RecordListCtrl.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -102,6 +104,106 @@ int CRecordListCtrl::InsertRecord(int index, CRecord* record)
     if (focus >= index) SetStateQuietly(focus + 1, LVIS_FOCUSED, LVIS_FOCUSED);
     if (m_hWnd) Invalidate();
     return index;
+}
+
+std::vector<int> CRecordListCtrl::InsertRecordsSelected(const std::vector<RowPlace>& places)
+{
+    std::vector<int> added;
+    if (places.empty()) return added;
+    std::vector<int> selected;
+    int focus = -1;
+    if (m_hWnd) {
+        if (GetSelectedCount() > 0)
+            for (int row = GetNextItem(-1, LVNI_SELECTED); row >= 0; row = GetNextItem(row, LVNI_SELECTED))
+                selected.push_back(row);
+        focus = GetNextItem(-1, LVNI_FOCUSED);
+    }
+    // One merge of the rows held and the new ones; above[k] counts the rows
+    // held that end up above new row k. A row past the end goes last.
+    std::vector<CRecord*> rows;
+    rows.reserve(m_rows.size() + places.size());
+    std::vector<size_t> above;
+    above.reserve(places.size());
+    added.reserve(places.size());
+    size_t next = 0;
+    for (const RowPlace& place : places) {
+        while (rows.size() < place.row && next < m_rows.size()) rows.push_back(m_rows[next++]);
+        above.push_back(next);
+        added.push_back((int)rows.size());
+        rows.push_back(place.record);
+    }
+    rows.insert(rows.end(), m_rows.begin() + (std::ptrdiff_t)next, m_rows.end());
+    m_rows = std::move(rows);
+    if (!m_hWnd) return added;
+
+    // A row held moves down by the new rows placed at or above it.
+    auto movedTo = [&above](int row) {
+        return row + (int)(std::upper_bound(above.begin(), above.end(), (size_t)row) - above.begin());
+    };
+    SyncRowCount();
+    const bool selectionMoves =
+        std::any_of(selected.begin(), selected.end(), [&](int row) { return movedTo(row) != row; });
+    if (selectionMoves) {
+        SetStateQuietly(-1, 0, LVIS_SELECTED);
+        for (int row : selected) SetStateQuietly(movedTo(row), LVIS_SELECTED, LVIS_SELECTED);
+    }
+    if (focus >= 0 && movedTo(focus) != focus) SetStateQuietly(movedTo(focus), LVIS_FOCUSED, LVIS_FOCUSED);
+    for (int row : added) SetStateQuietly(row, LVIS_SELECTED, LVIS_SELECTED);
+    Invalidate();
+    return added;
+}
+
+int CRecordListCtrl::RemoveRecords(const std::vector<CRecord*>& records)
+{
+    std::unordered_map<const CRecord*, int> pending;
+    for (const CRecord* record : records)
+        if (record) ++pending[record];
+    if (pending.empty()) return 0;
+    // keptAbove[row]: the rows that stay above the row, which is its new
+    // index when it stays and the next staying row's when it goes.
+    std::vector<CRecord*> rows;
+    rows.reserve(m_rows.size());
+    std::vector<int> keptAbove(m_rows.size());
+    std::vector<bool> gone(m_rows.size(), false);
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        keptAbove[row] = (int)rows.size();
+        const auto found = pending.find(m_rows[row]);
+        if (found != pending.end() && found->second > 0) {
+            --found->second;
+            gone[row] = true;
+        } else {
+            rows.push_back(m_rows[row]);
+        }
+    }
+    const int taken = (int)(m_rows.size() - rows.size());
+    if (taken == 0) return 0;
+    std::vector<int> selected;
+    int focus = -1, mark = -1;
+    if (m_hWnd) {
+        if (GetSelectedCount() > 0)
+            for (int row = GetNextItem(-1, LVNI_SELECTED); row >= 0; row = GetNextItem(row, LVNI_SELECTED))
+                selected.push_back(row);
+        focus = GetNextItem(-1, LVNI_FOCUSED);
+        mark = (int)COwnerListCtrl::WindowProc(LVM_GETSELECTIONMARK, 0, 0);
+    }
+    m_rows = std::move(rows);
+    if (!m_hWnd) return taken;
+
+    const int count = (int)m_rows.size();
+    auto movedTo = [&](int row) {
+        if (row < 0 || row >= (int)gone.size()) return -1;
+        return gone[(size_t)row] ? std::min(keptAbove[(size_t)row], count - 1) : keptAbove[(size_t)row];
+    };
+    if (!selected.empty()) SetStateQuietly(-1, 0, LVIS_SELECTED);
+    SyncRowCount();
+    for (int row : selected)
+        if (!gone[(size_t)row]) SetStateQuietly(keptAbove[(size_t)row], LVIS_SELECTED, LVIS_SELECTED);
+    const int newFocus = movedTo(focus);
+    if (newFocus >= 0 && newFocus != focus) SetStateQuietly(newFocus, LVIS_FOCUSED, LVIS_FOCUSED);
+    // Set last: taking the focus may set the mark too.
+    COwnerListCtrl::WindowProc(LVM_SETSELECTIONMARK, 0, (LPARAM)movedTo(mark));
+    Invalidate();
+    return taken;
 }
 
 void CRecordListCtrl::ReorderRecords(std::vector<CRecord*> order)
@@ -314,10 +416,36 @@ void CRecordListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 int CRecordListCtrl::GetColumnFitWidth(int column)
 {
     if (IsPictureColumn(column)) return kFitMinimum;
+    // The cells' texts as GetCellText gives them: none outside list mode.
+    CZorvikanDesktopView* view = View();
+    if (!view || view->GetViewMode() != kViewModeList || m_rows.empty()) return kFitPadding;
+    CDatabaseObj& db = view->GetDatabase();
+    const RecordNames names{db.GetTypes(), db.GetCategories()};
+    const bool reveal = view->IsRevealing();
+
+    // Measured as LVM_GETSTRINGWIDTH measures, in the list's font on a DC of
+    // the list, but on one DC for every row and each distinct text once:
+    // a message per row costs seconds at 100,000 rows under Wine.
+    HFONT font = (HFONT)SendMessage(WM_GETFONT);
+    HDC dc = font ? ::GetDC(m_hWnd) : nullptr;
+    HGDIOBJ old = dc ? ::SelectObject(dc, font) : nullptr;
+    auto width = [&](const CString& text) {
+        if (!dc) return (int)SendMessage(LVM_GETSTRINGWIDTHA, 0, (LPARAM)(LPCSTR)text);
+        const char* chars = text;
+        SIZE size{};
+        return ::GetTextExtentPoint32A(dc, chars, (int)std::strlen(chars), &size) ? (int)size.cx : 0;
+    };
+    std::unordered_set<CString> measured;
     int widest = 0;
-    for (CRecord* record : m_rows) {
-        const CString text = GetCellText((DWORD_PTR)record, column);
-        widest = std::max(widest, (int)SendMessage(LVM_GETSTRINGWIDTHA, 0, (LPARAM)(LPCSTR)text));
+    for (const CRecord* record : m_rows) {
+        if (!record) continue;
+        const CString text = RecordCellText(*record, column, names, reveal);
+        if (text.IsEmpty() || !measured.insert(text).second) continue;
+        widest = std::max(widest, width(text));
+    }
+    if (dc) {
+        ::SelectObject(dc, old);
+        ::ReleaseDC(m_hWnd, dc);
     }
     return widest + kFitPadding;
 }

@@ -13,6 +13,7 @@
 // record as with an ordinary list.
 #include <vector>
 
+#include "mainwindow/models/RecordColumns.h"
 #include "toolkit/lists/OwnerListCtrl.h"
 
 class CRecord;
@@ -63,6 +64,21 @@ public:
     // A row for the record at the index (the end when out of range); the
     // rows below, their selection and the focus move down one. The row.
     int InsertRecord(int index, CRecord* record);
+    // The records at their rows, each new row selected: places in ascending
+    // row order, each row counting the records placed above it (as
+    // SortedInsertPlaces gives them). The rows already there keep their
+    // selection and the focus stays with its record, as after one
+    // InsertRecord per record, but the rows are merged in one pass, the list
+    // view hears of the new count once and no row reports a change. The new
+    // rows, top to bottom.
+    std::vector<int> InsertRecordsSelected(const std::vector<RowPlace>& places);
+    // The rows of the records taken away in one pass (a record listed twice
+    // takes two rows, the topmost first), without a notice or a repaint per
+    // row. The other rows keep their selection; the focus and the selection
+    // mark stay with their rows, and from a row that goes pass to the next
+    // row that stays, or to the last row when none below does, as the list
+    // view moves them when rows are deleted one by one. The rows taken.
+    int RemoveRecords(const std::vector<CRecord*>& records);
     // The same rows in a new order (order holds each row's record once);
     // the selection and the focus stay with their records, and no row
     // reports a change.

@@ -246,23 +246,9 @@ void CZorvikanDesktopView::ShowAddedRecordsSelected(const std::vector<CRecord*>&
     const std::vector<RowPlace> places =
         SortedInsertPlaces(m_recordList.GetRecords(), records, m_viewState.sortKey,
                            RecordNames{m_database.GetTypes(), m_database.GetCategories()});
-
     // A repaint per inserted row costs tens of milliseconds under Wine.
     m_recordList.SendMessage(WM_SETREDRAW, FALSE);
-    std::vector<int> inserted;
-    inserted.reserve(places.size());
-    for (const RowPlace& place : places) {
-        LVITEMA item{};
-        item.mask = LVIF_TEXT | LVIF_PARAM;
-        item.iItem = (int)place.row;
-        item.pszText = const_cast<LPSTR>("");
-        item.lParam = (LPARAM)place.record;
-        const int row = (int)m_recordList.SendMessage(LVM_INSERTITEMA, 0, (LPARAM)&item);
-        inserted.push_back(row < 0 ? 0 : row);
-    }
-    m_bBatchSelecting = true;
-    for (int row : inserted) m_recordList.SendMessage(LVM_SETITEMSTATE, (WPARAM)row, (LPARAM)&selected);
-    m_bBatchSelecting = false;
+    m_recordList.InsertRecordsSelected(places);
     m_recordList.SendMessage(WM_SETREDRAW, TRUE);
     m_recordList.Invalidate();
 

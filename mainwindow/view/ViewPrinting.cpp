@@ -134,10 +134,12 @@ std::unique_ptr<CPrintLayout> CZorvikanDesktopView::LayOutReport(CDC* pDC)
         }
         headings.push_back({column, title});
     }
+    // The list's rows in their order, from the records the list holds.
+    const std::vector<CRecord*> none;
+    const std::vector<CRecord*>& listed = m_recordList.m_hWnd ? m_recordList.GetRecords() : none;
     std::vector<std::vector<PrintCell>> rows;
-    const int count = m_recordList.m_hWnd ? m_recordList.GetItemCount() : 0;
-    for (int row = 0; row < count; ++row) {
-        const CRecord* record = m_recordList.GetRecordAt(row);
+    rows.reserve(listed.size());
+    for (const CRecord* record : listed) {
         if (!record) continue;
         std::vector<PrintCell> cells;
         for (int column : columns) {

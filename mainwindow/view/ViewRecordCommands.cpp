@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/history/LogEvents.h"
 #include "app/res/RecordDialogsRes.h"
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/items/FilterKeys.h"
@@ -252,9 +253,17 @@ void CZorvikanDesktopView::DeleteSelectedRecords() { DeleteRecords(GetSelectedRe
 void CZorvikanDesktopView::DeleteRecords(const std::vector<CRecord*>& records)
 {
     if (records.empty()) return;
+    // The rows go in one pass, before deletion may free their records, and
+    // the list shown is repainted once below: under Wine a repaint, even the
+    // invalidation of one row, costs more than the row itself.
+    if (m_recordList.m_hWnd) {
+        const bool shown = m_nViewMode == kViewModeList;
+        if (shown) m_recordList.SendMessage(WM_SETREDRAW, FALSE);
+        m_recordList.RemoveRecords(records);
+        if (shown) m_recordList.SendMessage(WM_SETREDRAW, TRUE);
+    }
     CRecordChangeSequence change;
     for (CRecord* record : records) {
-        ShowRemovedRecord(record);
         if (record->HasAttachment()) record->SetAttachmentChanged(1);
         m_database.DeleteRecord(record);
         // Hard deletion frees the record: the notice keeps only its id.
@@ -273,6 +282,8 @@ void CZorvikanDesktopView::DeleteRecords(const std::vector<CRecord*>& records)
         FillPanelTypes(nullptr);
         FillPanelRecords(nullptr);
     }
+    // The log reaches its file once for all the records.
+    CLogEventsBatch batch;
     CommitRecordChange(change);
 }
 

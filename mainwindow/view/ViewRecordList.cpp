@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/history/LogEvents.h"
 #include "app/services/RecordClipboardText.h"
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/items/FilterKeys.h"
@@ -74,7 +75,15 @@ void CZorvikanDesktopView::SortRecordList()
     }
     SortRecords(records, m_viewState.sortKey, NamesOf(m_database));
     records.insert(records.end(), empty, nullptr);
+    // The list shown is repainted once, not for each selected row put back
+    // (a paste leaves every pasted row selected).
+    const bool shown = m_nViewMode == kViewModeList;
+    if (shown) m_recordList.SendMessage(WM_SETREDRAW, FALSE);
     m_recordList.ReorderRecords(std::move(records));
+    if (shown) {
+        m_recordList.SendMessage(WM_SETREDRAW, TRUE);
+        m_recordList.Invalidate();
+    }
 }
 
 // ---- Columns ------------------------------------------------------------------
@@ -306,7 +315,7 @@ void CZorvikanDesktopView::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
 void CZorvikanDesktopView::OnRecordListItemChanged(NMHDR* pNMHDR, LRESULT* pResult)
 {
     const NMLISTVIEW* lv = reinterpret_cast<const NMLISTVIEW*>(pNMHDR);
-    if (!m_bBatchSelecting && (lv->uChanged & LVIF_STATE) && (lv->uNewState & LVIS_SELECTED)) {
+    if ((lv->uChanged & LVIF_STATE) && (lv->uNewState & LVIS_SELECTED)) {
         CRecord* record = GetSelectedRecord();
         ShowDetails(record);
         if (record)
@@ -406,13 +415,19 @@ void CZorvikanDesktopView::ImportClipboardText(const std::string& text)
     exchange->ImportText(m_database, text, &notices, added);
     CZorvikanDesktopApp* app = App();
     const bool allTypes = IsSameUniqueKey(m_viewState.typeFilter, KEY_ALL);
-    for (CRecord* record : added) {
-        if (!allTypes && !IsSameUniqueKey(m_viewState.typeFilter, record->GetTypeKey())) continue;
-        const int row = InsertRecordSorted(record);
-        if (app) app->OnRecordAdded(record);
-        if (m_nViewMode == kViewModeList && m_recordList.m_hWnd)
-            m_recordList.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    std::vector<CRecord*> listed;
+    {
+        // The log reaches its file once for the whole paste.
+        CLogEventsBatch batch;
+        for (CRecord* record : added) {
+            if (!allTypes && !IsSameUniqueKey(m_viewState.typeFilter, record->GetTypeKey())) continue;
+            listed.push_back(record);
+            if (app) app->OnRecordAdded(record);
+        }
     }
+    // The import's way into the list: one sorted pass, each new row selected.
+    // Outside list mode the list is filled again when it is shown.
+    if (m_nViewMode == kViewModeList) ShowAddedRecordsSelected(listed);
     // Notices and the plug-in's signal send others to the file: only after
     // it holds the records.
     if (m_database.Save() == 0) {

@@ -673,14 +673,12 @@ protected:
     // The records an import added, in the confirmation dialog, with the
     // lines it left out; with no records, the lines left out in a message.
     void ShowImportedRecords(const std::vector<CRecord*>& imported, const CString& leftOut);
-    // Added records the type filter shows join the list where one sorted
-    // insert after another would put them, each selected (the others'
-    // selection is the caller's), in one pass over the rows and without a
-    // repaint or a selection notice per row; the selection's notice follows
-    // as the rows' own would have left it.
+    // Added records (an import's or a paste's) that the type filter shows
+    // join the list where one sorted insert after another would put them,
+    // each selected (the others' selection is the caller's), in one pass
+    // over the rows and without a repaint or a selection notice per row; the
+    // selection's notice follows as the rows' own would have left it.
     void ShowAddedRecordsSelected(const std::vector<CRecord*>& records);
-    // Set while rows are selected in a batch: their notices wait.
-    bool m_bBatchSelecting = false;
     // ImportRecords' work: the records added, listed, logged and saved; the
     // lines left out.
     CString AddImportedRecords(int format, const std::string& text, const BlowfishKeyPtr& cipher, const CString& path,

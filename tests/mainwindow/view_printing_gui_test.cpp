@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/frame/MainFrm.h"
 #include "core/items/Record.h"
 #include "core/items/ShowColumns.h"
 #include "core/prefs/AppPrefMgr.h"
@@ -357,6 +358,41 @@ TEST_F(ViewPrinting, AThreePageListGoesToThePdfQueue)
     }
     // The list's rows, not a record's labels.
     EXPECT_EQ(0u, Count(text, "Category:"));
+}
+
+// The printout is the list as it stands: only the rows the search leaves,
+// in the order of the list's own sort.
+TEST_F(ViewPrinting, TheListPrintsItsOwnRowsInItsOwnOrder)
+{
+    if (const std::string why = QueueUnusable(); !why.empty()) GTEST_SKIP() << "printing test skipped: " << why;
+    for (const char* name : {"Kiwi one", "Plum two", "Kiwi three", "Fig four", "Kiwi five"}) AddRecord(name);
+    ShowList();
+    CEditWithButton& box = m_frame->GetDialogToolbar().m_edSearch;
+    ASSERT_TRUE(box.IsWindow());
+    box.SetSel(0, -1);
+    box.ReplaceSel("kiwi");  // typed: the box tells the view
+    // A click on field 1's heading, sorted ascending: descending now.
+    NMHEADERA click{};
+    click.hdr.hwndFrom = m_view->GetRecordList().GetHeaderCtrl()->m_hWnd;
+    click.hdr.code = HDN_ITEMCLICKA;
+    click.iItem = 2;
+    ::SendMessageA(m_view->m_hWnd, WM_NOTIFY, 0, (LPARAM)&click);
+    ASSERT_EQ(3, m_view->GetRecordList().GetItemCount());
+    zvtest::ScriptedModal modal;
+    modal.AnswerPrintDialog(true);
+    Command(ID_FILE_PRINT);
+
+    const std::string pdf = m_queue.WaitForPdf();
+    ASSERT_FALSE(pdf.empty()) << "no PDF arrived; " << m_queue.LastSeen();
+    const std::string text = m_queue.Text(pdf);
+    EXPECT_EQ(0u, Count(text, "Plum")) << text;
+    EXPECT_EQ(0u, Count(text, "Fig")) << text;
+    const size_t three = text.find("Kiwi three"), one = text.find("Kiwi one"), five = text.find("Kiwi five");
+    ASSERT_NE(std::string::npos, three) << text;
+    ASSERT_NE(std::string::npos, one) << text;
+    ASSERT_NE(std::string::npos, five) << text;
+    EXPECT_LT(three, one) << text;
+    EXPECT_LT(one, five) << text;
 }
 
 TEST_F(ViewPrinting, NarrowColumnsKeepTheirWordsWholeOrEndThemWithAnEllipsis)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/history/LogEvents.h"
 #include "app/services/RecordClipboardText.h"
 #include "core/items/FilterKeys.h"
 #include "core/items/Record.h"
@@ -149,6 +150,37 @@ protected:
         ::GlobalUnlock(block);
         ::SetClipboardData(CF_TEXT, block);
         ::CloseClipboard();
+    }
+
+    // Records of another database, each a type name and field 1, on the
+    // clipboard as the program's exchange text, in this order.
+    void PutRecordsOnClipboard(const std::vector<std::pair<const char*, const char*>>& records)
+    {
+        CDatabaseObj other;
+        std::vector<const CRecord*> written;
+        for (const auto& record : records) {
+            CStringArray values;
+            values.Add(record.first);
+            values.Add(record.second);
+            written.push_back(other.ImportRecord(values, 0, CStringArray(), CString(), 24, nullptr));
+        }
+        PutOnClipboard(m_exchange.WriteRecords(other, written));
+    }
+
+    // Field 1 of the selected rows, top to bottom.
+    std::vector<std::string> SelectedRows()
+    {
+        std::vector<std::string> rows;
+        for (int row = List().GetNextItem(-1, LVNI_SELECTED); row >= 0; row = List().GetNextItem(row, LVNI_SELECTED))
+            rows.push_back(std::string(List().GetRecordAt(row)->GetField(0)));
+        return rows;
+    }
+
+    // Field 1 of the row with the focus; empty when none has it.
+    std::string FocusedRow()
+    {
+        const CRecord* record = List().GetRecordAt(List().GetNextItem(-1, LVNI_FOCUSED));
+        return record ? std::string(record->GetField(0)) : std::string();
     }
 
     // Another window holds the clipboard open, so no one else can open it.
@@ -295,6 +327,36 @@ TEST_F(RecordList, ADividerDoubleClickFitsTheColumnPictureColumnsGet24)
                   ->GetShowColumns(CZorvikanDesktopApp::GetPrefsSection(), App().GetCurrentUser())
                   .GetColumnWidth(kColumnFirstField),
               DefaultShowColumns().GetColumnWidth(kColumnFirstField));
+}
+
+// The widest cell as the list itself measures its texts, in the list's own
+// font, whichever column and however often a text repeats.
+TEST_F(RecordList, ADividerDoubleClickMeasuresTheCellsInTheListsFont)
+{
+    CTypeItem* bank = AddType("Bank with a long name");
+    AddType("Mail");
+    AddRecord("WWWW", "x", "Mail");
+    AddRecord("iiiiiii", "y", "Mail");
+    AddRecord("WWWW", "z", "Bank with a long name");
+    AddRecord("mmmm", "", "Mail");
+    m_view->FillRecordList();
+    auto listWidth = [&](const char* text) { return (int)List().SendMessage(LVM_GETSTRINGWIDTHA, 0, (LPARAM)text); };
+    const int before = listWidth("WWWW");
+    LOGFONTA lf{};
+    lf.lfHeight = -23;
+    std::strcpy(lf.lfFaceName, "Tahoma");
+    HFONT font = ::CreateFontIndirectA(&lf);
+    List().SendMessage(WM_SETFONT, (WPARAM)font, FALSE);
+    ASSERT_GT(listWidth("WWWW"), before);
+    ASSERT_GT(listWidth("WWWW"), listWidth("iiiiiii")) << "the font's widths decide, not the number of characters";
+
+    HeaderNotice(HDN_DIVIDERDBLCLICKA, 3);
+    EXPECT_EQ(HeaderWidth(3), listWidth("WWWW") + 8);
+    HeaderNotice(HDN_DIVIDERDBLCLICKA, 1);
+    EXPECT_EQ(HeaderWidth(1), listWidth(bank->GetName()) + 8);
+    EXPECT_EQ(m_view->GetListColumns().GetColumnWidth(kColumnType), listWidth(bank->GetName()) + 8);
+    List().SendMessage(WM_SETFONT, 0, FALSE);
+    ::DeleteObject(font);
 }
 
 TEST_F(RecordList, ADividerDoubleClickInAnEmptyListGivesTheHeader8AndStores24)
@@ -500,6 +562,131 @@ TEST_F(RecordList, PastedRecordsAreSelectedWhereverTheyLand)
     for (int row = List().GetNextItem(-1, LVNI_SELECTED); row >= 0; row = List().GetNextItem(row, LVNI_SELECTED))
         selected.push_back(row);
     EXPECT_EQ(selected, (std::vector<int>{0, 2}));
+}
+
+// The focus stays on its record; of several pasted records the first, as
+// it was selected alone for a moment, counts as viewed, and none is the
+// selected record.
+TEST_F(RecordList, APasteKeepsTheFocusOnItsRecordAndCountsTheFirstPastedAsViewed)
+{
+    for (const char* name : {"b10", "b20", "b30", "b40", "b50", "b60"}) AddRecord(name);
+    m_view->FillRecordList();
+    List().SetItemState(4, LVIS_FOCUSED, LVIS_FOCUSED);  // "b50"
+    SelectRows({1, 3});
+    PutRecordsOnClipboard({{"Unfiled", "b35"}, {"Unfiled", "b05"}, {"Unfiled", "b55"}, {"Unfiled", "b70"}});
+
+    Command(ID_EDIT_PASTE);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"b05", "b10", "b20", "b30", "b35", "b40", "b50", "b55", "b60", "b70"}));
+    EXPECT_EQ(SelectedRows(), (std::vector<std::string>{"b05", "b35", "b55", "b70"}));
+    EXPECT_EQ(FocusedRow(), "b50");
+    for (int row = 0; row < List().GetItemCount(); ++row) {
+        const CRecord* record = List().GetRecordAt(row);
+        const std::string text(record->GetField(0));
+        const bool pasted = text == "b05" || text == "b35" || text == "b55" || text == "b70";
+        if (pasted) {
+            EXPECT_EQ(text == "b35" ? 1 : 0, record->GetViewCount()) << text;
+        }
+    }
+    EXPECT_EQ(nullptr, m_view->GetSelectedRecord());
+}
+
+TEST_F(RecordList, ASinglePastedRecordIsTheSelectedRecordCountedAsViewedOnce)
+{
+    AddRecord("alpha");
+    AddRecord("gamma");
+    m_view->FillRecordList();
+    PutRecordsOnClipboard({{"Unfiled", "beta"}});
+    Command(ID_EDIT_PASTE);
+    CRecord* beta = m_view->GetSelectedRecord();
+    ASSERT_NE(nullptr, beta);
+    EXPECT_EQ(List().GetRecordAt(1), beta);
+    EXPECT_EQ(beta->GetField(0), "beta");
+    EXPECT_EQ(1, beta->GetViewCount());
+}
+
+TEST_F(RecordList, UnderATypeFilterOnlyPastedRecordsOfThatTypeJoinTheList)
+{
+    CTypeItem* bank = AddType("Bank");
+    AddRecord("b20", "", "Bank");
+    AddRecord("b40");
+    std::memcpy(State().typeFilter, bank->GetKey(), kUniqueKeySize);
+    m_view->FillRecordList();
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"b20"}));
+    PutRecordsOnClipboard({{"Unfiled", "b30"}, {"Bank", "b50"}, {"Bank", "b10"}});
+    Command(ID_EDIT_PASTE);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"b10", "b20", "b50"}));
+    EXPECT_EQ(SelectedRows(), (std::vector<std::string>{"b10", "b50"}));
+    EXPECT_EQ(Db().GetRecords().GetCount(), 5);
+    // The listed ones are logged as added, in the clipboard's order, and
+    // the log's file holds them.
+    CLogEvents saved(CAppPrefMgr::GetInstance()->GetEventsLogPath());
+    saved.Load();
+    std::vector<std::string> logged;
+    for (const auto& event : saved.GetEvents())
+        if (event->GetAction() == "Record added") logged.push_back(event->GetDescription().Std());
+    EXPECT_EQ(logged, (std::vector<std::string>{"b50", "b10"}));
+}
+
+// The row a shift-click extends the selection from.
+int SelectionMark(CRecordListCtrl& list) { return (int)list.SendMessage(LVM_GETSELECTIONMARK); }
+
+// Delete takes the selected rows away; the focus and the selection mark on
+// a row that goes pass to the next row that stays, as the list view moves
+// them when its rows go one by one.
+TEST_F(RecordList, DeleteTakesTheSelectedRowsAndHandsTheFocusToTheNextRowThatStays)
+{
+    for (const char* name : {"b10", "b20", "b30", "b40", "b50", "b60", "b70", "b80"}) AddRecord(name);
+    m_view->FillRecordList();
+    SelectRows({1, 2, 5, 7});
+    List().SetItemState(1, LVIS_FOCUSED, LVIS_FOCUSED);  // "b20", and "b30" below it goes too
+    List().SendMessage(LVM_SETSELECTIONMARK, 0, 5);      // "b60"
+    zvtest::ScriptedModal modal;
+    modal.AnswerMessageBox(IDYES);
+
+    Command(ID_DELETE_ITEM);
+    EXPECT_EQ(modal.MessageTexts(),
+              (std::vector<std::string>{"Are you really sure you want to delete the selected item(s)?"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"b10", "b40", "b50", "b70"}));
+    EXPECT_TRUE(SelectedRows().empty());
+    EXPECT_EQ(FocusedRow(), "b40");
+    EXPECT_EQ(SelectionMark(List()), 3);  // "b70"
+    int live = 0;
+    for (POSITION pos = Db().GetRecords().GetHeadPosition(); pos;)
+        if (!static_cast<const CBaseItem*>(Db().GetRecords().GetNext(pos))->IsDeleted()) ++live;
+    EXPECT_EQ(live, 4);
+    // Each deletion is logged, top to bottom, and the log's file holds them.
+    CLogEvents saved(CAppPrefMgr::GetInstance()->GetEventsLogPath());
+    saved.Load();
+    std::vector<std::string> logged;
+    for (const auto& event : saved.GetEvents())
+        if (event->GetAction() == "Record deleted") logged.push_back(event->GetDescription().Std());
+    EXPECT_EQ(logged, (std::vector<std::string>{"b20", "b30", "b60", "b80"}));
+}
+
+// With no row left below, the focus and the mark go to the last row.
+TEST_F(RecordList, DeletingTheLastRowsHandsTheFocusToTheLastRowThatStays)
+{
+    for (const char* name : {"b10", "b20", "b30", "b40", "b50", "b60"}) AddRecord(name);
+    m_view->FillRecordList();
+    SelectRows({0, 3, 4, 5});
+    List().SetItemState(4, LVIS_FOCUSED, LVIS_FOCUSED);  // "b50"
+    List().SendMessage(LVM_SETSELECTIONMARK, 0, 5);      // "b60"
+    zvtest::ScriptedModal modal;
+    modal.AnswerMessageBox(IDYES);
+
+    Command(ID_DELETE_ITEM);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"b20", "b30"}));
+    EXPECT_TRUE(SelectedRows().empty());
+    EXPECT_EQ(FocusedRow(), "b30");
+    EXPECT_EQ(SelectionMark(List()), 1);
+
+    // Every row gone: no focus and no mark.
+    Command(ID_SELECT_ALL);
+    modal.AnswerMessageBox(IDYES);
+    Command(ID_DELETE_ITEM);
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(FocusedRow(), "");
+    EXPECT_EQ(SelectionMark(List()), -1);
 }
 
 TEST_F(RecordList, DeletingARecordKeepsTheOtherSelectedRowsOnTheirRecords)
