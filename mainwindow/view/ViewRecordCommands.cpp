@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <ctime>
+#include <unordered_map>
+#include <vector>
 
 #include "app/history/LogEvents.h"
 #include "app/res/RecordDialogsRes.h"
@@ -262,13 +264,28 @@ void CZorvikanDesktopView::DeleteRecords(const std::vector<CRecord*>& records)
         m_recordList.RemoveRecords(records);
         if (shown) m_recordList.SendMessage(WM_SETREDRAW, TRUE);
     }
-    CRecordChangeSequence change;
+    std::vector<int32_t> ids;
+    ids.reserve(records.size());
     for (CRecord* record : records) {
         if (record->HasAttachment()) record->SetAttachmentChanged(1);
+        ids.push_back(record->GetId());
         m_database.DeleteRecord(record);
-        // Hard deletion frees the record: the notice keeps only its id.
-        const bool stillListed = m_database.GetRecords().FindById(record->GetId()) == record;
-        change.Add(NOTIFY_DELETED, NOTIFY_ITEM_RECORD, record->GetId(), stillListed ? record : nullptr);
+    }
+    // Hard deletion frees the record: the notice keeps only its id, and the
+    // record itself only while the list still finds it by that id. The list
+    // is walked once for all of them, not once for each (the first record
+    // of an id is the one a search by id finds).
+    std::unordered_map<int32_t, const CRecord*> firstOfId;
+    CRecordList& listed = m_database.GetRecords();
+    for (POSITION pos = listed.GetHeadPosition(); pos;) {
+        const auto* item = static_cast<const CBaseItem*>(listed.GetNext(pos));
+        if (item && item->GetId() != 0) firstOfId.emplace(item->GetId(), static_cast<const CRecord*>(item));
+    }
+    CRecordChangeSequence change;
+    for (size_t i = 0; i < records.size(); ++i) {
+        auto it = firstOfId.find(ids[i]);
+        const bool stillListed = it != firstOfId.end() && it->second == records[i];
+        change.Add(NOTIFY_DELETED, NOTIFY_ITEM_RECORD, ids[i], stillListed ? records[i] : nullptr);
     }
     RefillCategoryCombo();
     if (m_nViewMode == kViewModeList) {
