@@ -48,6 +48,7 @@
 #include "framework/ModalSeam.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
+#include "tests/support/WindowTexts.h"
 
 CZorvikanDesktopApp theApp(RUNTIME_CLASS(CZorvikanDesktopView));
 
@@ -137,16 +138,7 @@ CZorvikanDesktopView* OpenMainView(CSingleDocTemplate& docTemplate)
 // The text as the clipboard's only content.
 void PutOnClipboard(const std::string& text)
 {
-    if (!::OpenClipboard(nullptr)) {
-        Print("clipboard not opened\n");
-        return;
-    }
-    ::EmptyClipboard();
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    std::memcpy(::GlobalLock(block), text.c_str(), text.size() + 1);
-    ::GlobalUnlock(block);
-    ::SetClipboardData(CF_TEXT, block);
-    ::CloseClipboard();
+    if (!zvtest::PutClipboardText(text)) Print("clipboard not set\n");
 }
 
 // A command of the view's, as a menu sends it, and every message it left

@@ -262,6 +262,20 @@ protected:
         while (::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
         ::SendMessageA(m_view->m_hWnd, WM_COMMAND, id, 0);
     }
+    // File > Print with the print dialog answered OK: the text of the PDF it
+    // made; empty, with a failure, when none arrived.
+    std::string PrintedListText()
+    {
+        zvtest::ScriptedModal modal;
+        modal.AnswerPrintDialog(true);
+        Command(ID_FILE_PRINT);
+        const std::string pdf = m_queue.WaitForPdf();
+        if (pdf.empty()) {
+            ADD_FAILURE() << "no PDF arrived; " << m_queue.LastSeen();
+            return std::string();
+        }
+        return m_queue.Text(pdf);
+    }
     bool Enabled(UINT id)
     {
         zvtest::EnableProbe probe(true);
@@ -378,13 +392,8 @@ TEST_F(ViewPrinting, TheListPrintsItsOwnRowsInItsOwnOrder)
     click.iItem = 2;
     ::SendMessageA(m_view->m_hWnd, WM_NOTIFY, 0, (LPARAM)&click);
     ASSERT_EQ(3, m_view->GetRecordList().GetItemCount());
-    zvtest::ScriptedModal modal;
-    modal.AnswerPrintDialog(true);
-    Command(ID_FILE_PRINT);
-
-    const std::string pdf = m_queue.WaitForPdf();
-    ASSERT_FALSE(pdf.empty()) << "no PDF arrived; " << m_queue.LastSeen();
-    const std::string text = m_queue.Text(pdf);
+    const std::string text = PrintedListText();
+    ASSERT_FALSE(text.empty());
     EXPECT_EQ(0u, Count(text, "Plum")) << text;
     EXPECT_EQ(0u, Count(text, "Fig")) << text;
     const size_t three = text.find("Kiwi three"), one = text.find("Kiwi one"), five = text.find("Kiwi five");
@@ -406,13 +415,8 @@ TEST_F(ViewPrinting, NarrowColumnsKeepTheirWordsWholeOrEndThemWithAnEllipsis)
     AddRecord("Correspondence", "ab cd");
     m_view->FillRecordList();
     zvtest::PumpPendingMessages();
-    zvtest::ScriptedModal modal;
-    modal.AnswerPrintDialog(true);
-    Command(ID_FILE_PRINT);
-
-    const std::string pdf = m_queue.WaitForPdf();
-    ASSERT_FALSE(pdf.empty()) << "no PDF arrived; " << m_queue.LastSeen();
-    const std::string text = m_queue.Text(pdf);
+    const std::string text = PrintedListText();
+    ASSERT_FALSE(text.empty());
     EXPECT_EQ(1u, Count(text, "Type")) << text;
     // The word's start with an ellipsis, never its rest on lines below.
     EXPECT_EQ(0u, Count(text, "Correspondence")) << text;

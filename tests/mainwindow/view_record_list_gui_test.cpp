@@ -141,16 +141,7 @@ protected:
 
     static std::string ClipboardText() { return zvtest::ClipboardText(); }
 
-    static void PutOnClipboard(const std::string& text)
-    {
-        ASSERT_TRUE(::OpenClipboard(nullptr));
-        ::EmptyClipboard();
-        HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-        std::memcpy(::GlobalLock(block), text.c_str(), text.size() + 1);
-        ::GlobalUnlock(block);
-        ::SetClipboardData(CF_TEXT, block);
-        ::CloseClipboard();
-    }
+    static void PutOnClipboard(const std::string& text) { ASSERT_TRUE(zvtest::PutClipboardText(text)); }
 
     // Records of another database, each a type name and field 1, on the
     // clipboard as the program's exchange text, in this order.

@@ -2,6 +2,7 @@
 // What the program's windows and the clipboard show, as text for assertions.
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 
 #include "framework/CommonControls.h"
@@ -21,6 +22,23 @@ inline std::string ClipboardText(const char* whenEmpty = "")
     }
     ::CloseClipboard();
     return text;
+}
+
+// Puts the text on the clipboard as CF_TEXT; false when it could not.
+inline bool PutClipboardText(const std::string& text)
+{
+    if (!::OpenClipboard(nullptr)) return false;
+    ::EmptyClipboard();
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    bool put = false;
+    if (block) {
+        std::memcpy(::GlobalLock(block), text.c_str(), text.size() + 1);
+        ::GlobalUnlock(block);
+        put = ::SetClipboardData(CF_TEXT, block) != nullptr;
+        if (!put) ::GlobalFree(block);
+    }
+    ::CloseClipboard();
+    return put;
 }
 
 // The tree as text: "type: child child; ...", every type node opened first
