@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <string>
 
 // printf, flushed at once: a bench that hangs or dies under Wine still shows
 // how far it got.
@@ -13,6 +14,9 @@ __attribute__((format(printf, 1, 2))) void Print(const char* format, ...);
 void Pump();
 
 class CUserItem;
+
+// A scratch data root of that name in the system's temporary folder.
+std::filesystem::path ScratchRoot(const std::string& name);
 
 // Points the application at a fresh scratch data root (any earlier one of
 // that path removed) and makes its first user the current one; null if

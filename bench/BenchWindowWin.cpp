@@ -27,6 +27,13 @@ void Pump()
     }
 }
 
+std::filesystem::path ScratchRoot(const std::string& name)
+{
+    char temp[MAX_PATH] = {};
+    ::GetTempPathA(MAX_PATH, temp);
+    return std::filesystem::path(temp) / name;
+}
+
 CUserItem* OpenScratchUser(const std::filesystem::path& root)
 {
     std::filesystem::remove_all(root);

@@ -151,22 +151,28 @@ double TimeCommand(CZorvikanDesktopView& view, UINT id)
     return MsSince(begin);
 }
 
-void BenchPasteDelete(int n, int pasted)
+// The scratch root's first user, current, with a database of that many
+// records, in list mode; false (said) when there is no user.
+bool OpenUserWithRecords(const std::filesystem::path& root, int records)
 {
-    char temp[MAX_PATH] = {};
-    ::GetTempPathA(MAX_PATH, temp);
-    const std::filesystem::path root = std::filesystem::path(temp) / ("zv-paste-bench-" + std::to_string(n));
     CUserItem* user = OpenScratchUser(root);
     if (!user) {
         Print("no user\n");
-        return;
+        return false;
     }
     CDatabaseObj start;
     if (start.OpenInFolder(CAppPrefMgr::GetInstance()->GetUserDirectory(user)) == 0) {
-        Fill(start, n, 1);
+        Fill(start, records, 1);
         start.Save();
     }
     CAppPrefMgr::GetInstance()->GetPrefs()->SetLatestView(user, 0);
+    return true;
+}
+
+void BenchPasteDelete(int n, int pasted)
+{
+    const std::filesystem::path root = ScratchRoot("zv-paste-bench-" + std::to_string(n));
+    if (!OpenUserWithRecords(root, n)) return;
     CDatabaseObj source;
     Fill(source, pasted, 1000000);
     const std::vector<const CRecord*> copied = CollectAllRecords(source);
@@ -207,21 +213,9 @@ void BenchPasteDelete(int n, int pasted)
 
 void Bench(int n, int existing)
 {
-    char temp[MAX_PATH] = {};
-    ::GetTempPathA(MAX_PATH, temp);
-    const std::filesystem::path root = std::filesystem::path(temp) / ("zv-import-bench-" + std::to_string(n));
-    CUserItem* user = OpenScratchUser(root);
+    const std::filesystem::path root = ScratchRoot("zv-import-bench-" + std::to_string(n));
+    if (!OpenUserWithRecords(root, existing)) return;
     std::filesystem::create_directories(root / "files");
-    if (!user) {
-        Print("no user\n");
-        return;
-    }
-    CDatabaseObj start;
-    if (start.OpenInFolder(CAppPrefMgr::GetInstance()->GetUserDirectory(user)) == 0) {
-        Fill(start, existing, 1);
-        start.Save();
-    }
-    CAppPrefMgr::GetInstance()->GetPrefs()->SetLatestView(user, 0);
     const std::filesystem::path file = WriteExchangeFile(root / "files", n);
     const double alone = ExchangeOnly(file, root / "files");
 

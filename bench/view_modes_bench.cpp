@@ -88,9 +88,7 @@ double Timed(CZorvikanDesktopView* view, UINT command)
 
 void Bench(int n)
 {
-    char temp[MAX_PATH] = {};
-    ::GetTempPathA(MAX_PATH, temp);
-    const std::filesystem::path root = std::filesystem::path(temp) / ("zv-view-bench-" + std::to_string(n));
+    const std::filesystem::path root = ScratchRoot("zv-view-bench-" + std::to_string(n));
     CUserItem* user = OpenScratchUser(root);
     if (!user) {
         Print("no user\n");
