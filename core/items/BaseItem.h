@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/crypto/Blowfish.h"
+#include "core/items/ItemHeap.h"
 #include "core/items/UniqueKey.h"
 #include "framework/CArray.h"
 #include "framework/CObject.h"
@@ -35,6 +36,10 @@ class CBaseItem : public CObject {
 public:
     CBaseItem();
     ~CBaseItem() override;
+
+    // Items live in the item heap (core/items/ItemHeap.h), whoever frees them.
+    static void* operator new(size_t size) { return AllocateItemMemory(size); }
+    static void operator delete(void* block) noexcept { FreeItemMemory(block); }
 
     virtual int GetItemKind() const { return kItemKindNone; }
 
