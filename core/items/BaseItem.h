@@ -120,7 +120,7 @@ public:
     void SetModifiedTime(int32_t seconds) { m_modifiedTime = seconds; }
 
     // The packed form as last built or read (owned copy).
-    const std::vector<uint8_t>& GetPackedBlob() const { return m_blob; }
+    const PackedForm& GetPackedBlob() const { return m_blob; }
     void SetPackedBlob(const uint8_t* bytes, size_t length) { m_blob.assign(bytes, bytes + length); }
 
     // ---- Packed form: 22-byte header, class body, 7 random bytes; under a
@@ -208,7 +208,7 @@ protected:
     int16_t m_reservedWord = 0;
     int32_t m_reservedLong = 0;
     int32_t m_attachmentChanged = 0;
-    std::vector<uint8_t> m_blob;
+    PackedForm m_blob;
     int32_t m_modifiedTime = 0;
 };
 

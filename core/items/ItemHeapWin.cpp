@@ -8,8 +8,8 @@ namespace {
 
 // Under Wine a heap gives the pages of freed blocks back to the system at once,
 // all but its initial commit, and a load then faulted every page in again.
-// This commit holds the items of about 130,000 records (100,000 take about
-// 50 MB); a committed page takes memory only once an item has touched it.
+// This commit holds about 90,000 records with their packed forms (100,000
+// take about 70 MB); a committed page takes memory only once it is touched.
 constexpr SIZE_T kItemHeapCommit = SIZE_T(64) << 20;
 
 HANDLE ItemHeap()
