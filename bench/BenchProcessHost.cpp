@@ -48,3 +48,5 @@ void* MapFreshPages(size_t bytes)
 void UnmapPages(void* pages, size_t bytes) { munmap(pages, bytes); }
 
 size_t HeapBlockSize(void* block) { return malloc_usable_size(block); }
+
+HeapUse PrivateHeapsInUse() { return HeapUse(); }

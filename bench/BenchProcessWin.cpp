@@ -49,3 +49,22 @@ void* MapFreshPages(size_t bytes) { return VirtualAlloc(nullptr, bytes, MEM_RESE
 void UnmapPages(void* pages, size_t) { VirtualFree(pages, 0, MEM_RELEASE); }
 
 size_t HeapBlockSize(void* block) { return _msize(block); }
+
+HeapUse PrivateHeapsInUse()
+{
+    HeapUse use;
+    std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr) + 16);
+    heaps.resize(GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()));
+    const HANDLE runtime = reinterpret_cast<HANDLE>(_get_heap_handle());
+    for (HANDLE heap : heaps) {
+        if (heap == GetProcessHeap() || heap == runtime || !HeapLock(heap)) continue;
+        PROCESS_HEAP_ENTRY entry = {};
+        while (HeapWalk(heap, &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) {
+                ++use.blocks;
+                use.bytes += entry.cbData;
+            }
+        HeapUnlock(heap);
+    }
+    return use;
+}

@@ -19,7 +19,8 @@
 // the first touch of as much fresh memory as one loaded database holds, the
 // floor of a cold load's page faults.
 // Heap is counted by replacing operator new: the usable bytes of the blocks
-// one loaded database holds, and the allocations its load makes.
+// one loaded database holds, and the allocations its load makes; plus the
+// blocks that stay in the program's own heaps (the windows build's items).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -205,6 +206,7 @@ int Load(int count, const std::string& folder)
     const BlowfishKeyPtr key = MakeBlowfishKey(CString(kPassword));
     const CString path = DatabasePath(folder);
 
+    const HeapUse privateBefore = PrivateHeapsInUse();
     const size_t bytesBefore = g_liveBytes.load();
     const size_t allocationsBefore = g_allocations.load();
     const long faultsBefore = PageFaults();
@@ -213,8 +215,9 @@ int Load(int count, const std::string& folder)
     if (db->Load(path, key.get()) != 0 || db->GetRecords().GetCount() != count) return 2;
     const double cold = Ms(t);
     const std::string coldFaults = FaultText(faultsBefore, PageFaults());
-    const size_t heap = g_liveBytes.load() - bytesBefore;
-    const size_t allocations = g_allocations.load() - allocationsBefore;
+    const HeapUse privateAfter = PrivateHeapsInUse();
+    const size_t heap = g_liveBytes.load() - bytesBefore + (privateAfter.bytes - privateBefore.bytes);
+    const size_t allocations = g_allocations.load() - allocationsBefore + (privateAfter.blocks - privateBefore.blocks);
 
     double resave = 1e30;
     for (int i = 0; i < kRepeats; ++i) {

@@ -21,8 +21,6 @@ const WORD wBigObjectTag = 0x7FFF;
 const DWORD nMaxMapCount = 0x3FFFFFFE;
 // Class names are short identifiers; a longer one is not ours.
 const WORD nMaxClassNameLength = 64;
-// Strings and blocks are read in pieces of this size.
-const DWORD nReadChunk = 64 * 1024;
 
 // Takes out of the list and deletes the elements that are in made (those a
 // failed read created), whatever the list's own class does with the rest.
@@ -135,20 +133,6 @@ UINT CArchive::Read(void* lpBuf, UINT nMax)
 void CArchive::ReadExact(void* lpBuf, UINT nCount)
 {
     if (Read(lpBuf, nCount) != nCount) ThrowArchive(CArchiveException::endOfFile);
-}
-
-std::vector<BYTE> CArchive::ReadBlock(DWORD nCount)
-{
-    CheckLoading();
-    std::vector<BYTE> out;
-    DWORD done = 0;
-    while (done < nCount) {
-        const DWORD n = std::min(nCount - done, nReadChunk);
-        out.resize((size_t)done + n);
-        ReadExact(out.data() + done, n);
-        done += n;
-    }
-    return out;
 }
 
 void CArchive::Write(const void* lpBuf, UINT nMax)

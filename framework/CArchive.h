@@ -61,8 +61,20 @@ public:
     // Exactly nCount bytes, or CArchiveException(endOfFile).
     void ReadExact(void* lpBuf, UINT nCount);
     // Exactly nCount bytes into a new buffer, which grows only as data
-    // arrives (so a corrupt length cannot demand a huge allocation).
-    std::vector<BYTE> ReadBlock(DWORD nCount);
+    // arrives (so a corrupt length cannot demand a huge allocation); a
+    // vector of bytes of any allocator.
+    template <class Bytes = std::vector<BYTE>> Bytes ReadBlock(DWORD nCount)
+    {
+        CheckLoading();
+        Bytes out;
+        for (DWORD done = 0; done < nCount;) {
+            const DWORD n = nCount - done < nReadChunk ? nCount - done : nReadChunk;
+            out.resize((size_t)done + n);
+            ReadExact(out.data() + done, n);
+            done += n;
+        }
+        return out;
+    }
 
     CArchive& operator<<(bool b);
     CArchive& operator<<(char ch);
@@ -142,6 +154,9 @@ public:
     static const int nMaxObjectDepth = 64;
 
 private:
+    // Strings and blocks are read in pieces of this size.
+    static constexpr DWORD nReadChunk = 64 * 1024;
+
     enum class Kind : BYTE { nullEntry, classEntry, objectEntry };
     struct LoadEntry {
         Kind kind;

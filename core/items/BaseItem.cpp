@@ -135,7 +135,7 @@ int CBaseItem::Pack(const BlowfishContext* key)
 {
     // The old form goes at once; its buffer takes the new one when large
     // enough (a save repacks every item: no allocation per item then).
-    std::vector<uint8_t> blob;
+    PackedForm blob;
     blob.swap(m_blob);
     const size_t size = PackedSize();
     if (size < kPackedHeaderSize + kPackedTailSize || size > kMaxPackedSize) return -1;
@@ -245,7 +245,7 @@ void CBaseItem::SerializeWithKey(CArchive& ar, const BlowfishContext* key)
     if (length < 0) AfxThrowArchiveException(CArchiveException::genericException);
     // ReadBlock grows only as data arrives, so a length beyond the data
     // ends in endOfFile instead of a huge allocation.
-    m_blob = ar.ReadBlock(static_cast<DWORD>(length));
+    m_blob = ar.ReadBlock<PackedForm>(static_cast<DWORD>(length));
     int unpacked;
     if (v < 3)
         unpacked = UnpackV2(key);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/crypto/Blowfish.h"
+#include "core/items/ItemHeap.h"
 #include "core/items/UniqueKey.h"
 #include "framework/CArray.h"
 #include "framework/CObject.h"
@@ -35,6 +36,10 @@ class CBaseItem : public CObject {
 public:
     CBaseItem();
     ~CBaseItem() override;
+
+    // Items live in the item heap (core/items/ItemHeap.h), whoever frees them.
+    static void* operator new(size_t size) { return AllocateItemMemory(size); }
+    static void operator delete(void* block) noexcept { FreeItemMemory(block); }
 
     virtual int GetItemKind() const { return kItemKindNone; }
 
@@ -115,7 +120,7 @@ public:
     void SetModifiedTime(int32_t seconds) { m_modifiedTime = seconds; }
 
     // The packed form as last built or read (owned copy).
-    const std::vector<uint8_t>& GetPackedBlob() const { return m_blob; }
+    const PackedForm& GetPackedBlob() const { return m_blob; }
     void SetPackedBlob(const uint8_t* bytes, size_t length) { m_blob.assign(bytes, bytes + length); }
 
     // ---- Packed form: 22-byte header, class body, 7 random bytes; under a
@@ -203,7 +208,7 @@ protected:
     int16_t m_reservedWord = 0;
     int32_t m_reservedLong = 0;
     int32_t m_attachmentChanged = 0;
-    std::vector<uint8_t> m_blob;
+    PackedForm m_blob;
     int32_t m_modifiedTime = 0;
 };
 

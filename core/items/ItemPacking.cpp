@@ -83,7 +83,7 @@ void CryptPackedRange(uint8_t* data, size_t length, const BlowfishContext* key, 
     }
 }
 
-bool DecryptPackedForm(std::vector<uint8_t>& form, const BlowfishContext* key)
+bool DecryptPackedForm(PackedForm& form, const BlowfishContext* key)
 {
     if (form.size() < kPackedHeaderSize) return false;
     const size_t checked = form.size() - kPackedTailSize, encrypted = form.size() - kPackedHeaderSize;
@@ -93,7 +93,7 @@ bool DecryptPackedForm(std::vector<uint8_t>& form, const BlowfishContext* key)
         return ChecksumMatches(form.data(), checked);
     }
     // Over 64 KB: our rule (the whole form) first, then the 16-bit one.
-    std::vector<uint8_t> whole(form);
+    PackedForm whole(form);
     CryptPackedRange(whole.data() + kPackedHeaderSize, encrypted, key, false);
     if (ChecksumMatches(whole.data(), checked)) {
         form.swap(whole);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/crypto/Blowfish.h"
+#include "core/items/ItemHeap.h"
 #include "framework/CString.h"
 
 // A packed item: 22 header bytes, the body, 7 random bytes.
@@ -33,7 +34,7 @@ void CryptPackedRange(uint8_t* data, size_t length, const BlowfishContext* key, 
 // checksummed. For them both rules are tried and the one whose checksum
 // matches is taken. False when no rule matches (damaged bytes or another
 // key): the form is then decrypted to its end, as this build writes it.
-bool DecryptPackedForm(std::vector<uint8_t>& form, const BlowfishContext* key);
+bool DecryptPackedForm(PackedForm& form, const BlowfishContext* key);
 
 // The random tail: each byte is (r >> 4) % 256 of a value r in 0..32767 from
 // the C runtime's generator, or from the source a test put in place

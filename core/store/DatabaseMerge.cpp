@@ -205,9 +205,9 @@ void RefreshChecksums(CObjectList& list)
 {
     for (POSITION pos = list.GetHeadPosition(); pos;) {
         CBaseItem* item = static_cast<CBaseItem*>(list.GetNext(pos));
-        const std::vector<uint8_t> kept = item->GetPackedBlob();
+        const PackedForm kept = item->GetPackedBlob();
         if (item->Pack(nullptr) == 0) {
-            const std::vector<uint8_t>& fresh = item->GetPackedBlob();
+            const PackedForm& fresh = item->GetPackedBlob();
             if (fresh.size() >= 2) item->SetChecksum(static_cast<WORD>((fresh[0] << 8) | fresh[1]));
         }
         item->SetPackedBlob(kept.data(), kept.size());

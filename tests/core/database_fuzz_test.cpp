@@ -188,7 +188,8 @@ std::vector<Bytes> SeedItems(const BlowfishContext* key)
     std::vector<Bytes> seeds;
     for (CBaseItem* item : std::initializer_list<CBaseItem*>{&record, &type, &category}) {
         EXPECT_EQ(item->Pack(key), 0);
-        seeds.push_back(item->GetPackedBlob());
+        const PackedForm& form = item->GetPackedBlob();
+        seeds.push_back(Bytes(form.begin(), form.end()));
     }
     return seeds;
 }

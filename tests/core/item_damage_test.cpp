@@ -62,7 +62,7 @@ TEST(PackedChecksum, AChangedByteMarksTheItemAndTheRandomTailIsNotChecked)
         const std::string notes = c.longForm ? LongNotes() : "a\r\nb";
         std::unique_ptr<CRecord> packed(NoteRecord(notes));
         ASSERT_EQ(packed->Pack(k), 0);
-        std::vector<uint8_t> form = packed->GetPackedBlob();
+        std::vector<uint8_t> form = PackedBytes(*packed);
         if (c.at != 0) {
             const size_t at = c.at > 0 ? size_t(c.at) : form.size() - size_t(-c.at);
             form[at] ^= 0x20;
@@ -83,7 +83,7 @@ TEST(PackedChecksum, AGoodUnpackClearsAnEarlierMark)
 {
     std::unique_ptr<CRecord> packed(NoteRecord("note"));
     ASSERT_EQ(packed->Pack(nullptr), 0);
-    std::vector<uint8_t> form = packed->GetPackedBlob();
+    std::vector<uint8_t> form = PackedBytes(*packed);
     CRecord r;
     form[30] ^= 1;
     r.SetBlob(form.data(), form.size());

@@ -119,10 +119,10 @@ TEST(PackedForm, EachClassPacksToTheBytesOfTheTables)
         item->SetChecksum(0xBEEF);  // overwritten by the CRC
         CountingTail::Restart();
         ASSERT_EQ(0, item->Pack(nullptr));
-        EXPECT_EQ(f.hex, ToHex(item->GetPackedBlob()));
+        EXPECT_EQ(f.hex, ToHex(PackedBytes(*item)));
         EXPECT_EQ(item->PackedSize(), item->GetPackedBlob().size());
         EXPECT_EQ(0xBEEF, item->GetChecksum()) << "packing leaves the checksum field alone";
-        const std::vector<uint8_t>& blob = item->GetPackedBlob();
+        const std::vector<uint8_t> blob = PackedBytes(*item);
         EXPECT_EQ(BitwiseCrc(std::vector<uint8_t>(2, 0).data(), 0), 0x04EB);
         std::vector<uint8_t> zeroed = blob;
         zeroed[0] = zeroed[1] = 0;
@@ -139,7 +139,7 @@ TEST(PackedForm, UnderAKeyTheHeaderStaysAndTheRestDecryptsToTheTables)
         std::unique_ptr<CBaseItem> item = f.make();
         CountingTail::Restart();
         ASSERT_EQ(0, item->Pack(key.get()));
-        std::vector<uint8_t> blob = item->GetPackedBlob();
+        std::vector<uint8_t> blob = PackedBytes(*item);
         const std::vector<uint8_t> plain = Hex(f.hex);
         ASSERT_EQ(plain.size(), blob.size());
         EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + 22, blob.begin()));
@@ -252,7 +252,7 @@ TEST(PackedForm, RandomTailComesFromTheRuntimeGeneratorByDefault)
     std::vector<std::vector<uint8_t>> forms;
     for (int i = 0; i < 8; ++i) {
         ASSERT_EQ(0, r.Pack(nullptr));
-        forms.push_back(r.GetPackedBlob());
+        forms.push_back(PackedBytes(r));
     }
     bool differ = false;
     for (auto& f : forms) differ |= f != forms[0];
@@ -285,7 +285,7 @@ TEST(PackedForm, A70KilobyteNoteIsEncryptedAndCheckedToTheEnd)
     r.SetNotes(notes.c_str());
     CountingTail::Restart();
     ASSERT_EQ(0, r.Pack(nullptr));
-    const std::vector<uint8_t> plain = r.GetPackedBlob();
+    const std::vector<uint8_t> plain = PackedBytes(r);
     ASSERT_GT(plain.size(), 70u * 1024);
     EXPECT_EQ((plain[0] << 8) | plain[1], [&] {
         std::vector<uint8_t> z = plain;
@@ -295,7 +295,7 @@ TEST(PackedForm, A70KilobyteNoteIsEncryptedAndCheckedToTheEnd)
 
     CountingTail::Restart();
     ASSERT_EQ(0, r.Pack(key.get()));
-    std::vector<uint8_t> cipher = r.GetPackedBlob();
+    std::vector<uint8_t> cipher = PackedBytes(r);
     ASSERT_EQ(plain.size(), cipher.size());
     // Every whole block after the header is encrypted, past 64 KB too.
     const size_t whole = (cipher.size() - 22) / 8 * 8;
@@ -324,11 +324,11 @@ TEST(PackedForm, ItemsUnder64KilobytesUseTheSixteenBitRangeUnchanged)
     ASSERT_LT(r.PackedSize() - 22, 65536u);
     CountingTail::Restart();
     ASSERT_EQ(0, r.Pack(nullptr));
-    std::vector<uint8_t> viaOldRoutine = r.GetPackedBlob();
+    std::vector<uint8_t> viaOldRoutine = PackedBytes(r);
     BlowfishCryptInPlace(uint16_t(viaOldRoutine.size() - 22), viaOldRoutine.data() + 22, key.get(), 1);
     CountingTail::Restart();
     ASSERT_EQ(0, r.Pack(key.get()));
-    EXPECT_EQ(viaOldRoutine, r.GetPackedBlob());
+    EXPECT_EQ(viaOldRoutine, PackedBytes(r));
 }
 
 // ---------------------------------------------------------------- archive

@@ -58,7 +58,7 @@ TEST(PackedForm, ViewCountIsWrittenAsSignedDecimalText)
         ASSERT_EQ(0, r.Pack(nullptr));
         // An empty record: header, ten empty fields and the notes' zero, then
         // the view count's text and its zero.
-        const std::vector<uint8_t>& blob = r.GetPackedBlob();
+        const std::vector<uint8_t> blob = PackedBytes(r);
         const std::string expected = std::string(c.text) + '\0';
         ASSERT_EQ(blob.size(), 22u + 11 + expected.size() + 2 + 7);
         EXPECT_EQ(std::string(blob.begin() + 33, blob.begin() + 33 + expected.size()), expected);

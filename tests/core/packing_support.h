@@ -34,6 +34,13 @@ inline std::string ToHex(const std::vector<uint8_t>& b)
     return s;
 }
 
+// An item's packed form as plain bytes.
+inline std::vector<uint8_t> PackedBytes(const CBaseItem& item)
+{
+    const PackedForm& form = item.GetPackedBlob();
+    return std::vector<uint8_t>(form.begin(), form.end());
+}
+
 inline std::unique_ptr<BlowfishContext> Keyed(const std::string& key)
 {
     auto ctx = std::make_unique<BlowfishContext>();

@@ -40,7 +40,7 @@ int UnpackAs(CBaseItem& item, int schema, const BlowfishContext* key)
 template <class Item> void RoundTrip(Item& read, const BlowfishContext* key)
 {
     CHECK(read.Pack(key) == 0);
-    const std::vector<uint8_t> packed = read.GetPackedBlob();
+    const PackedForm packed = read.GetPackedBlob();
     Item second;
     second.SetBlob(packed.data(), packed.size());
     CHECK(second.Unpack(key, kCurrentItemSchema) == 0);
