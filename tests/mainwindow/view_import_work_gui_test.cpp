@@ -141,11 +141,23 @@ int SlowSave(const CString&, const CString& target)
     return 0;
 }
 
+// Runs the progress window as the product does, its loop waiting for
+// messages until the work ends it; any other modal window is answered as
+// the tests' seam answers it. Without this the test runner's seam would end
+// the progress window the moment its queue ran empty, and whether the save
+// saw it depended on timing.
+class ProgressRunsAsForTheUser : public zvtest::ScriptedModal {
+public:
+    BOOL ModalIdle(CWnd& wndModal) override
+    {
+        if (&wndModal == CBasicProgressBar::GetInstance().get()) return FALSE;
+        return ScriptedModal::ModalIdle(wndModal);
+    }
+};
+
 TEST_F(ViewImportWork, AnImportPastTheDelayShowsTheProgressWindowUntilItEnds)
 {
     Open();
-    // No scripted answers: the progress window waits for nobody, and runs
-    // as it does for the user.
     const std::string path = ExportText("long.csv");
     const int shown = GetBusyProgressShownCount();
     m_view->ImportFileAsk(path.c_str(), FALSE);
@@ -154,7 +166,11 @@ TEST_F(ViewImportWork, AnImportPastTheDelayShowsTheProgressWindowUntilItEnds)
     m_view->SetBusyProgressDelayMs(0);
     g_progressSeenDuringWork = false;
     const BeforeReplaceHook previous = SetBeforeReplaceHook(&WaitForProgressWindow);
-    m_view->ImportFileAsk(path.c_str(), FALSE);
+    {
+        ProgressRunsAsForTheUser modal;
+        m_view->ImportFileAsk(path.c_str(), FALSE);
+        EXPECT_TRUE(modal.Unanswered().empty());
+    }
     SetBeforeReplaceHook(previous);
     EXPECT_TRUE(g_progressSeenDuringWork);
     EXPECT_EQ(shown + 1, GetBusyProgressShownCount());
