@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -34,6 +35,33 @@ bool IsPictureColumn(int column)
 {
     return column == kColumnIcon || column == kColumnNotes || column == kColumnAttachment;
 }
+
+// Each row's state set invalidates that row, a round of the window system's
+// own under Wine. More than about a screenful of them are set with the list
+// shown not drawing and one repaint after; a few are set as they are, since
+// turning drawing back on repaints the whole list.
+constexpr size_t kQuietStateRows = 64;
+
+class QuietStates {
+public:
+    QuietStates(CWnd& list, size_t rows)
+        : m_list(list), m_quiet(rows > kQuietStateRows && (list.GetStyle() & WS_VISIBLE) != 0)
+    {
+        if (m_quiet) m_list.SendMessage(WM_SETREDRAW, FALSE);
+    }
+    ~QuietStates()
+    {
+        if (!m_quiet) return;
+        m_list.SendMessage(WM_SETREDRAW, TRUE);
+        m_list.Invalidate();
+    }
+    QuietStates(const QuietStates&) = delete;
+    QuietStates& operator=(const QuietStates&) = delete;
+
+private:
+    CWnd& m_list;
+    const bool m_quiet;
+};
 
 }  // namespace
 
@@ -140,9 +168,10 @@ std::vector<int> CRecordListCtrl::InsertRecordsSelected(const std::vector<RowPla
     auto movedTo = [&above](int row) {
         return row + (int)(std::upper_bound(above.begin(), above.end(), (size_t)row) - above.begin());
     };
-    SyncRowCount();
     const bool selectionMoves =
         std::any_of(selected.begin(), selected.end(), [&](int row) { return movedTo(row) != row; });
+    QuietStates quiet(*this, (selectionMoves ? selected.size() : 0) + added.size());
+    SyncRowCount();
     if (selectionMoves) {
         SetStateQuietly(-1, 0, LVIS_SELECTED);
         for (int row : selected) SetStateQuietly(movedTo(row), LVIS_SELECTED, LVIS_SELECTED);
@@ -194,6 +223,7 @@ int CRecordListCtrl::RemoveRecords(const std::vector<CRecord*>& records)
         if (row < 0 || row >= (int)gone.size()) return -1;
         return gone[(size_t)row] ? std::min(keptAbove[(size_t)row], count - 1) : keptAbove[(size_t)row];
     };
+    QuietStates quiet(*this, selected.size());
     if (!selected.empty()) SetStateQuietly(-1, 0, LVIS_SELECTED);
     SyncRowCount();
     for (int row : selected)
@@ -225,6 +255,7 @@ void CRecordListCtrl::ReorderRecords(std::vector<CRecord*> order)
     }
     m_rows = std::move(order);
     if (!m_hWnd) return;
+    QuietStates quiet(*this, selected.size());
     if (!selected.empty() || hadFocus) {
         SetStateQuietly(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
         for (size_t row = 0; row < m_rows.size(); ++row) {
@@ -340,14 +371,20 @@ int CRecordListCtrl::GetKeyColumn()
     return view ? SortColumnOf(view->GetViewState().sortKey) : kColumnFirstField;
 }
 
-CString CRecordListCtrl::GetCellText(DWORD_PTR data, int nColumnValue)
+std::function<CString(const CRecord&, int)> CRecordListCtrl::CellTexts() const
 {
     CZorvikanDesktopView* view = View();
-    const CRecord* record = reinterpret_cast<const CRecord*>(data);
-    if (!view || !record || view->GetViewMode() != kViewModeList) return CString();
+    if (!view || view->GetViewMode() != kViewModeList) return [](const CRecord&, int) { return CString(); };
     CDatabaseObj& db = view->GetDatabase();
     const RecordNames names{db.GetTypes(), db.GetCategories()};
-    return RecordCellText(*record, nColumnValue, names, view->IsRevealing());
+    const bool reveal = view->IsRevealing();
+    return [names, reveal](const CRecord& record, int column) { return RecordCellText(record, column, names, reveal); };
+}
+
+CString CRecordListCtrl::GetCellText(DWORD_PTR data, int nColumnValue)
+{
+    const CRecord* record = reinterpret_cast<const CRecord*>(data);
+    return record ? CellTexts()(*record, nColumnValue) : CString();
 }
 
 void CRecordListCtrl::DrawCell(CDC* pDC, const RECT& cellRect, int nColumnValue, DWORD_PTR data, int)
@@ -362,14 +399,7 @@ void CRecordListCtrl::DrawCell(CDC* pDC, const RECT& cellRect, int nColumnValue,
     case kColumnAttachment:
         if (record->HasAttachment()) DrawSmallIcon(pDC, cellRect, IDI_RECORD_ATTACHMENT);
         break;
-    default: {
-        CZorvikanDesktopView* view = View();
-        if (!view) return;
-        CDatabaseObj& db = view->GetDatabase();
-        const RecordNames names{db.GetTypes(), db.GetCategories()};
-        DrawCellText(pDC, cellRect, RecordCellText(*record, nColumnValue, names, view->IsRevealing()), DT_LEFT);
-        break;
-    }
+    default: DrawCellText(pDC, cellRect, GetCellText(data, nColumnValue), DT_LEFT); break;
     }
 }
 
@@ -416,12 +446,7 @@ void CRecordListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 int CRecordListCtrl::GetColumnFitWidth(int column)
 {
     if (IsPictureColumn(column)) return kFitMinimum;
-    // The cells' texts as GetCellText gives them: none outside list mode.
-    CZorvikanDesktopView* view = View();
-    if (!view || view->GetViewMode() != kViewModeList || m_rows.empty()) return kFitPadding;
-    CDatabaseObj& db = view->GetDatabase();
-    const RecordNames names{db.GetTypes(), db.GetCategories()};
-    const bool reveal = view->IsRevealing();
+    const std::function<CString(const CRecord&, int)> cellText = CellTexts();
 
     // Measured as LVM_GETSTRINGWIDTH measures, in the list's font on a DC of
     // the list, but on one DC for every row and each distinct text once:
@@ -439,7 +464,7 @@ int CRecordListCtrl::GetColumnFitWidth(int column)
     int widest = 0;
     for (const CRecord* record : m_rows) {
         if (!record) continue;
-        const CString text = RecordCellText(*record, column, names, reveal);
+        const CString text = cellText(*record, column);
         if (text.IsEmpty() || !measured.insert(text).second) continue;
         widest = std::max(widest, width(text));
     }

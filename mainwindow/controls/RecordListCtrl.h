@@ -11,6 +11,7 @@
 // held here, in row order, and the list's item messages (insert, delete,
 // item data, sort) are answered from them, so a row's item data is its
 // record as with an ordinary list.
+#include <functional>
 #include <vector>
 
 #include "mainwindow/models/RecordColumns.h"
@@ -86,6 +87,9 @@ public:
 
 private:
     CZorvikanDesktopView* View() const;
+    // The cells' texts as the list shows them, the view's names and mask
+    // taken once: none without the view or outside list mode.
+    std::function<CString(const CRecord&, int)> CellTexts() const;
     // The list view's own row count set to the rows held here.
     void SyncRowCount();
     // Selection and focus set without a change notice per row.

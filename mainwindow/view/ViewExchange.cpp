@@ -246,11 +246,7 @@ void CZorvikanDesktopView::ShowAddedRecordsSelected(const std::vector<CRecord*>&
     const std::vector<RowPlace> places =
         SortedInsertPlaces(m_recordList.GetRecords(), records, m_viewState.sortKey,
                            RecordNames{m_database.GetTypes(), m_database.GetCategories()});
-    // A repaint per inserted row costs tens of milliseconds under Wine.
-    m_recordList.SendMessage(WM_SETREDRAW, FALSE);
     m_recordList.InsertRecordsSelected(places);
-    m_recordList.SendMessage(WM_SETREDRAW, TRUE);
-    m_recordList.Invalidate();
 
     // The rows' own notices: the first record, selected alone, was shown
     // and counted as viewed; with more, the details show none.

@@ -372,9 +372,9 @@ void CZorvikanDesktopView::FillTree(CRecord* select)
             const int image = group.type ? (int)group.type->GetIcon() : kUnfiledImage;
             HTREEITEM node = InsertTreeNode(m_tree, group.text, image, (LPARAM)group.type, TVI_ROOT, true);
             if (!node) continue;
-            if (select && !selectedType)
-                for (CRecord* record : group.records)
-                    if (record == select) selectedType = node;
+            if (select && !selectedType &&
+                std::find(group.records.begin(), group.records.end(), select) != group.records.end())
+                selectedType = node;
             m_treeUnopened.emplace_back(node, std::move(group.records));
         }
         if (selectedType) {

@@ -255,15 +255,9 @@ void CZorvikanDesktopView::DeleteSelectedRecords() { DeleteRecords(GetSelectedRe
 void CZorvikanDesktopView::DeleteRecords(const std::vector<CRecord*>& records)
 {
     if (records.empty()) return;
-    // The rows go in one pass, before deletion may free their records, and
-    // the list shown is repainted once below: under Wine a repaint, even the
-    // invalidation of one row, costs more than the row itself.
-    if (m_recordList.m_hWnd) {
-        const bool shown = m_nViewMode == kViewModeList;
-        if (shown) m_recordList.SendMessage(WM_SETREDRAW, FALSE);
-        m_recordList.RemoveRecords(records);
-        if (shown) m_recordList.SendMessage(WM_SETREDRAW, TRUE);
-    }
+    // The rows go in one pass, before deletion may free their records; the
+    // list shown is repainted once below.
+    if (m_recordList.m_hWnd) m_recordList.RemoveRecords(records);
     std::vector<int32_t> ids;
     ids.reserve(records.size());
     for (CRecord* record : records) {

@@ -59,14 +59,6 @@ int CZorvikanDesktopView::InsertRecordSorted(CRecord* record)
     return m_recordList.InsertRecord((int)index, record);
 }
 
-namespace {
-
-// How many selected rows a re-sort puts back before it stops the list's
-// drawing for them: about a screenful.
-constexpr UINT kQuietReorderRows = 64;
-
-}  // namespace
-
 void CZorvikanDesktopView::SortRecordList()
 {
     if (!m_recordList.m_hWnd) return;
@@ -83,17 +75,7 @@ void CZorvikanDesktopView::SortRecordList()
     }
     SortRecords(records, m_viewState.sortKey, NamesOf(m_database));
     records.insert(records.end(), empty, nullptr);
-    // Many selected rows (a paste leaves every pasted row selected) are put
-    // back with the list shown not drawing: each costs an invalidation of
-    // its own, more than the full repaint that turning drawing back on
-    // costs. A few are put back as they are: that repaint is then the dearer.
-    const bool quiet = m_nViewMode == kViewModeList && m_recordList.GetSelectedCount() > kQuietReorderRows;
-    if (quiet) m_recordList.SendMessage(WM_SETREDRAW, FALSE);
     m_recordList.ReorderRecords(std::move(records));
-    if (quiet) {
-        m_recordList.SendMessage(WM_SETREDRAW, TRUE);
-        m_recordList.Invalidate();
-    }
 }
 
 // ---- Columns ------------------------------------------------------------------

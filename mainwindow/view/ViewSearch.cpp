@@ -64,7 +64,6 @@ void CZorvikanDesktopView::FilterBySearch(const CString& text, bool caseSensitiv
         FillPanelTypes(nullptr);
         FillPanelRecords(nullptr);
     } else if (m_nViewMode == kViewModeTree) {
-        EmptyTree();
         FillTree(nullptr);
     } else {
         RecordSearch search;
