@@ -12,12 +12,14 @@
 
 #include "app/frame/MainFrm.h"
 #include "core/items/FilterKeys.h"
+#include "core/items/TypeItem.h"
 #include "core/link/LinkChangeCounts.h"
 #include "core/link/WebLoginLink.h"
 #include "core/os/ChangeNotify.h"
 #include "core/os/ProcessSeams.h"
 #include "core/users/Platform.h"
 #include "mainwindow/MainWindowIds.h"
+#include "mainwindow/models/RecordColumns.h"
 #include "mainwindow/models/RecordFilter.h"
 #include "mainwindow/view/ItemCombo.h"
 #include "mainwindow/view/ItemEditorSeam.h"
@@ -245,6 +247,36 @@ TEST_F(ViewFilters, AChoiceInEitherComboReachesTheViewThroughTheFrame)
     EXPECT_EQ(Key(KEY_UNFILED), Key(m_view->GetViewState().typeFilter));
     Pick(IDC_TOOLBAR_CATEGORIES, 0);
     EXPECT_EQ(Key(KEY_ALL), Key(m_view->GetViewState().categoryFilter));
+}
+
+TEST_F(ViewFilters, AChosenTypeTitlesAndSizesTheListsColumnsAndAllTypesGiveThemBack)
+{
+    OpenWithRecords();
+    auto* bank = static_cast<CTypeItem*>(m_view->GetDatabase().GetTypes().FindByKey(TestKey(1).b));
+    ASSERT_NE(nullptr, bank);
+    bank->SetField(0, "Account");
+    bank->GetColumns().SetColumnWidth(kColumnFirstField, 151);
+    // Field 1's header item: its title and width.
+    auto fieldOne = [&] {
+        CHeaderCtrl* header = m_view->GetRecordList().GetHeaderCtrl();
+        for (int i = 0; header && i < header->GetItemCount(); ++i) {
+            char text[100] = {};
+            HDITEMA item{};
+            item.mask = HDI_TEXT | HDI_WIDTH | HDI_LPARAM;
+            item.pszText = text;
+            item.cchTextMax = sizeof text;
+            header->GetItem(i, &item);
+            if (item.lParam == kColumnFirstField) return std::string(text) + " " + std::to_string(item.cxy);
+        }
+        return std::string("none");
+    };
+    const std::string all = fieldOne();
+    EXPECT_EQ(0u, all.find("Field 1 ")) << all;
+    Pick(IDC_TOOLBAR_TYPES, 1);
+    ASSERT_EQ(Key(TestKey(1).b), Key(m_view->GetViewState().typeFilter));
+    EXPECT_EQ("Account 151", fieldOne());
+    Pick(IDC_TOOLBAR_TYPES, 0);
+    EXPECT_EQ(all, fieldOne());
 }
 
 TEST_F(ViewFilters, AChoiceByKeyboardInTheTypeComboReachesTheView)
