@@ -17,6 +17,7 @@
 #include "mainwindow/models/RecordColumns.h"
 #include "mainwindow/models/ViewState.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
+#include "toolkit/NoRedraw.h"
 
 IMPLEMENT_DYNAMIC(CRecordListCtrl, COwnerListCtrl)
 
@@ -42,26 +43,10 @@ bool IsPictureColumn(int column)
 // turning drawing back on repaints the whole list.
 constexpr size_t kQuietStateRows = 64;
 
-class QuietStates {
-public:
-    QuietStates(CWnd& list, size_t rows)
-        : m_list(list), m_quiet(rows > kQuietStateRows && (list.GetStyle() & WS_VISIBLE) != 0)
-    {
-        if (m_quiet) m_list.SendMessage(WM_SETREDRAW, FALSE);
-    }
-    ~QuietStates()
-    {
-        if (!m_quiet) return;
-        m_list.SendMessage(WM_SETREDRAW, TRUE);
-        m_list.Invalidate();
-    }
-    QuietStates(const QuietStates&) = delete;
-    QuietStates& operator=(const QuietStates&) = delete;
-
-private:
-    CWnd& m_list;
-    const bool m_quiet;
-};
+bool StopDrawingFor(const CWnd& list, size_t rows)
+{
+    return rows > kQuietStateRows && (list.GetStyle() & WS_VISIBLE) != 0;
+}
 
 }  // namespace
 
@@ -170,7 +155,7 @@ std::vector<int> CRecordListCtrl::InsertRecordsSelected(const std::vector<RowPla
     };
     const bool selectionMoves =
         std::any_of(selected.begin(), selected.end(), [&](int row) { return movedTo(row) != row; });
-    QuietStates quiet(*this, (selectionMoves ? selected.size() : 0) + added.size());
+    CNoRedraw quiet(*this, StopDrawingFor(*this, (selectionMoves ? selected.size() : 0) + added.size()));
     SyncRowCount();
     if (selectionMoves) {
         SetStateQuietly(-1, 0, LVIS_SELECTED);
@@ -223,7 +208,7 @@ int CRecordListCtrl::RemoveRecords(const std::vector<CRecord*>& records)
         if (row < 0 || row >= (int)gone.size()) return -1;
         return gone[(size_t)row] ? std::min(keptAbove[(size_t)row], count - 1) : keptAbove[(size_t)row];
     };
-    QuietStates quiet(*this, selected.size());
+    CNoRedraw quiet(*this, StopDrawingFor(*this, selected.size()));
     if (!selected.empty()) SetStateQuietly(-1, 0, LVIS_SELECTED);
     SyncRowCount();
     for (int row : selected)
@@ -255,7 +240,7 @@ void CRecordListCtrl::ReorderRecords(std::vector<CRecord*> order)
     }
     m_rows = std::move(order);
     if (!m_hWnd) return;
-    QuietStates quiet(*this, selected.size());
+    CNoRedraw quiet(*this, StopDrawingFor(*this, selected.size()));
     if (!selected.empty() || hadFocus) {
         SetStateQuietly(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
         for (size_t row = 0; row < m_rows.size(); ++row) {

@@ -19,6 +19,7 @@
 #include "mainwindow/view/ItemEditorSeam.h"
 #include "toolkit/ToolkitIds.h"
 #include "toolkit/menus/BCMenu.h"
+#include "toolkit/NoRedraw.h"
 
 namespace {
 
@@ -44,15 +45,13 @@ bool SameKey(const uint8_t* a, const uint8_t* b) { return std::memcmp(a, b, kUni
 void ShowEntries(CComboBox* combo, const CFilterComboModel& model, int select)
 {
     if (!combo) return;
-    combo->SendMessage(WM_SETREDRAW, FALSE);
+    CNoRedraw quiet(*combo);
     combo->ResetContent();
     for (const FilterComboEntry& entry : model.Entries()) {
         const int index = combo->AddString(entry.text);
         if (index >= 0) combo->SetItemData(index, (DWORD_PTR)entry.item);
     }
     combo->SetCurSel(select);
-    combo->SendMessage(WM_SETREDRAW, TRUE);
-    combo->Invalidate();
 }
 
 // A command's menu text: an owner-drawn popup keeps its items' texts

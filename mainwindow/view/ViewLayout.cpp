@@ -12,6 +12,7 @@
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
 #include "toolkit/ToolkitIds.h"
+#include "toolkit/NoRedraw.h"
 
 namespace {
 
@@ -345,7 +346,7 @@ void CZorvikanDesktopView::FillSmartListEntries()
 {
     if (!m_panelSmartLists.m_hWnd) return;
     // Drawn once when filled, not after every row.
-    m_panelSmartLists.SendMessage(WM_SETREDRAW, FALSE);
+    CNoRedraw quiet(m_panelSmartLists);
     m_panelSmartLists.DeleteAllItems();
     const char* names[3] = {"Recently Added", "Recently Viewed", "Most Viewed"};
     std::vector<CRecord*> records;
@@ -355,8 +356,6 @@ void CZorvikanDesktopView::FillSmartListEntries()
         text.Format("%s(%d)", names[row], (int)records.size());
         m_panelSmartLists.InsertItem(row, text);
     }
-    m_panelSmartLists.SendMessage(WM_SETREDRAW, TRUE);
-    m_panelSmartLists.Invalidate();
 }
 
 void CZorvikanDesktopView::ShowSmartList(int row) { FillPanelRecordList(nullptr, row); }

@@ -19,27 +19,12 @@
 #include "mainwindow/models/FrontInsertOrder.h"
 #include "mainwindow/models/RecordGroups.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
+#include "toolkit/NoRedraw.h"
 
 namespace {
 
 // The image of the "Unfiled" node and row.
 constexpr int kUnfiledImage = 24;
-
-// Stops a control's drawing for the length of a fill.
-class NoRedraw {
-public:
-    explicit NoRedraw(CWnd& wnd) : m_wnd(wnd) { m_wnd.SendMessage(WM_SETREDRAW, FALSE); }
-    ~NoRedraw()
-    {
-        m_wnd.SendMessage(WM_SETREDRAW, TRUE);
-        m_wnd.Invalidate();
-    }
-    NoRedraw(const NoRedraw&) = delete;
-    NoRedraw& operator=(const NoRedraw&) = delete;
-
-private:
-    CWnd& m_wnd;
-};
 
 // Clears the selection row by selected row: the list is not walked for the
 // one or few rows selected among thousands.
@@ -355,7 +340,7 @@ void CZorvikanDesktopView::FillTree(CRecord* select)
     if (!m_tree.m_hWnd) return;
     HTREEITEM selected = nullptr;
     {
-        NoRedraw quiet(m_tree);
+        CNoRedraw quiet(m_tree);
         EmptyTree();
         const RecordSearch search = GetViewSearch();
         uint8_t category[kUniqueKeySize];
@@ -421,7 +406,7 @@ void CZorvikanDesktopView::FillPanelTypes(CBaseItem* select)
 {
     if (!m_panelTypes.m_hWnd) return;
     {
-        NoRedraw quiet(m_panelTypes);
+        CNoRedraw quiet(m_panelTypes);
         m_panelTypes.DeleteAllItems();
         const RecordSearch search = GetViewSearch();
         uint8_t category[kUniqueKeySize];
@@ -519,7 +504,7 @@ void CZorvikanDesktopView::FillPanelRecordList(CRecord* select, int smartList)
     if (!m_panelRecords.m_hWnd) return;
     int selectRow = -1;
     {
-        NoRedraw quiet(m_panelRecords);
+        CNoRedraw quiet(m_panelRecords);
         m_panelRecords.DeleteAllItems();
         const int mark = (int)m_panelTypes.SendMessage(LVM_GETSELECTIONMARK);
         if (mark < 0 || mark >= m_panelTypes.GetItemCount()) return;

@@ -21,6 +21,7 @@
 #include "mainwindow/models/RecordColumns.h"
 #include "mainwindow/records/RecordChangeSequence.h"
 #include "mainwindow/records/ViewRecordChangeSteps.h"
+#include "toolkit/NoRedraw.h"
 
 namespace {
 
@@ -40,15 +41,13 @@ void CZorvikanDesktopView::FillRecordListWith(const RecordSearch& search, bool a
 {
     if (!m_recordList.m_hWnd) return;
     m_recordList.m_crEvenRow = m_viewState.rowColor;
-    m_recordList.SendMessage(WM_SETREDRAW, FALSE);
+    CNoRedraw quiet(m_recordList);
     // The shown records sorted once become the rows in one step.
     std::vector<CRecord*> shown =
         CollectShownRecords(m_database.GetRecords(), applyFilters ? m_viewState.typeFilter : KEY_ALL,
                             applyFilters ? m_viewState.categoryFilter : KEY_ALL, search);
     SortRecords(shown, m_viewState.sortKey, NamesOf(m_database));
     m_recordList.SetRecords(std::move(shown));
-    m_recordList.SendMessage(WM_SETREDRAW, TRUE);
-    m_recordList.Invalidate();
 }
 
 int CZorvikanDesktopView::InsertRecordSorted(CRecord* record)
@@ -146,7 +145,7 @@ void CZorvikanDesktopView::LoadListColumns(bool reload)
             return;
         }
     }
-    m_recordList.SendMessage(WM_SETREDRAW, FALSE);
+    CNoRedraw quiet(m_recordList);
     while (m_recordList.DeleteColumn(0)) {}
     int position = 0;
     for (const Column& wanted : columns) {
@@ -166,8 +165,6 @@ void CZorvikanDesktopView::LoadListColumns(bool reload)
             }
         }
     }
-    m_recordList.SendMessage(WM_SETREDRAW, TRUE);
-    m_recordList.Invalidate();
 }
 
 void CZorvikanDesktopView::SaveListColumns()
