@@ -5,5 +5,6 @@ class CUserList;
 
 // For every user in list order: a plain hint is stored as a hint without a
 // question and then removed from the plain preference (only once it was
-// stored); without a plain hint the user's stored hint is cleared.
+// stored); a hint already in the hint form (taken over from the older
+// version with its question) is kept as it is.
 void MigrateHints(CUserList& users);

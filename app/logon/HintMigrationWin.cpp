@@ -13,10 +13,9 @@ void MigrateHints(CUserList& users)
         if (!user) continue;
         const CString hint = prefs->GetHint(user);
         CPasswordHint passwordHint(user);
-        if (!hint.IsEmpty()) {
-            if (passwordHint.SetHint(0, CString(), hint)) prefs->SetHint(user, CString());
-        } else {
-            passwordHint.ClearHint();
-        }
+        // A hint the older version kept in the hint form came over whole and
+        // stays; only a plain hint, alone, is moved into that form.
+        if (hint.IsEmpty() || passwordHint.GetHintState() != kHintNone) continue;
+        if (passwordHint.SetHint(0, CString(), hint)) prefs->SetHint(user, CString());
     }
 }

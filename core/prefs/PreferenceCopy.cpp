@@ -24,11 +24,41 @@ bool FolderExists(const CString& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// A buffer the preferences handed out, freed when it goes.
+struct OwnedBuffer {
+    explicit OwnedBuffer(CAppPrefs::BufferPair pair) : buffer(pair.buffer), length(pair.buffer ? pair.length : 0) {}
+    ~OwnedBuffer() { delete[] buffer; }
+    OwnedBuffer(const OwnedBuffer&) = delete;
+    OwnedBuffer& operator=(const OwnedBuffer&) = delete;
+    BYTE* buffer;
+    int length;
+};
+
+// The hint as the older version kept it: its question number, the check of
+// the question's answer and the encrypted hint. Taken over whole, or the user
+// would meet the log-on without the hint it set.
+void CopyHintForm(CUserItem* user, CAppPrefs& source, CAppPrefs& target)
+{
+    OwnedBuffer hint(source.GetHintBuffer(user));
+    if (hint.length <= 0) return;
+    OwnedBuffer check(source.GetHintQuestionBuffer(user));
+    target.SetHintQuestionNumber(user, source.GetHintQuestionNumber(user));
+    target.SetHintQuestionBuffer(user, check.length > 0 ? check.buffer : nullptr, check.length);
+    target.SetHintBuffer(user, hint.buffer, hint.length);
+}
+
 }  // namespace
 
 bool LegacyRegistryKeyExists()
 {
     CRegistry key(HKEY_CURRENT_USER, kLegacyRegistryRoot);
+    return key.OpenKey();
+}
+
+bool LegacySectionExists(const CString& section)
+{
+    if (section.IsEmpty()) return false;
+    CRegistry key(HKEY_CURRENT_USER, CString(kLegacyRegistryRoot) + section);
     return key.OpenKey();
 }
 
@@ -73,6 +103,7 @@ void CopyUserValues(const CString& section, CUserItem* user, CAppPrefs& source, 
     target.SetBackupFileCounter(user, source.GetBackupFileCounter(user));
     CString hint = source.GetHint(user);
     if (!hint.IsEmpty()) target.SetHint(user, hint);
+    CopyHintForm(user, source, target);
     target.SetLatestView(user, source.GetLatestView(user));
     target.SetAutoSubmit(user, source.GetAutoSubmit(user) ? 1 : 0);
     target.SetSearchColumns(user, source.GetSearchColumns(user) ? 1 : 0);
@@ -176,7 +207,13 @@ int CAppPrefMgr::MigrateLegacyPreferences(const CString& section, std::shared_pt
 {
     auto prefs = std::make_shared<CINIAppPrefs>(m_prefsPath);
     SetPrefs(prefs);
-    if (!legacy || !LegacyRegistryKeyExists() || m_prefsPath.IsEmpty() || FileExists(m_prefsPath)) return 0;
+    if (!legacy || !LegacyRegistryKeyExists() || m_prefsPath.IsEmpty()) return 0;
+    // The file alone does not say the move was made: the browser plug-in may
+    // have written its default user before the program's first start. The
+    // program writes its current user at every start it completes, and the
+    // move writes it too, so a file with one is past the move.
+    if (FileExists(m_prefsPath) && (!prefs->GetCurrentUser(section).IsEmpty() || !LegacySectionExists(section)))
+        return 0;
     CopyPreferences(kPrefCopyMigrate, section, *this, nullptr, *legacy, *prefs);
     return 1;
 }

@@ -63,7 +63,7 @@ TEST_F(ScratchDataRoot, FilesGoWhereThePreferenceManagerSays)
     EXPECT_TRUE(fs::exists(fs::path(searches.GetString())));
 }
 
-TEST_F(ScratchDataRoot, PlainHintsMoveIntoTheHintFormAndOthersAreCleared)
+TEST_F(ScratchDataRoot, PlainHintsMoveIntoTheHintFormAndHintsInThatFormStay)
 {
     CUserList users;
     CUserItem* alice = MakeTestUser("alice").release();
@@ -79,7 +79,9 @@ TEST_F(ScratchDataRoot, PlainHintsMoveIntoTheHintFormAndOthersAreCleared)
     EXPECT_EQ(prefs->GetHint(alice), "");
     EXPECT_EQ(CPasswordHint(alice).GetHintState(), kHintWithoutQuestion);
     EXPECT_EQ(CPasswordHint(alice).GetHint(CPasswordHint::kFallbackKey, kHintKeyFallback), "the dog's name");
-    EXPECT_EQ(CPasswordHint(bob).GetHintState(), kHintNone);
+    // bob's hint came over in the hint form already: it is his, and stays.
+    EXPECT_EQ(CPasswordHint(bob).GetHintState(), kHintWithoutQuestion);
+    EXPECT_EQ(CPasswordHint(bob).GetHint(CPasswordHint::kFallbackKey, kHintKeyFallback), "left over");
     users.DeleteAll();
 }
 

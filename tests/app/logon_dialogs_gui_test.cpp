@@ -12,6 +12,7 @@
 #include "app/logon/GetExportPasswordDlg.h"
 #include "app/logon/GetPasswordDlg.h"
 #include "app/logon/HintDlg.h"
+#include "app/logon/HintMigration.h"
 #include "app/history/LogEvent.h"
 #include "app/history/LogEvents.h"
 #include "app/logon/LogonRes.h"
@@ -19,12 +20,15 @@
 #include "app/logon/SetPasswordDlg.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
+#include "core/prefs/LegacyPrefs.h"
+#include "core/prefs/ProductNames.h"
 #include "core/store/MasterPwdMgr.h"
 #include "core/store/PasswordVerifier.h"
 #include "core/users/UserItem.h"
 #include "framework/WinApp.h"
 #include "tests/core/UserRecordTestSupport.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/ScratchRegistry.h"
 #include "tests/support/ScriptedModal.h"
 
 namespace fs = std::filesystem;
@@ -479,6 +483,53 @@ TEST_F(LogonDialogs, HintButtonForEachHintState)
     EXPECT_EQ(modal.MessageBoxes()[3].text, "Sixteen chars!!!");
     EXPECT_TRUE(modal.Unanswered().empty());
     EXPECT_EQ(modal.PendingAnswers(), 0u);
+}
+
+// The first start after an upgrade: the older installation's registry moves
+// into the preferences file and the plain hints into the hint form, in the
+// order the start-up runs them; then the log-on's Hint button, the question
+// and its answer give the hint the user set in the older version.
+TEST_F(LogonDialogs, AHintBehindAQuestionSurvivesTheUpgrade)
+{
+    zvtest::ScratchRegistry hive;
+    ASSERT_TRUE(hive.IsActive());
+    std::string error;
+    ASSERT_TRUE(hive.ImportRegFile(zvtest::FixturePath("legacy/older-install-hint.reg"), &error)) << error;
+    // The older version's profile lies under Software\Corvantide.
+    theApp.SetRegistryKey("Corvantide");
+    ASSERT_FALSE(fs::exists(fs::path(m_manager->GetPreferencesFilePath().GetString())));
+
+    ASSERT_EQ(m_manager->MigrateLegacyPreferences(kSection, std::make_shared<CLegacyPrefs>(&theApp)), 1);
+    CUserList users;
+    CString prefix;
+    prefix.Format(kLegacyUserKeyFormat, "");
+    users.LoadUsers(kProductName, prefix);
+    MigrateHints(users);
+    CUserItem* home = users.FindByKeyNameOrFirst("_Standalone_Home");
+    ASSERT_NE(home, nullptr);
+    ASSERT_EQ(home->GetKeyName(), "_Standalone_Home");
+    EXPECT_EQ(CPasswordHint(home).GetHintState(), kHintBehindQuestion);
+
+    zvtest::ScriptedModal modal;
+    modal.AnswerMessageBox(IDOK);
+    std::string question;
+    modal.OnModal([](CWnd& wnd) { zvtest::ScriptedModal::PressButton(wnd, IDC_HINT_BUTTON); });
+    modal.OnModal([&](CWnd& hint) {
+        question = Text(hint, IDC_HINT_CHALLENGE_QUESTION);
+        hint.SetDlgItemText(IDC_HINT_CHALLENGE_ANSWER, "Smith");
+        zvtest::ScriptedModal::PressButton(hint, IDOK);
+    });
+    modal.OnModal(Cancel);
+    {
+        CGetPasswordDlg dlg(nullptr, false);
+        dlg.m_pUser = home;
+        dlg.DoModal();
+    }
+    EXPECT_EQ(question, "What is your mother's maiden name?");
+    ASSERT_EQ(modal.MessageBoxes().size(), 1u);
+    EXPECT_EQ(modal.MessageBoxes()[0].text, "the green gate");
+    EXPECT_TRUE(modal.Unanswered().empty());
+    users.DeleteAll();
 }
 
 // ----- set password -----
