@@ -16,6 +16,9 @@ enum : int {
 
 // True when the older versions' registry root (kLegacyRegistryRoot) opens.
 bool LegacyRegistryKeyExists();
+// True when the older versions' application section of that name opens: the
+// older installation has not been taken over yet.
+bool LegacySectionExists(const CString& section);
 
 // The application section and the user (every user the source enumerates
 // when null). 0 when everything was copied completely, -1 otherwise.

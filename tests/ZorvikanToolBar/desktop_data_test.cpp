@@ -21,12 +21,15 @@
 #include "core/os/ProcessSeams.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
+#include "core/prefs/INIAppPrefs.h"
+#include "core/prefs/LegacyPrefs.h"
 #include "core/store/DatabaseObj.h"
 #include "core/store/MasterPwdMgr.h"
 #include "core/users/UserItem.h"
 #include "tests/ZorvikanToolBar/PluginScratchTest.h"
 #include "tests/support/ScopedReplace.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/ScratchRegistry.h"
 #include "tests/support/ScriptedModal.h"
 
 namespace fs = std::filesystem;
@@ -147,6 +150,37 @@ TEST_F(DesktopDataTest, AMissingDatabaseIsNeitherCreatedNorWritten)
     CObList list;
     data.CollectWebLogins(list, "");
     EXPECT_TRUE(list.IsEmpty());
+}
+
+// The plug-in may read the users before the upgraded program's first start,
+// and then writes its default user, which creates the preferences file: the
+// program's first start still takes the older installation over, once.
+TEST_F(DesktopDataTest, TheUpgradeStillRunsWhenThePluginReadTheUsersFirst)
+{
+    const char kStandaloneSection[] = "Preferences Standalone";
+    zvtest::ScratchRegistry hive;
+    ASSERT_TRUE(hive.IsActive());
+    std::string error;
+    ASSERT_TRUE(hive.ImportRegFile(zvtest::FixturePath("legacy/older-install-hint.reg"), &error)) << error;
+    const fs::path ini(m_manager->GetPreferencesFilePath().GetString());
+    {
+        CDesktopData data;
+        ASSERT_NE(data.CurrentUser(), nullptr);
+    }
+    ASSERT_TRUE(fs::exists(ini));
+
+    auto legacy = std::make_shared<CLegacyPrefs>(&zvtest::ProfileApp());
+    EXPECT_EQ(m_manager->MigrateLegacyPreferences(kStandaloneSection, legacy), 1);
+    CINIAppPrefs prefs(m_manager->GetPreferencesFilePath());
+    EXPECT_EQ(prefs.GetCurrentUser(kStandaloneSection), "_Standalone_Home");
+    EXPECT_FALSE(prefs.GetVirginSync(kStandaloneSection));
+    EXPECT_FALSE(zvtest::ScratchRegistry::KeyExists("Software\\Corvantide\\Zorvikan Desktop\\ - _Standalone_Home"));
+
+    // The next start finds the move made.
+    const std::string after = zvtest::ReadFileBytes(ini);
+    auto next = std::make_shared<CAppPrefMgr>(CString(m_root.Path().string().c_str()));
+    EXPECT_EQ(next->MigrateLegacyPreferences(kStandaloneSection, legacy), 0);
+    EXPECT_EQ(zvtest::ReadFileBytes(ini), after);
 }
 
 TEST_F(DesktopDataTest, AnOlderFileIsReadButNotUpgraded)
