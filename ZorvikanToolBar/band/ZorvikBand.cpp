@@ -308,10 +308,14 @@ HRESULT CZorvikBand::OpenWebLogin(const CRecord& record)
     return Navigate(address);
 }
 
-void CZorvikBand::FillWebLogin(IWebBrowser2* browser, const PendingWebLogin& login)
+bool CZorvikBand::FillWebLogin(IWebBrowser2* browser, const PendingWebLogin& login)
 {
     CLoginFormFiller filler(browser);
+    // A document of the host without a login field (a frame that completes
+    // before the page) is left alone and does not use the login up.
+    if (!filler.HasLoginField()) return false;
     filler.FillAndSubmit(login.userName, login.password);
+    return filler.TypedFieldCount() > 0;
 }
 
 HRESULT CZorvikBand::OnDocumentComplete(IDispatch* frame, VARIANT* address)
@@ -332,12 +336,16 @@ HRESULT CZorvikBand::OnDocumentComplete(IDispatch* frame, VARIANT* address)
             if (SUCCEEDED(browser->get_LocationURL(&text))) url = FromBstr(text);
             SysFreeString(text);
         }
-        // Another site's page, or a frame of one, never receives the login.
+        // Another site's page, or a frame of one, never receives the login;
+        // it is used up by the first document of its host that it filled.
         if (IsSameHost(url, m_pending.address)) {
             PendingWebLogin login = m_pending;
             m_pending = PendingWebLogin();
             m_hasPending = false;
-            FillWebLogin(browser, login);
+            if (!FillWebLogin(browser, login)) {
+                m_pending = login;
+                m_hasPending = true;
+            }
         }
     }
     browser->Release();

@@ -69,8 +69,9 @@ public:
     // neither navigates nor keeps the login.
     HRESULT OpenWebLogin(const CRecord& record);
     // Fills the login into the browser's (or frame's) document and submits
-    // its login form.
-    static void FillWebLogin(IWebBrowser2* browser, const PendingWebLogin& login);
+    // its login form, when the document has a login field; true when the
+    // login was typed into it.
+    static bool FillWebLogin(IWebBrowser2* browser, const PendingWebLogin& login);
     // The Auto Submit switch, one for every band of the process; off when
     // the library loads.
     static bool IsAutoSubmitOn();

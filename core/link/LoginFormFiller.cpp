@@ -104,10 +104,10 @@ HRESULT CLoginFormFiller::FillPassword(const char* text, bool typeEmpty)
     return FillField(text, typeEmpty, &IsPasswordFieldName);
 }
 
-HRESULT CLoginFormFiller::FillField(const char* text, bool typeEmpty, bool (*matches)(const char*))
+HRESULT CLoginFormFiller::FindField(bool (*matches)(const char*), IHTMLElement** found) const
 {
-    if (!text) text = "";
-    if (!m_inputs || (!*text && !typeEmpty)) return S_OK;
+    *found = nullptr;
+    if (!m_inputs) return S_OK;
     long count = 0;
     HRESULT hr = m_inputs->get_length(&count);
     if (FAILED(hr)) return hr;
@@ -128,23 +128,47 @@ HRESULT CLoginFormFiller::FillField(const char* text, bool typeEmpty, bool (*mat
         if (SUCCEEDED(hr)) hr = ToText(value, name);
         VariantClear(&value);
         if (SUCCEEDED(hr) && matches(name)) {
-            VARIANT typed;
-            VariantInit(&typed);
-            V_VT(&typed) = VT_BSTR;
-            V_BSTR(&typed) = ToBstr(text);
-            BSTR valueName = SysAllocString(L"value");
-            hr = V_BSTR(&typed) ? element->setAttribute(valueName, typed, 0) : E_OUTOFMEMORY;
-            SysFreeString(valueName);
-            // The text may be a password: wiped before it is freed.
-            if (V_BSTR(&typed)) SecureZeroMemory(V_BSTR(&typed), SysStringByteLen(V_BSTR(&typed)));
-            VariantClear(&typed);
-            element->Release();
-            return hr;
+            *found = element;
+            return S_OK;
         }
         element->Release();
         if (FAILED(hr)) return hr;
     }
     return S_OK;
+}
+
+bool CLoginFormFiller::HasLoginField() const
+{
+    for (auto matches : {&IsUserNameFieldName, &IsPasswordFieldName}) {
+        IHTMLElement* element = nullptr;
+        if (SUCCEEDED(FindField(matches, &element)) && element) {
+            element->Release();
+            return true;
+        }
+    }
+    return false;
+}
+
+HRESULT CLoginFormFiller::FillField(const char* text, bool typeEmpty, bool (*matches)(const char*))
+{
+    if (!text) text = "";
+    if (!m_inputs || (!*text && !typeEmpty)) return S_OK;
+    IHTMLElement* element = nullptr;
+    HRESULT hr = FindField(matches, &element);
+    if (FAILED(hr) || !element) return hr;
+    VARIANT typed;
+    VariantInit(&typed);
+    V_VT(&typed) = VT_BSTR;
+    V_BSTR(&typed) = ToBstr(text);
+    BSTR valueName = SysAllocString(L"value");
+    hr = V_BSTR(&typed) ? element->setAttribute(valueName, typed, 0) : E_OUTOFMEMORY;
+    SysFreeString(valueName);
+    // The text may be a password: wiped before it is freed.
+    if (V_BSTR(&typed)) SecureZeroMemory(V_BSTR(&typed), SysStringByteLen(V_BSTR(&typed)));
+    VariantClear(&typed);
+    element->Release();
+    if (SUCCEEDED(hr)) ++m_typedFields;
+    return hr;
 }
 
 HRESULT CLoginFormFiller::SubmitLoginFormInDocument()

@@ -45,11 +45,20 @@ public:
     HRESULT SubmitLoginFormInDocument();
     HRESULT SubmitLoginForm(IHTMLElementCollection* forms);
 
+    // Whether the document has an input a login is typed into (a user name
+    // or a password field).
+    bool HasLoginField() const;
+    // How many fields the fills so far typed into.
+    int TypedFieldCount() const { return m_typedFields; }
+
 private:
+    // The first input, in document order, whose name matches; null when none.
+    HRESULT FindField(bool (*matches)(const char*), IHTMLElement** found) const;
     HRESULT FillField(const char* text, bool typeEmpty, bool (*matches)(const char*));
 
     IWebBrowser2* m_browser = nullptr;
     IHTMLDocument3* m_document = nullptr;
     IHTMLElementCollection* m_inputs = nullptr;
     HRESULT m_openResult = E_POINTER;
+    int m_typedFields = 0;
 };

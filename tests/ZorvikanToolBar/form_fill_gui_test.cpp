@@ -210,6 +210,34 @@ TEST_F(FormFill, AFrameOfTheLoginsHostIsFilledThroughItsOwnBrowser)
     EXPECT_EQ((Texts{L""}), top.Typed());
 }
 
+// The browser completes a page's frames before the page itself: a frame of
+// the login's host without login fields leaves the login for the page, which
+// is filled and submitted; the login is still used only once.
+TEST_F(FormFill, ASameHostFrameWithoutLoginFieldsLeavesTheLoginForThePage)
+{
+    Window& window = OpenWindow();
+    zvtest::FakeBrowser& browser = window.browser;
+    CZorvikBand* band = window.band;
+    zvtest::FakeDocument page({"username", "password"}, {"loginform"});
+    browser.document = static_cast<IHTMLDocument2*>(&page);
+    zvtest::FakeDocument framePage({"q", "lang"}, {"search"});
+    zvtest::FakeBrowser frame;
+    frame.document = static_cast<IHTMLDocument2*>(&framePage);
+
+    ASSERT_EQ(S_OK, band->OpenWebLogin(*WebLogin("https://bank.example/login", "ann", "pw1")));
+    EXPECT_EQ(S_OK, Complete(browser, frame, L"https://bank.example/banner"));
+    EXPECT_EQ((Texts{L"", L""}), framePage.Typed());
+    EXPECT_EQ((Counts{0}), framePage.Submits());
+    EXPECT_TRUE(band->HasPendingWebLogin());
+
+    EXPECT_EQ(S_OK, Complete(browser, browser, L"https://bank.example/login"));
+    EXPECT_EQ((Texts{L"ann", L"pw1"}), page.Typed());
+    EXPECT_EQ((Counts{1}), page.Submits());
+    EXPECT_FALSE(band->HasPendingWebLogin());
+    EXPECT_EQ(S_OK, Complete(browser, browser, L"https://bank.example/login"));
+    EXPECT_EQ((Counts{1}), page.Submits());
+}
+
 TEST_F(FormFill, AutoSubmitOffOnlyNavigatesUntilItIsSwitchedOn)
 {
     CZorvikBand::SetAutoSubmit(false);
