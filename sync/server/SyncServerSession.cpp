@@ -109,6 +109,20 @@ public:
         return !place.databasePath.IsEmpty();
     }
 
+    bool HasDatabaseFor(const CString& userName, const CString& userId) override
+    {
+        std::shared_ptr<CAppPrefMgr> manager = CAppPrefMgr::GetInstance();
+        if (!m_app || !manager) return false;
+        CString path;
+        if (CUserItem* user = FindByKeyName(m_app->GetUsers(), userId)) {
+            path = manager->GetDatabasePath(user);
+        } else {
+            std::unique_ptr<CUserItem> stranger(CUserList::MakeNewUser(userName, userId));
+            if (stranger) path = manager->GetDatabasePath(stranger.get());
+        }
+        return !path.IsEmpty() && PathExists(path);
+    }
+
     bool AdoptUser(const CString& userName, const CString& userId, SyncUserPlace& place) override
     {
         if (!m_app) return false;

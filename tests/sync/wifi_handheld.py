@@ -458,8 +458,11 @@ def new_user_sessions(port, mode, work, root):
     not complete leaves no user, folder or section; the one that completes
     creates the user with its folders, its database under the handheld's
     password, its records, attachment and icon; the user is known from then
-    on and keeps that password."""
+    on and keeps that password. Whatever the mode, the first sessions take
+    the handheld's data: the desktop has none to overwrite it with, so the
+    desktop's overwriting (mode 0) asks for everything instead."""
     failures = []
+    first = 1 if mode == 0 else mode
     user_id = 'hh-new-%d' % mode
     folder = os.path.join(root, user_id)
     # One record's custom type uid is no uid: read as without a custom type.
@@ -475,10 +478,10 @@ def new_user_sessions(port, mode, work, root):
                     (mode, what, left, os.path.exists(folder))]
         return []
 
-    failures += desktop_kept(port, root, misbehaving_sessions(work, mode, user_id, good), 'mode %d, new user' % mode,
-                             left_behind)
+    failures += desktop_kept(port, root, misbehaving_sessions(work, first, user_id, good),
+                             'mode %d, new user' % mode, left_behind)
     try:
-        received = successful_session(port, mode, good)
+        received = successful_session(port, first, good)
     except (Failure, OSError) as e:
         return failures + ['mode %d, new user: %s' % (mode, e)]
     database = os.path.join(folder, 'ZorvikanDatabase.zdb')
@@ -489,12 +492,13 @@ def new_user_sessions(port, mode, work, root):
             failures.append('mode %d, new user: the database is not under the handheld\'s password' % mode)
     if not [name for name in ini_sections(root) if name == 'User-iPhone-%s-%s' % (user_id, NEW_USER_NAME)]:
         failures.append('mode %d, new user: no section in the preferences: %s' % (mode, ini_sections(root)))
-    if mode != 0:
-        # The attachment stays only with its record (1001).
-        for path in (('Files', '3e9.zfa'), ('Icons', '1000.png')):
-            if not os.path.exists(os.path.join(folder, *path)):
-                failures.append('mode %d, new user: no %s' % (mode, '/'.join(path)))
-    if mode == 2:
+    # The attachment stays only with its record (1001).
+    for path in (('Files', '3e9.zfa'), ('Icons', '1000.png')):
+        if not os.path.exists(os.path.join(folder, *path)):
+            failures.append('mode %d, new user: no %s' % (mode, '/'.join(path)))
+
+    def records_back(received, what):
+        """The handheld's records are in the database the desktop sent."""
         copy = os.path.join(work, 'back-%d.db' % mode)
         with open(copy, 'wb') as f:
             f.write(received.get('ZorvikanDataBase.db', b''))
@@ -505,7 +509,11 @@ def new_user_sessions(port, mode, work, root):
             duids = [str(e)]
         db.close()
         if 1001 not in duids or 1011 not in duids:
-            failures.append('mode %d, new user: the records did not reach the desktop: %s' % (mode, duids))
+            return ['mode %d, new user, %s: the records are not on both sides: %s' % (mode, what, duids)]
+        return []
+
+    if mode == 2:
+        failures += records_back(received, 'first session')
     # Known now, under the handheld's password.
     h = Handheld(port)
     try:
@@ -518,7 +526,10 @@ def new_user_sessions(port, mode, work, root):
     finally:
         h.close()
     try:
-        successful_session(port, mode, good)
+        received = successful_session(port, mode, good)
+        # Known now: the desktop's data, the handheld's records, goes back.
+        if mode != 1:
+            failures += records_back(received, 'second session')
     except (Failure, OSError) as e:
         failures.append('mode %d, new user, second session: %s' % (mode, e))
     return failures
