@@ -53,8 +53,9 @@ public:
     // Whether the desktop keeps a database for the handheld's user (known or
     // left where a new one would keep it). Changes nothing, tells nobody.
     virtual bool HasDatabaseFor(const CString& userName, const CString& userId) = 0;
-    // After the password check: finds the user (taking over the handheld's
-    // name) or creates it. False when there is no user to sync with.
+    // After the password check: saves what the program holds unsaved of its
+    // view, then finds the user (taking over the handheld's name) or creates
+    // it. False when there is no user to sync with.
     virtual bool AdoptUser(const CString& userName, const CString& userId, SyncUserPlace& place) = 0;
     // Around the merge of the adopted user's database.
     virtual void BeforeMerge() = 0;

@@ -44,6 +44,16 @@ class Program:
         while not os.path.exists(self.database) and time.time() < deadline:
             time.sleep(0.2)
 
+    def settle(self):
+        """Waits until the start has written the user's database for good."""
+        last, deadline = None, time.time() + 30
+        while time.time() < deadline:
+            digest = wh.tree_digest(self.root, skip=('Preferences',))
+            if digest == last:
+                return
+            last = digest
+            time.sleep(1)
+
     def stop(self):
         self.process.kill()
         self.process.wait()
@@ -202,6 +212,12 @@ def strangers_before_check(args, work):
             return n
         return send
 
+    def refused(h):
+        attachments_asked(h)
+        h.batch([('3e9.zfa', b'x' * 5000)])
+        h.say('OK')
+        h.failed_with('00000001')
+
     def flood(h):
         attachments_asked(h)
         # 50 files of 4 MB as fast as they go.
@@ -217,10 +233,13 @@ def strangers_before_check(args, work):
 
     try:
         good = wh.handheld_database(work, 'strangers-good.db')
-        wh.successful_session(program.port, 2, good)
+        program.settle()
+        # Just after the start, before any handheld synced: nothing of the
+        # user's is written for a peer refused at its check.
         failures += wh.desktop_kept(program.port, program.root,
-                                    [('flooding peer', flood), ('trickling peer', trickle),
-                                     ('peer sending 64 KB every 50 ms', fast_trickle)], 'before the check')
+                                    [('refused peer', refused), ('flooding peer', flood),
+                                     ('trickling peer', trickle), ('peer sending 64 KB every 50 ms', fast_trickle)],
+                                    'before the check')
         wh.successful_session(program.port, 2, good)
     except (wh.Failure, OSError) as e:
         failures.append('before the check: %s' % e)
