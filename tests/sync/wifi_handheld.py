@@ -50,11 +50,11 @@ class Failure(Exception):
 
 
 def handheld_database(folder, name='hh.db', crib=None, password=None, user_id=USER_ID, user_name=USER_NAME,
-                      cipher=None, records=None):
+                      cipher=None, records=None, schema=None):
     """The handheld's database file as bytes: the fixture's lists for the
     desktop's stand-alone user, or for the user given."""
     make_fixtures.HERE = folder
-    db = make_fixtures.create(name)
+    db = make_fixtures.create(name, schema or make_fixtures.SCHEMA)
     make_fixtures.fill(db, cipher, password, user=user_name, **({'records': records} if records else {}))
     db.execute('UPDATE DATABASEINFOTABLE SET PASSWORDCRIB = ?, USERID = ?', (crib, user_id))
     db.commit()
@@ -293,6 +293,11 @@ def misbehaving_sessions(folder, mode, user_id=USER_ID, good=None):
     if good is None:
         good = handheld_database(folder, 'good.db')
     garbage = bytes(random.Random(7).randrange(256) for _ in range(9000))
+    # Records keyed by their category, a later row replacing an earlier one:
+    # what the desktop wrote back would lose records without a word.
+    replacing = handheld_database(folder, 'replacing.db', user_id=user_id, schema=[
+        s.replace(', CATEGORYUID TEXT,', ', CATEGORYUID TEXT UNIQUE ON CONFLICT REPLACE,')
+        for s in make_fixtures.SCHEMA])
     wrong = handheld_database(folder, 'wrong.db', crib=bytes(range(40)),
                               password=make_fixtures.field_blob(make_fixtures.Blowfish(
                                   make_fixtures.PASSWORD_COLUMN_KEY), 'not the password'), user_id=user_id)
@@ -345,6 +350,10 @@ def misbehaving_sessions(folder, mode, user_id=USER_ID, good=None):
 
     def garbage_database(h):
         phase_one(h, garbage)
+        h.failed_with('00000007')
+
+    def conflict_clause(h):
+        phase_one(h, replacing)
         h.failed_with('00000007')
 
     def wrong_password(h):
@@ -413,6 +422,7 @@ def misbehaving_sessions(folder, mode, user_id=USER_ID, good=None):
 
     return [('unknown command', unknown_command), ('over-long command', over_long_command), ('stall', stall),
             ('huge size', huge_size), ('unsafe name', unsafe_name), ('garbage database', garbage_database),
+            ('a conflict clause in the database', conflict_clause),
             ('wrong crib and password', wrong_password), ('disconnect in a file', disconnect_in_file),
             ('cancel', cancel), ('wrong final reply', wrong_final_reply)]
 
