@@ -11,7 +11,9 @@
 // that meets anything unexpected returns a HandheldResult and leaves the
 // lists it was given as they were.
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/crypto/SecretString.h"
@@ -97,7 +99,10 @@ public:
     int WriteRecords(const CRecordList& records, const CTypesList& types, const CCategoryList& categories,
                      const CiPhoneRecordTable& table);
     int WriteDeletedRecordIds(const std::vector<CString>& ids);
-    // Commits; then removes the written records' entries from the table.
+    // Commits, once every table holds as many rows as were written into it
+    // (kHandheldWriteFailed otherwise: rows replaced or dropped are never
+    // sent as a sync); then removes the written records' entries from the
+    // table.
     int CommitWriteBack(CiPhoneRecordTable& table);
 
     // Releases the database (rolling back an open write-back) and the cipher.
@@ -125,6 +130,8 @@ private:
     int m_writeResult = kHandheldOk;
     // Item ids and uids the write-back has given rows so far.
     std::vector<int32_t> m_writtenRecordIds;
+    // Rows written into each table of the write-back, by name.
+    std::map<std::string, int64_t> m_writtenRows;
 };
 
 // The reading pass: the received file opened read-only. An empty path gives

@@ -3,6 +3,7 @@
 // them or, when anything fails, the file exactly as it came.
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <unordered_set>
 
 #include "core/items/Category.h"
@@ -87,6 +88,7 @@ int CHandheldDatabase::BeginWriteBack()
     m_writing = true;
     m_writeResult = kHandheldOk;
     m_writtenRecordIds.clear();
+    m_writtenRows.clear();
     for (const char* sql : kClearStatements)
         if (m_db->Exec(sql) != SQLITE_OK) return FailWriteBack(kHandheldWriteFailed);
     return kHandheldOk;
@@ -112,6 +114,7 @@ int CHandheldDatabase::WriteCategories(const CCategoryList& categories)
         HH_WRITE(insert.BindUid(1, key));
         HH_WRITE(insert.BindField(2, m_cipher, category->GetName(), true));
         HH_WRITE(insert.Execute());
+        ++m_writtenRows["CATAGORIESTABLE"];
     }
     return kHandheldOk;
 }
@@ -134,6 +137,7 @@ int CHandheldDatabase::WriteTypes(const CTypesList& types)
         for (int i = 0; i < kItemFieldCount; ++i)
             HH_WRITE(insert.BindField(5 + i, m_cipher, type->GetFieldName(i), false));
         HH_WRITE(insert.Execute());
+        ++m_writtenRows["TYPESTABLE"];
     }
     return kHandheldOk;
 }
@@ -178,6 +182,7 @@ int CHandheldDatabase::WriteRecords(const CRecordList& records, const CTypesList
             for (int i = 0; i < kItemFieldCount; ++i)
                 HH_WRITE(insertCustom.BindField(5 + i, m_cipher, record.GetFieldLabel(i, type, false), false));
             HH_WRITE(insertCustom.Execute());
+            ++m_writtenRows["CUSTOMTYPESTABLE"];
         }
 
         HH_WRITE(insert.BindUid(1, uid));
@@ -198,6 +203,7 @@ int CHandheldDatabase::WriteRecords(const CRecordList& records, const CTypesList
         HH_WRITE(insert.BindField(21, m_cipher, record.GetAttachmentKey(), true));
         if (entry) HH_WRITE(insert.BindInt64(22, entry->kept));
         HH_WRITE(insert.Execute());
+        ++m_writtenRows["RECORDSTABLE"];
         m_writtenRecordIds.push_back(record.GetId());
     }
     return kHandheldOk;
@@ -216,6 +222,7 @@ int CHandheldDatabase::WriteDeletedRecordIds(const std::vector<CString>& ids)
         HH_WRITE(insert.BindUid(1, key));
         HH_WRITE(insert.BindInt64(2, std::strtoll(text, nullptr, 10)));
         HH_WRITE(insert.Execute());
+        ++m_writtenRows["DELETEDRECORDSTABLE"];
     }
     return kHandheldOk;
 }
@@ -223,6 +230,17 @@ int CHandheldDatabase::WriteDeletedRecordIds(const std::vector<CString>& ids)
 int CHandheldDatabase::CommitWriteBack(CiPhoneRecordTable& table)
 {
     if (!m_writing) return m_writeResult != kHandheldOk ? m_writeResult : kHandheldWriteFailed;
+    // What the file holds now is what goes to the handheld: every row
+    // written must be there, none replaced by a later one or left out.
+    static const char* const kTables[] = {"CATAGORIESTABLE", "TYPESTABLE", "CUSTOMTYPESTABLE", "RECORDSTABLE",
+                                          "DELETEDRECORDSTABLE"};
+    for (const char* name : kTables) {
+        CHandheldStatement count(m_db.get());
+        HH_WRITE(count.Prepare((std::string("SELECT COUNT(*) FROM ") + name + ";").c_str()));
+        int64_t rows = -1;
+        if (count.NextRow(1) != 1 || count.Integer(0, rows) != kHandheldOk || rows != m_writtenRows[name])
+            return FailWriteBack(kHandheldWriteFailed);
+    }
     if (m_db->Exec("COMMIT;") != SQLITE_OK) return FailWriteBack(kHandheldWriteFailed);
     m_writing = false;
     for (int32_t id : m_writtenRecordIds) table.RemoveById(id);

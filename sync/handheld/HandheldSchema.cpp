@@ -17,25 +17,30 @@ const int kProgressInstructions = 1000;
 // Each column of a table by what it holds: 'T' uid or text, 'I' integer,
 // 'B' ciphered field, 'N' number of any kind. A table marked open may have
 // more columns than these (the handheld's edited lists are read by position
-// and only ever emptied).
+// and only ever emptied). The handheld keys a table by its first column,
+// and the records also by their id: no other column may be the key or
+// unique, since the write-back's rows would then replace or refuse one
+// another (it keeps only the uids and ids apart).
 struct ExpectedTable {
     const char* name;
     const char* columns;
     bool open;
+    bool keyed;
+    int uniqueColumn;  // besides the key; -1: none
 };
 
 const ExpectedTable kTables[] = {
-    {"CATAGORIESTABLE", "TB", false},
-    {"TYPESTABLE", "TBIIBBBBBBBBBB", false},
-    {"CUSTOMTYPESTABLE", "TBIIBBBBBBBBBB", false},
-    {"RECORDSTABLE", "TIITTBBBBBBBBBBBITIBBI", false},
-    {"DATABASEINFOTABLE", "TIBBNTT", false},
-    {"DELETEDTYPESTABLE", "T", false},
-    {"DELETEDCATAGORIESTABLE", "T", false},
-    {"DELETEDRECORDSTABLE", "TI", false},
-    {"EDITEDTYPESTABLE", "T", true},
-    {"EDITEDCATAGORIESTABLE", "T", true},
-    {"EDITEDRECORDSTABLE", "TI", true},
+    {"CATAGORIESTABLE", "TB", false, true, -1},
+    {"TYPESTABLE", "TBIIBBBBBBBBBB", false, true, -1},
+    {"CUSTOMTYPESTABLE", "TBIIBBBBBBBBBB", false, true, -1},
+    {"RECORDSTABLE", "TIITTBBBBBBBBBBBITIBBI", false, true, 1},
+    {"DATABASEINFOTABLE", "TIBBNTT", false, true, -1},
+    {"DELETEDTYPESTABLE", "T", false, true, -1},
+    {"DELETEDCATAGORIESTABLE", "T", false, true, -1},
+    {"DELETEDRECORDSTABLE", "TI", false, true, -1},
+    {"EDITEDTYPESTABLE", "T", true, false, -1},
+    {"EDITEDCATAGORIESTABLE", "T", true, false, -1},
+    {"EDITEDRECORDSTABLE", "TI", true, false, -1},
 };
 
 int PastDeadline(void* context)
@@ -53,6 +58,42 @@ bool SameName(const std::string& a, const char* b)
         if (c != b[i]) return false;
     }
     return true;
+}
+
+// Whether a table's definition has a conflict clause: it turns a row that
+// a key or NOT NULL refuses into one that replaces another or is dropped,
+// without a word. (A check refuses a row aloud: the write-back fails.)
+// Quoted names and comments are not words.
+bool HasConflictClause(const std::string& sql)
+{
+    static const char* const kWords[] = {"CONFLICT"};
+    size_t i = 0;
+    while (i < sql.size()) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            const char close = c == '[' ? ']' : c;
+            const size_t end = sql.find(close, i + 1);
+            if (end == std::string::npos) return true;
+            i = end + 1;
+        } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+            const size_t end = sql.find('\n', i);
+            i = end == std::string::npos ? sql.size() : end + 1;
+        } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+            const size_t end = sql.find("*/", i + 2);
+            i = end == std::string::npos ? sql.size() : end + 2;
+        } else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') {
+            const size_t start = i;
+            while (i < sql.size() && ((sql[i] >= 'A' && sql[i] <= 'Z') || (sql[i] >= 'a' && sql[i] <= 'z') ||
+                                      (sql[i] >= '0' && sql[i] <= '9') || sql[i] == '_' || sql[i] == '$'))
+                ++i;
+            const std::string word = sql.substr(start, i - start);
+            for (const char* foreign : kWords)
+                if (SameName(word, foreign)) return true;
+        } else {
+            ++i;
+        }
+    }
+    return false;
 }
 
 // Whether values of the kind written into a column of this affinity read
@@ -78,6 +119,42 @@ std::string Text(CHandheldStatement& statement, int column)
     return std::string(static_cast<const char*>(data), static_cast<size_t>(length));
 }
 
+// Every unique index of the table is on one column the handheld keeps
+// unique, over all rows.
+int CheckUniqueIndexes(CSQLiteDBWrapper& db, const ExpectedTable& table)
+{
+    CHandheldStatement list(&db);
+    const std::string sql = std::string("PRAGMA index_list(\"") + table.name + "\");";
+    HH_CHECK(list.Prepare(sql.c_str()));
+    std::vector<std::string> unique;
+    int row;
+    while ((row = list.NextRow(5)) == 1) {
+        int64_t isUnique = 0, partial = 0;
+        if (list.Integer(2, isUnique) != kHandheldOk || list.Integer(4, partial) != kHandheldOk)
+            return kHandheldForeignSchema;
+        if (isUnique == 0) continue;
+        if (partial != 0) return kHandheldForeignSchema;
+        unique.push_back(Text(list, 1));
+    }
+    if (row < 0) return row == kHandheldBadRow ? kHandheldForeignSchema : row;
+    for (const std::string& index : unique) {
+        CHandheldStatement info(&db);
+        std::string quoted;
+        for (char c : index) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        const std::string columns = "PRAGMA index_info(\"" + quoted + "\");";
+        HH_CHECK(info.Prepare(columns.c_str()));
+        int count = 0;
+        while ((row = info.NextRow(3)) == 1) {
+            int64_t column = -1;
+            if (info.Integer(1, column) != kHandheldOk) return kHandheldForeignSchema;
+            const bool allowed = (column == 0 && table.keyed) || column == table.uniqueColumn;
+            if (!allowed || ++count > 1) return kHandheldForeignSchema;
+        }
+        if (row < 0) return row == kHandheldBadRow ? kHandheldForeignSchema : row;
+    }
+    return kHandheldOk;
+}
+
 int CheckColumns(CSQLiteDBWrapper& db, const ExpectedTable& table)
 {
     CHandheldStatement info(&db);
@@ -87,8 +164,12 @@ int CheckColumns(CSQLiteDBWrapper& db, const ExpectedTable& table)
     size_t count = 0;
     int row;
     while ((row = info.NextRow(7)) == 1) {
-        int64_t hidden = 0;
+        int64_t hidden = 0, notNull = 0, key = 0;
         if (info.Integer(6, hidden) != kHandheldOk || hidden != 0) return kHandheldForeignSchema;
+        // The handheld has no NOT NULL, and keys only its first column.
+        if (info.Integer(3, notNull) != kHandheldOk || notNull != 0) return kHandheldForeignSchema;
+        if (info.Integer(5, key) != kHandheldOk || (key != 0 && !(key == 1 && count == 0 && table.keyed)))
+            return kHandheldForeignSchema;
         if (count < wanted && !Fits(table.columns[count], DeclaredAffinity(Text(info, 2).c_str())))
             return kHandheldForeignSchema;
         ++count;
@@ -96,7 +177,7 @@ int CheckColumns(CSQLiteDBWrapper& db, const ExpectedTable& table)
     if (row < 0) return row == kHandheldBadRow ? kHandheldForeignSchema : row;
     if (count == 0) return kHandheldNotReadable;  // no such table
     if (count < wanted || (count > wanted && !table.open)) return kHandheldForeignSchema;
-    return kHandheldOk;
+    return CheckUniqueIndexes(db, table);
 }
 
 }  // namespace
@@ -130,10 +211,10 @@ char DeclaredAffinity(const char* declaredType)
 int CheckHandheldSchema(CSQLiteDBWrapper& db)
 {
     CHandheldStatement objects(&db);
-    HH_CHECK(objects.Prepare("SELECT type, name, rootpage FROM sqlite_master;"));
+    HH_CHECK(objects.Prepare("SELECT type, name, rootpage, sql FROM sqlite_master;"));
     std::vector<bool> found(sizeof kTables / sizeof kTables[0], false);
     int row;
-    while ((row = objects.NextRow(3)) == 1) {
+    while ((row = objects.NextRow(4)) == 1) {
         const std::string type = Text(objects, 0);
         const std::string name = Text(objects, 1);
         int64_t rootPage = 0;
@@ -142,6 +223,7 @@ int CheckHandheldSchema(CSQLiteDBWrapper& db)
         // Views and triggers run queries of the file's own; a table without
         // pages of its own is a virtual table.
         if (type != "table" || rootPage <= 0) return kHandheldForeignSchema;
+        if (HasConflictClause(Text(objects, 3))) return kHandheldForeignSchema;
         for (size_t i = 0; i < found.size(); ++i)
             if (SameName(name, kTables[i].name)) found[i] = true;
     }

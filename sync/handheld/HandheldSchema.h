@@ -2,9 +2,11 @@
 // The received handheld file is checked before any of its rows is stepped:
 // it must hold the handheld's tables as plain tables whose columns are
 // declared as the handheld declares them, and nothing that runs queries of
-// its own (views, triggers, virtual tables, generated columns). A view
-// named like a handheld table could otherwise run a query without end, and
-// a column of another affinity turns the values written back into others.
+// its own (views, triggers, virtual tables, generated columns), nor keys,
+// unique columns, NOT NULL or conflict clauses the handheld's tables lack. A view named like a handheld table could
+// otherwise run a query without end, a column of another affinity turns the
+// values written back into others, and a conflict clause makes the
+// write-back's rows replace one another without a word.
 // The connection is also made defensive and every statement's work bounded
 // by a deadline.
 #include <cstdint>

@@ -93,6 +93,7 @@ int CSyncConversation::PhaseOne(SyncOutcome& outcome)
         if (int result = ReceiveFiles(SyncBatch::kAttachments)) return result;
         if (int result = Ack()) return result;
     }
+    m_intake.Open();
     switch (m_work.CheckPasswordAndMerge()) {
     case SyncMergeResult::kMerged: return 0;
     case SyncMergeResult::kPasswordMismatch: outcome = SyncOutcome::kPasswordMismatch; return kRejected;
@@ -224,16 +225,19 @@ int CSyncConversation::ReceiveNamedFile(SyncBatch batch, bool& rejected)
     const auto nameComplete = [batch](const std::string& text) { return IsAcceptedSyncFileName(batch, text); };
     if (int result = Track(m_wire.ReadText(kNameLimit, name, nameComplete))) return result;
     if (int result = Say("OK")) return result;
-    std::unique_ptr<ISyncFileWriter> writer;
-    // After one refused file the rest of the batch is read and dropped too.
-    if (!rejected && IsAcceptedSyncFileName(batch, name)) writer = m_work.CreateReceivedFile(batch, name);
-    if (!writer) rejected = true;
 
     std::string sizeText;
     if (int result = Track(m_wire.ReadSize(kSizeLimit, sizeText))) return result;
     const int64_t size = ParseSyncFileSize(batch, sizeText);
     // Without a size the file's bytes cannot be told from what follows.
     if (size < 0) return Track(kSyncWireOutOfStep);
+    // Refused before the file is made: its bytes would only cost time and
+    // disk.
+    if (!m_intake.Admit(batch, size)) return Track(kSyncWireRefused);
+    std::unique_ptr<ISyncFileWriter> writer;
+    // After one refused file the rest of the batch is read and dropped too.
+    if (!rejected && IsAcceptedSyncFileName(batch, name)) writer = m_work.CreateReceivedFile(batch, name);
+    if (!writer) rejected = true;
     if (int result = Say("OK")) return result;
 
     uint8_t buffer[kChunk];

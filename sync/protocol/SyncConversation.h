@@ -8,10 +8,13 @@
 // that is not short decimal text ends the session at once, without the
 // closing words (the stream can no longer be trusted to be in step). A file
 // whose name the batch does not take is read and dropped, and the session
-// then fails with the closing words.
+// then fails with the closing words. Before the password check a peer that
+// announces more files or bytes than a handheld sends is dropped the same
+// way (SyncIntake.h).
 #include <string>
 #include <vector>
 
+#include "sync/protocol/SyncIntake.h"
 #include "sync/protocol/SyncSessionWork.h"
 #include "sync/protocol/SyncWire.h"
 
@@ -68,4 +71,5 @@ private:
     CSyncWire& m_wire;
     ISyncSessionWork& m_work;
     int m_wireResult = kSyncWireOk;
+    CSyncIntake m_intake;
 };

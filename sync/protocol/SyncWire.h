@@ -21,6 +21,7 @@ enum SyncWireResult {
     kSyncWireBroken = -3,     // the connection failed
     kSyncWireOutOfStep = -4,  // text longer than its limit
     kSyncWireExpired = -5,    // the session ran past its limit
+    kSyncWireRefused = -6,    // more than a peer may send before its password check
 };
 
 struct SyncWireLimits {

@@ -19,8 +19,10 @@ public:
     // time it has to pass it before the bytes it sent earn it more.
     static const int kQuietMs = 5000;
     static const int kAllowanceMs = 8000;
-    // Time each further kilobyte received earns.
-    static const int kMsPerKilobyte = 60;
+    // Time each further kilobyte received earns: the least average rate a
+    // peer must keep (250 KB/s); one that trickles is dropped soon after its
+    // first allowance is spent.
+    static const int kMsPerKilobyte = 4;
 
     // quietMs: the longest wait of one receive before the gate opens.
     CSyncGateTransport(ISyncTransport& inner, int quietMs, Clock clock = Clock());

@@ -85,7 +85,6 @@ public:
         m_staged = true;
         // The main view closes its record editor, which keeps its edits.
         m_server.SendToWindows(WM_SYNC_STARTING, 0, 0);
-        m_server.SaveViewDatabase();
         m_server.StartProgressThread();
         if (m_named) OnUserName(m_userName, m_userId);
         if (m_state >= 0) OnState(m_state);
@@ -109,9 +108,27 @@ public:
         return !place.databasePath.IsEmpty();
     }
 
+    bool HasDatabaseFor(const CString& userName, const CString& userId) override
+    {
+        std::shared_ptr<CAppPrefMgr> manager = CAppPrefMgr::GetInstance();
+        if (!m_app || !manager) return false;
+        CString path;
+        if (CUserItem* user = FindByKeyName(m_app->GetUsers(), userId)) {
+            path = manager->GetDatabasePath(user);
+        } else {
+            std::unique_ptr<CUserItem> stranger(CUserList::MakeNewUser(userName, userId));
+            if (stranger) path = manager->GetDatabasePath(stranger.get());
+        }
+        return !path.IsEmpty() && PathExists(path);
+    }
+
     bool AdoptUser(const CString& userName, const CString& userId, SyncUserPlace& place) override
     {
         if (!m_app) return false;
+        // Past the password check: the view's edits reach its file, before
+        // the session copies the user's files or merges them. Nothing of the
+        // user's is written for a peer refused there.
+        m_server.SaveViewDatabase();
         m_user = FindByKeyName(m_app->GetUsers(), userId);
         if (m_user) {
             TakeOverDisplayName(userName);

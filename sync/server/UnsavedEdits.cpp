@@ -17,6 +17,9 @@ std::vector<uint8_t> Written(const CBaseItem& item)
     std::vector<uint8_t> body(item.PackedSize() + 64);
     const uint8_t* end = item.WriteBody(body.data());
     body.resize(static_cast<size_t>(end - body.data()));
+    // The first two bytes are the checksum a save computes afresh: an item
+    // made in memory carries another one until it is read back.
+    if (body.size() >= 2) body[0] = body[1] = 0;
     const int32_t values[] = {item.GetId(),      item.GetModifiedTime(), item.IsDeleted(),
                               item.IsModified(), item.GetReservedWord(), item.GetReservedLong()};
     const auto* bytes = reinterpret_cast<const uint8_t*>(values);

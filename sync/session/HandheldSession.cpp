@@ -110,6 +110,9 @@ bool CHandheldSession::ReadDatabaseInfo()
     }
     m_infoRead = true;
     m_host.OnUserName(m_info.userName, m_info.userId);
+    m_mode = m_host.Mode();
+    if (m_mode == kSyncDesktopOverwrites && !m_host.HasDatabaseFor(m_info.userName, m_info.userId))
+        m_mode = kSyncHandheldOverwrites;
     return true;
 }
 

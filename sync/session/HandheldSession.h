@@ -50,8 +50,12 @@ public:
     // there is none (place then tells where a new one would keep its data,
     // or stays empty when none can be made). Changes nothing.
     virtual bool FindUser(const CString& userName, const CString& userId, SyncUserPlace& place) = 0;
-    // After the password check: finds the user (taking over the handheld's
-    // name) or creates it. False when there is no user to sync with.
+    // Whether the desktop keeps a database for the handheld's user (known or
+    // left where a new one would keep it). Changes nothing, tells nobody.
+    virtual bool HasDatabaseFor(const CString& userName, const CString& userId) = 0;
+    // After the password check: saves what the program holds unsaved of its
+    // view, then finds the user (taking over the handheld's name) or creates
+    // it. False when there is no user to sync with.
     virtual bool AdoptUser(const CString& userName, const CString& userId, SyncUserPlace& place) = 0;
     // Around the merge of the adopted user's database.
     virtual void BeforeMerge() = 0;
@@ -91,6 +95,9 @@ public:
     // Settles the files by the outcome and removes the session folder.
     void Finish(SyncOutcome outcome);
 
+    // The mode of the moment, fixed once the handheld's user is known: a
+    // user the desktop keeps no database for has nothing to overwrite the
+    // handheld with, so its first session takes the handheld's data.
     int Mode() override;
     std::unique_ptr<ISyncFileWriter> CreateReceivedFile(SyncBatch batch, const std::string& name) override;
     bool CanSync() override;

@@ -46,6 +46,11 @@ const FixtureCase kFixtures[] = {
     {"virtual_table.db", kHandheldForeignSchema},
     {"generated_column.db", kHandheldForeignSchema},
     {"numeric_typeuid.db", kHandheldForeignSchema},
+    // Rules the handheld's tables lack: the write-back's rows would replace
+    // or drop one another.
+    {"conflict_replace.db", kHandheldForeignSchema},
+    {"not_null_ignore.db", kHandheldForeignSchema},
+    {"unique_index.db", kHandheldForeignSchema},
 };
 
 class HandheldFixtureTest : public ::testing::TestWithParam<FixtureCase> {};

@@ -49,9 +49,15 @@ public:
         if (known) place = Place();
         return known;
     }
+    bool HasDatabaseFor(const CString&, const CString&) override
+    {
+        return known && fs::exists(Place().databasePath.Std());
+    }
     bool AdoptUser(const CString&, const CString&, SyncUserPlace& place) override
     {
         ++adopted;
+        // As the program does for a new user: its folder.
+        fs::create_directories(m_dir / "user");
         place = Place();
         return true;
     }
@@ -156,6 +162,23 @@ TEST(HandheldSession, HandheldOverwritesTakesItsRecordsAttachmentsAndIcons)
     EXPECT_EQ(ReadFileBytes(rig.dir / "user" / "Icons" / "1000.png"), "icon");
     EXPECT_TRUE(rig.TempEmpty());
     EXPECT_EQ(rig.host.states.back(), kSyncStateFinishing);
+}
+
+TEST(HandheldSession, AFirstSessionOfANewUserTakesTheHandheldsDataWhenTheDesktopWouldOverwrite)
+{
+    // The desktop has nothing of the user: overwriting the handheld would
+    // leave the records nowhere. The session asks for everything instead.
+    SessionRig rig;
+    fs::remove_all(rig.dir / "user");
+    rig.host.known = false;
+    EXPECT_EQ(rig.Run(HandheldOverwrites(HandheldBytes(rig.dir, nullptr), "SyncSuccess"), kSyncDesktopOverwrites),
+              SyncOutcome::kSucceeded);
+    EXPECT_EQ(rig.said, rig.expected);
+    CDatabaseObj desktop;
+    ASSERT_EQ(desktop.Load(rig.host.Place().databasePath, nullptr), 0);
+    EXPECT_NE(desktop.GetRecords().FindById(1001), nullptr);
+    EXPECT_EQ(ReadFileBytes(rig.dir / "user" / "Files" / "3e9.zfa"), "handheld's attachment");
+    EXPECT_TRUE(rig.TempEmpty());
 }
 
 TEST(HandheldSession, AWrongFinalReplyPutsTheDesktopBackAsItWas)

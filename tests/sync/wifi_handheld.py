@@ -50,11 +50,11 @@ class Failure(Exception):
 
 
 def handheld_database(folder, name='hh.db', crib=None, password=None, user_id=USER_ID, user_name=USER_NAME,
-                      cipher=None, records=None):
+                      cipher=None, records=None, schema=None):
     """The handheld's database file as bytes: the fixture's lists for the
     desktop's stand-alone user, or for the user given."""
     make_fixtures.HERE = folder
-    db = make_fixtures.create(name)
+    db = make_fixtures.create(name, schema or make_fixtures.SCHEMA)
     make_fixtures.fill(db, cipher, password, user=user_name, **({'records': records} if records else {}))
     db.execute('UPDATE DATABASEINFOTABLE SET PASSWORDCRIB = ?, USERID = ?', (crib, user_id))
     db.commit()
@@ -293,6 +293,11 @@ def misbehaving_sessions(folder, mode, user_id=USER_ID, good=None):
     if good is None:
         good = handheld_database(folder, 'good.db')
     garbage = bytes(random.Random(7).randrange(256) for _ in range(9000))
+    # Records keyed by their category, a later row replacing an earlier one:
+    # what the desktop wrote back would lose records without a word.
+    replacing = handheld_database(folder, 'replacing.db', user_id=user_id, schema=[
+        s.replace(', CATEGORYUID TEXT,', ', CATEGORYUID TEXT UNIQUE ON CONFLICT REPLACE,')
+        for s in make_fixtures.SCHEMA])
     wrong = handheld_database(folder, 'wrong.db', crib=bytes(range(40)),
                               password=make_fixtures.field_blob(make_fixtures.Blowfish(
                                   make_fixtures.PASSWORD_COLUMN_KEY), 'not the password'), user_id=user_id)
@@ -345,6 +350,10 @@ def misbehaving_sessions(folder, mode, user_id=USER_ID, good=None):
 
     def garbage_database(h):
         phase_one(h, garbage)
+        h.failed_with('00000007')
+
+    def conflict_clause(h):
+        phase_one(h, replacing)
         h.failed_with('00000007')
 
     def wrong_password(h):
@@ -413,6 +422,7 @@ def misbehaving_sessions(folder, mode, user_id=USER_ID, good=None):
 
     return [('unknown command', unknown_command), ('over-long command', over_long_command), ('stall', stall),
             ('huge size', huge_size), ('unsafe name', unsafe_name), ('garbage database', garbage_database),
+            ('a conflict clause in the database', conflict_clause),
             ('wrong crib and password', wrong_password), ('disconnect in a file', disconnect_in_file),
             ('cancel', cancel), ('wrong final reply', wrong_final_reply)]
 
@@ -458,8 +468,11 @@ def new_user_sessions(port, mode, work, root):
     not complete leaves no user, folder or section; the one that completes
     creates the user with its folders, its database under the handheld's
     password, its records, attachment and icon; the user is known from then
-    on and keeps that password."""
+    on and keeps that password. Whatever the mode, the first sessions take
+    the handheld's data: the desktop has none to overwrite it with, so the
+    desktop's overwriting (mode 0) asks for everything instead."""
     failures = []
+    first = 1 if mode == 0 else mode
     user_id = 'hh-new-%d' % mode
     folder = os.path.join(root, user_id)
     # One record's custom type uid is no uid: read as without a custom type.
@@ -475,10 +488,10 @@ def new_user_sessions(port, mode, work, root):
                     (mode, what, left, os.path.exists(folder))]
         return []
 
-    failures += desktop_kept(port, root, misbehaving_sessions(work, mode, user_id, good), 'mode %d, new user' % mode,
-                             left_behind)
+    failures += desktop_kept(port, root, misbehaving_sessions(work, first, user_id, good),
+                             'mode %d, new user' % mode, left_behind)
     try:
-        received = successful_session(port, mode, good)
+        received = successful_session(port, first, good)
     except (Failure, OSError) as e:
         return failures + ['mode %d, new user: %s' % (mode, e)]
     database = os.path.join(folder, 'ZorvikanDatabase.zdb')
@@ -489,12 +502,13 @@ def new_user_sessions(port, mode, work, root):
             failures.append('mode %d, new user: the database is not under the handheld\'s password' % mode)
     if not [name for name in ini_sections(root) if name == 'User-iPhone-%s-%s' % (user_id, NEW_USER_NAME)]:
         failures.append('mode %d, new user: no section in the preferences: %s' % (mode, ini_sections(root)))
-    if mode != 0:
-        # The attachment stays only with its record (1001).
-        for path in (('Files', '3e9.zfa'), ('Icons', '1000.png')):
-            if not os.path.exists(os.path.join(folder, *path)):
-                failures.append('mode %d, new user: no %s' % (mode, '/'.join(path)))
-    if mode == 2:
+    # The attachment stays only with its record (1001).
+    for path in (('Files', '3e9.zfa'), ('Icons', '1000.png')):
+        if not os.path.exists(os.path.join(folder, *path)):
+            failures.append('mode %d, new user: no %s' % (mode, '/'.join(path)))
+
+    def records_back(received, what):
+        """The handheld's records are in the database the desktop sent."""
         copy = os.path.join(work, 'back-%d.db' % mode)
         with open(copy, 'wb') as f:
             f.write(received.get('ZorvikanDataBase.db', b''))
@@ -505,7 +519,11 @@ def new_user_sessions(port, mode, work, root):
             duids = [str(e)]
         db.close()
         if 1001 not in duids or 1011 not in duids:
-            failures.append('mode %d, new user: the records did not reach the desktop: %s' % (mode, duids))
+            return ['mode %d, new user, %s: the records are not on both sides: %s' % (mode, what, duids)]
+        return []
+
+    if mode == 2:
+        failures += records_back(received, 'first session')
     # Known now, under the handheld's password.
     h = Handheld(port)
     try:
@@ -518,7 +536,10 @@ def new_user_sessions(port, mode, work, root):
     finally:
         h.close()
     try:
-        successful_session(port, mode, good)
+        received = successful_session(port, mode, good)
+        # Known now: the desktop's data, the handheld's records, goes back.
+        if mode != 1:
+            failures += records_back(received, 'second session')
     except (Failure, OSError) as e:
         failures.append('mode %d, new user, second session: %s' % (mode, e))
     return failures

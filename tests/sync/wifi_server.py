@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """The sync server of the real program under Wine, as peers on the network
 find it: it listens without its announcement, peers that send nothing hold
-up no handheld, and a computer without the SQLite library ends each session
+up no handheld, peers that flood or trickle before their password check are
+dropped within seconds, and a computer without the SQLite library ends each session
 at once and goes on serving.
 
     wifi_server.py --bin <folder of "Zorvikan Desktop.exe"> --wine <runner>
 """
 import argparse
 import os
+import select
 import shutil
 import socket
 import subprocess
@@ -41,6 +43,16 @@ class Program:
         deadline = time.time() + 60
         while not os.path.exists(self.database) and time.time() < deadline:
             time.sleep(0.2)
+
+    def settle(self):
+        """Waits until the start has written the user's database for good."""
+        last, deadline = None, time.time() + 30
+        while time.time() < deadline:
+            digest = wh.tree_digest(self.root, skip=('Preferences',))
+            if digest == last:
+                return
+            last = digest
+            time.sleep(1)
 
     def stop(self):
         self.process.kill()
@@ -121,6 +133,121 @@ def silent_peers(args, work):
     return failures
 
 
+def strangers_before_check(args, work):
+    """Peers with a wrong password, before their check: one flooding with
+    attachments, one trickling a file, one sending at a handheld's pace more
+    than a handheld sends. Each is dropped within seconds, having written
+    nothing of the desktop's, and a real handheld then syncs."""
+    failures = []
+    program = Program(args, work, 'strangers')
+    wrong = wh.handheld_database(work, 'stranger.db', crib=bytes(range(40)))
+
+    def attachments_asked(h):
+        wh.phase_one(h, wrong)
+        h.expect('SyncModeSynchronization')
+        h.say('OK')
+        h.expect('SendNewAndModifiedAttachments')
+
+    # Acknowledgement bytes the desktop owes for the bytes sent so far.
+    owed = {'bytes': 0}
+
+    def closed(h):
+        """Reads the acknowledgements that came, as a handheld does: whether
+        the desktop closed the connection meanwhile."""
+        while select.select([h.s], [], [], 0)[0]:
+            got = h.s.recv(65536)
+            if not got:
+                return True
+            owed['bytes'] -= len(got)
+        return False
+
+    def dropped(h, send, within, most=None):
+        """send(h) until the desktop drops the connection: it must within
+        the time given, and before most bytes went."""
+        owed['bytes'] = 0
+        start = time.time()
+        sent = 0
+        try:
+            while time.time() - start < within:
+                sent += send(h)
+                if closed(h):
+                    break
+            else:
+                raise wh.Failure('still connected after %.0f s and %d bytes' % (within, sent))
+        except wh.Failure as e:
+            if 'closed the connection' not in str(e):
+                raise
+        except OSError:
+            pass
+        if most is not None and sent > most:
+            raise wh.Failure('%d bytes were taken before the drop' % sent)
+
+    def paced(size, pace_s, piece):
+        """Files of the size announced one after the other, their bytes a
+        piece every pace_s."""
+        state = {'file': 0, 'left': 0}
+
+        def send(h):
+            if state['left'] == 0:
+                # The file's last acknowledgements before the next word.
+                if owed['bytes'] > 0:
+                    h.read(owed['bytes'])
+                owed['bytes'] = 0
+                h.say('FileSend')
+                h.expect('OK')
+                h.say('%x.zfa' % (0x100 + state['file']))
+                h.expect('OK')
+                h.say(str(size))
+                h.expect('OK')
+                state['file'] += 1
+                state['left'] = size
+            n = min(piece, state['left'])
+            before = size - state['left']
+            h.say(b'a' * n)
+            state['left'] -= n
+            # Each whole chunk of 4096 bytes (and the last) is acknowledged.
+            chunks = lambda done: done // 4096 + (1 if done == size and size % 4096 else 0)
+            owed['bytes'] += 2 * (chunks(size - state['left']) - chunks(before))
+            time.sleep(pace_s)
+            return n
+        return send
+
+    def refused(h):
+        attachments_asked(h)
+        h.batch([('3e9.zfa', b'x' * 5000)])
+        h.say('OK')
+        h.failed_with('00000001')
+
+    def flood(h):
+        attachments_asked(h)
+        # 50 files of 4 MB as fast as they go.
+        dropped(h, paced(4 * 1024 * 1024, 0, 4096), 10, most=40 * 1024 * 1024)
+
+    def trickle(h):
+        attachments_asked(h)
+        dropped(h, paced(1024 * 1024, 0.059, 2048), 15)
+
+    def fast_trickle(h):
+        attachments_asked(h)
+        dropped(h, paced(4 * 1024 * 1024, 0.05, 64 * 1024), 15)
+
+    try:
+        good = wh.handheld_database(work, 'strangers-good.db')
+        program.settle()
+        # Just after the start, before any handheld synced: nothing of the
+        # user's is written for a peer refused at its check.
+        failures += wh.desktop_kept(program.port, program.root,
+                                    [('refused peer', refused), ('flooding peer', flood),
+                                     ('trickling peer', trickle), ('peer sending 64 KB every 50 ms', fast_trickle)],
+                                    'before the check')
+        wh.successful_session(program.port, 2, good)
+    except (wh.Failure, OSError) as e:
+        failures.append('before the check: %s' % e)
+    finally:
+        program.stop()
+    return failures
+
+
 def without_sqlite(args, work):
     """The program where "sqlite3.dll" cannot be found: each session ends at
     once as unreadable ("00000007"), and the next is served."""
@@ -155,7 +282,7 @@ def main():
     parser.add_argument('--only', default='')
     args = parser.parse_args()
     failures = []
-    cases = [unannounced, silent_peers, without_sqlite]
+    cases = [unannounced, silent_peers, strangers_before_check, without_sqlite]
     with tempfile.TemporaryDirectory(prefix='zvserver-') as work:
         for case in cases:
             if not args.only or case.__name__ in args.only.split(','):
