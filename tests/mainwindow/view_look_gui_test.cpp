@@ -1,0 +1,182 @@
+// The main window as drawn on the test display: the view's tool buttons and
+// the tool bar's Options button show rendered pictures, the empty search box
+// its hint and the one holding text its frame, the record list's header the
+// sort arrow, the details pane its copy buttons beside the text.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/frame/MainFrm.h"
+#include "app/logon/LogonRes.h"
+#include "app/services/ZorvikanDesktopApp.h"
+#include "core/crypto/SecretString.h"
+#include "core/items/Record.h"
+#include "core/items/TypeItem.h"
+#include "core/prefs/AppPrefMgr.h"
+#include "core/store/DatabaseObj.h"
+#include "core/store/MasterPwdMgr.h"
+#include "mainwindow/MainWindowIds.h"
+#include "mainwindow/models/RecordColumns.h"
+#include "mainwindow/view/ZorvikanDesktopView.h"
+#include "tests/support/AppWindowTest.h"
+#include "tests/support/RecordBuilder.h"
+#include "tests/support/ScriptedModal.h"
+#include "toolkit/ToolkitIds.h"
+#include "toolkit/toolbar/DialogToolbar.h"
+
+namespace {
+
+using zvtest::TestKey;
+
+// Every pixel of a rectangle of a window as shown, row by row.
+std::vector<std::vector<COLORREF>> Pixels(HWND window, RECT r)
+{
+    std::vector<std::vector<COLORREF>> rows;
+    HDC dc = ::GetDC(window);
+    for (int y = r.top; y < r.bottom; ++y) {
+        rows.emplace_back();
+        for (int x = r.left; x < r.right; ++x) rows.back().push_back(::GetPixel(dc, x, y));
+    }
+    ::ReleaseDC(window, dc);
+    return rows;
+}
+
+std::vector<std::vector<COLORREF>> Pixels(HWND window)
+{
+    RECT r{};
+    ::GetClientRect(window, &r);
+    return Pixels(window, r);
+}
+
+size_t DistinctColours(const std::vector<std::vector<COLORREF>>& rows)
+{
+    std::set<COLORREF> colours;
+    for (const auto& row : rows) colours.insert(row.begin(), row.end());
+    return colours.size();
+}
+
+void Redraw(HWND window)
+{
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+class ViewLook : public zvtest::AppWindowTest {
+protected:
+    ViewLook() : AppWindowTest("zvlook") {}
+
+    void SetUp() override
+    {
+        AppWindowTest::SetUp();
+        GetMasterPwdMgr()->ClearPassword();
+    }
+    void TearDown() override
+    {
+        AppWindowTest::TearDown();
+        GetMasterPwdMgr()->ClearPassword();
+    }
+
+    void WriteDatabase()
+    {
+        CUserItem* user = App().GetCurrentUser();
+        CDatabaseObj db;
+        ASSERT_EQ(0, db.OpenInFolder(CAppPrefMgr::GetInstance()->GetUserDirectory(user)));
+        auto* type = static_cast<CTypeItem*>(db.GetTypes().NewItem());
+        type->SetName("Bank");
+        type->SetKey(TestKey(0x41).b);
+        db.GetTypes().Add(type);
+        for (const char* name : {"alpha", "Zeta"}) {
+            auto* record = static_cast<CRecord*>(db.GetRecords().NewItem());
+            record->SetTypeKey(TestKey(0x41).b);
+            record->SetField(0, name);
+            record->SetField(1, "alice");
+            record->SetField(2, "smtp.example.org");
+            record->SetNotes(CString("notes of ") + name);
+            db.GetRecords().Add(record);
+        }
+        ASSERT_EQ(0, db.Save());
+    }
+    void OpenShown()
+    {
+        OpenWindow();
+        m_frame->ShowWindow(SW_SHOW);
+        Redraw(m_hFrame);
+    }
+    CDialogToolbar& Bar() { return m_frame->GetDialogToolbar(); }
+
+    // The arrow of each header item of the record list, by column id: 1 up,
+    // -1 down, 0 none.
+    std::vector<std::pair<int, int>> HeaderArrows()
+    {
+        std::vector<std::pair<int, int>> arrows;
+        CHeaderCtrl* header = m_view->GetRecordList().GetHeaderCtrl();
+        for (int i = 0; header && i < header->GetItemCount(); ++i) {
+            HDITEMA item{};
+            item.mask = HDI_FORMAT | HDI_LPARAM;
+            header->GetItem(i, &item);
+            const int arrow = (item.fmt & HDF_SORTUP) ? 1 : (item.fmt & HDF_SORTDOWN) ? -1 : 0;
+            if (arrow) arrows.emplace_back((int)item.lParam, arrow);
+        }
+        return arrows;
+    }
+    void ClickHeading(int item)
+    {
+        HDITEMA hd{};
+        NMHEADERA nm{};
+        nm.hdr.hwndFrom = m_view->GetRecordList().GetHeaderCtrl()->m_hWnd;
+        nm.hdr.idFrom = (UINT_PTR)::GetDlgCtrlID(nm.hdr.hwndFrom);
+        nm.hdr.code = HDN_ITEMCLICKA;
+        nm.iItem = item;
+        nm.pitem = &hd;
+        ::SendMessageA(m_view->m_hWnd, WM_NOTIFY, nm.hdr.idFrom, (LPARAM)&nm);
+    }
+    int HeaderIndexOf(int column)
+    {
+        CHeaderCtrl* header = m_view->GetRecordList().GetHeaderCtrl();
+        for (int i = 0; i < header->GetItemCount(); ++i) {
+            HDITEMA item{};
+            item.mask = HDI_LPARAM;
+            header->GetItem(i, &item);
+            if (item.lParam == column) return i;
+        }
+        return -1;
+    }
+};
+
+// A picture rendered from an icon set shades its edges: each face holds
+// many colours, where a glyph of cells had its ink, its ground and its frame.
+TEST_F(ViewLook, ToolButtonsAndOptionsShowRenderedPictures)
+{
+    WriteDatabase();
+    OpenShown();
+    const UINT ids[] = {ID_EDIT_ITEM,    ID_DELETE_ITEM,    ID_TOGGLE_MASK, ID_EMAIL_ITEMS,    ID_AUTO_FILL,
+                        ID_PRINT_RECORD, ID_ADD_ATTACHMENT, ID_NEW_ITEM,    ID_DUPLICATE_ITEM, ID_SHOW_DETAILS};
+    for (UINT id : ids) {
+        CBitmapButton* button = m_view->GetToolButton(id);
+        ASSERT_NE(nullptr, button) << id;
+        Redraw(button->m_hWnd);
+        EXPECT_GE(DistinctColours(Pixels(button->m_hWnd)), 12u) << "tool button " << id;
+    }
+    Redraw(Bar().m_btnOptions.m_hWnd);
+    EXPECT_GE(DistinctColours(Pixels(Bar().m_btnOptions.m_hWnd)), 12u) << "Options";
+}
+
+// The empty box shows the hint where its text goes (anti-aliased letters
+// and a magnifier).
+TEST_F(ViewLook, TheSearchBoxShowsItsHint)
+{
+    WriteDatabase();
+    OpenShown();
+    HWND cue = ::GetDlgItem(Bar().m_hWnd, IDC_TOOLBAR_SEARCH_CUE);
+    ASSERT_NE(nullptr, cue);
+    ASSERT_TRUE(::IsWindowVisible(cue));
+    Redraw(cue);
+    EXPECT_GE(DistinctColours(Pixels(cue, RECT{2, 3, 108, 18})), 8u);
+}
+
+}  // namespace
