@@ -179,4 +179,33 @@ TEST_F(ViewLook, TheSearchBoxShowsItsHint)
     EXPECT_GE(DistinctColours(Pixels(cue, RECT{2, 3, 108, 18})), 8u);
 }
 
+// The sorted column's heading carries the arrow of its direction, through
+// clicks, a switch of columns and a lock and unlock.
+TEST_F(ViewLook, TheSortedColumnsHeadingShowsTheArrow)
+{
+    WriteDatabase();
+    OpenShown();
+    using Arrows = std::vector<std::pair<int, int>>;
+    EXPECT_EQ((Arrows{{kColumnFirstField, 1}}), HeaderArrows());
+    ClickHeading(HeaderIndexOf(kColumnFirstField));
+    EXPECT_EQ((Arrows{{kColumnFirstField, -1}}), HeaderArrows());
+    ClickHeading(HeaderIndexOf(kColumnType));
+    EXPECT_EQ((Arrows{{kColumnType, 1}}), HeaderArrows());
+    ClickHeading(HeaderIndexOf(kColumnType));
+
+    ASSERT_EQ(0, GetMasterPwdMgr()->StoreNewPassword(CSecretString("Look-Pw-1"), m_view->GetDatabase()));
+    zvtest::ScriptedModal modal;
+    modal.OnModal([](CWnd& dlg) {
+        dlg.SetDlgItemText(IDC_PASSWORD, "Look-Pw-1");
+        zvtest::ScriptedModal::PressButton(dlg, IDOK);
+    });
+    ::SendMessageA(m_view->m_hWnd, WM_COMMAND, ID_LOCK_APP, 0);
+    EXPECT_FALSE(m_view->IsLocked());
+    EXPECT_EQ((Arrows{{kColumnType, -1}}), HeaderArrows());
+    // A new column set (the chooser's road) keeps it too.
+    m_view->LoadListColumns(true);
+    EXPECT_EQ((Arrows{{kColumnType, -1}}), HeaderArrows());
+    EXPECT_TRUE(modal.Unanswered().empty());
+}
+
 }  // namespace
