@@ -167,8 +167,8 @@ TEST_F(ViewLook, ToolButtonsAndOptionsShowRenderedPictures)
 }
 
 // The empty box shows the hint where its text goes (anti-aliased letters
-// and a magnifier).
-TEST_F(ViewLook, TheSearchBoxShowsItsHint)
+// and a magnifier); a box holding text keeps its face's frame and arrow.
+TEST_F(ViewLook, TheSearchBoxShowsItsHintAndKeepsItsFrameWithText)
 {
     WriteDatabase();
     OpenShown();
@@ -177,6 +177,36 @@ TEST_F(ViewLook, TheSearchBoxShowsItsHint)
     ASSERT_TRUE(::IsWindowVisible(cue));
     Redraw(cue);
     EXPECT_GE(DistinctColours(Pixels(cue, RECT{2, 3, 108, 18})), 8u);
+
+    HWND box = Bar().m_edSearch.m_hWnd;
+    ::SetFocus(box);
+    ::SetWindowTextA(box, "a");
+    ::UpdateWindow(box);
+    RECT r{};
+    ::GetClientRect(box, &r);
+    ASSERT_EQ(142, r.right);
+    ASSERT_EQ(20, r.bottom);
+    const auto face = Pixels(box);
+    const COLORREF frame = RGB(0x5A, 0x6E, 0xA0);
+    int framed = 0, dark = 0;
+    for (int x = 0; x < 142; ++x) framed += (face[0][x] == frame) + (face[19][x] == frame);
+    for (int y = 0; y < 20; ++y) framed += (face[y][0] == frame) + (face[y][141] == frame);
+    // The drop-down arrow of the history button.
+    for (int y = 3; y < 18; ++y)
+        for (int x = 127; x < 140; ++x) dark += face[y][x] == RGB(0x40, 0x40, 0x40);
+    // The letter itself, drawn over the face.
+    int ink = 0;
+    for (int y = 3; y < 18; ++y)
+        for (int x = 2; x < 108; ++x) ink += GetRValue(face[y][x]) < 0x80;
+    EXPECT_EQ(2 * 142 + 2 * 20, framed);
+    EXPECT_GE(dark, 20);
+    EXPECT_GE(ink, 4);
+    // Deleting the letter shows the clean empty face under the text area.
+    ::SetWindowTextA(box, "");
+    ::UpdateWindow(box);
+    const auto empty = Pixels(box);
+    EXPECT_EQ(frame, empty[0][0]);
+    EXPECT_EQ(frame, empty[19][141]);
 }
 
 // The sorted column's heading carries the arrow of its direction, through
