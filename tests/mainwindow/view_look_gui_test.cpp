@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -96,6 +97,9 @@ protected:
             record->SetField(0, name);
             record->SetField(1, "alice");
             record->SetField(2, "smtp.example.org");
+            CStringArray labels;
+            for (const char* label : {"Name", "Username", "Host", "", "", "", "", "", "", ""}) labels.Add(label);
+            record->SetCustomLabels(labels);
             record->SetNotes(CString("notes of ") + name);
             db.GetRecords().Add(record);
         }
@@ -236,6 +240,55 @@ TEST_F(ViewLook, TheSortedColumnsHeadingShowsTheArrow)
     m_view->LoadListColumns(true);
     EXPECT_EQ((Arrows{{kColumnType, -1}}), HeaderArrows());
     EXPECT_TRUE(modal.Unanswered().empty());
+}
+
+// The details pane at the start: its copy buttons lie inside its client
+// area (no scroll bar beneath them), 3 pixels from its right edge, and a
+// value keeps a clear gap after its label ("Username:" then "alice").
+TEST_F(ViewLook, TheDetailsPaneKeepsItsButtonsInsideAndItsValuesApartFromTheirLabels)
+{
+    WriteDatabase();
+    OpenShown();
+    HWND pane = m_view->GetDetailsPane().m_hWnd;
+    Redraw(pane);
+    RECT client{};
+    ::GetClientRect(pane, &client);
+    int shown = 0;
+    for (int id = 2100; id < 2110; ++id) {
+        HWND button = ::GetDlgItem(pane, id);
+        if (!button || !::IsWindowVisible(button)) continue;
+        ++shown;
+        RECT r{};
+        ::GetWindowRect(button, &r);
+        ::MapWindowPoints(HWND_DESKTOP, pane, reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(client.right - 3, r.right) << id;
+        EXPECT_EQ(client.right - 15, r.left) << id;
+    }
+    EXPECT_EQ(3, shown);
+    const LONG style = ::GetWindowLongA(pane, GWL_STYLE);
+    SCROLLBARINFO bar{sizeof bar};
+    ::GetScrollBarInfo(pane, OBJID_VSCROLL, &bar);
+    EXPECT_TRUE(!(style & WS_VSCROLL) || (bar.rgstate[0] & STATE_SYSTEM_INVISIBLE))
+        << "a scroll bar with nothing to scroll";
+
+    // The "Username:" row: the widest gap between inked columns is the one
+    // between the label and the value.
+    const int line = m_view->GetLineHeight();
+    const int top = client.top + m_view->GetHeadingHeight() + 11 + line;
+    const auto row = Pixels(pane, RECT{client.left + 8, top, client.right - 20, top + line});
+    std::vector<bool> inked(row[0].size(), false);
+    for (const auto& pixels : row)
+        for (size_t x = 0; x < pixels.size(); ++x) inked[x] = inked[x] || GetRValue(pixels[x]) < 0x80;
+    int widest = 0, gap = -1;
+    for (size_t x = 0; x < inked.size(); ++x) {
+        if (inked[x]) {
+            widest = std::max(widest, gap);
+            gap = 0;
+        } else if (gap >= 0) {
+            ++gap;
+        }
+    }
+    EXPECT_GE(widest, 9);
 }
 
 }  // namespace
