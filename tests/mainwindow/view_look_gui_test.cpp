@@ -291,4 +291,20 @@ TEST_F(ViewLook, TheDetailsPaneKeepsItsButtonsInsideAndItsValuesApartFromTheirLa
     EXPECT_GE(widest, 9);
 }
 
+// Panel mode: no list shows an empty horizontal scroll bar, and the smart
+// lists' counts stand apart from their names as the types' do.
+TEST_F(ViewLook, ThePanelsListsShowNoEmptyHorizontalScrollBar)
+{
+    WriteDatabase();
+    OpenShown();
+    ::SendMessageA(m_view->m_hWnd, WM_COMMAND, ID_VIEW_PANEL, 0);
+    Redraw(m_hFrame);
+    for (CListCtrlEx* list : {&m_view->GetPanelTypes(), &m_view->GetPanelRecords(), &m_view->GetPanelSmartLists()}) {
+        SCROLLBARINFO bar{sizeof bar};
+        ASSERT_TRUE(::GetScrollBarInfo(list->m_hWnd, OBJID_HSCROLL, &bar));
+        EXPECT_TRUE(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE) << list->GetDlgCtrlID();
+    }
+    EXPECT_EQ(std::string("Recently Added (0)"), std::string(m_view->GetPanelSmartLists().GetItemText(0, 0)));
+}
+
 }  // namespace
