@@ -408,6 +408,7 @@ void CZorvikanDesktopView::ChooseListFont()
         control->SendMessage(WM_SETFONT, (WPARAM)(HFONT)m_listFont, TRUE);
         control->Invalidate();
     }
+    GivePanelListsIcons();
     RECT client{};
     GetClientRect(&client);
     OnSize(SIZE_RESTORED, client.right, client.bottom);

@@ -300,8 +300,12 @@ TEST_F(ViewIcons, PanelAndTreeKeepTheRebuiltImageListAcrossModeChanges)
     m_view->SendMessage(WM_COMMAND, ID_VIEW_PANEL, 0);
     m_view->RebuildIconImageList();
     const HIMAGELIST list = m_view->GetSmallIcons().GetSafeHandle();
-    EXPECT_EQ(list, ListView_GetImageList(m_view->GetPanelTypes().m_hWnd, LVSIL_SMALL));
-    EXPECT_EQ(list, ListView_GetImageList(m_view->GetPanelSmartLists().m_hWnd, LVSIL_SMALL));
+    // The panel's lists show the same icons, in cells as tall as their rows.
+    for (HWND panelList : {m_view->GetPanelTypes().m_hWnd, m_view->GetPanelSmartLists().m_hWnd}) {
+        const HIMAGELIST shown = ListView_GetImageList(panelList, LVSIL_SMALL);
+        EXPECT_EQ(1001, ImageList_GetImageCount(shown));
+        EXPECT_GT(RedPixels(shown, 1000), 50);
+    }
     // Leaving panel mode destroys its lists; the view's image list lives on.
     m_view->SendMessage(WM_COMMAND, ID_VIEW_TREE, 0);
     EXPECT_EQ(1001, ImageList_GetImageCount(list));

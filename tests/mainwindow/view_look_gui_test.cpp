@@ -8,6 +8,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -20,6 +22,7 @@
 #include "core/items/Record.h"
 #include "core/items/TypeItem.h"
 #include "core/prefs/AppPrefMgr.h"
+#include "core/prefs/AppPrefs.h"
 #include "core/store/DatabaseObj.h"
 #include "core/store/MasterPwdMgr.h"
 #include "mainwindow/MainWindowIds.h"
@@ -305,6 +308,42 @@ TEST_F(ViewLook, ThePanelsListsShowNoEmptyHorizontalScrollBar)
         EXPECT_TRUE(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE) << list->GetDlgCtrlID();
     }
     EXPECT_EQ(std::string("Recently Added (0)"), std::string(m_view->GetPanelSmartLists().GetItemText(0, 0)));
+}
+
+// With a large list font the panel's type icons sit in the middle of their
+// rows, as much room above as below.
+TEST_F(ViewLook, ThePanelsTypeIconsAreCentredInTallRows)
+{
+    WriteDatabase();
+    LOGFONTA large{};
+    large.lfHeight = -32;
+    large.lfWeight = FW_NORMAL;
+    lstrcpyA(large.lfFaceName, "Tahoma");
+    BYTE bytes[60] = {};
+    std::memcpy(bytes, &large, sizeof bytes);
+    CAppPrefMgr::GetInstance()->GetPrefs()->SetFont(App().GetCurrentUser(), bytes);
+    OpenShown();
+    ::SendMessageA(m_view->m_hWnd, WM_COMMAND, ID_VIEW_PANEL, 0);
+    CListCtrlEx& types = m_view->GetPanelTypes();
+    ASSERT_GT(types.GetItemCount(), 0);
+    types.SetItemState(0, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    Redraw(types.m_hWnd);
+    RECT row{}, icon{};
+    ASSERT_TRUE(types.GetItemRect(0, &row, LVIR_BOUNDS));
+    ASSERT_TRUE(types.GetItemRect(0, &icon, LVIR_ICON));
+    ASSERT_GT(row.bottom - row.top, 24);
+    const COLORREF ground = (COLORREF)types.SendMessage(LVM_GETBKCOLOR);
+    const auto pixels = Pixels(types.m_hWnd, RECT{icon.left, row.top, icon.left + 19, row.bottom});
+    int first = -1, last = -1;
+    for (size_t y = 0; y < pixels.size(); ++y)
+        for (COLORREF c : pixels[y])
+            if (c != ground) {
+                if (first < 0) first = (int)y;
+                last = (int)y;
+            }
+    ASSERT_GE(first, 0);
+    const int above = first, below = (int)pixels.size() - 1 - last;
+    EXPECT_LE(std::abs(above - below), 3) << above << " above, " << below << " below";
 }
 
 }  // namespace
