@@ -268,6 +268,10 @@ TEST_F(ViewLook, TheDetailsPaneKeepsItsButtonsInsideAndItsValuesApartFromTheirLa
         EXPECT_EQ(client.right - 15, r.left) << id;
     }
     EXPECT_EQ(3, shown);
+    // Each shows its rendered copy picture.
+    HWND copy = ::GetDlgItem(pane, 2100);
+    Redraw(copy);
+    EXPECT_GE(DistinctColours(Pixels(copy)), 8u);
     const LONG style = ::GetWindowLongA(pane, GWL_STYLE);
     SCROLLBARINFO bar{sizeof bar};
     ::GetScrollBarInfo(pane, OBJID_VSCROLL, &bar);

@@ -7,6 +7,9 @@ icons (see SOURCES.md here):
   16 x 16 picture in the middle; pressed on a darker face and one pixel
   lower and to the right; disabled in pale grey;
 - the Options button 24 x 20 in the Lock button's raised and sunken frame;
+- the details pane's copy buttons: four cells of 12 x 13 (normal, pressed,
+  hot, disabled) across a 54 x 16 strip on its colour key 0x3399FF, each
+  the copy picture at 9 x 9 on the face colour;
 - the search box's two empty faces 142 x 20: the frame and drop-down arrow
   of its faces with text, a magnifier and the hint "Search" in grey, in
   Liberation Sans (fonts-liberation).
@@ -46,6 +49,8 @@ VIEW_BUTTONS = [
     ('delete_attachment', ATTACHMENT, commands.REMOVE, True),
 ]
 OPTIONS = ('tango', 'categories/preferences-system')
+COPY = ('glyph', 'clone', '#3465a4', '#204a87')
+COPY_KEY = (0xFF, 0x99, 0x33)
 MAGNIFIER = ('glyph', 'search', '#888a85', '#888a85')
 
 
@@ -72,6 +77,20 @@ def lay(pixels, picture, left, top, ground, change=None):
 def view_face(picture, ground, shift, change=None):
     pixels = [[FRAME if x in (0, 27) or y in (0, 23) else ground for x in range(28)] for y in range(24)]
     lay(pixels, picture, 6 + shift, 4 + shift, ground, change)
+    return pixels
+
+
+def copy_strip(picture):
+    """Cell n at (1 + 13 n, 1): its outer ring the key, inside it the face
+    (darker when pressed) with the picture from (1, 1), greyed when
+    disabled."""
+    pixels = [[COPY_KEY] * 54 for _ in range(16)]
+    for state in range(4):
+        left, ground = 1 + 13 * state, PRESSED if state == 1 else FACE
+        for y in range(2, 13):
+            for x in range(left + 1, left + 11):
+                pixels[y][x] = ground
+        lay(pixels, picture, left + 1, 2, ground, greyed if state == 3 else None)
     return pixels
 
 
@@ -141,6 +160,7 @@ def main():
             if disabled:
                 icons.write_bmp(os.path.join(output, name + '_disabled.bmp'), 28, 24,
                                 view_face(picture, FACE, 0, greyed))
+        icons.write_bmp(os.path.join(output, 'copy_buttons.bmp'), 54, 16, copy_strip(renderer.picture(COPY, None, 9)))
         options = renderer.picture(OPTIONS, None, 16)
         for name, lock, down in (('options', 'lock.bmp', 0), ('options_down', 'lock_down.bmp', 1)):
             frame = read_bmp(os.path.join(toolbar, lock))

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the program-wide button strips (the details pane's copy buttons, a
-pressed attachment button) and the record editor's masking mark as 24-bit
-BMP files: simple shapes on a face-coloured ground. The view's tool-button
-faces and the built-in type icons are rendered at build time by
+"""Writes the program-wide strip of a pressed attachment button and the
+record editor's masking mark as 24-bit BMP files: simple shapes on a
+face-coloured ground. The view's tool-button faces, the copy buttons and the
+built-in type icons are rendered at build time by
 app/res/icons/make_view_buttons.py and make_type_icons.py.
 
 Run from the repository root: python3 app/res/view/make_view_bitmaps.py
@@ -26,34 +26,14 @@ def write_bmp(path, width, height, pixel):
 
 # Each glyph: a set of (x, y) cells on a 7 x 7 grid, drawn 2 pixels per cell.
 GLYPHS = {
-    'copy': ['####...', '#..#...', '#.#####', '###...#', '..#...#', '..#...#', '..#####'],
     'clip': ['..###..', '.#...#.', '.#.#.#.', '.#.#.#.', '.#.#.#.', '.#...#.', '..###..'],
 }
 
 
-# The program-wide button strips: the details pane's small copy buttons
-# (cells of 12 x 13 across, states normal, pressed, hot, disabled) on their
-# key, and the one 14 x 14 picture of a pressed attachment button.
+# The program-wide button strip 1: the one 14 x 14 picture of a pressed
+# attachment button. (Strip 0, the copy buttons, is rendered at build time
+# by app/res/icons/make_view_buttons.py.)
 COPY_KEY = (0xFF, 0x99, 0x33)
-
-
-def copy_button_strip():
-    inks = [INK, (0x10, 0x20, 0x60), (0x40, 0x80, 0xD0), GREY]
-
-    def pixel(x, y):
-        state, cx = divmod(x - 1, 13)
-        cy = y - 1
-        if x < 1 or y < 1 or cx >= 12 or cy >= 13 or state > 3:
-            return COPY_KEY
-        if cx < 1 or cx > 10 or cy < 1 or cy > 11:
-            return COPY_KEY
-        shift = 1 if state == 1 else 0
-        gx, gy = (cx - 2 - shift), (cy - 2 - shift)
-        if 0 <= gx < 7 and 0 <= gy < 7 and GLYPHS['copy'][gy][gx] == '#':
-            return inks[state]
-        return PRESSED if state == 1 else FACE
-
-    write_bmp(os.path.join(HERE, 'copy_buttons.bmp'), 54, 16, pixel)
 
 
 def attachment_pressed():
@@ -71,7 +51,6 @@ def attachment_pressed():
     write_bmp(os.path.join(HERE, 'attachment_pressed.bmp'), 15, 15, pixel)
 
 
-copy_button_strip()
 attachment_pressed()
 
 
