@@ -88,12 +88,17 @@ void CDetailsPainter::Draw(HDC dc, const RECT& rect, const CRecord* record, cons
         } else {
             for (const DetailsRow& row : rows) labelWidth = std::max(labelWidth, TextWidth(dc, row.label));
         }
+        // The value keeps a character's width clear after the label, so that
+        // neither a colon nor a larger font runs them together.
+        TEXTMETRICA bodyMetrics{};
+        ::GetTextMetricsA(dc, &bodyMetrics);
+        const int gap = std::max<int>(3, bodyMetrics.tmAveCharWidth);
         int r = 0;
         for (const DetailsRow& row : rows) {
             const int top = body.top + r * m_lineHeight;
             RECT label{body.left, top, body.left + labelWidth, top + m_lineHeight};
             DrawTextWithEllipsis(dc, row.label, label, DT_SINGLELINE | DT_NOPREFIX);
-            RECT value{body.left + labelWidth + 3, top, body.right - 7, top + m_lineHeight};
+            RECT value{body.left + labelWidth + gap, top, body.right - 7, top + m_lineHeight};
             if (row.link) {
                 ::SelectObject(dc, style.linkFont ? style.linkFont : ::GetStockObject(DEFAULT_GUI_FONT));
                 ::SetTextColor(dc, kLinkColour);

@@ -46,6 +46,9 @@ BOOL CZorvikanDetailView::Create(const RECT& rect, CWnd* pParent, UINT nID)
     for (int i = 0; i < 10; ++i) m_copyFields[i].Create("", WS_CHILD | BS_OWNERDRAW, none, this, kCopyFieldFirstId + i);
     m_copyNote.Create("", WS_CHILD | BS_OWNERDRAW, none, this, kCopyNoteId);
     m_copyAttachment.Create("", WS_CHILD | BS_OWNERDRAW, none, this, kCopyAttachmentId);
+    // Nothing to scroll yet: no scroll bar until a record is taller than
+    // the pane.
+    SetExtent(0);
     return TRUE;
 }
 
@@ -62,6 +65,7 @@ void CZorvikanDetailView::ShowRecord(const CRecord* record, int headingHeight, i
     if (!m_hWnd) return;
     CRect client;
     GetClientRect(&client);
+    m_placedWidth = client.Width();
     const int left = client.right - 15;
     const int top = client.top - m_scrollY;
     const int body = top + headingHeight + 11;
@@ -153,6 +157,13 @@ LRESULT CZorvikanDetailView::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     switch (message) {
     case WM_PAINT: Paint(); return 0;
     case WM_ERASEBKGND: return 1;
+    case WM_SIZE: {
+        // A scroll bar that comes or goes changes the width: the copy
+        // buttons keep to the right edge of what is left.
+        const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+        if (m_copyCategory.m_hWnd && LOWORD(lParam) != m_placedWidth) m_view.ShowDetails(m_view.GetSelectedRecord());
+        return result;
+    }
     case WM_COMMAND:
         if (HIWORD(wParam) == BN_CLICKED) OnCommand(LOWORD(wParam));
         return 0;

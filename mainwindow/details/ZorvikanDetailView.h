@@ -44,4 +44,5 @@ protected:
     CIconListButton m_copyAttachment;
     int m_scrollY = 0;
     int m_extent = 0;
+    int m_placedWidth = -1;  // the client width the copy buttons were placed for
 };

@@ -40,6 +40,7 @@ BEGIN_MESSAGE_MAP(CGeneratePasswordDlg, CDialog)
     ON_BN_CLICKED(IDC_GEN_LOWER, &CGeneratePasswordDlg::OnCharSetClick)
     ON_BN_CLICKED(IDC_GEN_UPPER, &CGeneratePasswordDlg::OnCharSetClick)
     ON_BN_CLICKED(IDC_GEN_DIGITS, &CGeneratePasswordDlg::OnCharSetClick)
+    ON_LBN_SELCHANGE(IDC_GEN_CANDIDATES, &CGeneratePasswordDlg::OnCandidateSelChange)
 END_MESSAGE_MAP()
 
 CGeneratePasswordDlg::CGeneratePasswordDlg(CWnd* pParent) : CDialog(IDD_GENERATE_PASSWORD, pParent)
@@ -89,10 +90,32 @@ void CGeneratePasswordDlg::ShowPronounceableState()
 
 void CGeneratePasswordDlg::UpdateMeter()
 {
-    // The bar with its name, as Set Password shows it.
+    // The bar with its name, as Set Password shows it, for the passwords the
+    // choices make.
+    if (!m_generated) {
+        ShowMeter(0, CString());
+        return;
+    }
     const int score = CPasswordStrengthMeter::ScoreGeneratorSettings(m_choices.MeterSettings());
+    ShowMeter(score, CPasswordStrengthMeter::LabelForScore(score));
+}
+
+void CGeneratePasswordDlg::OnCandidateSelChange()
+{
+    // A picked password is rated itself.
+    const int selected = m_candidates.GetCurSel();
+    if (selected < 0) return;
+    CString text;
+    m_candidates.GetText(selected, text);
+    const int score = CPasswordStrengthMeter::ScorePassword(CSecretString(text));
+    SecureWipe(text);
+    ShowMeter(score, CPasswordStrengthMeter::LabelForScore(score));
+}
+
+void CGeneratePasswordDlg::ShowMeter(int score, const CString& label)
+{
     m_meter.SetScore(score);
-    m_meter.SetLabel(CPasswordStrengthMeter::LabelForScore(score));
+    m_meter.SetLabel(label);
     if (CWnd* area = GetDlgItem(IDC_GEN_METER)) {
         CRect rect;
         area->GetWindowRect(&rect);
@@ -173,6 +196,7 @@ void CGeneratePasswordDlg::OnGenerate()
     }
     SecureZero(buffer.data(), buffer.size());
     m_generated = true;
+    UpdateMeter();
 }
 
 void CGeneratePasswordDlg::OnOK()

@@ -35,9 +35,12 @@ protected:
     void OnLengthSpin(NMHDR* pNMHDR, LRESULT* pResult);
     void OnPaint();
     void OnCharSetClick();
+    void OnCandidateSelChange();
 
-    // Rates the settings and repaints the meter.
+    // Rates the settings and repaints the meter; before the first Generate
+    // there is no password to rate, and the meter stays empty.
     void UpdateMeter();
+    void ShowMeter(int score, const CString& label);
     // The Pronounceable box's enabled state follows the choices.
     void ShowPronounceableState();
     void StoreFlags(int flags);

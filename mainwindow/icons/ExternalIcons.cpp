@@ -73,11 +73,11 @@ void CExternalIconRes::Draw(CDC* pDC, int left, int top, int right, int bottom)
     HGDIOBJ old = ::SelectObject(mem, bitmap);
     {
         Gdiplus::Graphics g(mem);
-        g.Clear(Gdiplus::Color(255, 255, 255, 255));
         g.SetInterpolationMode(Gdiplus::InterpolationModeHighQuality);
         ::SetStretchBltMode(hdc, COLORONCOLOR);
         const bool printing = ::GetDeviceCaps(hdc, TECHNOLOGY) == DT_RASPRINTER;
         if (printing) {
+            g.Clear(Gdiplus::Color(255, 255, 255, 255));
             g.DrawImage(m_image.get(), 0, 0, w / 6, h / 6);
             ::StretchBlt(hdc, left + (int)(tw / 1.5), top + (int)(th / 1.7), tw / 2, th / 3, mem, 0, 0, w, h, SRCCOPY);
         } else {
@@ -94,6 +94,8 @@ void CExternalIconRes::Draw(CDC* pDC, int left, int top, int right, int bottom)
                 }
             }
             const int dx = (tw - w) >> 1, dy = (th - h) >> 1;
+            // The picture's transparent parts keep what lies beneath it.
+            ::StretchBlt(mem, 0, 0, w, h, hdc, left + dx + 1, top + dy + 1, w - 3, h - 3, SRCCOPY);
             g.DrawImage(m_image.get(), 0, 0, w, h);
             ::StretchBlt(hdc, left + dx + 1, top + dy + 1, w - 3, h - 3, mem, 0, 0, w, h, SRCCOPY);
         }

@@ -173,13 +173,14 @@ void CZorvikanDesktopView::FitPanelColumns()
 {
     for (CListCtrlEx* list : {&m_panelTypes, &m_panelRecords}) {
         if (!list->m_hWnd) continue;
+        // The column fills the list inside its border, so that no empty
+        // horizontal scroll bar appears; room for the vertical one when the
+        // rows do not fit on one page and it is not there yet.
         RECT r{};
         list->GetClientRect(&r);
-        RECT window{};
-        list->GetWindowRect(&window);
-        int width = window.right - window.left;
-        // Room for the scroll bar when the rows do not fit on one page.
-        if (list->GetItemCount() > list->GetCountPerPage()) width -= 20;
+        int width = r.right;
+        const bool barShown = (list->GetStyle() & WS_VSCROLL) != 0;
+        if (!barShown && list->GetItemCount() > list->GetCountPerPage()) width -= ::GetSystemMetrics(SM_CXVSCROLL);
         list->SetColumnWidth(0, width);
     }
 }
@@ -353,7 +354,7 @@ void CZorvikanDesktopView::FillSmartListEntries()
     for (int row = 0; row < 3; ++row) {
         GetSmartList(row, records);
         CString text;
-        text.Format("%s(%d)", names[row], (int)records.size());
+        text.Format("%s (%d)", names[row], (int)records.size());
         m_panelSmartLists.InsertItem(row, text);
     }
 }
@@ -407,6 +408,7 @@ void CZorvikanDesktopView::ChooseListFont()
         control->SendMessage(WM_SETFONT, (WPARAM)(HFONT)m_listFont, TRUE);
         control->Invalidate();
     }
+    GivePanelListsIcons();
     RECT client{};
     GetClientRect(&client);
     OnSize(SIZE_RESTORED, client.right, client.bottom);

@@ -176,8 +176,8 @@ void CZorvikanDesktopView::CreatePanelList(CListCtrlEx& list, UINT id, DWORD sty
 {
     // The view owns its image list: the list must not destroy it with itself.
     list.Create(style | (icons ? LVS_SHAREIMAGELISTS : 0), rect, this, id);
-    if (icons) list.SetImageList(&m_smallIcons, LVSIL_SMALL);
     list.SetFont(&m_listFont);
+    if (icons) GivePanelListsIcons();
     COLORREF back = (COLORREF)m_viewState.rowColor;
     if (CUserItem* user = CurrentUser()) back = (COLORREF)CAppPrefMgr::GetInstance()->GetPrefs()->GetRowColor(user);
     list.SetBkColor(back);

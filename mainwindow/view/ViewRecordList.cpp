@@ -27,6 +27,26 @@ namespace {
 
 RecordNames NamesOf(CDatabaseObj& db) { return RecordNames{db.GetTypes(), db.GetCategories()}; }
 
+// The header's arrow follows the sort key: up on the sorted column when
+// ascending, down when descending, none on the others. Each header item
+// carries its column id; only items whose arrow changes are set.
+void ShowSortArrow(CHeaderCtrl* header, uint32_t sortKey)
+{
+    if (!header || !header->m_hWnd) return;
+    const int count = header->GetItemCount();
+    for (int i = 0; i < count; ++i) {
+        HDITEMA item{};
+        item.mask = HDI_FORMAT | HDI_LPARAM;
+        if (!header->GetItem(i, &item)) continue;
+        int fmt = item.fmt & ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (item.lParam == SortColumnOf(sortKey)) fmt |= IsSortAscending(sortKey) ? HDF_SORTUP : HDF_SORTDOWN;
+        if (fmt == item.fmt) continue;
+        item.mask = HDI_FORMAT;
+        item.fmt = fmt;
+        header->SetItem(i, &item);
+    }
+}
+
 }  // namespace
 
 // ---- Rows and their order ---------------------------------------------------
@@ -48,6 +68,7 @@ void CZorvikanDesktopView::FillRecordListWith(const RecordSearch& search, bool a
                             applyFilters ? m_viewState.categoryFilter : KEY_ALL, search);
     SortRecords(shown, m_viewState.sortKey, NamesOf(m_database));
     m_recordList.SetRecords(std::move(shown));
+    ShowSortArrow(m_recordList.GetHeaderCtrl(), m_viewState.sortKey);
 }
 
 int CZorvikanDesktopView::InsertRecordSorted(CRecord* record)
@@ -75,6 +96,7 @@ void CZorvikanDesktopView::SortRecordList()
     SortRecords(records, m_viewState.sortKey, NamesOf(m_database));
     records.insert(records.end(), empty, nullptr);
     m_recordList.ReorderRecords(std::move(records));
+    ShowSortArrow(m_recordList.GetHeaderCtrl(), m_viewState.sortKey);
 }
 
 // ---- Columns ------------------------------------------------------------------
@@ -142,6 +164,7 @@ void CZorvikanDesktopView::LoadListColumns(bool reload)
                 if (m_recordList.GetColumnWidth((int)i) != columns[i].width)
                     m_recordList.SetColumnWidth((int)i, columns[i].width);
             }
+            ShowSortArrow(header, m_viewState.sortKey);
             return;
         }
     }
@@ -165,6 +188,7 @@ void CZorvikanDesktopView::LoadListColumns(bool reload)
             }
         }
     }
+    ShowSortArrow(m_recordList.GetHeaderCtrl(), m_viewState.sortKey);
 }
 
 void CZorvikanDesktopView::SaveListColumns()

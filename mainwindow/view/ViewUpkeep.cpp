@@ -147,9 +147,49 @@ void CZorvikanDesktopView::RebuildIconImageList()
 
     if (m_recordList.m_hWnd)
         if (CHeaderCtrl* header = m_recordList.GetHeaderCtrl()) header->SetImageList(&m_smallIcons);
-    if (m_panelTypes.m_hWnd) m_panelTypes.SetImageList(&m_smallIcons, LVSIL_SMALL);
-    if (m_panelSmartLists.m_hWnd) m_panelSmartLists.SetImageList(&m_smallIcons, LVSIL_SMALL);
+    GivePanelListsIcons();
     if (m_tree.m_hWnd) m_tree.SetImageList(&m_smallIcons, TVSIL_NORMAL);
+}
+
+void CZorvikanDesktopView::GivePanelListsIcons()
+{
+    if (!m_panelTypes.m_hWnd && !m_panelSmartLists.m_hWnd) return;
+    // A list view draws a small icon at the top of a row taller than it: in
+    // rows as tall as a large font's, the icons sit in the middle of cells
+    // of that height.
+    HDC screen = ::GetDC(m_hWnd);
+    TEXTMETRICA tm{};
+    HGDIOBJ oldFont =
+        ::SelectObject(screen, m_listFont.m_hObject ? (HFONT)m_listFont : ::GetStockObject(DEFAULT_GUI_FONT));
+    ::GetTextMetricsA(screen, &tm);
+    ::SelectObject(screen, oldFont);
+    const int height = (int)tm.tmHeight;
+    CImageList* images = &m_smallIcons;
+    const int count = m_smallIcons.GetSafeHandle() ? m_smallIcons.GetImageCount() : 0;
+    if (height > kIconCellHeight && count > 0) {
+        HDC mem = ::CreateCompatibleDC(screen);
+        HBITMAP cells = ::CreateCompatibleBitmap(screen, count * kIconCellWidth, height);
+        if (cells) {
+            HGDIOBJ old = ::SelectObject(mem, cells);
+            const RECT all{0, 0, count * kIconCellWidth, height};
+            HBRUSH key = ::CreateSolidBrush(kIconKey);
+            ::FillRect(mem, &all, key);
+            ::DeleteObject(key);
+            for (int i = 0; i < count; ++i)
+                ImageList_Draw(m_smallIcons.GetSafeHandle(), i, mem, i * kIconCellWidth, (height - kIconCellHeight) / 2,
+                               ILD_NORMAL);
+            ::SelectObject(mem, old);
+            m_panelIcons.DeleteImageList();
+            m_panelIcons.Create(kIconCellWidth, height, ILC_COLOR32 | ILC_MASK, 0, 1);
+            m_panelIcons.Add(cells, kIconKey);
+            ::DeleteObject(cells);
+            images = &m_panelIcons;
+        }
+        ::DeleteDC(mem);
+    }
+    ::ReleaseDC(m_hWnd, screen);
+    if (m_panelTypes.m_hWnd) m_panelTypes.SetImageList(images, LVSIL_SMALL);
+    if (m_panelSmartLists.m_hWnd) m_panelSmartLists.SetImageList(images, LVSIL_SMALL);
 }
 
 void CZorvikanDesktopView::RepairMissingCustomIcons()

@@ -595,6 +595,7 @@ protected:
     int m_nHeadingHeight = 24;
     int m_nLineHeight = 0;
     CImageList m_smallIcons;
+    CImageList m_panelIcons;  // the small icons in cells as tall as the panel's rows
     // The panel's smart-list list shows all its rows.
     int m_nPanelSmartExpanded = 1;
 
@@ -858,6 +859,9 @@ public:
     // Image i of the view's 19 x 15 list is icon id i; handed to the tree,
     // the panel lists and the record list's header.
     void RebuildIconImageList();
+    // Gives the panel's type and smart lists the small icons, centred in
+    // cells as tall as the list font's rows.
+    void GivePanelListsIcons();
     // Items whose custom icon file is gone get the default icon; the
     // database is saved once when any changed.
     void RepairMissingCustomIcons();

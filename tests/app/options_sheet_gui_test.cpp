@@ -307,6 +307,48 @@ TEST_F(OptionsSheet, SyncPageShowsAndStoresModeAndDefaultApart)
     EXPECT_EQ(m_sync.savedModes, std::vector<int>{1});
 }
 
+// The clipboard minutes show in a framed box with their up-down control
+// against its right edge, at its height; the Sync page's reminder stands on
+// one line.
+TEST_F(OptionsSheet, ClipboardMinutesAreFramedWithTheirSpinAndTheReminderFitsItsLine)
+{
+    RECT box{}, spin{};
+    LONG style = 0, exStyle = 0;
+    Run(0, [&](CPrefSettingPS&, CWnd& page) {
+        HWND minutes = ::GetDlgItem(page.m_hWnd, IDC_PREF_CLEAR_MINUTES);
+        ::GetWindowRect(minutes, &box);
+        ::GetWindowRect(::GetDlgItem(page.m_hWnd, IDC_PREF_CLEAR_SPIN), &spin);
+        style = ::GetWindowLongA(minutes, GWL_STYLE);
+        exStyle = ::GetWindowLongA(minutes, GWL_EXSTYLE);
+    });
+    EXPECT_TRUE((style & (WS_BORDER | SS_SUNKEN)) || (exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)))
+        << "the minutes have no frame";
+    EXPECT_EQ(box.right, spin.left);
+    EXPECT_EQ(box.top, spin.top);
+    EXPECT_EQ(box.bottom, spin.bottom);
+
+    int textWidth = 0, room = 0;
+    Run(4, [&](CPrefSettingPS&, CWnd& page) {
+        for (HWND child = ::GetWindow(page.m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            char text[256] = {};
+            ::GetWindowTextA(child, text, sizeof text);
+            if (std::string(text).rfind("Reminder:", 0) != 0) continue;
+            RECT client{};
+            ::GetClientRect(child, &client);
+            HDC dc = ::GetDC(child);
+            HGDIOBJ old = ::SelectObject(dc, (HFONT)::SendMessageA(child, WM_GETFONT, 0, 0));
+            SIZE size{};
+            ::GetTextExtentPoint32A(dc, text, (int)std::strlen(text), &size);
+            ::SelectObject(dc, old);
+            ::ReleaseDC(child, dc);
+            textWidth = size.cx;
+            room = client.right;
+        }
+    });
+    ASSERT_GT(textWidth, 0);
+    EXPECT_LE(textWidth, room);
+}
+
 TEST_F(OptionsSheet, CancelAppliesNothing)
 {
     Run(

@@ -180,7 +180,8 @@ TEST_F(GeneratePasswordDialog, StrengthChoicesAndTheLengthSpinner)
     EXPECT_EQ(20, dlg.GetChoices().length);
 }
 
-// The meter names its rating as Set Password's does, following the choices.
+// Once passwords are generated, the meter names its rating as Set
+// Password's does, following the choices.
 TEST_F(GeneratePasswordDialog, TheMeterNamesTheRatingOfTheChoices)
 {
     Prefs().SetPasswordGeneratorFlags(User(), 0x07);
@@ -188,6 +189,7 @@ TEST_F(GeneratePasswordDialog, TheMeterNamesTheRatingOfTheChoices)
     CGeneratePasswordDlg dlg;
     std::vector<std::string> labels, expected;
     modal.OnModal([&](CWnd& wnd) {
+        ScriptedModal::PressButton(wnd, IDC_GEN_GENERATE);
         for (int item : {-1, 0, 2}) {
             if (item >= 0) {
                 ::SendDlgItemMessageA(wnd.m_hWnd, IDC_GEN_STRENGTH, CB_SETCURSEL, item, 0);
@@ -203,6 +205,47 @@ TEST_F(GeneratePasswordDialog, TheMeterNamesTheRatingOfTheChoices)
     dlg.DoModal();
     EXPECT_EQ(expected, labels);
     for (const std::string& label : labels) EXPECT_FALSE(label.empty());
+}
+
+// Before any password is generated the meter rates nothing; a picked
+// candidate is rated itself, as Set Password rates a typed one.
+TEST_F(GeneratePasswordDialog, TheMeterWaitsForAPasswordAndRatesThePickedOne)
+{
+    Prefs().SetPasswordGeneratorFlags(User(), 0x01);
+    ScriptedModal modal;
+    CGeneratePasswordDlg dlg;
+    std::string before = "?", picked, label;
+    int barBefore = -1, bar = -1;
+    modal.OnModal([&](CWnd& wnd) {
+        before = dlg.GetMeter().GetLabel();
+        barBefore = dlg.GetMeter().GetBarWidth();
+        // Upper case and digits added to the choices after lower-case
+        // passwords were made: the picked one is still lower case alone.
+        ScriptedModal::PressButton(wnd, IDC_GEN_GENERATE);
+        SetCheck(wnd, IDC_GEN_UPPER, true);
+        SetCheck(wnd, IDC_GEN_DIGITS, true);
+        ::SendMessageA(wnd.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_GEN_DIGITS, BN_CLICKED),
+                       (LPARAM)::GetDlgItem(wnd.m_hWnd, IDC_GEN_DIGITS));
+        const std::vector<std::string> items = Candidates(wnd);
+        if (items.empty()) return;
+        picked = items[0];
+        ::SendDlgItemMessageA(wnd.m_hWnd, IDC_GEN_CANDIDATES, LB_SETCURSEL, 0, 0);
+        ::SendMessageA(wnd.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_GEN_CANDIDATES, LBN_SELCHANGE),
+                       (LPARAM)::GetDlgItem(wnd.m_hWnd, IDC_GEN_CANDIDATES));
+        label = dlg.GetMeter().GetLabel();
+        bar = dlg.GetMeter().GetBarWidth();
+        ScriptedModal::PressButton(wnd, IDCANCEL);
+    });
+    dlg.DoModal();
+    EXPECT_EQ("", before);
+    EXPECT_EQ(0, barBefore);
+    ASSERT_FALSE(picked.empty());
+    const int score = CPasswordStrengthMeter::ScorePassword(CSecretString(picked.c_str()));
+    EXPECT_EQ(std::string(CPasswordStrengthMeter::LabelForScore(score)), label);
+    CPasswordStrengthMeter expected;
+    expected.SetScore(score);
+    EXPECT_EQ(expected.GetBarWidth(), bar);
+    EXPECT_NE(score, CPasswordStrengthMeter::ScoreGeneratorSettings(dlg.GetChoices().MeterSettings()));
 }
 
 }  // namespace

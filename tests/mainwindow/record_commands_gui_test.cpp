@@ -344,6 +344,60 @@ TEST_F(RecordCommands, TheEditorsButtonsShowTheirIcons)
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 
+// Each captioned button's text stays off the dark bevel at its face's right
+// end: no ink in the rightmost bevel's width, and the whole caption shown.
+TEST_F(RecordCommands, TheEditorsCaptionsKeepOffTheBevel)
+{
+    OpenWindow();
+    ScriptedModal modal;
+    const int buttons[] = {IDOK,          IDCANCEL,        IDC_DV_DUPLICATE, IDC_DV_DELETE,
+                           IDC_DV_CUSTOM, IDC_DV_PASSWORD, IDC_DV_AUTOFILL,  IDC_DV_PRINT};
+    std::vector<int> inkOnBevel, inkColumns, textWidths, roomForText;
+    modal.OnModal([&](CWnd& dlg) {
+        ::RedrawWindow(dlg.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        for (int id : buttons) {
+            HWND button = ::GetDlgItem(dlg.m_hWnd, id);
+            RECT r{};
+            ::GetClientRect(button, &r);
+            const int bevel = std::min<int>(r.right / 6, 16);
+            HDC dc = ::GetDC(button);
+            int onBevel = 0, columns = 0;
+            for (int x = 0; x < r.right; ++x) {
+                bool inked = false;
+                for (int y = 0; y < r.bottom; ++y) {
+                    const COLORREF c = ::GetPixel(dc, x, y);
+                    inked = inked || (GetRValue(c) < 0x40 && GetGValue(c) < 0x40 && GetBValue(c) < 0x40);
+                }
+                if (!inked) continue;
+                ++columns;
+                if (x >= r.right - bevel) ++onBevel;
+            }
+            // The caption in the button's font beside the 16-pixel icon.
+            char text[64] = {};
+            ::GetWindowTextA(button, text, sizeof text);
+            HGDIOBJ old = ::SelectObject(dc, (HFONT)::SendMessageA(button, WM_GETFONT, 0, 0));
+            SIZE size{};
+            ::GetTextExtentPoint32A(dc, text, (int)std::strlen(text), &size);
+            ::SelectObject(dc, old);
+            ::ReleaseDC(button, dc);
+            // A disabled caption is drawn in grey: only its room is measured.
+            const bool enabled = ::IsWindowEnabled(button) != FALSE;
+            inkOnBevel.push_back(enabled ? onBevel : 0);
+            inkColumns.push_back(enabled ? columns : 6);
+            textWidths.push_back(size.cx);
+            roomForText.push_back(r.right - bevel - 3 - 16 - 3);
+        }
+        ScriptedModal::PressButton(dlg, IDCANCEL);
+    });
+    ::SendMessageA(m_view->m_hWnd, WM_COMMAND, ID_NEW_ITEM, 0);
+    ASSERT_EQ(8u, inkOnBevel.size());
+    for (size_t i = 0; i < inkOnBevel.size(); ++i) {
+        EXPECT_EQ(0, inkOnBevel[i]) << "button " << buttons[i];
+        EXPECT_GT(inkColumns[i], 5) << "button " << buttons[i];
+        EXPECT_LE(textWidths[i], roomForText[i]) << "button " << buttons[i];
+    }
+}
+
 TEST_F(RecordCommands, ANewRecordWithNothingEnteredIsNotAdded)
 {
     OpenWindow();

@@ -227,6 +227,72 @@ TEST_F(ViewIcons, ImageListHasACellPerIdUpToTheLargestSaneOne)
     EXPECT_FALSE(m_view->DrawItemIcon(&dc, CRect(0, 0, 20, 20), 1234));
 }
 
+// A custom icon's transparent parts show what lies beneath it, as the
+// details heading's band, instead of a white square.
+TEST_F(ViewIcons, ACustomIconsTransparentPartsShowTheGroundBeneath)
+{
+    {
+        Gdiplus::Bitmap bitmap(48, 48, PixelFormat32bppARGB);
+        {
+            Gdiplus::Graphics g(&bitmap);
+            g.Clear(Gdiplus::Color(0, 0, 0, 0));
+            Gdiplus::SolidBrush red(Gdiplus::Color(255, 255, 0, 0));
+            g.FillRectangle(&red, 12, 12, 24, 24);
+        }
+        const CLSID* encoder = EncoderOf(L"image/png");
+        ASSERT_NE(nullptr, encoder);
+        ASSERT_EQ(Gdiplus::Ok, bitmap.Save((IconsFolder() / "1000.png").wstring().c_str(), encoder, nullptr));
+    }
+    OpenWindow();
+    const COLORREF ground = RGB(0, 160, 0);
+    CClientDC screen(m_view);
+    CDC mem;
+    mem.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(screen.GetSafeHdc(), 60, 60);
+    CBitmap* old = mem.SelectObject(&bitmap);
+    mem.FillSolidRect(0, 0, 60, 60, ground);
+    ASSERT_TRUE(m_view->DrawItemIcon(&mem, CRect(0, 0, 60, 60), 1000));
+    int white = 0, red = 0, kept = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const COLORREF c = mem.GetPixel(x, y);
+            white += c == RGB(255, 255, 255);
+            red += GetRValue(c) > 200 && GetGValue(c) < 60;
+            kept += c == ground;
+        }
+    mem.SelectObject(old);
+    EXPECT_EQ(0, white);
+    EXPECT_GT(red, 300);
+    EXPECT_GT(kept, 60 * 60 - 48 * 48 / 2);
+}
+
+// The built-in e-mail icon (id 18, Email Accts) stands out in the small
+// cells of the tree and the panel: a good part of it is dark ink.
+TEST_F(ViewIcons, TheEmailIconIsClearlySeenInTheSmallCells)
+{
+    OpenWindow();
+    HIMAGELIST list = m_view->GetSmallIcons().GetSafeHandle();
+    HDC screen = ::GetDC(nullptr);
+    HDC mem = ::CreateCompatibleDC(screen);
+    HBITMAP bmp = ::CreateCompatibleBitmap(screen, 19, 15);
+    HGDIOBJ old = ::SelectObject(mem, bmp);
+    const RECT all{0, 0, 19, 15};
+    ::FillRect(mem, &all, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+    ImageList_Draw(list, 18, mem, 0, 0, ILD_NORMAL);
+    int dark = 0;
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 19; ++x) {
+            const COLORREF c = ::GetPixel(mem, x, y);
+            dark += (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100 < 0x90;
+        }
+    ::SelectObject(mem, old);
+    ::DeleteObject(bmp);
+    ::DeleteDC(mem);
+    ::ReleaseDC(nullptr, screen);
+    EXPECT_GE(dark, 40);
+}
+
 TEST_F(ViewIcons, PanelAndTreeKeepTheRebuiltImageListAcrossModeChanges)
 {
     WriteIcon(1000);
@@ -234,8 +300,12 @@ TEST_F(ViewIcons, PanelAndTreeKeepTheRebuiltImageListAcrossModeChanges)
     m_view->SendMessage(WM_COMMAND, ID_VIEW_PANEL, 0);
     m_view->RebuildIconImageList();
     const HIMAGELIST list = m_view->GetSmallIcons().GetSafeHandle();
-    EXPECT_EQ(list, ListView_GetImageList(m_view->GetPanelTypes().m_hWnd, LVSIL_SMALL));
-    EXPECT_EQ(list, ListView_GetImageList(m_view->GetPanelSmartLists().m_hWnd, LVSIL_SMALL));
+    // The panel's lists show the same icons, in cells as tall as their rows.
+    for (HWND panelList : {m_view->GetPanelTypes().m_hWnd, m_view->GetPanelSmartLists().m_hWnd}) {
+        const HIMAGELIST shown = ListView_GetImageList(panelList, LVSIL_SMALL);
+        EXPECT_EQ(1001, ImageList_GetImageCount(shown));
+        EXPECT_GT(RedPixels(shown, 1000), 50);
+    }
     // Leaving panel mode destroys its lists; the view's image list lives on.
     m_view->SendMessage(WM_COMMAND, ID_VIEW_TREE, 0);
     EXPECT_EQ(1001, ImageList_GetImageCount(list));

@@ -307,7 +307,7 @@ TEST_F(ViewModes, PanelModeListsTypesTheirRecordsAndTheSmartLists)
     // The first type row is chosen and its records listed in text order.
     EXPECT_EQ((std::vector<std::string>{"alpha", "Zeta"}), Rows(m_view->GetPanelRecords()));
     // The list's first row, selected at the start, was viewed.
-    EXPECT_EQ((std::vector<std::string>{"Recently Added(0)", "Recently Viewed(1)", "Most Viewed(1)"}),
+    EXPECT_EQ((std::vector<std::string>{"Recently Added (0)", "Recently Viewed (1)", "Most Viewed (1)"}),
               Rows(m_view->GetPanelSmartLists()));
     EXPECT_TRUE(m_view->GetToolButton(ID_NEW_TYPE)->GetStyle() & WS_VISIBLE);
     EXPECT_FALSE(FrameButton(ID_VIEW_PANEL).IsWindowEnabled());

@@ -200,7 +200,7 @@ TEST(SetupWizard, TheFirstTwoPagesShowTheirPictures)
     };
     const PictureCase cases[] = {
         {wizard.sheet.FirstPage(), {180, 160}, {75, 130}},
-        {wizard.sheet.SecondPage(), {260, 175}, {140, 320}},
+        {wizard.sheet.SecondPage(), {260, 175}, {134, 260}},
     };
     for (const PictureCase& c : cases) {
         const int index = &c == cases ? 0 : 1;

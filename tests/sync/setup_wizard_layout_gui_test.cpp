@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -96,6 +97,44 @@ std::vector<std::string> CoveredTexts(const CSetupWizardPicturePage& page, HWND 
     return covered;
 }
 
+// The part of the picture the page shows: its drawn pixels' bounds in page
+// coordinates.
+RECT PictureBounds(const CSetupWizardPicturePage& page)
+{
+    const int side = 400;
+    const std::vector<COLORREF> pixels = DrawnPicture(page, side);
+    const POINT at = page.PictureOrigin();
+    RECT bounds = {side, side, 0, 0};
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (pixels[y * side + x] != kGround) {
+                bounds.left = std::min<LONG>(bounds.left, x);
+                bounds.top = std::min<LONG>(bounds.top, y);
+                bounds.right = std::max<LONG>(bounds.right, x + 1);
+                bounds.bottom = std::max<LONG>(bounds.bottom, y + 1);
+            }
+    ::OffsetRect(&bounds, at.x, at.y);
+    return bounds;
+}
+
+HWND StaticWithText(HWND page, const char* wanted)
+{
+    for (HWND child = ::GetWindow(page, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        char text[512] = {};
+        ::GetWindowTextA(child, text, sizeof text);
+        if (std::string(text) == wanted) return child;
+    }
+    return nullptr;
+}
+
+RECT RectInPage(HWND control, HWND page)
+{
+    RECT r;
+    ::GetWindowRect(control, &r);
+    ::MapWindowPoints(HWND_DESKTOP, page, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
 TEST(SetupWizardLayout, NoPageCutsOrCoversItsTexts)
 {
     CSyncServer server{nullptr};
@@ -118,6 +157,32 @@ TEST(SetupWizardLayout, NoPageCutsOrCoversItsTexts)
             ASSERT_TRUE(withPicture.Picture().IsLoaded()) << index;
             for (const std::string& text : CoveredTexts(withPicture, page))
                 ADD_FAILURE() << "page " << index + 1 << ": the picture covers \"" << text << "\"";
+            // The whole picture shows above the page's bottom.
+            RECT client;
+            ::GetClientRect(page, &client);
+            const RECT bounds = PictureBounds(withPicture);
+            EXPECT_LE(bounds.bottom, client.bottom) << "page " << index + 1 << ": the picture is cut";
+        }
+        if (index == 1) {
+            // The "4" stands beside the picture, at the height of its part.
+            HWND four = StaticWithText(page, "4");
+            ASSERT_TRUE(four);
+            const RECT label = RectInPage(four, page);
+            const RECT bounds = PictureBounds(sheet.SecondPage());
+            EXPECT_LE(label.left - bounds.right, 16) << "the 4 lies far from the picture";
+            EXPECT_GE(label.left, bounds.left);
+            EXPECT_GE(label.top, bounds.top);
+            EXPECT_LE(label.bottom, bounds.bottom);
+        }
+        if (index == 2) {
+            // The third tip's second line follows its first without a gap.
+            HWND first = StaticWithText(
+                page, "3. Follow the same procedure to synchronize Zorvikan records between the desktop");
+            HWND second = StaticWithText(page, "and the handheld. Sync settings are found in the  options window.");
+            ASSERT_TRUE(first && second);
+            const RECT a = RectInPage(first, page), b = RectInPage(second, page);
+            EXPECT_LE(b.top - InkOf(first, page).bottom, 2) << "a gap inside the third tip";
+            EXPECT_GE(b.top, a.bottom);
         }
         if (pictures)
             zvtest::SaveWindowPicture(sheet.m_hWnd,

@@ -14,6 +14,14 @@ void CShadeButtonST::SetShade(UINT shadeID, BYTE granularity, BYTE highlight, BY
                                ::GetSysColor(COLOR_BTNHIGHLIGHT)};
     MakeShadeFaces(m_dNormal, m_dh, rc.right - rc.left, rc.bottom - rc.top, (int)shadeID, granularity, highlight,
                    coloring, color, colours, [] { return rand(); });
+    m_nBevel = ShadeBevelWidth(rc.right - rc.left, rc.bottom - rc.top, (int)shadeID);
+}
+
+void CShadeButtonST::DrawButtonText(CDC* pDC, const char* text, const RECT& item, RECT& caption, BOOL pressed,
+                                    BOOL disabled)
+{
+    if (caption.right > item.right - m_nBevel) caption.right = item.right - m_nBevel;
+    CButtonST::DrawButtonText(pDC, text, item, caption, pressed, disabled);
 }
 
 DWORD CShadeButtonST::DrawButtonBackground(CDC* pDC, const RECT&)

@@ -19,6 +19,13 @@ void FillPalette(CCeXDib& dib, const ShadeColours& c)
 
 }  // namespace
 
+int ShadeBevelWidth(int width, int height, int kind)
+{
+    if (kind != 7) return 0;
+    const int d = width / 6 < 16 ? width / 6 : 16;
+    return d > 0 && height * height / 4 > 0 ? d : 0;
+}
+
 bool MakeShadeFaces(CCeXDib& normal, CCeXDib& hover, int width, int height, int kind, BYTE granularity, BYTE highlight,
                     BYTE coloring, DWORD colour, const ShadeColours& colours, const std::function<int()>& random)
 {
@@ -41,10 +48,10 @@ bool MakeShadeFaces(CCeXDib& normal, CCeXDib& hover, int width, int height, int 
             k = k * (128 - 2 * gran) / 128 + 128;
             for (int j = 0; j < W; ++j) pixel(i, j) = (BYTE)(k + noise());
         }
-        const int d = W / 6 < 16 ? W / 6 : 16;
+        const int d = ShadeBevelWidth(W, H, kind);
         const int a = H * H / 4;
         // A face too small for the bevel's divisions keeps its plain bump.
-        if (d > 0 && a > 0) {
+        if (d > 0) {
             for (int i = 0; i < H; ++i) {
                 const int y = i - H / 2;
                 for (int j = 0; j < W; ++j) {

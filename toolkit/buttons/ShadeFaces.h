@@ -13,6 +13,10 @@ struct ShadeColours {
     DWORD highlight;
 };
 
+// How many pixels at each end of a face of kind 7 the bevel takes (0 for the
+// other kinds and for a face too small to bevel).
+int ShadeBevelWidth(int width, int height, int kind);
+
 // Kind 7: a vertical bump with bevelled ends (no bevel on a face narrower
 // than 6 or lower than 2 pixels); kind 6: a diagonal; other kinds: flat.
 // False when the images cannot be made.

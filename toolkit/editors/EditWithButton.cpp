@@ -18,6 +18,7 @@ bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top;
 
 CEditWithButton::~CEditWithButton()
 {
+    DeleteFaceBrushes();
     for (CBitmap& face : m_faces) face.DeleteObject();
     if (m_hWnd && ::IsWindow(m_hWnd)) DestroyWindow();
 }
@@ -25,6 +26,7 @@ CEditWithButton::~CEditWithButton()
 BOOL CEditWithButton::SetBitmaps(UINT nEmpty, UINT nText, UINT nEmptyAlt, UINT nTextAlt)
 {
     const UINT ids[4] = {nEmpty, nText, nEmptyAlt, nTextAlt};
+    DeleteFaceBrushes();
     for (int i = 0; i < 4; ++i) {
         m_faces[i].DeleteObject();
         m_faceSizes[i] = SIZE{0, 0};
@@ -32,8 +34,17 @@ BOOL CEditWithButton::SetBitmaps(UINT nEmpty, UINT nText, UINT nEmptyAlt, UINT n
         if (!m_faces[i].LoadBitmap(ids[i])) continue;
         BITMAP info{};
         if (::GetObjectA((HBITMAP)m_faces[i], sizeof(info), &info)) m_faceSizes[i] = SIZE{info.bmWidth, info.bmHeight};
+        m_faceBrushes[i] = ::CreatePatternBrush((HBITMAP)m_faces[i]);
     }
     return TRUE;
+}
+
+void CEditWithButton::DeleteFaceBrushes()
+{
+    for (HBRUSH& brush : m_faceBrushes) {
+        if (brush) ::DeleteObject(brush);
+        brush = nullptr;
+    }
 }
 
 BOOL CEditWithButton::SetTextRect(int left, int top, int right, int bottom)
@@ -59,6 +70,13 @@ HBITMAP CEditWithButton::CurrentFace(SIZE& size) const
     if (m_bAlternate) index += 2;
     size = m_faceSizes[index];
     return (HBITMAP)m_faces[index].m_hObject;
+}
+
+HBRUSH CEditWithButton::CurrentFaceBrush() const
+{
+    int index = HasText() ? 1 : 0;
+    if (m_bAlternate) index += 2;
+    return m_faceBrushes[index];
 }
 
 void CEditWithButton::FitToBitmap()
@@ -170,6 +188,13 @@ BOOL CEditWithButton::PreTranslateMessage(MSG* pMsg)
 
 BOOL CEditWithButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
+    // An edit control may fill its ground in its own painting, not only when
+    // erased: it gets the face as its brush, the text drawn over it.
+    if ((message == WM_CTLCOLOREDIT || message == WM_CTLCOLORSTATIC) && CurrentFaceBrush()) {
+        ::SetBkMode((HDC)wParam, TRANSPARENT);
+        if (pResult) *pResult = (LRESULT)CurrentFaceBrush();
+        return TRUE;
+    }
     if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {
         OnTextChanged();
         if (pResult) *pResult = 0;

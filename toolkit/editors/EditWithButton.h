@@ -45,6 +45,9 @@ public:
 
 protected:
     HBITMAP CurrentFace(SIZE& size) const;
+    // The current face as the brush the edit paints its ground with.
+    HBRUSH CurrentFaceBrush() const;
+    void DeleteFaceBrushes();
     void OnTextChanged();
     // Replaces the word at the caret with the drop-down's next word for the
     // key, or its selected word (bFromClick).
@@ -56,6 +59,7 @@ protected:
     BOOL m_bAlternate = FALSE;
     CBitmap m_faces[4];
     SIZE m_faceSizes[4]{};
+    HBRUSH m_faceBrushes[4]{};
     RECT m_rcText{};
     RECT m_rcClear{};
     RECT m_rcHistory{};

@@ -50,7 +50,7 @@ ICONS = {
     15: ('tango', 'devices/audio-input-microphone'),  # voice mail
     16: ('glyph', 'plane', '#729fcf', '#204a87'),  # frequent flyer
     17: ('tango', 'status/dialog-warning'),  # emergency
-    18: ('tango', 'apps/internet-mail'),  # e-mail
+    18: ('glyph', 'envelope', '#729fcf', '#204a87'),  # e-mail
     19: ('tango', 'devices/drive-harddisk'),
     20: ('tango', 'devices/media-optical'),
     21: ('tango', 'apps/internet-web-browser'),  # web login
