@@ -239,7 +239,7 @@ int MergeItemLists(CObjectList& own, CObjectList& other, int direction, int rule
 int CDatabaseObj::MergeWithFile(const CString& otherPath, int direction, int rule, const BlowfishContext* otherKey,
                                 CMergeProgress* progress)
 {
-    m_mergeWroteOther = false;
+    m_mergeWroteOther = m_mergeWroteThis = false;
     if (direction != kMergeThisIntoOther && direction != kMergeOtherIntoThis && direction != kMergeBothWays) return -1;
     const bool writeOther = direction != kMergeOtherIntoThis;
     const bool writeThis = direction != kMergeThisIntoOther;
@@ -287,9 +287,9 @@ int CDatabaseObj::MergeWithFile(const CString& otherPath, int direction, int rul
         CMemFile snapshot;
         rc = SnapshotItems(snapshot, ownKey.get());
         if (rc != 0) return rc;
-        bool wroteThis = false;
-        rc = MergeAndSave(theirs.get(), otherPath, direction, rule, otherKey, ownKey.get(), progress, wroteThis);
-        if (rc != 0 && !wroteThis && RestoreItems(snapshot, ownKey.get()) != 0) return -1;
+        rc = MergeAndSave(theirs.get(), otherPath, direction, rule, otherKey, ownKey.get(), progress, writeOther,
+                          writeThis);
+        if (rc != 0 && !m_mergeWroteThis && RestoreItems(snapshot, ownKey.get()) != 0) return -1;
         return rc;
     } catch (const CException&) {
         return -1;
@@ -300,10 +300,8 @@ int CDatabaseObj::MergeWithFile(const CString& otherPath, int direction, int rul
 
 int CDatabaseObj::MergeAndSave(CDatabaseObj* theirs, const CString& otherPath, int direction, int rule,
                                const BlowfishContext* otherKey, const BlowfishContext* ownKey, CMergeProgress* progress,
-                               bool& wroteThis)
+                               bool writeOther, bool writeThis)
 {
-    const bool writeOther = direction != kMergeOtherIntoThis;
-    const bool writeThis = direction != kMergeThisIntoOther;
     try {
         int rc = 0;
         CMergeAttachments attachments;
@@ -341,7 +339,7 @@ int CDatabaseObj::MergeAndSave(CDatabaseObj* theirs, const CString& otherPath, i
         if (writeThis) {
             rc = Save(0, ownKey);
             if (rc != 0) return rc;
-            wroteThis = true;
+            m_mergeWroteThis = true;
             rc = attachments.Commit(GetFilePath());
             if (rc != 0) return rc;
         }

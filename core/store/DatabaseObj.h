@@ -139,6 +139,9 @@ public:
     // be told. Once this database's file is written, its items in memory are
     // those of the file even when a later step fails.
     bool MergeWroteOtherFile() const { return m_mergeWroteOther; }
+    // Whether the last MergeWithFile wrote this database's file (its items in
+    // memory are then those of the file, whatever it answered).
+    bool MergeWroteThisFile() const { return m_mergeWroteThis; }
 
     // Saves, creates the folder (one level) when missing and moves the file
     // there, adopting the new path. 0, the save's error, or the system's.
@@ -219,7 +222,7 @@ private:
     // wroteThis: set once this database's file is written.
     int MergeAndSave(CDatabaseObj* theirs, const CString& otherPath, int direction, int rule,
                      const BlowfishContext* otherKey, const BlowfishContext* ownKey, CMergeProgress* progress,
-                     bool& wroteThis);
+                     bool writeOther, bool writeThis);
     int RestoreItems(CMemFile& from, const BlowfishContext* key);
     void ReadTypesOfOldVersion(CArchive& ar);
     // Notes what a read found wrong once all of it was read.
@@ -247,6 +250,7 @@ private:
     int m_badChecksums = 0;
     CString m_loadCopyPath;
     bool m_mergeWroteOther = false;
+    bool m_mergeWroteThis = false;
     // A copy owed before the next write: where it goes and the file's bytes
     // (read when it is made, for a read-only object).
     struct OwedCopy {

@@ -211,6 +211,7 @@ int CSyncSettingsDlg::SyncRow(int row)
     job.SetPasswordPrompt(m_prompt ? m_prompt : &dialogPrompt);
     CSyncFileProgress progress(this);
     const int result = job.Sync(*m_database, &progress);
+    if (job.WroteCurrentFile()) m_wroteDatabase = true;
     SetCellText(m_hList, row, kColumnProgress, SyncResultText(result));
     DestroyProgressBar();
     if (result != kSyncSuccess && job.WroteRemoteFile())
@@ -315,10 +316,12 @@ void CSyncFileProgress::Step()
     Show();
 }
 
-INT_PTR OpenSyncSettings(CDatabaseObj* database, CUserItem* user, CWnd* pParent)
+INT_PTR OpenSyncSettings(CDatabaseObj* database, CUserItem* user, CWnd* pParent, bool& wroteDatabase)
 {
     CSyncSettingsDlg dialog(database, kSyncRunByCommand, pParent, user);
-    return dialog.DoModal();
+    const INT_PTR result = dialog.DoModal();
+    wroteDatabase = dialog.WroteDatabase();
+    return result;
 }
 
 bool RunAutoSyncs(CDatabaseObj* database, CUserItem* user, bool onExit, CWnd* pParent)

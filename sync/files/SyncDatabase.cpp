@@ -47,7 +47,7 @@ private:
 
 int CSyncDatabase::Sync(CDatabaseObj& current, CNWSyncProgress* progress)
 {
-    m_wroteRemote = false;
+    m_wroteRemote = m_wroteCurrent = false;
     if (m_mode != kSyncCurrentToRemote && m_mode != kSyncRemoteToCurrent && m_mode != kSyncBothWays)
         return kSyncFailure;
     const bool writesCurrent = m_mode != kSyncCurrentToRemote;
@@ -76,6 +76,7 @@ int CSyncDatabase::Sync(CDatabaseObj& current, CNWSyncProgress* progress)
     ProgressRelay relay(progress);
     rc = current.MergeWithFile(m_path, m_mode, m_rule, key.get(), &relay);
     m_wroteRemote = current.MergeWroteOtherFile();
+    m_wroteCurrent = current.MergeWroteThisFile();
     if (rc == 0) return kSyncSuccess;
     if (!relay.Started()) return IsInUse(rc) ? kSyncRemoteInUse : kSyncRemoteReadError;
     // The remote file is saved first; a failure after it lies with the

@@ -48,6 +48,11 @@ public:
     // WroteRemoteFile() tells of.
     virtual int Sync(CDatabaseObj& current, CNWSyncProgress* progress);
 
+    // Whether the last Sync wrote the current database's file: whatever it
+    // answered, the current database in memory is then what the file holds,
+    // and any other copy of it is out of date.
+    bool WroteCurrentFile() const { return m_wroteCurrent; }
+
     // Whether the last Sync wrote the remote file. With a failed result (a
     // both-ways sync whose save of the current file failed) the remote file
     // holds the merge and the current one does not.
@@ -62,4 +67,5 @@ private:
     int m_rule = kSyncRemoteWins;
     CRemotePasswordPrompt* m_prompt = nullptr;
     bool m_wroteRemote = false;
+    bool m_wroteCurrent = false;
 };

@@ -1,0 +1,112 @@
+// The desktop-file sync as the program runs it: the main view's "Database
+// Sync" command with the real "File Synchronization" dialog, and the runs at
+// the program's start and end from the user's preferences file.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/res/SyncFilesRes.h"
+#include "app/services/SyncCommands.h"
+#include "core/prefs/AppPrefMgr.h"
+#include "core/prefs/AppPrefs.h"
+#include "core/store/DatabaseObj.h"
+#include "mainwindow/MainWindowIds.h"
+#include "sync/dialogs/ProgramSyncCommands.h"
+#include "sync/dialogs/SyncSettingsDlg.h"
+#include "sync/files/SyncFileRecord.h"
+#include "tests/support/AppWindowTest.h"
+#include "tests/support/ScriptedModal.h"
+#include "tests/support/TestText.h"
+#include "tests/sync/SyncFilesTestDb.h"
+
+CZorvikanDesktopApp theApp(RUNTIME_CLASS(CZorvikanDesktopView));
+
+namespace fs = std::filesystem;
+using namespace zvtest;
+
+namespace {
+
+std::string Cell(HWND list, int row, int column)
+{
+    char buffer[MAX_PATH + 1] = {};
+    ListView_GetItemText(list, row, column, buffer, sizeof(buffer));
+    return buffer;
+}
+
+class SyncFilesWindow : public AppWindowTest {
+protected:
+    SyncFilesWindow() : AppWindowTest("zvsyncfiles") {}
+    void SetUp() override
+    {
+        AppWindowTest::SetUp();
+        m_previousCommands = SetSyncCommands(&m_commands);
+        user = App().GetCurrentUser();
+        current = fs::path(CAppPrefMgr::GetInstance()->GetDatabasePath(user).GetString());
+        remote = m_root.Path() / "other" / "remote.zdb";
+        WriteSyncDb(current, nullptr, {{kCurrentUid, {"only current", 50}}});
+    }
+    void TearDown() override
+    {
+        AppWindowTest::TearDown();
+        SetSyncCommands(m_previousCommands);
+    }
+    void Store(const char* mode, const char* onStart, const char* onExit)
+    {
+        StoreSyncFiles(*CAppPrefMgr::GetInstance()->GetPrefs(), user,
+                       {MakeSyncFileRecord(WinPath(remote), CString(mode), CString("Remote Wins"), CString(onStart),
+                                           CString(onExit), true)});
+    }
+    CDatabaseObj& ViewDatabase() { return m_view->GetDatabase(); }
+    CProgramSyncCommands m_commands;
+    ISyncCommands* m_previousCommands = nullptr;
+    CUserItem* user = nullptr;
+    fs::path current, remote;
+};
+
+// "Sync Now" and then "Cancel": the sync wrote the file, and the view works
+// on what the file holds from then on, so its next save keeps the merge.
+TEST_F(SyncFilesWindow, SyncNowThenCancelLeavesTheViewOnTheMergedFile)
+{
+    WriteSyncDb(remote, nullptr, {{kRemoteUid, {"only remote", 60}}});
+    Store("Syncronize", "No", "No");
+    OpenWindow();
+    ASSERT_EQ(NotesOf(ViewDatabase()).count(kRemoteUid), 0u);
+    ScriptedModal modal;
+    std::string shown;
+    modal.OnModal([&](CWnd& wnd) {
+        ScriptedModal::PressButton(wnd, IDC_SYNC_NOW);
+        shown = Cell(static_cast<CSyncSettingsDlg&>(wnd).GetList(), 0, 5);
+        ScriptedModal::PressButton(wnd, IDCANCEL);
+    });
+    ::SendMessageA(m_view->m_hWnd, WM_COMMAND, ID_DATABASE_SYNC, 0);
+    EXPECT_EQ(shown, "Success");
+    EXPECT_EQ(NotesOf(ViewDatabase()).count(kRemoteUid), 1u);
+    ASSERT_EQ(ViewDatabase().Save(0), 0);
+    EXPECT_EQ(NotesOfFile(current, nullptr).count(kRemoteUid), 1u);
+}
+
+// A "Cancel" after no sync leaves the view's database object as it was.
+TEST_F(SyncFilesWindow, CancelWithoutASyncKeepsTheView)
+{
+    WriteSyncDb(remote, nullptr, {{kRemoteUid, {"only remote", 60}}});
+    Store("Syncronize", "No", "No");
+    OpenWindow();
+    CDatabaseObj* before = &ViewDatabase();
+    const POSITION first = ViewDatabase().GetRecords().GetHeadPosition();
+    ScriptedModal modal;
+    modal.OnModal([&](CWnd& wnd) { ScriptedModal::PressButton(wnd, IDCANCEL); });
+    ::SendMessageA(m_view->m_hWnd, WM_COMMAND, ID_DATABASE_SYNC, 0);
+    EXPECT_EQ(&ViewDatabase(), before);
+    EXPECT_EQ(ViewDatabase().GetRecords().GetHeadPosition(), first);
+    EXPECT_EQ(NotesOf(ViewDatabase()).count(kRemoteUid), 0u);
+}
+
+}  // namespace
