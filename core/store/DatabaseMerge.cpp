@@ -241,6 +241,9 @@ int CDatabaseObj::MergeWithFile(const CString& otherPath, int direction, int rul
 {
     m_mergeWroteOther = m_mergeWroteThis = false;
     if (direction != kMergeThisIntoOther && direction != kMergeOtherIntoThis && direction != kMergeBothWays) return -1;
+    // What a damaged file lacks would be written over the other side, and
+    // its damaged items carried across.
+    if (GetLoadDamage() != 0) return kMergeThisDamaged;
     const bool writeOther = direction != kMergeOtherIntoThis;
     const bool writeThis = direction != kMergeThisIntoOther;
     // Refuse before anything changes when this side could not be saved.
@@ -274,12 +277,14 @@ int CDatabaseObj::MergeWithFile(const CString& otherPath, int direction, int rul
             // The wrong key would read every item as garbage (and an old
             // file's upgrade would write that garbage back): check first.
             if (!VerifiersEqual(verifier, expected)) return kMergeWrongKey;
-            // A file only read from is never written, not even to upgrade
-            // an older version of it.
-            if (!writeOther) theirs->SetReadOnly();
+            // Read only: nothing is written there (an older version's
+            // upgrade, a copy of a damaged file) before the checks below.
+            theirs->SetReadOnly();
             rc = theirs->Load(otherPath, otherKey);
             if (rc != 0) return rc;
             if (!VerifiersEqual(theirs->GetVerifier(), expected)) return kMergeWrongKey;
+            if (theirs->GetLoadDamage() != 0) return kMergeOtherDamaged;
+            if (writeOther) theirs->ClearReadOnly();
         }
 
         // Taken back when anything after the merge fails, so that this

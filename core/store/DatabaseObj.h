@@ -129,8 +129,9 @@ public:
     // both ways; rule 0 this wins a conflict, 1 the other file, 2 the later
     // change. Only the target side changes. 0; else the failure (the other
     // file unreadable, locked or missing for direction 1, kMergeWrongKey for
-    // a key that does not open it, a failed save) with no file written
-    // before it. The process-wide key is never touched.
+    // a key that does not open it, kMergeThisDamaged or kMergeOtherDamaged
+    // for a side whose load found damage, a failed save) with no file
+    // written before it. The process-wide key is never touched.
     int MergeWithFile(const CString& otherPath, int direction, int rule, const BlowfishContext* otherKey,
                       CMergeProgress* progress);
     // Whether the last MergeWithFile wrote the other file. A both-ways merge

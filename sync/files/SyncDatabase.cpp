@@ -50,6 +50,7 @@ int CSyncDatabase::Sync(CDatabaseObj& current, CNWSyncProgress* progress)
     m_wroteRemote = m_wroteCurrent = false;
     if (m_mode != kSyncCurrentToRemote && m_mode != kSyncRemoteToCurrent && m_mode != kSyncBothWays)
         return kSyncFailure;
+    if (current.GetLoadDamage() != 0) return kSyncLocalReadError;
     const bool writesCurrent = m_mode != kSyncCurrentToRemote;
     if (writesCurrent && (current.IsReadOnly() || !current.CanSave() || current.GetFilePath().IsEmpty()))
         return kSyncLocalWriteError;
@@ -78,6 +79,8 @@ int CSyncDatabase::Sync(CDatabaseObj& current, CNWSyncProgress* progress)
     m_wroteRemote = current.MergeWroteOtherFile();
     m_wroteCurrent = current.MergeWroteThisFile();
     if (rc == 0) return kSyncSuccess;
+    if (rc == kMergeThisDamaged) return kSyncLocalReadError;
+    if (rc == kMergeOtherDamaged) return kSyncRemoteReadError;
     if (!relay.Started()) return IsInUse(rc) ? kSyncRemoteInUse : kSyncRemoteReadError;
     // The remote file is saved first; a failure after it lies with the
     // current file.

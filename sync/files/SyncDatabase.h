@@ -43,9 +43,10 @@ public:
     int GetRule() const { return m_rule; }
 
     // A SyncResult. A remote file that cannot be read (missing, locked,
-    // damaged) is never merged, written or created. On a failure the current
-    // database keeps its items as they were, except in the one case
-    // WroteRemoteFile() tells of.
+    // damaged) is never merged, written or created; a current database whose
+    // load found damage is refused the same way (a local read error). On a
+    // failure the current database keeps its items as they were, except in
+    // the one case WroteRemoteFile() tells of.
     virtual int Sync(CDatabaseObj& current, CNWSyncProgress* progress);
 
     // Whether the last Sync wrote the current database's file: whatever it

@@ -332,6 +332,33 @@ TEST_F(SyncJob, OlderFormatRemoteIsWrittenOnlyWhenTheModeWritesIt)
     EXPECT_NE(ReadFileBytes(remote), old);
 }
 
+// A damaged file on either side is refused before anything is merged or
+// written, in every mode, with the side named.
+TEST_F(SyncJob, DamagedFileOnEitherSideIsRefusedInEveryMode)
+{
+    GetMasterPwdMgr()->ClearPassword();
+    for (const char* fixture : {"damaged_item.zdb", "damaged_count.zdb", "duplicate_keys.zdb"}) {
+        for (bool remoteDamaged : {true, false}) {
+            for (int mode = 0; mode <= 2; ++mode) {
+                SCOPED_TRACE(testing::Message()
+                             << fixture << (remoteDamaged ? " remote" : " current") << " mode " << mode);
+                WriteSyncDb(current, nullptr, {{kCurrentUid, {"only current", 50}}});
+                WriteSyncDb(remote, nullptr, {{kRemoteUid, {"only remote", 60}}});
+                dir.WriteFile(remoteDamaged ? "b/remote.zdb" : "a/ZorvikanDatabase.zdb", DbFixtureBytes(fixture));
+                ASSERT_EQ(db.Load(WinPath(current), nullptr), 0);
+                const auto before = SnapshotFiles(dir.Path());
+                const auto memory = NotesOf(db);
+                EXPECT_EQ(Run(mode, kSyncRemoteWins), remoteDamaged ? kSyncRemoteReadError : kSyncLocalReadError);
+                EXPECT_EQ(SnapshotFiles(dir.Path()), before);
+                EXPECT_EQ(NotesOf(db), memory);
+                EXPECT_FALSE(job.WroteRemoteFile());
+                EXPECT_FALSE(job.WroteCurrentFile());
+                for (auto& e : fs::directory_iterator(dir.Path())) fs::remove_all(e.path());
+            }
+        }
+    }
+}
+
 int g_keyWipes = 0;
 void CountKeyWipe(const void*, size_t) { ++g_keyWipes; }
 

@@ -25,6 +25,7 @@
 #include "toolkit/editors/InPlaceEdit.h"
 #include "sync/files/SyncResult.h"
 #include "tests/core/UserRecordTestSupport.h"
+#include "tests/support/DatabaseFixtures.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/TestText.h"
@@ -238,6 +239,37 @@ TEST_F(SyncSettingsDialog, RemoteUnderAnotherPasswordAsksThroughItsDialog)
     EXPECT_EQ(caption, "Enter Remote File Password..");
     EXPECT_EQ(shown, (std::vector<std::string>{"Skiped", "Password missmatch", "Success"}));
     EXPECT_TRUE(modal.Unanswered().empty());
+}
+
+// A damaged file, remote or current, is refused in every mode with the
+// side named in the row, and neither file is written.
+TEST_F(SyncSettingsDialog, DamagedFileIsRefusedAndShown)
+{
+    for (const char* mode : {"Current To Remote", "Remote To Current", "Syncronize"}) {
+        for (bool remoteDamaged : {true, false}) {
+            SCOPED_TRACE(testing::Message() << mode << (remoteDamaged ? " remote" : " current"));
+            WriteSyncDb(current, nullptr, {{kCurrentUid, {"only current", 50}}});
+            WriteSyncDb(remote, nullptr, {{kRemoteUid, {"only remote", 60}}});
+            m_root.WriteFile(fs::relative(remoteDamaged ? remote : current, m_root.Path()).string(),
+                             DbFixtureBytes("damaged_item.zdb"));
+            ASSERT_EQ(db.Load(WinPath(current), nullptr), 0);
+            Store({Flagged("No", "No", true, mode)});
+            const auto before = SnapshotFiles(m_root.Path() / "other");
+            const std::string currentBefore = ReadFileBytes(current);
+            ScriptedModal modal;
+            std::string shown;
+            modal.OnModal([&](CWnd& wnd) {
+                ScriptedModal::PressButton(wnd, IDC_SYNC_NOW);
+                shown = Cell(static_cast<CSyncSettingsDlg&>(wnd).GetList(), 0, 5);
+                ScriptedModal::PressButton(wnd, IDCANCEL);
+            });
+            CSyncSettingsDlg dlg(&db, kSyncRunByCommand, nullptr, &m_user);
+            dlg.DoModal();
+            EXPECT_EQ(shown, remoteDamaged ? "Remote file read error" : "Local file read error");
+            EXPECT_EQ(SnapshotFiles(m_root.Path() / "other"), before);
+            EXPECT_EQ(ReadFileBytes(current), currentBefore);
+        }
+    }
 }
 
 TEST_F(SyncSettingsDialog, ChoicesPerColumn)
