@@ -239,13 +239,14 @@ int MergeItemLists(CObjectList& own, CObjectList& other, int direction, int rule
 int CDatabaseObj::MergeWithFile(const CString& otherPath, int direction, int rule, const BlowfishContext* otherKey,
                                 CMergeProgress* progress)
 {
-    m_mergeWroteOther = m_mergeWroteThis = false;
+    m_mergeWroteOther = m_mergeWroteThis = m_mergeFailedWritingOther = false;
     if (direction != kMergeThisIntoOther && direction != kMergeOtherIntoThis && direction != kMergeBothWays) return -1;
     // What a damaged file lacks would be written over the other side, and
     // its damaged items carried across.
     if (GetLoadDamage() != 0) return kMergeThisDamaged;
-    const bool writeOther = direction != kMergeOtherIntoThis;
-    const bool writeThis = direction != kMergeThisIntoOther;
+    bool writeOther = direction != kMergeOtherIntoThis;
+    // Uids given by the load pair with nothing next time unless written.
+    const bool writeThis = direction != kMergeThisIntoOther || HasUnsavedUids();
     // Refuse before anything changes when this side could not be saved.
     if (writeThis && (IsReadOnly() || !CanSave() || GetFilePath().IsEmpty())) return -1;
     if (otherPath.IsEmpty()) return -1;
@@ -284,6 +285,10 @@ int CDatabaseObj::MergeWithFile(const CString& otherPath, int direction, int rul
             if (rc != 0) return rc;
             if (!VerifiersEqual(theirs->GetVerifier(), expected)) return kMergeWrongKey;
             if (theirs->GetLoadDamage() != 0) return kMergeOtherDamaged;
+            // A file only read from is written all the same when its records
+            // have no uids of their own (an older version): new ones at every
+            // load would add its records again at every merge.
+            if (theirs->HasUnsavedUids()) writeOther = true;
             if (writeOther) theirs->ClearReadOnly();
         }
 
@@ -336,7 +341,10 @@ int CDatabaseObj::MergeAndSave(CDatabaseObj* theirs, const CString& otherPath, i
         if (rc != 0) return rc;
         if (writeOther) {
             rc = theirs->Save(0, otherKey);
-            if (rc != 0) return rc;
+            if (rc != 0) {
+                m_mergeFailedWritingOther = true;
+                return rc;
+            }
             m_mergeWroteOther = true;
             rc = attachments.Commit(otherPath);
             if (rc != 0) return rc;

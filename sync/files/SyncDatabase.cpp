@@ -51,7 +51,8 @@ int CSyncDatabase::Sync(CDatabaseObj& current, CNWSyncProgress* progress)
     if (m_mode != kSyncCurrentToRemote && m_mode != kSyncRemoteToCurrent && m_mode != kSyncBothWays)
         return kSyncFailure;
     if (current.GetLoadDamage() != 0) return kSyncLocalReadError;
-    const bool writesCurrent = m_mode != kSyncCurrentToRemote;
+    // Uids the current file does not hold yet are written in every mode.
+    const bool writesCurrent = m_mode != kSyncCurrentToRemote || current.HasUnsavedUids();
     if (writesCurrent && (current.IsReadOnly() || !current.CanSave() || current.GetFilePath().IsEmpty()))
         return kSyncLocalWriteError;
 
@@ -82,8 +83,10 @@ int CSyncDatabase::Sync(CDatabaseObj& current, CNWSyncProgress* progress)
     if (rc == kMergeThisDamaged) return kSyncLocalReadError;
     if (rc == kMergeOtherDamaged) return kSyncRemoteReadError;
     if (!relay.Started()) return IsInUse(rc) ? kSyncRemoteInUse : kSyncRemoteReadError;
-    // The remote file is saved first; a failure after it lies with the
+    // The remote file is saved first (in "Remote To Current" too, when its
+    // records have no uids of their own); a failure after it lies with the
     // current file.
+    if (current.MergeFailedWritingOther()) return kSyncRemoteWriteError;
     if (m_mode == kSyncRemoteToCurrent || m_wroteRemote) return kSyncLocalWriteError;
     return kSyncRemoteWriteError;
 }

@@ -23,6 +23,7 @@
 #include "sync/dialogs/SyncSettingsDlg.h"
 #include "sync/files/SyncFileRecord.h"
 #include "tests/support/AppWindowTest.h"
+#include "tests/support/DatabaseFixtures.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/TestText.h"
 #include "tests/sync/SyncFilesTestDb.h"
@@ -39,6 +40,31 @@ std::string Cell(HWND list, int row, int column)
     char buffer[MAX_PATH + 1] = {};
     ListView_GetItemText(list, row, column, buffer, sizeof(buffer));
     return buffer;
+}
+
+// Lets the dialog's own timer and messages run until it ends, or until
+// done says so.
+void PumpWhile(CWnd& wnd, const std::function<bool()>& going)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (wnd.ContinueModal() && going() && std::chrono::steady_clock::now() < end) {
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+int CountInDatabase(CDatabaseObj& db, const char* field)
+{
+    int n = 0;
+    for (POSITION pos = db.GetRecords().GetHeadPosition(); pos;) {
+        const CBaseItem* r = static_cast<const CBaseItem*>(db.GetRecords().GetNext(pos));
+        if (!r->IsDeleted() && r->GetField(0) == field) ++n;
+    }
+    return n;
 }
 
 class SyncFilesWindow : public AppWindowTest {
@@ -107,6 +133,23 @@ TEST_F(SyncFilesWindow, CancelWithoutASyncKeepsTheView)
     EXPECT_EQ(&ViewDatabase(), before);
     EXPECT_EQ(ViewDatabase().GetRecords().GetHeadPosition(), first);
     EXPECT_EQ(NotesOf(ViewDatabase()).count(kRemoteUid), 0u);
+}
+
+// An older-format remote taken at every start adds its records once.
+TEST_F(SyncFilesWindow, OlderRemoteSyncedAtEveryStartIsTakenOnce)
+{
+    m_root.WriteFile("other/remote.zdb", DbFixtureBytes("version4.zdb"));
+    Store("Remote To Current", "Yes", "No");
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        ScriptedModal modal;
+        modal.OnModal([&](CWnd& wnd) { PumpWhile(wnd, [] { return true; }); });
+        OpenWindow();
+        EXPECT_EQ(CountInDatabase(ViewDatabase(), "Mail"), 1);
+        CloseWindow();
+        EXPECT_EQ(CountByField(current, nullptr, "Mail"), 1);
+        EXPECT_TRUE(modal.Unanswered().empty());
+    }
 }
 
 }  // namespace
