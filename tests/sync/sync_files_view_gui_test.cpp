@@ -152,4 +152,27 @@ TEST_F(SyncFilesWindow, OlderRemoteSyncedAtEveryStartIsTakenOnce)
     }
 }
 
+// The count in the preferences file is only a number: the program starts
+// with the entries that exist, whatever it says.
+TEST_F(SyncFilesWindow, StartsWhateverTheStoredFileCount)
+{
+    WriteSyncDb(remote, nullptr, {{kRemoteUid, {"only remote", 60}}});
+    for (const char* count : {"100000000", "5000000", "2147483647"}) {
+        SCOPED_TRACE(count);
+        Store("Syncronize", "Yes", "No");
+        const CString prefsFile = CAppPrefMgr::GetInstance()->GetPreferencesFilePath();
+        ASSERT_TRUE(::WritePrivateProfileStringA(user->GetSectionName(), "SyncFileCount", count, prefsFile));
+        // The run may end before the dialog's first idle moment: the step
+        // lets it run when it comes first.
+        ScriptedModal modal;
+        modal.OnModal([&](CWnd& wnd) { PumpWhile(wnd, [] { return true; }); });
+        const auto start = std::chrono::steady_clock::now();
+        OpenWindow();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+        EXPECT_EQ(NotesOf(ViewDatabase()).count(kRemoteUid), 1u);
+        CloseWindow();
+        EXPECT_TRUE(modal.Unanswered().empty());
+    }
+}
+
 }  // namespace
