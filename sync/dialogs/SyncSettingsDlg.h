@@ -53,6 +53,7 @@ private:
     void AddRow(const SyncFileRecord& record);
     void SetAllChecks(bool checked);
     int SyncRow(int row);
+    void NoteAutoRunFailure(int row, const CString& result);
     void ShowProgressBar(int row);
     void DestroyProgressBar();
 
@@ -66,6 +67,7 @@ private:
     HWND m_hList = nullptr;
     HWND m_hProgress = nullptr;
     bool m_wroteDatabase = false;
+    bool m_autoRunFailed = false;
 };
 
 // The sync's progress on the dialog's current progress bar. Each step
@@ -88,6 +90,7 @@ private:
 // and whether a sync wrote the database's file, whichever button ended it.
 INT_PTR OpenSyncSettings(CDatabaseObj* database, CUserItem* user, CWnd* pParent, bool& wroteDatabase);
 // At start-up (onExit false) or at exit: when a stored file is flagged for
-// that moment, the dialog runs those syncs and closes itself. Whether it
-// was shown.
+// that moment, the dialog runs those syncs and closes itself. A sync that
+// failed is written to the event log, and at start-up the dialog then stays
+// open on its results until "Ok". Whether it was shown.
 bool RunAutoSyncs(CDatabaseObj* database, CUserItem* user, bool onExit, CWnd* pParent);

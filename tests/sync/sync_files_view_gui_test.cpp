@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/history/LogEvents.h"
 #include "app/res/SyncFilesRes.h"
 #include "app/services/SyncCommands.h"
 #include "core/prefs/AppPrefMgr.h"
@@ -91,6 +92,15 @@ protected:
                                            CString(onExit), true)});
     }
     CDatabaseObj& ViewDatabase() { return m_view->GetDatabase(); }
+    std::vector<std::string> LoggedSyncFailures()
+    {
+        std::vector<std::string> found;
+        for (const auto& event : CLogEvents::GetInstance()->GetEvents())
+            if (event->GetName() == "File sync")
+                found.push_back(std::string(event->GetAction()) + " | " + std::string(event->GetDescription()));
+        return found;
+    }
+
     CProgramSyncCommands m_commands;
     ISyncCommands* m_previousCommands = nullptr;
     CUserItem* user = nullptr;
@@ -173,6 +183,44 @@ TEST_F(SyncFilesWindow, StartsWhateverTheStoredFileCount)
         CloseWindow();
         EXPECT_TRUE(modal.Unanswered().empty());
     }
+}
+
+// A failed run at the start stays on the screen and is in the event log; at
+// the end, the event log keeps it.
+TEST_F(SyncFilesWindow, FailedAutomaticRunsLeaveAWord)
+{
+    Store("Syncronize", "Yes", "Yes");  // the remote file does not exist
+    ScriptedModal modal;
+    std::string shown;
+    bool stayedOpen = false;
+    modal.OnModal([&](CWnd& wnd) {
+        HWND list = static_cast<CSyncSettingsDlg&>(wnd).GetList();
+        PumpWhile(wnd, [&] { return Cell(list, 0, 5).empty(); });
+        shown = Cell(list, 0, 5);
+        // Time enough for a run that would close itself to have done so.
+        PumpWhile(wnd, [start = std::chrono::steady_clock::now()] {
+            return std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500);
+        });
+        stayedOpen = wnd.ContinueModal() != FALSE;
+        if (stayedOpen) ScriptedModal::PressButton(wnd, IDC_SYNC_OK);
+    });
+    OpenWindow();
+    EXPECT_EQ(shown, "Remote file read error");
+    EXPECT_TRUE(stayedOpen);
+    const std::string expected = "Sync failed: Remote file read error | " + std::string(WinPath(remote));
+    EXPECT_EQ(LoggedSyncFailures(), std::vector<std::string>{expected});
+
+    // The exit run ends by itself, maybe before its first idle moment.
+    bool stayedAtExit = false;
+    modal.OnModal([&](CWnd& wnd) {
+        PumpWhile(wnd, [] { return true; });
+        stayedAtExit = wnd.ContinueModal() != FALSE;
+        if (stayedAtExit) ScriptedModal::PressButton(wnd, IDC_SYNC_OK);
+    });
+    CloseWindow();
+    EXPECT_FALSE(stayedAtExit);
+    EXPECT_EQ(LoggedSyncFailures(), (std::vector<std::string>{expected, expected}));
+    EXPECT_TRUE(modal.Unanswered().empty());
 }
 
 }  // namespace
