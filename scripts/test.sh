@@ -63,6 +63,7 @@ start_xvfb() {
 failed=0 passed=0 total_failed=0
 run_ctest() {  # label, build dir, ctest args...
   local label=$1 dir=$2; shift 2
+  last_failed=0
   local out; out=$(mktemp)
   (cd "$dir" && ctest -j "${label_jobs:-$jobs}" -L "^$label\$" --output-on-failure --timeout 900 "$@") 2>&1 | tee "$out"
   local line; line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$out" | tail -1)
@@ -70,30 +71,44 @@ run_ctest() {  # label, build dir, ctest args...
     local f t
     f=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
     t=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")
-    passed=$((passed + t - f)); total_failed=$((total_failed + f))
+    passed=$((passed + t - f)); total_failed=$((total_failed + f)); last_failed=$f
   elif ! grep -q "No tests were found" "$out"; then
     failed=1
   fi
-  grep -q "Errors while running CTest" "$out" && failed=1
+  # Failed tests are counted above (a retry may still pass them); any other
+  # error of ctest fails the run.
+  grep -q "Errors while running CTest" "$out" && [ "${last_failed:-0}" = 0 ] && failed=1
   rm -f "$out"
 }
-# One more try here too: a host sync test (SyncJob.OlderFormatRemoteIsWritten-
-# OnlyWhenTheModeWritesIt) failed once in about fifteen full runs on a loaded
-# machine and never alone; a failure that repeats still fails the run.
-run_ctest host "$ZV_BUILD/host" --repeat until-pass:2 "$@"
+# A Wine program very rarely dies at start with no output at all (seen about
+# once in fifteen runs on two cores). Such a test, and only such a test, gets
+# one more try: one that printed anything and failed fails the run.
+retry_wine_start_deaths() {  # label, build dir
+  local label=$1 dir=$2 name out
+  [ "$last_failed" = 0 ] && return 0
+  for name in $(python3 "$here/wine_start_deaths.py" "$dir"); do
+    echo "[test] $name died at start without a word under Wine: one more try"
+    out=$(mktemp)
+    (cd "$dir" && ctest -L "^$label\$" -R "^$name\$" --output-on-failure --timeout 900) 2>&1 | tee "$out"
+    if grep -qE '100% tests passed, 0 tests failed out of 1$' "$out"; then
+      passed=$((passed + 1)); total_failed=$((total_failed - 1))
+    fi
+    rm -f "$out"
+  done
+}
+run_ctest host "$ZV_BUILD/host" "$@"
 unset DISPLAY
 start_wine
-# A Wine program very rarely dies at start with no output at all (seen about
-# once in fifteen runs on two cores); a test executable gets one more try, and
-# a real failure fails both times. Retries show in the log as a failed try.
-run_ctest wine "$ZV_BUILD/windows" --repeat until-pass:2 "$@"
+run_ctest wine "$ZV_BUILD/windows" "$@"
+retry_wine_start_deaths wine "$ZV_BUILD/windows"
 start_xvfb
 # Printing tests print to a PDF queue of a private CUPS daemon, when one can run.
 start_print_queue
 start_wine
 # Window tests share one display, where the focus and the active window are
 # the display's: one test program at a time, so none takes another's focus.
-label_jobs=1 run_ctest gui "$ZV_BUILD/windows" --repeat until-pass:2 "$@"
+label_jobs=1 run_ctest gui "$ZV_BUILD/windows" "$@"
+retry_wine_start_deaths gui "$ZV_BUILD/windows"
 
 echo "[test] finished in $(( $(date +%s) - start )) s"
 echo "Total: $passed passed, $total_failed failed"

@@ -14,7 +14,9 @@ class ISyncCommands {
 public:
     virtual ~ISyncCommands() = default;
     // The dialog by command over the database; its end (IDOK, IDCANCEL).
-    virtual intptr_t OpenSyncSettings(CDatabaseObj* database, CUserItem* user, CWnd* pParent) = 0;
+    // wroteDatabase: whether a sync wrote the database's file meanwhile,
+    // whichever button ended the dialog.
+    virtual intptr_t OpenSyncSettings(CDatabaseObj* database, CUserItem* user, CWnd* pParent, bool& wroteDatabase) = 0;
     // The user's files flagged for start-up (onExit false) or exit; whether
     // the dialog was shown to sync them.
     virtual bool RunAutoSyncs(CDatabaseObj* database, CUserItem* user, bool onExit, CWnd* pParent) = 0;

@@ -516,7 +516,32 @@ void CINIAppPrefs::SetDisplayName(CUserItem* user)
     if (user) SetText(PrefId::DisplayName, user, user->GetDisplayName());
 }
 
-int CINIAppPrefs::GetSyncFileCount(CUserItem* user) { return GetNumber(PrefId::SyncFileCount, user); }
+int CINIAppPrefs::GetSyncFileCount(CUserItem* user)
+{
+    const int stored = GetNumber(PrefId::SyncFileCount, user);
+    if (!user || stored <= 0) return 0;
+    // The stored number is only a number: a list is never longer than its
+    // last entry present in the file, whatever the count says.
+    std::string lines;
+    if (zvini::ReadSectionLines(m_path, SectionOf(user), lines) != 0) return 0;
+    const CString prefix(PrefKeyOf(PrefId::SyncFile).name, 8);  // "SyncFile"
+    int last = 0;
+    for (size_t at = 0; at < lines.size();) {
+        const size_t end = lines.find('\0', at);
+        const std::string line = lines.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? lines.size() : end + 1;
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos || equals <= 8) continue;
+        if (CString(line.substr(0, 8).c_str()).CompareNoCase(prefix) != 0) continue;
+        long long index = 0;
+        size_t i = 8;
+        while (i < equals && line[i] >= '0' && line[i] <= '9' && index <= stored)
+            index = index * 10 + (line[i++] - '0');
+        if (i != equals || index < 1 || index > stored) continue;
+        if (index > last) last = static_cast<int>(index);
+    }
+    return last;
+}
 void CINIAppPrefs::SetSyncFileCount(CUserItem* user, int count) { SetNumber(PrefId::SyncFileCount, user, count); }
 
 void CINIAppPrefs::GetSyncFile(CUserItem* user, int index, BYTE* buffer, int size)

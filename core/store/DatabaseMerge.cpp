@@ -239,10 +239,14 @@ int MergeItemLists(CObjectList& own, CObjectList& other, int direction, int rule
 int CDatabaseObj::MergeWithFile(const CString& otherPath, int direction, int rule, const BlowfishContext* otherKey,
                                 CMergeProgress* progress)
 {
-    m_mergeWroteOther = false;
+    m_mergeWroteOther = m_mergeWroteThis = m_mergeFailedWritingOther = false;
     if (direction != kMergeThisIntoOther && direction != kMergeOtherIntoThis && direction != kMergeBothWays) return -1;
-    const bool writeOther = direction != kMergeOtherIntoThis;
-    const bool writeThis = direction != kMergeThisIntoOther;
+    // What a damaged file lacks would be written over the other side, and
+    // its damaged items carried across.
+    if (GetLoadDamage() != 0) return kMergeThisDamaged;
+    bool writeOther = direction != kMergeOtherIntoThis;
+    // Uids given by the load pair with nothing next time unless written.
+    const bool writeThis = direction != kMergeThisIntoOther || HasUnsavedUids();
     // Refuse before anything changes when this side could not be saved.
     if (writeThis && (IsReadOnly() || !CanSave() || GetFilePath().IsEmpty())) return -1;
     if (otherPath.IsEmpty()) return -1;
@@ -274,12 +278,18 @@ int CDatabaseObj::MergeWithFile(const CString& otherPath, int direction, int rul
             // The wrong key would read every item as garbage (and an old
             // file's upgrade would write that garbage back): check first.
             if (!VerifiersEqual(verifier, expected)) return kMergeWrongKey;
-            // A file only read from is never written, not even to upgrade
-            // an older version of it.
-            if (!writeOther) theirs->SetReadOnly();
+            // Read only: nothing is written there (an older version's
+            // upgrade, a copy of a damaged file) before the checks below.
+            theirs->SetReadOnly();
             rc = theirs->Load(otherPath, otherKey);
             if (rc != 0) return rc;
             if (!VerifiersEqual(theirs->GetVerifier(), expected)) return kMergeWrongKey;
+            if (theirs->GetLoadDamage() != 0) return kMergeOtherDamaged;
+            // A file only read from is written all the same when its records
+            // have no uids of their own (an older version): new ones at every
+            // load would add its records again at every merge.
+            if (theirs->HasUnsavedUids()) writeOther = true;
+            if (writeOther) theirs->ClearReadOnly();
         }
 
         // Taken back when anything after the merge fails, so that this
@@ -287,9 +297,9 @@ int CDatabaseObj::MergeWithFile(const CString& otherPath, int direction, int rul
         CMemFile snapshot;
         rc = SnapshotItems(snapshot, ownKey.get());
         if (rc != 0) return rc;
-        bool wroteThis = false;
-        rc = MergeAndSave(theirs.get(), otherPath, direction, rule, otherKey, ownKey.get(), progress, wroteThis);
-        if (rc != 0 && !wroteThis && RestoreItems(snapshot, ownKey.get()) != 0) return -1;
+        rc = MergeAndSave(theirs.get(), otherPath, direction, rule, otherKey, ownKey.get(), progress, writeOther,
+                          writeThis);
+        if (rc != 0 && !m_mergeWroteThis && RestoreItems(snapshot, ownKey.get()) != 0) return -1;
         return rc;
     } catch (const CException&) {
         return -1;
@@ -300,10 +310,8 @@ int CDatabaseObj::MergeWithFile(const CString& otherPath, int direction, int rul
 
 int CDatabaseObj::MergeAndSave(CDatabaseObj* theirs, const CString& otherPath, int direction, int rule,
                                const BlowfishContext* otherKey, const BlowfishContext* ownKey, CMergeProgress* progress,
-                               bool& wroteThis)
+                               bool writeOther, bool writeThis)
 {
-    const bool writeOther = direction != kMergeOtherIntoThis;
-    const bool writeThis = direction != kMergeThisIntoOther;
     try {
         int rc = 0;
         CMergeAttachments attachments;
@@ -333,7 +341,10 @@ int CDatabaseObj::MergeAndSave(CDatabaseObj* theirs, const CString& otherPath, i
         if (rc != 0) return rc;
         if (writeOther) {
             rc = theirs->Save(0, otherKey);
-            if (rc != 0) return rc;
+            if (rc != 0) {
+                m_mergeFailedWritingOther = true;
+                return rc;
+            }
             m_mergeWroteOther = true;
             rc = attachments.Commit(otherPath);
             if (rc != 0) return rc;
@@ -341,7 +352,7 @@ int CDatabaseObj::MergeAndSave(CDatabaseObj* theirs, const CString& otherPath, i
         if (writeThis) {
             rc = Save(0, ownKey);
             if (rc != 0) return rc;
-            wroteThis = true;
+            m_mergeWroteThis = true;
             rc = attachments.Commit(GetFilePath());
             if (rc != 0) return rc;
         }

@@ -24,6 +24,10 @@ const int kConflictLaterWins = 2;  // the later modification time; this side on 
 // MergeWithFile's answer when the key given does not open the other file
 // (its password verifier differs): the system's "invalid password" code.
 const int kMergeWrongKey = 86;
+// MergeWithFile's answers for a side whose load found damage
+// (CDatabaseObj::GetLoadDamage): nothing of it is merged or written over.
+const int kMergeThisDamaged = -20;
+const int kMergeOtherDamaged = -21;
 
 // What a caller shows while a merge runs.
 class CMergeProgress {

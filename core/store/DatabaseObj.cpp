@@ -154,6 +154,7 @@ int CDatabaseObj::Load(const CString& filePath, const BlowfishContext* key)
         // this empty object.
         m_loadDamage = 0;
         m_badChecksums = 0;
+        m_unsavedUids = false;
         m_loadFailed = true;
         return result;
     }
@@ -271,6 +272,7 @@ void CDatabaseObj::TakeContents(CDatabaseObj& other)
     m_headerText = other.m_headerText;
     m_loadDamage = other.m_loadDamage;
     m_badChecksums = other.m_badChecksums;
+    m_unsavedUids = other.m_unsavedUids;
     MoveItems(other.m_records, m_records);
     MoveItems(other.m_types, m_types);
     MoveItems(other.m_categories, m_categories);
@@ -325,7 +327,9 @@ int CDatabaseObj::WriteFile(const BlowfishContext* key)
     } catch (const std::bad_alloc&) {
         return -1;
     }
-    return out.Commit();
+    const int committed = out.Commit();
+    if (committed == 0) m_unsavedUids = false;
+    return committed;
 }
 
 void CDatabaseObj::Serialize(CArchive& ar)
@@ -347,6 +351,7 @@ void CDatabaseObj::Serialize(CArchive& ar)
     m_loadFailed = true;
     m_loadDamage = 0;
     m_badChecksums = 0;
+    m_unsavedUids = false;
     ar.ReadExact(m_verifier, sizeof m_verifier);
     ar >> m_headerLong >> m_formatVersion;
     if (m_formatVersion < 1 || m_formatVersion > kDatabaseFormatVersion)
@@ -373,6 +378,18 @@ void CDatabaseObj::CheckLoadedContents(CArchive& ar)
     if (m_types.MakeKeysUnique() + m_categories.MakeKeysUnique() > 0) m_loadDamage |= kLoadDamageDuplicateKeys;
     m_badChecksums = CountBadChecksums(m_records) + CountBadChecksums(m_types) + CountBadChecksums(m_categories);
     if (m_badChecksums > 0) m_loadDamage |= kLoadDamageChecksum;
+    // A record without a uid pairs with nothing in a merge, so it would be
+    // copied across again at every sync: it gets one now, which the next
+    // save keeps. Files older than version 6 keep no uids at all.
+    m_unsavedUids = m_formatVersion < 6 && !m_records.IsEmpty();
+    for (POSITION pos = m_records.GetHeadPosition(); pos;) {
+        CBaseItem* record = static_cast<CBaseItem*>(m_records.GetNext(pos));
+        if (record->GetItemKind() != kItemKindRecord || !IsNullUniqueKey(record->GetUid())) continue;
+        uint8_t uid[kUniqueKeySize];
+        NewUniqueKey(uid);
+        record->SetUid(uid);
+        m_unsavedUids = true;
+    }
 }
 
 void CDatabaseObj::ReadTypesOfOldVersion(CArchive& ar)

@@ -116,6 +116,10 @@ public:
     unsigned GetLoadDamage() const { return m_loadDamage; }
     // How many items of the last load failed their checksum.
     int GetBadChecksumCount() const { return m_badChecksums; }
+    // Whether the last load gave records uids that the file does not hold
+    // (a file older than version 6 keeps none; a record may have none): they
+    // pair with nothing until a save writes them.
+    bool HasUnsavedUids() const { return m_unsavedUids; }
     // The copy of the file kept by the last load: of a damaged file
     // ("<file>.damaged-YYYY-MM-DD"), else of an older version's file before
     // its upgrade ("<file>.v4.bak"); "-2", "-3" ... follow the stem when the
@@ -127,10 +131,14 @@ public:
     // otherKey (null: no password), with this one (core/DatabaseMerge.h):
     // direction 0 this into the other file, 1 the other file into this, 2
     // both ways; rule 0 this wins a conflict, 1 the other file, 2 the later
-    // change. Only the target side changes. 0; else the failure (the other
-    // file unreadable, locked or missing for direction 1, kMergeWrongKey for
-    // a key that does not open it, a failed save) with no file written
-    // before it. The process-wide key is never touched.
+    // change. Only the target side changes. A side whose records hold uids
+    // its file does not (HasUnsavedUids: an older version's file) is saved
+    // too, whatever the direction, so that the next merge pairs them again.
+    // 0; else the failure (the other file unreadable, locked or missing for
+    // direction 1, kMergeWrongKey for a key that does not open it,
+    // kMergeThisDamaged or kMergeOtherDamaged for a side whose load found
+    // damage, a failed save) with no file written before it. The
+    // process-wide key is never touched.
     int MergeWithFile(const CString& otherPath, int direction, int rule, const BlowfishContext* otherKey,
                       CMergeProgress* progress);
     // Whether the last MergeWithFile wrote the other file. A both-ways merge
@@ -139,6 +147,11 @@ public:
     // be told. Once this database's file is written, its items in memory are
     // those of the file even when a later step fails.
     bool MergeWroteOtherFile() const { return m_mergeWroteOther; }
+    // Whether the last MergeWithFile wrote this database's file (its items in
+    // memory are then those of the file, whatever it answered).
+    bool MergeWroteThisFile() const { return m_mergeWroteThis; }
+    // Whether the last MergeWithFile failed at the save of the other file.
+    bool MergeFailedWritingOther() const { return m_mergeFailedWritingOther; }
 
     // Saves, creates the folder (one level) when missing and moves the file
     // there, adopting the new path. 0, the save's error, or the system's.
@@ -219,7 +232,7 @@ private:
     // wroteThis: set once this database's file is written.
     int MergeAndSave(CDatabaseObj* theirs, const CString& otherPath, int direction, int rule,
                      const BlowfishContext* otherKey, const BlowfishContext* ownKey, CMergeProgress* progress,
-                     bool& wroteThis);
+                     bool writeOther, bool writeThis);
     int RestoreItems(CMemFile& from, const BlowfishContext* key);
     void ReadTypesOfOldVersion(CArchive& ar);
     // Notes what a read found wrong once all of it was read.
@@ -246,7 +259,10 @@ private:
     unsigned m_loadDamage = 0;
     int m_badChecksums = 0;
     CString m_loadCopyPath;
+    bool m_unsavedUids = false;
     bool m_mergeWroteOther = false;
+    bool m_mergeWroteThis = false;
+    bool m_mergeFailedWritingOther = false;
     // A copy owed before the next write: where it goes and the file's bytes
     // (read when it is made, for a read-only object).
     struct OwedCopy {

@@ -168,7 +168,8 @@ void CZorvikanDesktopView::OnDatabaseSync()
     CUserItem* user = CurrentUser();
     if (!sync || !user) return;
     // The sync works on a copy loaded from the file; the view's own object
-    // is reopened afterwards.
+    // is reopened afterwards, also after a Cancel once a sync wrote the file:
+    // the view must not save its older items over the merge.
     CDatabaseObj copy;
     const int loaded = copy.Load(m_database.GetFilePath());
     if (loaded != 0) {
@@ -177,8 +178,9 @@ void CZorvikanDesktopView::OnDatabaseSync()
         return;
     }
     m_pluginLink.SetBusy(1);
-    const intptr_t result = sync->OpenSyncSettings(&copy, user, nullptr);
-    if (result != IDCANCEL) {
+    bool wroteFile = false;
+    const intptr_t result = sync->OpenSyncSettings(&copy, user, nullptr, wroteFile);
+    if (result != IDCANCEL || wroteFile) {
         ReloadAndRefresh(user, true);
         if (CZorvikanDesktopApp* app = App()) app->SwitchHistoriesUser(user, false);
     }

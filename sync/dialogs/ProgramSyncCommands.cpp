@@ -8,9 +8,10 @@ CProgramSyncCommands::CProgramSyncCommands() = default;
 
 CProgramSyncCommands::~CProgramSyncCommands() = default;
 
-intptr_t CProgramSyncCommands::OpenSyncSettings(CDatabaseObj* database, CUserItem* user, CWnd* pParent)
+intptr_t CProgramSyncCommands::OpenSyncSettings(CDatabaseObj* database, CUserItem* user, CWnd* pParent,
+                                                bool& wroteDatabase)
 {
-    return ::OpenSyncSettings(database, user, pParent);
+    return ::OpenSyncSettings(database, user, pParent, wroteDatabase);
 }
 
 bool CProgramSyncCommands::RunAutoSyncs(CDatabaseObj* database, CUserItem* user, bool onExit, CWnd* pParent)

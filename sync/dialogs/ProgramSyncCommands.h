@@ -10,7 +10,7 @@ public:
     CProgramSyncCommands();
     ~CProgramSyncCommands() override;
 
-    intptr_t OpenSyncSettings(CDatabaseObj* database, CUserItem* user, CWnd* pParent) override;
+    intptr_t OpenSyncSettings(CDatabaseObj* database, CUserItem* user, CWnd* pParent, bool& wroteDatabase) override;
     bool RunAutoSyncs(CDatabaseObj* database, CUserItem* user, bool onExit, CWnd* pParent) override;
     int GetSyncMode() override;
     void SetSyncMode(int mode) override;

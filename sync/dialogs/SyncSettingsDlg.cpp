@@ -7,10 +7,12 @@
 #include <cstring>
 #include <memory>
 
+#include "app/history/LogEvents.h"
 #include "app/res/SyncFilesRes.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/store/DatabaseObj.h"
+#include "core/users/UserItem.h"
 #include "framework/CException.h"
 #include "framework/CList.h"
 #include "framework/CommonDialogs.h"
@@ -211,6 +213,7 @@ int CSyncSettingsDlg::SyncRow(int row)
     job.SetPasswordPrompt(m_prompt ? m_prompt : &dialogPrompt);
     CSyncFileProgress progress(this);
     const int result = job.Sync(*m_database, &progress);
+    if (job.WroteCurrentFile()) m_wroteDatabase = true;
     SetCellText(m_hList, row, kColumnProgress, SyncResultText(result));
     DestroyProgressBar();
     if (result != kSyncSuccess && job.WroteRemoteFile())
@@ -228,6 +231,16 @@ void CSyncSettingsDlg::OnSyncSelected()
     SyncRow(row);
 }
 
+void CSyncSettingsDlg::NoteAutoRunFailure(int row, const CString& result)
+{
+    // Nobody watches a start-up or exit run: its failure goes to the event
+    // log, and at start-up the dialog stays open on it.
+    m_autoRunFailed = true;
+    CLogEvents::GetInstance()->AddEvent("File sync", CString("Sync failed: ") + result,
+                                        m_user ? m_user->GetDisplayName() : CString(),
+                                        CellText(m_hList, row, kColumnPath));
+}
+
 void CSyncSettingsDlg::OnSyncNow()
 {
     int synced = 0;
@@ -242,16 +255,21 @@ void CSyncSettingsDlg::OnSyncNow()
             if (CString(flag, static_cast<int>(strnlen(flag, 5))) != "Yes") continue;
         }
         ++synced;
+        int result = kSyncFailure;
         try {
-            SyncRow(row);
+            result = SyncRow(row);
         } catch (...) {
             DestroyProgressBar();
             SetCellText(m_hList, row, kColumnProgress, "Failed!");
             AfxMessageBox(CellText(m_hList, row, kColumnPath) + " -- Failed To Sync This File", MB_OK);
         }
+        // A skipped file is the user's own answer to its password prompt.
+        if (m_runKind != kSyncRunByCommand && result != kSyncSuccess && result != kSyncSkipped)
+            NoteAutoRunFailure(row, CellText(m_hList, row, kColumnProgress));
     }
     if (synced == 0 && m_runKind == kSyncRunByCommand) AfxMessageBox("No file selected.", MB_OK | MB_ICONINFORMATION);
-    if (m_runKind != kSyncRunByCommand) EndDialog(IDCANCEL);
+    // At exit the program is ending: the event log keeps the word.
+    if (m_runKind == kSyncRunAtExit || (m_runKind == kSyncRunAtStartup && !m_autoRunFailed)) EndDialog(IDCANCEL);
 }
 
 void CSyncSettingsDlg::OnTimer(UINT_PTR nIDEvent)
@@ -315,10 +333,12 @@ void CSyncFileProgress::Step()
     Show();
 }
 
-INT_PTR OpenSyncSettings(CDatabaseObj* database, CUserItem* user, CWnd* pParent)
+INT_PTR OpenSyncSettings(CDatabaseObj* database, CUserItem* user, CWnd* pParent, bool& wroteDatabase)
 {
     CSyncSettingsDlg dialog(database, kSyncRunByCommand, pParent, user);
-    return dialog.DoModal();
+    const INT_PTR result = dialog.DoModal();
+    wroteDatabase = dialog.WroteDatabase();
+    return result;
 }
 
 bool RunAutoSyncs(CDatabaseObj* database, CUserItem* user, bool onExit, CWnd* pParent)

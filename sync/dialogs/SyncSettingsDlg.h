@@ -30,6 +30,8 @@ public:
     // The progress control of the row being synced; null between syncs.
     HWND GetProgressBar() const { return m_hProgress; }
     HWND GetList() const { return m_hList; }
+    // Whether a sync of this run wrote the database's file.
+    bool WroteDatabase() const { return m_wroteDatabase; }
 
 protected:
     void OnAddFile();
@@ -51,6 +53,7 @@ private:
     void AddRow(const SyncFileRecord& record);
     void SetAllChecks(bool checked);
     int SyncRow(int row);
+    void NoteAutoRunFailure(int row, const CString& result);
     void ShowProgressBar(int row);
     void DestroyProgressBar();
 
@@ -63,6 +66,8 @@ private:
     CComboListCtrl m_list;
     HWND m_hList = nullptr;
     HWND m_hProgress = nullptr;
+    bool m_wroteDatabase = false;
+    bool m_autoRunFailed = false;
 };
 
 // The sync's progress on the dialog's current progress bar. Each step
@@ -81,9 +86,11 @@ private:
     int m_pos = 0;
 };
 
-// What the main view calls. The dialog by command; its end (IDOK, IDCANCEL).
-INT_PTR OpenSyncSettings(CDatabaseObj* database, CUserItem* user, CWnd* pParent);
+// What the main view calls. The dialog by command; its end (IDOK, IDCANCEL),
+// and whether a sync wrote the database's file, whichever button ended it.
+INT_PTR OpenSyncSettings(CDatabaseObj* database, CUserItem* user, CWnd* pParent, bool& wroteDatabase);
 // At start-up (onExit false) or at exit: when a stored file is flagged for
-// that moment, the dialog runs those syncs and closes itself. Whether it
-// was shown.
+// that moment, the dialog runs those syncs and closes itself. A sync that
+// failed is written to the event log, and at start-up the dialog then stays
+// open on its results until "Ok". Whether it was shown.
 bool RunAutoSyncs(CDatabaseObj* database, CUserItem* user, bool onExit, CWnd* pParent);

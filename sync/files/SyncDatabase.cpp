@@ -47,10 +47,12 @@ private:
 
 int CSyncDatabase::Sync(CDatabaseObj& current, CNWSyncProgress* progress)
 {
-    m_wroteRemote = false;
+    m_wroteRemote = m_wroteCurrent = false;
     if (m_mode != kSyncCurrentToRemote && m_mode != kSyncRemoteToCurrent && m_mode != kSyncBothWays)
         return kSyncFailure;
-    const bool writesCurrent = m_mode != kSyncCurrentToRemote;
+    if (current.GetLoadDamage() != 0) return kSyncLocalReadError;
+    // Uids the current file does not hold yet are written in every mode.
+    const bool writesCurrent = m_mode != kSyncCurrentToRemote || current.HasUnsavedUids();
     if (writesCurrent && (current.IsReadOnly() || !current.CanSave() || current.GetFilePath().IsEmpty()))
         return kSyncLocalWriteError;
 
@@ -76,10 +78,15 @@ int CSyncDatabase::Sync(CDatabaseObj& current, CNWSyncProgress* progress)
     ProgressRelay relay(progress);
     rc = current.MergeWithFile(m_path, m_mode, m_rule, key.get(), &relay);
     m_wroteRemote = current.MergeWroteOtherFile();
+    m_wroteCurrent = current.MergeWroteThisFile();
     if (rc == 0) return kSyncSuccess;
+    if (rc == kMergeThisDamaged) return kSyncLocalReadError;
+    if (rc == kMergeOtherDamaged) return kSyncRemoteReadError;
     if (!relay.Started()) return IsInUse(rc) ? kSyncRemoteInUse : kSyncRemoteReadError;
-    // The remote file is saved first; a failure after it lies with the
+    // The remote file is saved first (in "Remote To Current" too, when its
+    // records have no uids of their own); a failure after it lies with the
     // current file.
+    if (current.MergeFailedWritingOther()) return kSyncRemoteWriteError;
     if (m_mode == kSyncRemoteToCurrent || m_wroteRemote) return kSyncLocalWriteError;
     return kSyncRemoteWriteError;
 }

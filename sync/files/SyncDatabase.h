@@ -43,10 +43,16 @@ public:
     int GetRule() const { return m_rule; }
 
     // A SyncResult. A remote file that cannot be read (missing, locked,
-    // damaged) is never merged, written or created. On a failure the current
-    // database keeps its items as they were, except in the one case
-    // WroteRemoteFile() tells of.
+    // damaged) is never merged, written or created; a current database whose
+    // load found damage is refused the same way (a local read error). On a
+    // failure the current database keeps its items as they were, except in
+    // the one case WroteRemoteFile() tells of.
     virtual int Sync(CDatabaseObj& current, CNWSyncProgress* progress);
+
+    // Whether the last Sync wrote the current database's file: whatever it
+    // answered, the current database in memory is then what the file holds,
+    // and any other copy of it is out of date.
+    bool WroteCurrentFile() const { return m_wroteCurrent; }
 
     // Whether the last Sync wrote the remote file. With a failed result (a
     // both-ways sync whose save of the current file failed) the remote file
@@ -62,4 +68,5 @@ private:
     int m_rule = kSyncRemoteWins;
     CRemotePasswordPrompt* m_prompt = nullptr;
     bool m_wroteRemote = false;
+    bool m_wroteCurrent = false;
 };

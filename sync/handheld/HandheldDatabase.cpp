@@ -201,6 +201,10 @@ int CHandheldDatabase::ReadRecords(CRecordList& records, const CTypesList& types
         uint8_t key[kUniqueKeySize];
         HH_CHECK(statement.Uid(0, key));
         if (IsRepeated(seenUids, key)) return kHandheldDuplicate;
+        // A row without a uid (NULL) would arrive as a record that pairs
+        // with nothing in any later file sync: it gets one as it arrives,
+        // which the write-back then gives the row.
+        if (IsNullUniqueKey(key)) NewUniqueKey(key);
         record->SetUid(key);
         int64_t value = 0;
         HH_CHECK(statement.Integer(1, value));

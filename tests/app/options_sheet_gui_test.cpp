@@ -76,7 +76,7 @@ public:
 
 class FakeSync : public ISyncCommands {
 public:
-    intptr_t OpenSyncSettings(CDatabaseObj*, CUserItem*, CWnd*) override { return IDCANCEL; }
+    intptr_t OpenSyncSettings(CDatabaseObj*, CUserItem*, CWnd*, bool&) override { return IDCANCEL; }
     bool RunAutoSyncs(CDatabaseObj*, CUserItem*, bool, CWnd*) override { return false; }
     int GetSyncMode() override { return mode; }
     void SetSyncMode(int m) override { setModes.push_back(m); }

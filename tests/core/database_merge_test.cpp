@@ -393,28 +393,72 @@ TEST_F(Merge, OneWayLeavesTheSourceAlone)
     EXPECT_EQ(zvtest::ReadFileBytes(theirPath), theirBytes);
 }
 
-// Taking from an older file reads it only: its upgrade would write the file
-// (and keep a copy of it beside) in a mode that must not write there.
-TEST_F(Merge, TakingFromAnOlderFileWritesNothingBesideIt)
+// An older file keeps no record uids: each load draws new ones, which would
+// pair with nothing at the next merge. Taking from it writes it in the
+// current format (its copy kept beside it, as at any upgrade), so that
+// every later merge finds the records taken before.
+TEST_F(Merge, TakingFromAnOlderFileUpgradesItSoItsRecordsAreTakenOnce)
 {
     BuildSide(minePath, true, ownKey.get());
+    const std::string old = zvtest::ReadFileBytes(zvtest::FixturePath("db/version4.zdb"));
     fs::copy_file(zvtest::FixturePath("db/version4.zdb"), theirPath);
-    const std::map<std::string, std::string> before = Snapshot();
-    CDatabaseObj mine;
-    ASSERT_EQ(mine.Load(Mine()), 0);
-    ASSERT_EQ(mine.MergeWithFile(Theirs(), kMergeOtherIntoThis, kConflictThisWins, nullptr, nullptr), 0);
-    std::map<std::string, std::string> after = Snapshot();
-    for (auto it = after.begin(); it != after.end();)
-        it = it->first.rfind("mine/", 0) == 0 ? after.erase(it) : std::next(it);
-    for (auto it = after.begin(); it != after.end(); ++it) EXPECT_EQ(it->second, before.at(it->first)) << it->first;
-    for (const auto& file : before)
-        if (file.first.rfind("theirs/", 0) == 0) EXPECT_TRUE(after.count(file.first)) << file.first;
-    EXPECT_EQ(after.size(), 1u);
-    bool taken = false;
-    CObList& records = mine.GetRecords();
-    for (POSITION pos = records.GetHeadPosition(); pos;)
-        if (static_cast<CBaseItem*>(records.GetNext(pos))->GetField(0) == "Mail") taken = true;
-    EXPECT_TRUE(taken);
+    auto mails = [](CDatabaseObj& db) {
+        int n = 0;
+        CObList& records = db.GetRecords();
+        for (POSITION pos = records.GetHeadPosition(); pos;)
+            if (static_cast<CBaseItem*>(records.GetNext(pos))->GetField(0) == "Mail") ++n;
+        return n;
+    };
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        CDatabaseObj mine;
+        ASSERT_EQ(mine.Load(Mine()), 0);
+        ASSERT_EQ(mine.MergeWithFile(Theirs(), kMergeOtherIntoThis, kConflictThisWins, nullptr, nullptr), 0);
+        CDatabaseObj saved;
+        ASSERT_EQ(saved.Load(Mine()), 0);
+        EXPECT_EQ(mails(saved), 1);
+    }
+    EXPECT_EQ(ReadDatabaseFileVersion(Theirs()), kDatabaseFormatVersion);
+    std::vector<std::string> kept;
+    for (auto& e : fs::directory_iterator(dir / "theirs"))
+        if (e.path() != theirPath) kept.push_back(zvtest::ReadFileBytes(e.path()));
+    EXPECT_EQ(kept, std::vector<std::string>{old});
+}
+
+// A record that holds no uid (all zeros) pairs with nothing: unless it gets
+// one, every both-ways merge copies it across again.
+TEST_F(Merge, RecordWithoutUidIsCopiedAcrossOnce)
+{
+    BuildBoth();
+    {
+        CDatabaseObj mine;
+        ASSERT_EQ(mine.Load(Mine()), 0);
+        CRecord* r = static_cast<CRecord*>(mine.GetRecords().NewItem());
+        const uint8_t none[kUniqueKeySize] = {};
+        r->SetUid(none);
+        r->SetField(0, "no uid");
+        mine.GetRecords().Add(r);
+        ASSERT_EQ(mine.Save(0), 0);
+    }
+    auto count = [](CDatabaseObj& db) {
+        int n = 0;
+        CObList& records = db.GetRecords();
+        for (POSITION pos = records.GetHeadPosition(); pos;)
+            if (static_cast<CBaseItem*>(records.GetNext(pos))->GetField(0) == "no uid") ++n;
+        return n;
+    };
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        CDatabaseObj mine;
+        ASSERT_EQ(mine.Load(Mine()), 0);
+        ASSERT_EQ(mine.MergeWithFile(Theirs(), kMergeBothWays, kConflictOtherWins, theirKey.get(), nullptr), 0);
+        CDatabaseObj a, b;
+        ASSERT_EQ(a.Load(Mine()), 0);
+        ASSERT_EQ(b.Load(Theirs(), theirKey.get()), 0);
+        EXPECT_EQ(count(a), 1);
+        EXPECT_EQ(count(b), 1);
+        EXPECT_FALSE(a.HasUnsavedUids());
+    }
 }
 
 TEST_F(Merge, ProgressAndTheProcessKey)

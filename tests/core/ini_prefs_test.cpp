@@ -222,7 +222,9 @@ TEST_F(ScratchPrefs, FixtureValuesReadBack)
     EXPECT_EQ(p.GetClearClipboardTimer(&user).enabled, 1);
     EXPECT_EQ(p.GetClearClipboardTimer(&user).minutes, 5);
     EXPECT_EQ(p.GetDisplayName(&user), "Standalone");
-    EXPECT_EQ(p.GetSyncFileCount(&user), 1);
+    // The count says 1, but the list is numbered from 1 and the file's one
+    // entry is "SyncFile0": no entry of the list exists.
+    EXPECT_EQ(p.GetSyncFileCount(&user), 0);
     BYTE sync[4] = {};
     p.GetSyncFile(&user, 0, sync, 4);
     EXPECT_EQ(0, std::memcmp(sync, "sync", 4));

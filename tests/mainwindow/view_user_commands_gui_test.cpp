@@ -29,7 +29,7 @@ const char kRunValue[] = "Zorvikan iPhone Desktop";
 
 class FakeSync : public ISyncCommands {
 public:
-    intptr_t OpenSyncSettings(CDatabaseObj* database, CUserItem*, CWnd*) override
+    intptr_t OpenSyncSettings(CDatabaseObj* database, CUserItem*, CWnd*, bool&) override
     {
         ++opened;
         busyWhileOpen = busy ? busy() : -1;

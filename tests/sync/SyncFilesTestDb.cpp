@@ -49,6 +49,31 @@ std::map<uint8_t, std::string> NotesOfFile(const fs::path& file, const BlowfishC
     return NotesOf(db);
 }
 
+int CountByField(const fs::path& file, const BlowfishContext* key, const char* text)
+{
+    CDatabaseObj db;
+    if (db.Load(WinPath(file), key) != 0) return -1;
+    int n = 0;
+    for (POSITION pos = db.GetRecords().GetHeadPosition(); pos;) {
+        const CBaseItem* r = static_cast<const CBaseItem*>(db.GetRecords().GetNext(pos));
+        if (!r->IsDeleted() && r->GetField(0) == text) ++n;
+    }
+    return n;
+}
+
+void WriteDbWithoutUid(const fs::path& file, const char* text)
+{
+    fs::create_directories(file.parent_path());
+    CDatabaseObj db;
+    db.SetFilePath(WinPath(file));
+    CRecord* r = static_cast<CRecord*>(db.GetRecords().NewItem());
+    const uint8_t none[kUniqueKeySize] = {};
+    r->SetUid(none);
+    r->SetField(0, text);
+    db.GetRecords().Add(r);
+    ASSERT_EQ(db.Save(0, nullptr), 0);
+}
+
 std::map<std::string, std::string> SnapshotFiles(const fs::path& folder)
 {
     std::map<std::string, std::string> files;

@@ -27,6 +27,13 @@ std::map<uint8_t, std::string> NotesOf(const CDatabaseObj& db);
 // The same for a file, loaded under key; empty when it cannot be loaded.
 std::map<uint8_t, std::string> NotesOfFile(const std::filesystem::path& file, const BlowfishContext* key);
 
+// The records that are not deleted whose first field is the text, in the
+// file loaded under key; -1 when it cannot be loaded.
+int CountByField(const std::filesystem::path& file, const BlowfishContext* key, const char* text);
+// A database file under no password holding one record whose uid is all
+// zeros, first field the text.
+void WriteDbWithoutUid(const std::filesystem::path& file, const char* text);
+
 // Every file under the folder with its bytes.
 std::map<std::string, std::string> SnapshotFiles(const std::filesystem::path& folder);
 

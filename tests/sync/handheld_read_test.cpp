@@ -268,6 +268,29 @@ TEST(HandheldRead, APassPastItsDeadlineIsCutShort)
     }
 }
 
+// Rows whose UID is NULL arrive each with a uid of its own.
+TEST(HandheldRead, RowsWithoutUidArriveWithOne)
+{
+    ScratchDir dir;
+    const std::string path = (dir / "nulluid.db").string();
+    std::filesystem::copy_file(HandheldFixture("plain.db"), path);
+    {
+        CSQLiteDBWrapper db(path.c_str(), SQLITE_OPEN_READWRITE);
+        ASSERT_EQ(SQLITE_OK, db.Exec("INSERT INTO RECORDSTABLE (UID, DUID, VALUE1) VALUES "
+                                     "(NULL, 7001, CAST('first' AS BLOB)), (NULL, 7002, CAST('second' AS BLOB));"));
+    }
+    std::unique_ptr<CHandheldDatabase> database = OpenHandheldDatabase(path.c_str());
+    HandheldLists lists;
+    ASSERT_EQ(kHandheldOk, database->ReadRecords(lists.records, lists.types, lists.table));
+    const CBaseItem* first = lists.records.FindById(7001);
+    const CBaseItem* second = lists.records.FindById(7002);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(IsNullUniqueKey(first->GetUid()));
+    EXPECT_FALSE(IsNullUniqueKey(second->GetUid()));
+    EXPECT_FALSE(IsSameUniqueKey(first->GetUid(), second->GetUid()));
+}
+
 TEST(HandheldRead, DeclaredTypesTakeSQLitesAffinity)
 {
     const std::pair<const char*, char> cases[] = {

@@ -315,21 +315,59 @@ TEST_F(SyncJob, CurrentThatCannotBeSavedIsRefusedBeforeAnything)
     EXPECT_EQ(SnapshotFiles(dir.Path()), before);
 }
 
-// The older-format file is only read in mode 1: its bytes stay and no copy
-// of it is kept; mode 0 writes it.
-TEST_F(SyncJob, OlderFormatRemoteIsWrittenOnlyWhenTheModeWritesIt)
+// An older-format file keeps no record uids, so every load draws new ones:
+// a sync that only reads from it writes it in the current format all the
+// same (its copy kept beside it), and syncing it again adds nothing. Its
+// records are counted by content: uids drawn in one second share their last
+// byte, the one NotesOf goes by.
+TEST_F(SyncJob, OlderFormatRemoteIsTakenOnceHoweverOftenItIsSynced)
 {
     GetMasterPwdMgr()->ClearPassword();
     WriteSyncDb(current, nullptr, {{kCurrentUid, {"only current", 50}}});
     ASSERT_EQ(db.Load(WinPath(current), nullptr), 0);
     const std::string old = DbFixtureBytes("version4.zdb");
     dir.WriteFile("b/remote.zdb", old);
-    ASSERT_EQ(Run(kSyncRemoteToCurrent, kSyncRemoteWins), kSyncSuccess);
-    EXPECT_EQ(ReadFileBytes(remote), old);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path() / "b"), fs::directory_iterator()), 1);
-    EXPECT_GT(NotesOfFile(current, nullptr).size(), 1u);
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(Run(kSyncRemoteToCurrent, kSyncRemoteWins), kSyncSuccess);
+        EXPECT_TRUE(job.WroteCurrentFile());
+        EXPECT_EQ(CountByField(current, nullptr, "Mail"), 1);
+        EXPECT_EQ(NotesOfFile(current, nullptr).count(kCurrentUid), 1u);
+    }
+    std::vector<std::string> kept;
+    for (auto& e : fs::directory_iterator(dir.Path() / "b"))
+        if (e.path() != remote) kept.push_back(ReadFileBytes(e.path()));
+    EXPECT_EQ(kept, std::vector<std::string>{old});
     ASSERT_EQ(Run(kSyncCurrentToRemote, kSyncRemoteWins), kSyncSuccess);
-    EXPECT_NE(ReadFileBytes(remote), old);
+    EXPECT_EQ(CountByField(remote, nullptr, "Mail"), 1);
+    EXPECT_EQ(CountByField(current, nullptr, "Mail"), 1);
+}
+
+// A damaged file on either side is refused before anything is merged or
+// written, in every mode, with the side named.
+TEST_F(SyncJob, DamagedFileOnEitherSideIsRefusedInEveryMode)
+{
+    GetMasterPwdMgr()->ClearPassword();
+    for (const char* fixture : {"damaged_item.zdb", "damaged_count.zdb", "duplicate_keys.zdb"}) {
+        for (bool remoteDamaged : {true, false}) {
+            for (int mode = 0; mode <= 2; ++mode) {
+                SCOPED_TRACE(testing::Message()
+                             << fixture << (remoteDamaged ? " remote" : " current") << " mode " << mode);
+                WriteSyncDb(current, nullptr, {{kCurrentUid, {"only current", 50}}});
+                WriteSyncDb(remote, nullptr, {{kRemoteUid, {"only remote", 60}}});
+                dir.WriteFile(remoteDamaged ? "b/remote.zdb" : "a/ZorvikanDatabase.zdb", DbFixtureBytes(fixture));
+                ASSERT_EQ(db.Load(WinPath(current), nullptr), 0);
+                const auto before = SnapshotFiles(dir.Path());
+                const auto memory = NotesOf(db);
+                EXPECT_EQ(Run(mode, kSyncRemoteWins), remoteDamaged ? kSyncRemoteReadError : kSyncLocalReadError);
+                EXPECT_EQ(SnapshotFiles(dir.Path()), before);
+                EXPECT_EQ(NotesOf(db), memory);
+                EXPECT_FALSE(job.WroteRemoteFile());
+                EXPECT_FALSE(job.WroteCurrentFile());
+                for (auto& e : fs::directory_iterator(dir.Path())) fs::remove_all(e.path());
+            }
+        }
+    }
 }
 
 int g_keyWipes = 0;

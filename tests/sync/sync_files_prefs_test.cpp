@@ -111,6 +111,27 @@ TEST_F(SyncFilePrefs, EmptyListLeavesTheStoredOneAndKeysAboveTheCountAreIgnored)
     EXPECT_STREQ(back[0].path, "d.zdb");
 }
 
+// The stored count is bounded by the entries the file holds: the list ends
+// with its last entry present, however large the count.
+TEST_F(SyncFilePrefs, CountBeyondTheEntriesReadsTheEntriesThatExist)
+{
+    struct Case {
+        const char* count;
+        size_t read;
+    };
+    const Case cases[] = {{"2", 2}, {"3", 3}, {"5", 3}, {"100000000", 3}, {"2147483647", 3}, {"-4", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        StoreSyncFiles(*m_prefs, &m_user,
+                       {NewSyncFileRecord(CString("a.zdb")), NewSyncFileRecord(CString("b.zdb")),
+                        NewSyncFileRecord(CString("c.zdb"))});
+        WritePrivateProfileStringA(m_user.GetSectionName(), "SyncFileCount", c.count, IniPath().string().c_str());
+        const auto back = LoadSyncFiles(*m_prefs, &m_user);
+        ASSERT_EQ(back.size(), c.read);
+        if (c.read > 0) EXPECT_STREQ(back.back().path, c.read == 2 ? "b.zdb" : "c.zdb");
+    }
+}
+
 TEST_F(SyncFilePrefs, DamagedStoredRecordReadsWithoutPath)
 {
     StoreSyncFiles(*m_prefs, &m_user, {NewSyncFileRecord(CString("a.zdb"))});

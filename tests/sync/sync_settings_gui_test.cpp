@@ -25,6 +25,7 @@
 #include "toolkit/editors/InPlaceEdit.h"
 #include "sync/files/SyncResult.h"
 #include "tests/core/UserRecordTestSupport.h"
+#include "tests/support/DatabaseFixtures.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/TestText.h"
@@ -238,6 +239,84 @@ TEST_F(SyncSettingsDialog, RemoteUnderAnotherPasswordAsksThroughItsDialog)
     EXPECT_EQ(caption, "Enter Remote File Password..");
     EXPECT_EQ(shown, (std::vector<std::string>{"Skiped", "Password missmatch", "Success"}));
     EXPECT_TRUE(modal.Unanswered().empty());
+}
+
+// "Sync Now" pressed again and again adds nothing after the first time: an
+// older-format remote (which keeps no record uids) taken "Remote To
+// Current", and a record without a uid synced both ways.
+TEST_F(SyncSettingsDialog, SyncNowAgainAddsNothing)
+{
+    struct Case {
+        const char* what;
+        const char* mode;
+        const char* field;  // the record to count in both files
+        bool remoteCounted;
+    };
+    const Case cases[] = {
+        {"older remote", "Remote To Current", "Mail", false},
+        {"record without uid", "Syncronize", "no uid", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.field) == "Mail") {
+            WriteSyncDb(current, nullptr, {{kCurrentUid, {"only current", 50}}});
+            fs::remove(remote);
+            m_root.WriteFile("other/remote.zdb", DbFixtureBytes("version4.zdb"));
+        } else {
+            WriteDbWithoutUid(current, c.field);
+            WriteSyncDb(remote, nullptr, {{kRemoteUid, {"only remote", 60}}});
+        }
+        ASSERT_EQ(db.Load(WinPath(current), nullptr), 0);
+        Store({Flagged("No", "No", true, c.mode)});
+        ScriptedModal modal;
+        std::vector<std::string> shown;
+        std::vector<int> counts;
+        modal.OnModal([&](CWnd& wnd) {
+            HWND list = static_cast<CSyncSettingsDlg&>(wnd).GetList();
+            for (int run = 0; run < 3; ++run) {
+                ScriptedModal::PressButton(wnd, IDC_SYNC_NOW);
+                shown.push_back(Cell(list, 0, 5));
+                counts.push_back(CountByField(current, nullptr, c.field));
+                if (c.remoteCounted) counts.push_back(CountByField(remote, nullptr, c.field));
+            }
+            ScriptedModal::PressButton(wnd, IDCANCEL);
+        });
+        CSyncSettingsDlg dlg(&db, kSyncRunByCommand, nullptr, &m_user);
+        dlg.DoModal();
+        EXPECT_EQ(shown, (std::vector<std::string>(3, "Success")));
+        EXPECT_EQ(counts, std::vector<int>(c.remoteCounted ? 6 : 3, 1));
+    }
+}
+
+// A damaged file, remote or current, is refused in every mode with the
+// side named in the row, and neither file is written.
+TEST_F(SyncSettingsDialog, DamagedFileIsRefusedAndShown)
+{
+    for (const char* mode : {"Current To Remote", "Remote To Current", "Syncronize"}) {
+        for (bool remoteDamaged : {true, false}) {
+            SCOPED_TRACE(testing::Message() << mode << (remoteDamaged ? " remote" : " current"));
+            WriteSyncDb(current, nullptr, {{kCurrentUid, {"only current", 50}}});
+            WriteSyncDb(remote, nullptr, {{kRemoteUid, {"only remote", 60}}});
+            m_root.WriteFile(fs::relative(remoteDamaged ? remote : current, m_root.Path()).string(),
+                             DbFixtureBytes("damaged_item.zdb"));
+            ASSERT_EQ(db.Load(WinPath(current), nullptr), 0);
+            Store({Flagged("No", "No", true, mode)});
+            const auto before = SnapshotFiles(m_root.Path() / "other");
+            const std::string currentBefore = ReadFileBytes(current);
+            ScriptedModal modal;
+            std::string shown;
+            modal.OnModal([&](CWnd& wnd) {
+                ScriptedModal::PressButton(wnd, IDC_SYNC_NOW);
+                shown = Cell(static_cast<CSyncSettingsDlg&>(wnd).GetList(), 0, 5);
+                ScriptedModal::PressButton(wnd, IDCANCEL);
+            });
+            CSyncSettingsDlg dlg(&db, kSyncRunByCommand, nullptr, &m_user);
+            dlg.DoModal();
+            EXPECT_EQ(shown, remoteDamaged ? "Remote file read error" : "Local file read error");
+            EXPECT_EQ(SnapshotFiles(m_root.Path() / "other"), before);
+            EXPECT_EQ(ReadFileBytes(current), currentBefore);
+        }
+    }
 }
 
 TEST_F(SyncSettingsDialog, ChoicesPerColumn)
