@@ -293,6 +293,30 @@ TEST_F(ViewExchange, DroppedAndCommandLineFilesTellTheLinesTheyLeftOut)
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 
+TEST_F(ViewExchange, AQuoteNeverClosedOrALineCutShortLosesOnlyItsOwnLineAndIsTold)
+{
+    Open();
+    const std::string quote = Copy("broken/export_open_quote.csv", "quote.csv");
+    const std::string cut = Copy("broken/v3_cut_in_field.zkv", "cut.zkv");
+    zvtest::ScriptedModal modal;
+    // Started with the file: the records after the open quote are there.
+    modal.AnswerMessageBox(IDOK);
+    m_view->ImportFileAsk(quote.c_str(), FALSE);
+    EXPECT_EQ(5, LiveRecords());
+    // File > Import: the record cut inside its fields is left out and named.
+    modal.AnswerFileName(cut.c_str());
+    ExpectConfirmation(modal);
+    ::SendMessageA(m_hFrame, WM_COMMAND, ID_IMPORT_ZKV, 0);
+    EXPECT_EQ(6, LiveRecords());
+    EXPECT_EQ((std::vector<std::string>{"5 item(s) were imported.\r\nquote.csv:\r\n1 line(s) were damaged or cut "
+                                        "short and were not imported: line(s) 4."}),
+              modal.MessageTexts());
+    EXPECT_EQ("1 item(s) were imported.\r\ncut.zkv:\r\n1 line(s) were damaged or cut short and were not imported: "
+              "line(s) 5.",
+              m_confirmationText);
+    EXPECT_TRUE(modal.Unanswered().empty());
+}
+
 TEST_F(ViewExchange, AFirstRecordThatLooksLikeTitlesIsImportedAndTheOwnTitleRowIsTold)
 {
     Open();
