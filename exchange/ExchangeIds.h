@@ -18,6 +18,10 @@ const unsigned IDS_EXPORT_WRITE_ERROR = 603;   // "There was an error writing to
 // A restore whose database could not be saved afterwards; the old records
 // are back.
 const char kTextRestoreSaveFailed[] = "The restored records could not be saved. The database was left as it was.";
+// A restore whose file left lines out: %d records it gave, %s the lines
+// (the import's report). Yes/No, "No" the default.
+const char kTextRestoreLeftOut[] = "The file holds %d record(s) that could be read, but not all of it:\r\n%s\r\n\r\n"
+                                   "Replace the current contents of the database with these records anyway?";
 // The import's report of lines it left out (appended to the count of
 // imported items); the %s is a list of line numbers.
 const char kTextImportedItems[] = "%d item(s) were imported.";

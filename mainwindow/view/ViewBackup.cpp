@@ -100,8 +100,13 @@ void CZorvikanDesktopView::RestoreFromFile(const CString& path)
     if (!service) return;
     if (AfxMessageBox(IDS_RESTORE_CONFIRM, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) return;
     CUserItem* user = CurrentUser();
-    IBackupService::RestoreOutcome outcome =
-        service->Restore(m_database, user, path, [this](const std::string& text) { return AskRestorePassword(text); });
+    // A file that lost lines replaces the database only when the user agrees
+    // to what it still holds.
+    auto askLeftOut = [](const CString& question) {
+        return AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+    };
+    IBackupService::RestoreOutcome outcome = service->Restore(
+        m_database, user, path, [this](const std::string& text) { return AskRestorePassword(text); }, askLeftOut);
     if (outcome.cancelled) return;
     if (!outcome.restored) {
         if (!outcome.messageText.IsEmpty()) AfxMessageBox(outcome.messageText, MB_OK | MB_ICONEXCLAMATION);

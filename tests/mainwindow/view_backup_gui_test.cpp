@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,44 @@ TEST_F(ViewBackup, RestoreReplacesTheRecordsOnlyAfterYes)
     CDatabaseObj saved;
     ASSERT_EQ(0, saved.Load(m_view->GetDatabase().GetFilePath()));
     EXPECT_EQ(2, saved.GetRecords().GetCount());
+}
+
+TEST_F(ViewBackup, ARestoreFromABackupWithAStrayQuoteReplacesNothingUnlessTheUserAgrees)
+{
+    OpenWindow();
+    for (const char* first : {"a", "b", "c", "d", "e", "f", "g"}) AddRecord(first);
+    const std::vector<const char*> thirteen = {"r1", "r2", "r3",  "r4",  "r5",  "r6", "r7",
+                                               "r8", "r9", "r10", "r11", "r12", "r13"};
+    const fs::path path = BackupOf(thirteen, "stray");
+    // One stray quote before the first field of the sixth record.
+    std::string text = zvtest::ReadFileBytes(path);
+    const size_t at = text.find(",r6,");
+    ASSERT_NE(std::string::npos, at);
+    text.insert(at + 1, "\"");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    const std::string question = "The file holds 12 record(s) that could be read, but not all of it:\r\n"
+                                 "1 line(s) were damaged or cut short and were not imported: line(s) 9.\r\n\r\n"
+                                 "Replace the current contents of the database with these records anyway?";
+
+    zvtest::ScriptedModal modal;
+    modal.AnswerFileName(path.string().c_str());
+    modal.AnswerMessageBox(IDYES);
+    modal.AnswerMessageBox(IDNO);
+    Command(ID_RESTORE_ZKV_FILE);
+    EXPECT_EQ((std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g"}), FirstFields());
+    ASSERT_EQ(2u, modal.MessageBoxes().size());
+    EXPECT_EQ(question, modal.MessageBoxes()[1].text);
+    EXPECT_EQ(unsigned(MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2), modal.MessageBoxes()[1].type);
+
+    modal.AnswerFileName(path.string().c_str());
+    modal.AnswerMessageBox(IDYES);
+    modal.AnswerMessageBox(IDYES);
+    Command(ID_RESTORE_ZKV_FILE);
+    std::vector<std::string> expected(thirteen.begin(), thirteen.end());
+    expected.erase(expected.begin() + 5);
+    EXPECT_EQ(expected, FirstFields());
+    EXPECT_EQ(4u, modal.MessageBoxes().size());
+    EXPECT_TRUE(modal.Unanswered().empty());
 }
 
 TEST_F(ViewBackup, ARestoreThatFindsNothingLeavesTheDatabase)
