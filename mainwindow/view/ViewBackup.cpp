@@ -59,8 +59,9 @@ void CZorvikanDesktopView::OnBackup()
     if (passwordDialog.DoModal() != IDOK) return;
     const BlowfishKeyPtr cipher =
         passwordDialog.m_strPassword.IsEmpty() ? nullptr : MakeBlowfishKey(passwordDialog.m_strPassword);
-    if (service->WriteBackup(m_database, user, path, cipher.get()) != 0)
-        AfxMessageBox(IDS_EXPORT_WRITE_FAILED, MB_OK | MB_ICONEXCLAMATION);
+    const unsigned failure = service->WriteBackup(m_database, user, path, cipher.get());
+    if (failure != 0)
+        AfxMessageBox(service->MessageText(failure), MB_OK | MB_ICONEXCLAMATION);
     else
         AfxMessageBox(IDS_BACKUP_DONE, MB_OK);
 }

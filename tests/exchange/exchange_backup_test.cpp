@@ -157,6 +157,18 @@ TEST(AutomaticBackup, AFailedBackupLeavesTheOneItWouldReplace)
     EXPECT_FALSE(fs::exists(dir / "backups" / "Backup-0.zkv.old"));
 }
 
+TEST(Backup, AnAttachmentThatCouldNotBeCopiedIsTold)
+{
+    zvtest::ScratchDir dir;
+    Sample sample(dir);
+    // A file stands where the backup's "Files" folder goes.
+    dir.WriteFile("Saved.zkv/Files", "in the way");
+    EXPECT_EQ(WriteBackupFolder(sample.db, WinPath(dir / "Saved.zkv"), nullptr, sample.attachments),
+              IDS_BACKUP_FILES_MISSING);
+    // The records' file stands.
+    EXPECT_TRUE(fs::exists(dir / "Saved.zkv" / "Saved.zkv"));
+}
+
 // ----- restore -----
 
 TEST(Restore, AFolderBackupComesBackWithItsAttachments)

@@ -104,6 +104,41 @@ TEST_F(ViewBackup, BackupWritesAFolderWhereTheUserChose)
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 
+TEST_F(ViewBackup, ABackupWhoseAttachmentCouldNotBeCopiedSaysSo)
+{
+    OpenWindow();
+    AddRecord("plain");
+    CStringArray values;
+    values.Add("Kind");
+    values.Add("with file");
+    CRecord* with = m_view->GetDatabase().ImportRecord(values, 0, CStringArray(), CString(), 24, nullptr);
+    with->SetAttachmentName("scan.pdf");
+    with->SetAttachmentKey("K3Y");
+    ASSERT_EQ(0, m_view->GetDatabase().Save());
+    const fs::path attachments(CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(App().GetCurrentUser()).GetString());
+    fs::create_directories(attachments);
+    const fs::path stored = attachments / with->GetAttachmentFileName().GetString();
+    std::ofstream(stored, std::ios::binary) << "stored";
+    // Another program holds the attachment file open for itself alone.
+    const HANDLE held =
+        ::CreateFileA(stored.string().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    fs::create_directories(m_root / "out");
+    zvtest::ScriptedModal modal;
+    modal.OnModal([](CWnd& tip) { zvtest::ScriptedModal::PressButton(tip, IDC_TIP_BUTTON); });
+    modal.AnswerFolder((m_root / "out").string().c_str());
+    TypeName(modal, "Mine");
+    modal.OnModal([](CWnd& dialog) { zvtest::ScriptedModal::PressButton(dialog, IDOK); });  // no password
+    modal.AnswerMessageBox(IDOK);
+    Command(ID_BACKUP);
+    ::CloseHandle(held);
+    EXPECT_EQ(std::vector<std::string>{"The records were backed up, but not every attachment file could be copied into "
+                                       "the backup's \"Files\" folder. Make sure you have enough disk space and that "
+                                       "no other program holds the attachment files open."},
+              modal.MessageTexts());
+    EXPECT_TRUE(modal.Unanswered().empty());
+}
+
 TEST_F(ViewBackup, BackupStopsAtEachCancel)
 {
     OpenWindow();

@@ -317,6 +317,32 @@ TEST_F(ViewExchange, AQuoteNeverClosedOrALineCutShortLosesOnlyItsOwnLineAndIsTol
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 
+int FailDatabaseSave(const CString&, const CString& target)
+{
+    return target.Right(20).CompareNoCase("ZorvikanDatabase.zdb") == 0 ? 112 : 0;
+}
+
+TEST_F(ViewExchange, AnImportWhoseSaveFailsSaysSo)
+{
+    Open();
+    const std::string path = Copy("v3_plain.zkv", "cards.zkv");
+    SetBeforeReplaceHook(&FailDatabaseSave);  // TearDown puts the one before back
+    zvtest::ScriptedModal modal;
+    // Started with the file: no confirmation, but the failed save is told.
+    modal.AnswerMessageBox(IDOK);
+    m_view->ImportFileAsk(path.c_str(), FALSE);
+    // File > Import: the confirmation tells it.
+    modal.AnswerFileName(path.c_str());
+    ExpectConfirmation(modal);
+    ::SendMessageA(m_hFrame, WM_COMMAND, ID_IMPORT_ZKV, 0);
+    const std::string failed =
+        "cards.zkv:\r\nThe database could not be saved (error 112). The change is kept only until the program ends.";
+    EXPECT_EQ(std::vector<std::string>{"3 item(s) were imported.\r\n" + failed}, modal.MessageTexts());
+    EXPECT_EQ("3 item(s) were imported.\r\n" + failed, m_confirmationText);
+    EXPECT_EQ(6, LiveRecords());
+    EXPECT_TRUE(modal.Unanswered().empty());
+}
+
 TEST_F(ViewExchange, AFirstRecordThatLooksLikeTitlesIsImportedAndTheOwnTitleRowIsTold)
 {
     Open();
