@@ -55,8 +55,8 @@ struct ImportResult {
     int skippedLines = 0;
     // Lines cut short or otherwise damaged: nothing of them is imported.
     int malformedLines = 0;
-    // The first line of a comma-separated text was the program's own column
-    // title row; titleRowLine is its line number.
+    // The first line of a comma-separated text was a row of column titles
+    // (its first cell the word "Type"); titleRowLine is its line number.
     bool titleRowSkipped = false;
     int titleRowLine = 0;
     // The line numbers (from 1, where the line's text starts) of the first

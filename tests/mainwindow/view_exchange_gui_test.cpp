@@ -370,6 +370,25 @@ TEST_F(ViewExchange, AFirstRecordThatLooksLikeTitlesIsImportedAndTheOwnTitleRowI
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 
+TEST_F(ViewExchange, ASpreadsheetsTitleRowThroughTheCsvCommandMakesNoTypeOrCategory)
+{
+    Open();
+    const std::string path = zvtest::WinPath(m_root.WriteFile("sheet.csv", "Type,Description,Username,Password,URL,"
+                                                                           "Notes,Category\r\n"
+                                                                           "Web Logins,Mail,me,pw,,n,Personal\r\n"))
+                                 .Std();
+    zvtest::ScriptedModal modal;
+    modal.AnswerFileName(path.c_str());
+    ExpectConfirmation(modal);
+    ::SendMessageA(m_hFrame, WM_COMMAND, ID_IMPORT_CSV, 0);
+    EXPECT_EQ(1, LiveRecords());
+    EXPECT_EQ(nullptr, m_view->GetDatabase().GetTypes().FindByName("Type"));
+    EXPECT_EQ(nullptr, m_view->GetDatabase().GetCategories().FindByName("Category"));
+    EXPECT_EQ("1 item(s) were imported.\r\nsheet.csv:\r\nLine 1 held the column titles and was not imported.",
+              m_confirmationText);
+    EXPECT_TRUE(modal.Unanswered().empty());
+}
+
 TEST_F(ViewExchange, ImportCancelledInTheFileDialogChangesNothing)
 {
     Open();
