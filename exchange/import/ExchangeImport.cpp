@@ -247,6 +247,9 @@ ImportFileCheck PrepareImportText(std::string bytes, int format, const BlowfishK
     check.text = std::move(bytes);
     const int detected = DetectImportFormat(check.text.data(), check.text.size());
     check.format = format == kFormatDetect ? detected : format;
+    // A ZkvFile's header names its format whatever command chose the file:
+    // read as comma-separated text it would give junk types and records.
+    if (IsZkvFormat(detected) || detected == kFormatZkvLater) check.format = detected;
     if (detected == kFormatNotText) {
         check.format = kFormatNotText;
         check.messageId = IDS_IMPORT_NOT_TEXT;

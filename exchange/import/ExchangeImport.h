@@ -34,8 +34,9 @@ struct ImportFileCheck {
 };
 
 // Reads the file whole and settles format and password. format 13 decides
-// from the content; a file whose bytes are not text is refused whatever
-// format was asked for. masterKey may be null.
+// from the content; a file whose bytes are not text is refused, and a
+// ZkvFile is read as one (or refused as a later version), whatever format
+// was asked for. masterKey may be null.
 ImportFileCheck PrepareImportFile(const CString& path, int format, const BlowfishKeyPtr& masterKey);
 // The same over bytes already read.
 ImportFileCheck PrepareImportText(std::string bytes, int format, const BlowfishKeyPtr& masterKey);

@@ -337,6 +337,19 @@ TEST(ExchangeImport, NoticesNameEveryItemAdded)
     EXPECT_EQ(notices.GetCount(), 6);
 }
 
+TEST(ExchangeImport, AZkvFileIsReadAsOneWhateverCommandChoseIt)
+{
+    for (int format : {kFormatExportText, kFormatTopSecret, kFormatYaps, kFormatDetect}) {
+        const ImportFileCheck check = PrepareImportText(zvtest::ExchangeFixture("v3_plain.zkv"), format, nullptr);
+        EXPECT_EQ(check.messageId, 0u) << format;
+        EXPECT_EQ(check.format, kFormatZkv3) << format;
+        const ImportFileCheck later = PrepareImportText("Zorvikan Zkv File -v7.0\r\nF\r\n", format, nullptr);
+        EXPECT_EQ(later.messageId, IDS_IMPORT_LATER_ZKV) << format;
+    }
+    // The export text and other texts are read as the command says.
+    EXPECT_EQ(PrepareImportText(zvtest::ExchangeFixture("export_text.csv"), kFormatYaps, nullptr).format, kFormatYaps);
+}
+
 TEST(ExchangeImport, FilesThatAreNotTextAreRefused)
 {
     const std::string cases[] = {

@@ -389,6 +389,35 @@ TEST_F(ViewExchange, ASpreadsheetsTitleRowThroughTheCsvCommandMakesNoTypeOrCateg
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 
+TEST_F(ViewExchange, AZkvFileChosenThroughTheCsvCommandIsReadAsWhatItIs)
+{
+    Open();
+    const std::string path = Copy("v3_plain.zkv", "cards.csv");
+    const std::string later = zvtest::WinPath(m_root.WriteFile("later.csv", "Zorvikan Zkv File -v7.0\r\nF\r\n")).Std();
+    const INT_PTR typesBefore = m_view->GetDatabase().GetTypes().GetCount();
+    const INT_PTR categoriesBefore = m_view->GetDatabase().GetCategories().GetCount();
+    zvtest::ScriptedModal modal;
+    modal.AnswerFileName(path.c_str());
+    ExpectConfirmation(modal);
+    ::SendMessageA(m_hFrame, WM_COMMAND, ID_IMPORT_CSV, 0);
+    EXPECT_EQ(3, LiveRecords());
+    EXPECT_EQ("3 item(s) were imported.", m_confirmationText);
+    EXPECT_EQ(nullptr, m_view->GetDatabase().GetTypes().FindByName("T"));
+    EXPECT_EQ(nullptr, m_view->GetDatabase().GetTypes().FindByName("F"));
+    // The file's one type, "Bank Card", and at most its two categories
+    // (the database may have one already).
+    EXPECT_EQ(typesBefore + 1, m_view->GetDatabase().GetTypes().GetCount());
+    EXPECT_LE(m_view->GetDatabase().GetCategories().GetCount(), categoriesBefore + 2);
+    // A later version is refused with its word.
+    modal.AnswerFileName(later.c_str());
+    modal.AnswerMessageBox(IDOK);
+    ::SendMessageA(m_hFrame, WM_COMMAND, ID_IMPORT_CSV, 0);
+    EXPECT_EQ(3, LiveRecords());
+    ASSERT_EQ(1u, modal.MessageTexts().size());
+    EXPECT_EQ(0u, modal.MessageTexts()[0].find("The file specified is a future Zorvikan Zkv"));
+    EXPECT_TRUE(modal.Unanswered().empty());
+}
+
 TEST_F(ViewExchange, ImportCancelledInTheFileDialogChangesNothing)
 {
     Open();
