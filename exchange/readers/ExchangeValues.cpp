@@ -35,18 +35,14 @@ bool IsZkvLineStart(const CTextCursor& c, size_t pos)
 // quoted value's line for good: the next line is one of the text's own.
 bool EndsOpenQuote(const CTextCursor& c, size_t pos)
 {
-    switch (c.quoteEnd) {
-    case QuoteEnd::kCrLfLine:
-        return c.text[pos] == '\r' && pos + 1 < c.length && c.text[pos + 1] == '\n' &&
-               (pos == 0 || c.text[pos - 1] != kLiteralMark);
-    case QuoteEnd::kZkvLine: {
-        size_t next = pos;
-        while (next < c.length && IsLineBreak(c.text[next])) ++next;
-        return IsZkvLineStart(c, next);
-    }
-    case QuoteEnd::kTextEnd: break;
-    }
-    return false;
+    if (c.quoteEnd == QuoteEnd::kTextEnd) return false;
+    // The writer puts a CR LF inside a value only right after 0x1D.
+    const bool lineEnd = c.text[pos] == '\r' && pos + 1 < c.length && c.text[pos + 1] == '\n' &&
+                         (pos == 0 || c.text[pos - 1] != kLiteralMark);
+    if (!lineEnd || c.quoteEnd == QuoteEnd::kCrLfLine) return lineEnd;
+    size_t next = pos;
+    while (next < c.length && IsLineBreak(c.text[next])) ++next;
+    return IsZkvLineStart(c, next);
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ enum class QuoteEnd : unsigned char {
     // Also a CR LF that does not follow 0x1D: the program's export text
     // writes one only between its lines.
     kCrLfLine,
-    // Also a line that begins as a ZkvFile's type or record line does ("T,"
-    // or "F,", digits, a comma).
+    // Also such a CR LF before a line that begins as a ZkvFile's type or
+    // record line does ("T," or "F,", digits, a comma).
     kZkvLine,
 };
 

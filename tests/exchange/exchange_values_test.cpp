@@ -174,13 +174,14 @@ TEST(ExchangeValues, AnUnclosedQuoteIsReportedAndReadingGoesOnAtTheNextLineOfIts
         EXPECT_FALSE(ReadCsvValue(cursor, value)) << c.name;
         EXPECT_EQ(c.text.substr(cursor.pos), c.rest) << c.name;
     }
-    // A quote closed on a later line is a value with a line break.
-    const std::string closed = "\"two\nlines\",x\r\nF,1,2";
+    // A quote closed on a later line is a value with a line break, even
+    // one whose text looks like a record line after a lone LF.
+    const std::string closed = "\"two\nF,1,lines\",x\r\nF,1,2";
     CTextCursor cursor(closed.data(), closed.size());
     cursor.quoteEnd = QuoteEnd::kZkvLine;
     CString value;
     EXPECT_TRUE(ReadCsvValue(cursor, value));
-    EXPECT_EQ(value, "two\nlines");
+    EXPECT_EQ(value, "two\nF,1,lines");
 }
 
 TEST(ExchangeValues, HexDecodingStopsAtTheFirstOtherCharacter)
