@@ -16,13 +16,13 @@ const unsigned IDS_EXPORT_CREATE_ERROR = 602;  // "There was an error creating t
 const unsigned IDS_EXPORT_WRITE_ERROR = 603;   // "There was an error writing to the export file. ..."
 // Not in the string table (ExchangeMessageText gives kTextBackupFilesMissing):
 // a backup whose records were written but not all its attachment files.
-const unsigned IDS_BACKUP_FILES_MISSING = 0x10001;
+const unsigned kBackupFilesMissingId = 0x10001;
 
 // A restore whose database could not be saved afterwards; the old records
 // are back.
 const char kTextRestoreSaveFailed[] = "The restored records could not be saved. The database was left as it was.";
 // A manual backup whose records were written but not all its attachment
-// files (IDS_BACKUP_FILES_MISSING).
+// files (kBackupFilesMissingId).
 const char kTextBackupFilesMissing[] =
     "The records were backed up, but not every attachment file could be copied into the backup's \"Files\" "
     "folder. Make sure you have enough disk space and that no other program holds the attachment files open.";

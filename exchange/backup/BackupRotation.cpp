@@ -50,7 +50,7 @@ unsigned WriteBackupFolder(const CDatabaseObj& db, const CString& path, const Bl
 {
     const std::vector<const CRecord*> records = CollectAllRecords(db);
     const unsigned result = WriteExportFile(db, kFormatZkv4, records, true, path, cipher, attachmentsFolder);
-    if (result == 0 && !AttachmentsComplete(records, attachmentsFolder, path)) return IDS_BACKUP_FILES_MISSING;
+    if (result == 0 && !AttachmentsComplete(records, attachmentsFolder, path)) return kBackupFilesMissingId;
     return result;
 }
 

@@ -11,7 +11,7 @@ const unsigned kProductNameId = 7101;
 
 CString ExchangeMessageText(unsigned messageId)
 {
-    if (messageId == IDS_BACKUP_FILES_MISSING) return kTextBackupFilesMissing;
+    if (messageId == kBackupFilesMissingId) return kTextBackupFilesMissing;
     CString text;
     text.LoadString(messageId);
     if (text.Find("%s") >= 0) {

@@ -164,7 +164,7 @@ TEST(Backup, AnAttachmentThatCouldNotBeCopiedIsTold)
     // A file stands where the backup's "Files" folder goes.
     dir.WriteFile("Saved.zkv/Files", "in the way");
     EXPECT_EQ(WriteBackupFolder(sample.db, WinPath(dir / "Saved.zkv"), nullptr, sample.attachments),
-              IDS_BACKUP_FILES_MISSING);
+              kBackupFilesMissingId);
     // The records' file stands.
     EXPECT_TRUE(fs::exists(dir / "Saved.zkv" / "Saved.zkv"));
 }
