@@ -14,10 +14,22 @@ const unsigned IDS_IMPORT_FORMAT_LATER = 609;  // a format whose reader this bui
 const unsigned IDS_EXPORT_DONE = 600;          // "The file export process was completed successfully."
 const unsigned IDS_EXPORT_CREATE_ERROR = 602;  // "There was an error creating the export file."
 const unsigned IDS_EXPORT_WRITE_ERROR = 603;   // "There was an error writing to the export file. ..."
+// Not in the string table (ExchangeMessageText gives kTextBackupFilesMissing):
+// a backup whose records were written but not all its attachment files.
+const unsigned kBackupFilesMissingId = 0x10001;
 
 // A restore whose database could not be saved afterwards; the old records
 // are back.
 const char kTextRestoreSaveFailed[] = "The restored records could not be saved. The database was left as it was.";
+// A manual backup whose records were written but not all its attachment
+// files (kBackupFilesMissingId).
+const char kTextBackupFilesMissing[] =
+    "The records were backed up, but not every attachment file could be copied into the backup's \"Files\" "
+    "folder. Make sure you have enough disk space and that no other program holds the attachment files open.";
+// A restore whose file left lines out: %d records it gave, %s the lines
+// (the import's report). Yes/No, "No" the default.
+const char kTextRestoreLeftOut[] = "The file holds %d record(s) that could be read, but not all of it:\r\n%s\r\n\r\n"
+                                   "Replace the current contents of the database with these records anyway?";
 // The import's report of lines it left out (appended to the count of
 // imported items); the %s is a list of line numbers.
 const char kTextImportedItems[] = "%d item(s) were imported.";

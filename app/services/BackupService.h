@@ -46,7 +46,8 @@ public:
     struct RestoreOutcome {
         // The database now holds the file's records and was saved.
         bool restored = false;
-        // The password prompt was cancelled: nothing happened.
+        // The password prompt was cancelled, or the user kept the database
+        // when the file had left lines out: nothing happened.
         bool cancelled = false;
         // Otherwise the message to show (id 0 and no text: none); the
         // database is as it was.
@@ -59,12 +60,17 @@ public:
     // Asks for the password of a protected file that the master key does not
     // open; null when the user cancelled.
     using PasswordAsk = std::function<BlowfishKeyPtr(const std::string& text)>;
+    // Asks the question (how many records a file that lost lines still
+    // gives, and which lines) whether it is to replace the database anyway;
+    // true: go on.
+    using LeftOutAsk = std::function<bool(const CString& question)>;
     // Replaces the database's records, types and categories and the user's
     // attachment files with those of the exchange file at path, only once
-    // the file has been read whole and holds records. The change notices of
-    // the items added are posted for the user.
+    // the file has been read whole and holds records, and, when lines of it
+    // were damaged or left out, only after askLeftOut agreed. The change
+    // notices of the items added are posted for the user.
     virtual RestoreOutcome Restore(CDatabaseObj& db, CUserItem* user, const CString& path,
-                                   const PasswordAsk& askPassword) = 0;
+                                   const PasswordAsk& askPassword, const LeftOutAsk& askLeftOut) = 0;
 };
 
 // The service installed (null when none); Set returns the previous one. The

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/CString.h"
+
 class CDatabaseObj;
 class CNotifyProviderList;
 class CRecord;
@@ -21,9 +23,11 @@ public:
     // Adds what the clipboard's text holds to the database, in memory, as
     // the import of a version 3.0 text without a cipher does; the records
     // added go to added in text order, a notice per added item to notices
-    // (may be null).
-    virtual void ImportText(CDatabaseObj& db, const std::string& text, CNotifyProviderList* notices,
-                            std::vector<CRecord*>& added) = 0;
+    // (may be null). Returns the report to show when lines were left out
+    // (how many records were added, which lines were not); empty when every
+    // line was read.
+    virtual CString ImportText(CDatabaseObj& db, const std::string& text, CNotifyProviderList* notices,
+                               std::vector<CRecord*>& added) = 0;
 };
 
 // The one in use (null: none installed).

@@ -48,7 +48,10 @@ int NextBackupNumber(int counter)
 unsigned WriteBackupFolder(const CDatabaseObj& db, const CString& path, const BlowfishContext* cipher,
                            const CString& attachmentsFolder)
 {
-    return WriteExportFile(db, kFormatZkv4, CollectAllRecords(db), true, path, cipher, attachmentsFolder);
+    const std::vector<const CRecord*> records = CollectAllRecords(db);
+    const unsigned result = WriteExportFile(db, kFormatZkv4, records, true, path, cipher, attachmentsFolder);
+    if (result == 0 && !AttachmentsComplete(records, attachmentsFolder, path)) return kBackupFilesMissingId;
+    return result;
 }
 
 AutomaticBackupResult WriteAutomaticBackup(const CDatabaseObj& db, const CString& folder, int& counter,

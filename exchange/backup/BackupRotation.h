@@ -17,7 +17,8 @@ int NextBackupNumber(int counter);
 // All records that are not deleted, with their attachment files from
 // attachmentsFolder, as a ZkvFolder at path; cipher null writes plain
 // values. 0, or IDS_EXPORT_CREATE_ERROR (602) / IDS_EXPORT_WRITE_ERROR
-// (603).
+// (603), or kBackupFilesMissingId when the records' file stands but not
+// every attachment file could be copied beside it.
 unsigned WriteBackupFolder(const CDatabaseObj& db, const CString& path, const BlowfishContext* cipher,
                            const CString& attachmentsFolder);
 

@@ -30,8 +30,16 @@ void MoveDatabaseItems(CDatabaseObj& from, CDatabaseObj& to)
     MoveList(from.GetRecords(), to.GetRecords());
 }
 
+CString RestoreLeftOutQuestion(int records, const CString& leftOut)
+{
+    CString question;
+    question.Format(kTextRestoreLeftOut, records, (LPCSTR)leftOut);
+    return question;
+}
+
 RestoreResult RestoreFromFile(CDatabaseObj& db, const CString& path, const BlowfishKeyPtr& masterKey,
-                              const FilePasswordAsk& askPassword, const CString& attachmentsFolder, bool save)
+                              const FilePasswordAsk& askPassword, const CString& attachmentsFolder,
+                              const LeftOutAsk& askLeftOut, bool save)
 {
     RestoreResult result;
     // Everything about the file is settled before the database is touched.
@@ -58,10 +66,19 @@ RestoreResult RestoreFromFile(CDatabaseObj& db, const CString& path, const Blowf
     ImportResult imported;
     auto notices = std::make_shared<CNotifyProviderList>();
     ImportExchangeText(restored, check.format, check.text, cipher.get(), path, staging, notices.get(), imported);
+    result.leftOut = imported.LeftOutText();
     if (imported.records == 0) {
         if (!staging.IsEmpty()) backup::RemoveTree(staging);
         result.outcome = RestoreResult::kNothingFound;
         result.messageId = IDS_IMPORT_READ_ERROR;
+        return result;
+    }
+    // Lines were lost on the way: the user sees what is left before it
+    // takes the place of everything.
+    if (!result.leftOut.IsEmpty() &&
+        !(askLeftOut && askLeftOut(RestoreLeftOutQuestion(imported.records, result.leftOut)))) {
+        if (!staging.IsEmpty()) backup::RemoveTree(staging);
+        result.outcome = RestoreResult::kDeclined;
         return result;
     }
 

@@ -34,18 +34,21 @@ void CExchangeBackupService::BackupOnExit(const CDatabaseObj& db, CUserItem* use
 CString CExchangeBackupService::MessageText(unsigned messageId) const { return ExchangeMessageText(messageId); }
 
 IBackupService::RestoreOutcome CExchangeBackupService::Restore(CDatabaseObj& db, CUserItem* user, const CString& path,
-                                                               const PasswordAsk& askPassword)
+                                                               const PasswordAsk& askPassword,
+                                                               const LeftOutAsk& askLeftOut)
 {
     const CString attachments = user ? CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user) : CString();
-    RestoreResult result = RestoreFromFile(db, path, GetMasterPwdMgr()->GetKey(), askPassword, attachments);
+    RestoreResult result = RestoreFromFile(db, path, GetMasterPwdMgr()->GetKey(), askPassword, attachments, askLeftOut);
     RestoreOutcome outcome;
     outcome.restored = result.outcome == RestoreResult::kRestored;
-    outcome.cancelled = result.outcome == RestoreResult::kCancelled;
+    outcome.cancelled = result.outcome == RestoreResult::kCancelled || result.outcome == RestoreResult::kDeclined;
     if (result.outcome == RestoreResult::kSaveFailed) {
         outcome.messageText = kTextRestoreSaveFailed;
     } else {
         outcome.messageId = result.messageId;
         outcome.messageText = ExchangeMessageText(result.messageId);
+        // A file whose every line was lost says which.
+        if (!outcome.messageText.IsEmpty() && !result.leftOut.IsEmpty()) outcome.messageText += "\r\n" + result.leftOut;
     }
     outcome.previous = std::move(result.previous);
     if (outcome.restored && result.notices) result.notices->PostAll(user);

@@ -12,8 +12,8 @@ public:
     CString MessageText(unsigned messageId) const override;
     bool ShowTip(CWnd* parent, CUserItem* user, int kind) override;
     bool AskBackupName(CWnd* parent, const CString& folder, CString& path) override;
-    RestoreOutcome Restore(CDatabaseObj& db, CUserItem* user, const CString& path,
-                           const PasswordAsk& askPassword) override;
+    RestoreOutcome Restore(CDatabaseObj& db, CUserItem* user, const CString& path, const PasswordAsk& askPassword,
+                           const LeftOutAsk& askLeftOut) override;
 };
 
 // Installs a service for its lifetime, and puts the previous one back.

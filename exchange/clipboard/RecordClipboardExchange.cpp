@@ -19,11 +19,12 @@ std::string CRecordClipboardExchange::WriteRecords(const CDatabaseObj& db, const
     return out;
 }
 
-void CRecordClipboardExchange::ImportText(CDatabaseObj& db, const std::string& text, CNotifyProviderList* notices,
-                                          std::vector<CRecord*>& added)
+CString CRecordClipboardExchange::ImportText(CDatabaseObj& db, const std::string& text, CNotifyProviderList* notices,
+                                             std::vector<CRecord*>& added)
 {
     ImportResult result;
     // No source file, so no attachment files to copy.
     ImportExchangeText(db, kFormatZkv3, text, nullptr, CString(), CString(), notices, result);
     added = result.imported;
+    return result.LeftOutText().IsEmpty() ? CString() : result.ReportText();
 }

@@ -6,6 +6,6 @@
 class CRecordClipboardExchange : public IRecordClipboardText {
 public:
     std::string WriteRecords(const CDatabaseObj& db, const std::vector<const CRecord*>& records) override;
-    void ImportText(CDatabaseObj& db, const std::string& text, CNotifyProviderList* notices,
-                    std::vector<CRecord*>& added) override;
+    CString ImportText(CDatabaseObj& db, const std::string& text, CNotifyProviderList* notices,
+                       std::vector<CRecord*>& added) override;
 };

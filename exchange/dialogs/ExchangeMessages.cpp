@@ -11,6 +11,7 @@ const unsigned kProductNameId = 7101;
 
 CString ExchangeMessageText(unsigned messageId)
 {
+    if (messageId == kBackupFilesMissingId) return kTextBackupFilesMissing;
     CString text;
     text.LoadString(messageId);
     if (text.Find("%s") >= 0) {

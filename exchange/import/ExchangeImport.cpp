@@ -24,21 +24,22 @@ bool HasReader(int format)
            (format >= kFormatCryptInfo && format <= kFormatOnePassword);
 }
 
-// The column titles of the comma-separated text's thirteen values, as the
-// record list names them with no type chosen: type, ten fields, notes,
-// category.
-const char* const kTitleRow[] = {"Type",    "Field 1", "Field 2", "Field 3",  "Field 4", "Field 5", "Field 6",
-                                 "Field 7", "Field 8", "Field 9", "Date Mod", "Notes",   "Category"};
+// The first column title of the program's own comma-separated export and
+// of the usual spreadsheets: the record's type.
+const char kTypeTitle[] = "Type";
+// The byte order mark a spreadsheet may put before the first cell.
+const char kUtf8Mark[] = "\xEF\xBB\xBF";
 
-// Only a line that is exactly that title row is one: a real first record
-// may well hold a word such as "Notes" in its type name or fields.
-bool IsTitleRow(const ExchangeRecord& r)
+// A first row whose first cell is the word "Type" holds column titles,
+// unless the database has a type of that name (whose records it may be).
+// Other words in the first cell are a real first record's type, which may
+// well be "Notes" or "Title".
+bool IsTitleRow(const ExchangeRecord& r, CDatabaseObj& db)
 {
-    const INT_PTR values = static_cast<INT_PTR>(sizeof kTitleRow / sizeof kTitleRow[0]) - 1;
-    if (r.values.GetSize() != values || r.category != kTitleRow[values]) return false;
-    for (INT_PTR i = 0; i < values; ++i)
-        if (r.values[i] != kTitleRow[i]) return false;
-    return true;
+    CString first = r.values[0];
+    if (first.Left(3) == kUtf8Mark) first = first.Mid(3);
+    first.Trim();
+    return first.CompareNoCase(kTypeTitle) == 0 && !db.GetTypes().FindByName(first);
 }
 
 // A stored attachment name names one file of the "Files" folder, nothing
@@ -145,7 +146,7 @@ public:
             }
             if (first) {
                 first = false;
-                if (IsTitleRow(record)) {
+                if (IsTitleRow(record, m_db)) {
                     m_result.titleRowSkipped = true;
                     m_result.titleRowLine = lines.LineAt(start);
                     continue;
@@ -246,6 +247,9 @@ ImportFileCheck PrepareImportText(std::string bytes, int format, const BlowfishK
     check.text = std::move(bytes);
     const int detected = DetectImportFormat(check.text.data(), check.text.size());
     check.format = format == kFormatDetect ? detected : format;
+    // A ZkvFile's header names its format whatever command chose the file:
+    // read as comma-separated text it would give junk types and records.
+    if (IsZkvFormat(detected) || detected == kFormatZkvLater) check.format = detected;
     if (detected == kFormatNotText) {
         check.format = kFormatNotText;
         check.messageId = IDS_IMPORT_NOT_TEXT;

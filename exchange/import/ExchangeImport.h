@@ -34,8 +34,9 @@ struct ImportFileCheck {
 };
 
 // Reads the file whole and settles format and password. format 13 decides
-// from the content; a file whose bytes are not text is refused whatever
-// format was asked for. masterKey may be null.
+// from the content; a file whose bytes are not text is refused, and a
+// ZkvFile is read as one (or refused as a later version), whatever format
+// was asked for. masterKey may be null.
 ImportFileCheck PrepareImportFile(const CString& path, int format, const BlowfishKeyPtr& masterKey);
 // The same over bytes already read.
 ImportFileCheck PrepareImportText(std::string bytes, int format, const BlowfishKeyPtr& masterKey);
@@ -55,8 +56,8 @@ struct ImportResult {
     int skippedLines = 0;
     // Lines cut short or otherwise damaged: nothing of them is imported.
     int malformedLines = 0;
-    // The first line of a comma-separated text was the program's own column
-    // title row; titleRowLine is its line number.
+    // The first line of a comma-separated text was a row of column titles
+    // (its first cell the word "Type"); titleRowLine is its line number.
     bool titleRowSkipped = false;
     int titleRowLine = 0;
     // The line numbers (from 1, where the line's text starts) of the first

@@ -19,6 +19,32 @@ bool IsBlankInLine(char c) { return c == ' ' || c == '\t' || c == '\x0B' || c ==
 // Largest whole-block length the cipher's 16-bit calls take.
 const size_t kCipherChunk = 0xFFF8;
 
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+// Whether the line starting at pos begins as a ZkvFile line: "T," or "F,",
+// digits, a comma.
+bool IsZkvLineStart(const CTextCursor& c, size_t pos)
+{
+    if (pos + 2 >= c.length || (c.text[pos] != 'T' && c.text[pos] != 'F') || c.text[pos + 1] != ',') return false;
+    size_t i = pos + 2;
+    while (i < c.length && c.text[i] >= '0' && c.text[i] <= '9') ++i;
+    return i > pos + 2 && i < c.length && c.text[i] == ',';
+}
+
+// Whether the line break at pos (a CR or LF inside an open quote) ends the
+// quoted value's line for good: the next line is one of the text's own.
+bool EndsOpenQuote(const CTextCursor& c, size_t pos)
+{
+    if (c.quoteEnd == QuoteEnd::kTextEnd) return false;
+    // The writer puts a CR LF inside a value only right after 0x1D.
+    const bool lineEnd = c.text[pos] == '\r' && pos + 1 < c.length && c.text[pos + 1] == '\n' &&
+                         (pos == 0 || c.text[pos - 1] != kLiteralMark);
+    if (!lineEnd || c.quoteEnd == QuoteEnd::kCrLfLine) return lineEnd;
+    size_t next = pos;
+    while (next < c.length && IsLineBreak(c.text[next])) ++next;
+    return IsZkvLineStart(c, next);
+}
+
 }  // namespace
 
 bool CTextCursor::StartsWith(const char* prefix) const
@@ -32,7 +58,9 @@ bool CTextCursor::StartsWith(const char* prefix) const
 // 2. Quoted: up to the next double quote that is not doubled; a doubled one
 //    gives one quote; commas and line breaks inside belong to the value;
 //    0x0B gives CR LF, 0x1D 0x0B a literal 0x0B. Anything between the
-//    closing quote and the next comma or line end is dropped.
+//    closing quote and the next comma or line end is dropped. A quote still
+//    open at a line break that the format never writes inside a value, or
+//    at the end of the text, was never closed (see the header).
 // 3. Bare: up to the first comma, CR, LF or the end; a doubled quote gives
 //    one quote; 0x0B gives CR LF.
 // 4. A comma that ends the value is consumed, then blanks other than CR and
@@ -44,9 +72,10 @@ bool ReadCsvValue(CTextCursor& c, CString& value)
     std::string out;
     bool closed = true;
     if (c.Peek() == '"') {
-        ++c.pos;
+        const size_t opened = c.pos++;
         closed = false;
         while (!c.AtEnd()) {
+            if (IsLineBreak(c.text[c.pos]) && EndsOpenQuote(c, c.pos)) break;
             const char ch = c.text[c.pos++];
             if (ch == '"') {
                 if (c.Peek() == '"') {
@@ -65,6 +94,12 @@ bool ReadCsvValue(CTextCursor& c, CString& value)
             } else {
                 out += ch;
             }
+        }
+        if (!closed && c.quoteEnd == QuoteEnd::kTextEnd) {
+            // Nothing tells where the value should have ended: the lines
+            // after the one that opened the quote are read again.
+            c.pos = opened;
+            while (!c.AtLineEnd()) ++c.pos;
         }
         while (closed && !c.AtLineEnd() && c.text[c.pos] != ',') ++c.pos;
     } else {
@@ -231,12 +266,27 @@ std::string DecodeHex(const CString& text)
     return bytes;
 }
 
-CString DecryptZkvValue(const BlowfishContext* cipher, const CString& value)
+CString DecryptZkvValue(const BlowfishContext* cipher, const CString& value, bool* whole)
 {
+    if (whole) *whole = true;
     std::string bytes = DecodeHex(value);
     if (bytes.empty()) return value;
+    const std::string& s = value.Std();
+    const size_t first = s.find_first_not_of(" \t\x0B\f\r\n");
+    // An odd digit left over: the pair after the last decoded one.
+    const size_t next = first + 2 * bytes.size();
+    const bool oddDigit = next < s.size() && ((s[next] >= '0' && s[next] <= '9') || (s[next] >= 'A' && s[next] <= 'F'));
+    const size_t blocks = bytes.size() / 8 * 8;
+    bool cut = oddDigit || blocks != bytes.size();
+    if (blocks != bytes.size()) {
+        // A partial block cannot be decrypted; its bytes are no text.
+        SecureZero(&bytes[blocks], bytes.size() - blocks);
+        bytes.resize(blocks);
+    }
     DecryptBlocks(cipher, reinterpret_cast<uint8_t*>(&bytes[0]), bytes.size());
     const size_t end = bytes.find('\0');
+    if (end == std::string::npos) cut = true;
+    if (whole) *whole = !cut;
     if (end != std::string::npos) {
         SecureZero(&bytes[end], bytes.size() - end);
         bytes.resize(end);

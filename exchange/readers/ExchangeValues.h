@@ -22,11 +22,28 @@
 #include "framework/CString.h"
 #include "framework/ZvTypes.h"
 
+// Where a quoted value that is still open shows that its quote is never
+// closed (ReadCsvValue). A quote may hold line breaks, so only the line
+// breaks that a format never writes inside a value end it.
+enum class QuoteEnd : unsigned char {
+    // Only the end of the text: other programs' texts may hold any line
+    // break inside quotes.
+    kTextEnd,
+    // Also a CR LF that does not follow 0x1D: the program's export text
+    // writes one only between its lines.
+    kCrLfLine,
+    // Also such a CR LF before a line that begins as a ZkvFile's type or
+    // record line does ("T," or "F,", digits, a comma).
+    kZkvLine,
+};
+
 // A read position in a text of known length; the text may hold any byte.
 struct CTextCursor {
     const char* text = nullptr;
     size_t length = 0;
     size_t pos = 0;
+    // Set by the reader of the text's format.
+    QuoteEnd quoteEnd = QuoteEnd::kTextEnd;
 
     CTextCursor() = default;
     CTextCursor(const char* t, size_t n, size_t p = 0) : text(t), length(n), pos(p < n ? p : n) {}
@@ -39,8 +56,11 @@ struct CTextCursor {
 };
 
 // Reads one value at the cursor (see the rules at ReadCsvValue in the .cpp).
-// False when the value opened a quote that the text never closes; the value
-// then holds what followed the quote.
+// False when the value opened a quote that is never closed: the cursor then
+// stands at the line break before the next line that the cursor's QuoteEnd
+// takes for a line of its own (the end of the text when there is none), or,
+// with kTextEnd, at the end of the line that opened the quote, so that the
+// lines after it are read again.
 bool ReadCsvValue(CTextCursor& cursor, CString& value);
 // Passes every CR and LF at the cursor.
 void SkipLineBreaks(CTextCursor& cursor);
@@ -64,7 +84,10 @@ void AppendHex(std::string& out, const uint8_t* bytes, size_t length);
 std::string DecodeHex(const CString& text);
 // The inverse of WriteZkvValue with a cipher: decrypted text up to its first
 // NUL; a value without leading hexadecimal pairs is returned unchanged.
-CString DecryptZkvValue(const BlowfishContext* cipher, const CString& value);
+// whole (may be null) is false when the cipher text is not whole: an odd
+// digit, a partial 8-byte block, or no NUL in the decrypted bytes; the bytes
+// of a partial block are never taken into the text.
+CString DecryptZkvValue(const BlowfishContext* cipher, const CString& value, bool* whole = nullptr);
 // Whole 8-byte blocks of any length (the cipher's calls take 16-bit lengths).
 void EncryptBlocks(const BlowfishContext* cipher, uint8_t* bytes, size_t length);
 void DecryptBlocks(const BlowfishContext* cipher, uint8_t* bytes, size_t length);

@@ -7,7 +7,15 @@
 // A line may stop early in two places, as older files have them: a type or
 // record line after its field values (before the mask), and a record line
 // after its category (its notes then are empty). Anywhere else a short line
-// is malformed.
+// is malformed, and so is a record line without all its field values, a
+// value whose cipher text is not whole, and, in the program's own texts (a
+// ZkvFile, an export text with its header), a line that runs into the end
+// of the text without its line break: the program writes one after every
+// line, so such a line was cut.
+//
+// A quote that is never closed makes the line that opened it malformed; the
+// cursor's QuoteEnd, which each reader sets for its format, decides where
+// reading goes on (ExchangeValues.h).
 #include "core/crypto/Blowfish.h"
 #include "exchange/readers/ExchangeFormats.h"
 #include "exchange/readers/ExchangeValues.h"

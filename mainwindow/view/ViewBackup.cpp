@@ -59,8 +59,9 @@ void CZorvikanDesktopView::OnBackup()
     if (passwordDialog.DoModal() != IDOK) return;
     const BlowfishKeyPtr cipher =
         passwordDialog.m_strPassword.IsEmpty() ? nullptr : MakeBlowfishKey(passwordDialog.m_strPassword);
-    if (service->WriteBackup(m_database, user, path, cipher.get()) != 0)
-        AfxMessageBox(IDS_EXPORT_WRITE_FAILED, MB_OK | MB_ICONEXCLAMATION);
+    const unsigned failure = service->WriteBackup(m_database, user, path, cipher.get());
+    if (failure != 0)
+        AfxMessageBox(service->MessageText(failure), MB_OK | MB_ICONEXCLAMATION);
     else
         AfxMessageBox(IDS_BACKUP_DONE, MB_OK);
 }
@@ -100,8 +101,13 @@ void CZorvikanDesktopView::RestoreFromFile(const CString& path)
     if (!service) return;
     if (AfxMessageBox(IDS_RESTORE_CONFIRM, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) return;
     CUserItem* user = CurrentUser();
-    IBackupService::RestoreOutcome outcome =
-        service->Restore(m_database, user, path, [this](const std::string& text) { return AskRestorePassword(text); });
+    // A file that lost lines replaces the database only when the user agrees
+    // to what it still holds.
+    auto askLeftOut = [](const CString& question) {
+        return AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+    };
+    IBackupService::RestoreOutcome outcome = service->Restore(
+        m_database, user, path, [this](const std::string& text) { return AskRestorePassword(text); }, askLeftOut);
     if (outcome.cancelled) return;
     if (!outcome.restored) {
         if (!outcome.messageText.IsEmpty()) AfxMessageBox(outcome.messageText, MB_OK | MB_ICONEXCLAMATION);

@@ -186,8 +186,8 @@ CString CZorvikanDesktopView::AddImportedRecords(int format, const std::string& 
     }
     CNotifyProviderList notices;
     std::vector<CRecord*> added;
-    const CString leftOut = service->ImportText(m_database, format, text, cipher.get(), path,
-                                                AttachmentsFolderOf(CurrentUser()), &notices, added);
+    CString leftOut = service->ImportText(m_database, format, text, cipher.get(), path,
+                                          AttachmentsFolderOf(CurrentUser()), &notices, added);
     imported.insert(imported.end(), added.begin(), added.end());
 
     // Records of the type shown join the list and the event log; the others
@@ -218,11 +218,15 @@ CString CZorvikanDesktopView::AddImportedRecords(int format, const std::string& 
         change.Add(notice->m_operation, notice->m_itemClass, notice->m_itemId, record);
     }
     CViewRecordChangeSteps steps(m_database, m_pluginLink, App());
+    int saved = 0;
     {
         // The log reaches its file once for the whole import.
         CLogEventsBatch batch;
-        change.Run(steps);
+        saved = change.Run(steps);
     }
+    // Told with the import's report, once the import's windows are gone.
+    const CString failed = SaveFailedText(saved);
+    if (!failed.IsEmpty()) leftOut += (leftOut.IsEmpty() ? "" : "\r\n") + failed;
 
     RefillTypeCombo();
     SelectTypeInCombo(m_viewState.typeFilter);

@@ -106,16 +106,21 @@ void PlaceAttachments(CDetailViewDlg& dlg, CDatabaseObj& database, CUserItem* us
 
 }  // namespace
 
+CString CZorvikanDesktopView::SaveFailedText(int result) const
+{
+    CString text;
+    if (result != 0 && !m_database.IsReadOnly())
+        text.Format("The database could not be saved (error %d). The change is kept only until the program ends.",
+                    result);
+    return text;
+}
+
 int CZorvikanDesktopView::CommitRecordChange(const CRecordChangeSequence& change)
 {
     CViewRecordChangeSteps steps(m_database, m_pluginLink, App());
     const int result = change.Run(steps);
-    if (result != 0 && !m_database.IsReadOnly()) {
-        CString text;
-        text.Format("The database could not be saved (error %d). The change is kept only until the program ends.",
-                    result);
-        AfxMessageBox(text, MB_OK | MB_ICONERROR);
-    }
+    const CString failed = SaveFailedText(result);
+    if (!failed.IsEmpty()) AfxMessageBox(failed, MB_OK | MB_ICONERROR);
     return result;
 }
 

@@ -425,7 +425,8 @@ void CZorvikanDesktopView::ImportClipboardText(const std::string& text)
     if (m_recordList.m_hWnd) m_recordList.SetItemState(-1, 0, LVIS_SELECTED);
     CNotifyProviderList notices;
     std::vector<CRecord*> added;
-    exchange->ImportText(m_database, text, &notices, added);
+    // Lines left out and a failed save are told once the paste is done.
+    CString report = exchange->ImportText(m_database, text, &notices, added);
     CZorvikanDesktopApp* app = App();
     const bool allTypes = IsSameUniqueKey(m_viewState.typeFilter, KEY_ALL);
     std::vector<CRecord*> listed;
@@ -443,13 +444,17 @@ void CZorvikanDesktopView::ImportClipboardText(const std::string& text)
     if (m_nViewMode == kViewModeList) ShowAddedRecordsSelected(listed);
     // Notices and the plug-in's signal send others to the file: only after
     // it holds the records.
-    if (m_database.Save() == 0) {
+    const int saved = m_database.Save();
+    if (saved == 0) {
         notices.PostAll(app ? app->GetCurrentUser() : nullptr);
         m_pluginLink.SignalDatabaseChange();
     }
+    const CString failed = SaveFailedText(saved);
+    if (!failed.IsEmpty()) report += (report.IsEmpty() ? "" : "\r\n") + failed;
     RefillTypeCombo();
     SelectTypeInCombo(m_viewState.typeFilter);
     RefillCategoryCombo();
     SelectCategoryInCombo(m_viewState.categoryFilter);
     if (m_recordList.m_hWnd) m_recordList.SetFocus();
+    if (!report.IsEmpty()) AfxMessageBox(report, MB_OK | MB_ICONEXCLAMATION);
 }

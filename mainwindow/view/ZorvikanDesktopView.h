@@ -361,6 +361,10 @@ public:
     // change notices, plug-in signal. A failed save is reported. The save's
     // result.
     int CommitRecordChange(const CRecordChangeSequence& change);
+    // What the user is told when the database could not be saved (result:
+    // the save's error); empty for a database held read-only, whose own
+    // notice said so.
+    CString SaveFailedText(int result) const;
     // The views' side of a record added, changed or removed.
     void ShowAddedRecord(CRecord* record, bool select);
     void ShowUpdatedRecord(CRecord* record);

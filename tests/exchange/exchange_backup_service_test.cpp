@@ -62,7 +62,7 @@ TEST(BackupService, TheServiceNamesItsMessages)
     CExchangeBackupService service;
     CDatabaseObj db;
     AddRecord(db, "Kind", "kept");
-    IBackupService::RestoreOutcome r = service.Restore(db, nullptr, WinPath(dir / "empty.zkv"), nullptr);
+    IBackupService::RestoreOutcome r = service.Restore(db, nullptr, WinPath(dir / "empty.zkv"), nullptr, nullptr);
     EXPECT_FALSE(r.restored);
     EXPECT_EQ(r.messageId, IDS_IMPORT_READ_ERROR);
     EXPECT_EQ(r.messageText, CString("There was an error reading the import file."));

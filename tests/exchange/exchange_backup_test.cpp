@@ -157,6 +157,18 @@ TEST(AutomaticBackup, AFailedBackupLeavesTheOneItWouldReplace)
     EXPECT_FALSE(fs::exists(dir / "backups" / "Backup-0.zkv.old"));
 }
 
+TEST(Backup, AnAttachmentThatCouldNotBeCopiedIsTold)
+{
+    zvtest::ScratchDir dir;
+    Sample sample(dir);
+    // A file stands where the backup's "Files" folder goes.
+    dir.WriteFile("Saved.zkv/Files", "in the way");
+    EXPECT_EQ(WriteBackupFolder(sample.db, WinPath(dir / "Saved.zkv"), nullptr, sample.attachments),
+              kBackupFilesMissingId);
+    // The records' file stands.
+    EXPECT_TRUE(fs::exists(dir / "Saved.zkv" / "Saved.zkv"));
+}
+
 // ----- restore -----
 
 TEST(Restore, AFolderBackupComesBackWithItsAttachments)
@@ -219,6 +231,49 @@ TEST(Restore, AFileThatGivesNothingLeavesTheDatabaseAsItWas)
         EXPECT_EQ(zvtest::ReadFileBytes(dir / "Files" / "kept.zfa"), "kept attachment");
         EXPECT_FALSE(fs::exists(dir / "ZorvikanDatabase.zdb"));
         EXPECT_FALSE(fs::exists(dir / "Files.restoring"));
+    }
+}
+
+TEST(Restore, AFileThatLostLinesReplacesTheDatabaseOnlyWhenTheUserAgrees)
+{
+    zvtest::ScratchDir dir;
+    dir.WriteFile("Files/kept.zfa", "kept attachment");
+    const std::string broken = zvtest::ExchangeFixture("broken/v3_open_quote.zkv");
+    dir.WriteFile("broken.zkv", broken);
+    const struct {
+        const char* name;
+        bool hasAsk;
+        bool answer;
+        RestoreResult::Outcome outcome;
+        std::vector<std::string> records;
+    } cases[] = {
+        {"no one to ask", false, false, RestoreResult::kDeclined, {"kept"}},
+        {"the user keeps the database", true, false, RestoreResult::kDeclined, {"kept"}},
+        {"the user agrees", true, true, RestoreResult::kRestored, {"r1", "r3", "r4"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDatabaseObj db;
+        db.SetFilePath(WinPath(dir / "ZorvikanDatabase.zdb"));
+        AddRecord(db, "Kind", "kept");
+        std::vector<std::string> asked;
+        LeftOutAsk ask = [&](const CString& question) {
+            asked.push_back(question.Std());
+            return c.answer;
+        };
+        const RestoreResult r = RestoreFromFile(db, WinPath(dir / "broken.zkv"), nullptr, nullptr,
+                                                WinPath(dir / "Files"), c.hasAsk ? ask : LeftOutAsk());
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(FirstFields(db), c.records);
+        EXPECT_EQ(r.leftOut, CString("1 line(s) were damaged or cut short and were not imported: line(s) 5."));
+        if (c.hasAsk) {
+            EXPECT_EQ(asked, std::vector<std::string>{RestoreLeftOutQuestion(3, r.leftOut).Std()});
+        }
+        if (c.outcome == RestoreResult::kDeclined) {
+            EXPECT_EQ(zvtest::ReadFileBytes(dir / "Files" / "kept.zfa"), "kept attachment");
+            EXPECT_FALSE(fs::exists(dir / "Files.restoring"));
+            EXPECT_FALSE(fs::exists(dir / "ZorvikanDatabase.zdb"));
+        }
     }
 }
 

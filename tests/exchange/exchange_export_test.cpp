@@ -110,6 +110,7 @@ TEST(ExchangeExport, RoundTripsKeepEveryValueWhole)
                               "   ",
                               "\r\nfirst",
                               "lone\nLF",
+                              "looks like\nF,24,a record line\rT,3,or a type line",
                               "\x0B",
                               "a\x1D\r\nb",
                               "say \"hi\", ok",
@@ -132,8 +133,9 @@ TEST(ExchangeExport, RoundTripsKeepEveryValueWhole)
             CDatabaseObj back;
             ImportResult r;
             ImportExchangeText(back, format, text, key, CString(), CString(), nullptr, r);
-            ASSERT_EQ(r.records, 10) << format;
-            for (size_t i = 0; i < 10; ++i) {
+            const size_t count = sizeof tricky / sizeof tricky[0];
+            ASSERT_EQ(static_cast<size_t>(r.records), count) << format;
+            for (size_t i = 0; i < count; ++i) {
                 const CRecord& got = *LiveRecords(back)[i];
                 SCOPED_TRACE(testing::Message()
                              << "format " << format << " cipher " << (key != nullptr) << " value " << i);

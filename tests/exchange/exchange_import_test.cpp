@@ -140,7 +140,7 @@ TEST(ExchangeImport, ALineCutShortIsReportedAndNamesNoOtherLinesFile)
                               "1 line(s) were damaged or cut short and were not imported: line(s) 4.");
 }
 
-TEST(ExchangeImport, OnlyTheProgramsOwnColumnTitleRowIsLeftOut)
+TEST(ExchangeImport, AFirstRowWhoseFirstCellIsTypeIsATitleRowUnlessTheDatabaseHasThatType)
 {
     const char kTitles[] =
         "Type,Field 1,Field 2,Field 3,Field 4,Field 5,Field 6,Field 7,Field 8,Field 9,Date Mod,Notes,Category\r\n";
@@ -154,18 +154,38 @@ TEST(ExchangeImport, OnlyTheProgramsOwnColumnTitleRowIsLeftOut)
     EXPECT_TRUE(TypeNamed(db, "Card"));
     EXPECT_EQ(r.ReportText(), "1 item(s) were imported.\r\nLine 2 held the column titles and was not imported.");
 
-    // First lines that only look like titles are records: a user type
-    // "Notes", titles in other words or fewer columns, a title row below
-    // the first line.
+    // The titles of the usual spreadsheets, in any columns and letter
+    // case, through either command: never a type "Type" or a category
+    // "Category".
+    const char* const titles[] = {
+        "Type,Description,Username,Password,URL,Notes,Category\r\n",
+        "Type,Title,Name,Field 3\r\n",
+        "Type,Field 1,Field 2,Field 3,Field 4,Field 5,Field 6,Field 7,Field 8,Field 9,Date Mod,Notes\r\n",
+        "type,field 1,field 2,field 3,field 4,field 5,field 6,field 7,field 8,field 9,date mod,notes,category\r\n",
+        "\xEF\xBB\xBFType,Title\r\n",
+    };
+    for (const char* t : titles) {
+        for (int format : {kFormatDetect, kFormatExportText}) {
+            CDatabaseObj other;
+            const ImportResult got = Import(other, format, std::string(t) + "Card,1234,,,,,,,,,,n,Personal\r\n");
+            EXPECT_EQ(got.records, 1) << t;
+            EXPECT_TRUE(got.titleRowSkipped) << t;
+            EXPECT_EQ(got.LeftOutText(), "Line 1 held the column titles and was not imported.") << t;
+            EXPECT_FALSE(TypeNamed(other, "Type")) << t;
+            EXPECT_FALSE(TypeNamed(other, "type")) << t;
+            EXPECT_FALSE(zvtest::CategoryNamed(other, "Category")) << t;
+        }
+    }
+
+    // First lines that are records: a user type "Notes", any other first
+    // word, and "Type" when the database has a type of that name.
     struct Case {
         const char* text;
         int records;
     };
     const Case cases[] = {
         {"Notes,Note,my secret note text,,,,,,,,,,Personal\r\n", 1},
-        {"Type,Title,Name,Field 3\r\n", 1},
-        {"Type,Field 1,Field 2,Field 3,Field 4,Field 5,Field 6,Field 7,Field 8,Field 9,Date Mod,Notes\r\n", 1},
-        {"type,field 1,field 2,field 3,field 4,field 5,field 6,field 7,field 8,field 9,date mod,notes,category\r\n", 1},
+        {"Title,Type,Name\r\n", 1},
         {"Card,1234,,,,,,,,,,n,Personal\r\n", 1},
     };
     for (const Case& c : cases) {
@@ -175,6 +195,12 @@ TEST(ExchangeImport, OnlyTheProgramsOwnColumnTitleRowIsLeftOut)
         EXPECT_FALSE(got.titleRowSkipped) << c.text;
         EXPECT_EQ(got.LeftOutText(), "") << c.text;
     }
+    CDatabaseObj typed;
+    Import(typed, kFormatDetect, "Zorvikan Export File\r\nType,first,,,,,,,,,,,Work\r\n");
+    ASSERT_TRUE(TypeNamed(typed, "Type"));
+    const ImportResult again = Import(typed, kFormatDetect, "Type,second,,,,,,,,,,,Work\r\n");
+    EXPECT_EQ(again.records, 1);
+    EXPECT_FALSE(again.titleRowSkipped);
     CDatabaseObj notes;
     Import(notes, kFormatDetect, "Notes,Note,my secret note text,,,,,,,,,,Personal\r\n");
     ASSERT_EQ(LiveRecords(notes).size(), 1u);
@@ -309,6 +335,19 @@ TEST(ExchangeImport, NoticesNameEveryItemAdded)
     EXPECT_EQ(r.categories, 2);
     EXPECT_EQ(r.records, 3);
     EXPECT_EQ(notices.GetCount(), 6);
+}
+
+TEST(ExchangeImport, AZkvFileIsReadAsOneWhateverCommandChoseIt)
+{
+    for (int format : {kFormatExportText, kFormatTopSecret, kFormatYaps, kFormatDetect}) {
+        const ImportFileCheck check = PrepareImportText(zvtest::ExchangeFixture("v3_plain.zkv"), format, nullptr);
+        EXPECT_EQ(check.messageId, 0u) << format;
+        EXPECT_EQ(check.format, kFormatZkv3) << format;
+        const ImportFileCheck later = PrepareImportText("Zorvikan Zkv File -v7.0\r\nF\r\n", format, nullptr);
+        EXPECT_EQ(later.messageId, IDS_IMPORT_LATER_ZKV) << format;
+    }
+    // The export text and other texts are read as the command says.
+    EXPECT_EQ(PrepareImportText(zvtest::ExchangeFixture("export_text.csv"), kFormatYaps, nullptr).format, kFormatYaps);
 }
 
 TEST(ExchangeImport, FilesThatAreNotTextAreRefused)

@@ -92,11 +92,11 @@ struct Parsed : ExchangeRecord {
 
 TEST(ExchangeReaders, AVersion3LineThatStopsAfterItsFieldsHasValuesOnly)
 {
-    const Parsed r(kFormatZkv3, "F,5,a,b,c\r\nnext");
+    const Parsed r(kFormatZkv3, "F,5,a,b,c,d,e,f,g,h,i,j\r\nnext");
     EXPECT_FALSE(r.malformed);
     EXPECT_FALSE(r.isType);
     EXPECT_EQ(r.icon, 5);
-    ASSERT_EQ(r.values.GetSize(), 3);
+    ASSERT_EQ(r.values.GetSize(), 10);
     EXPECT_EQ(r.values[2], "c");
     EXPECT_EQ(r.mask, 0);
     EXPECT_EQ(r.labels.GetSize(), 0);
@@ -115,6 +115,11 @@ TEST(ExchangeReaders, ALineCutShortNeverTakesTheNextLine)
         {"v2 cut before its category", kFormatZkv2, "F,1,a,b,c,d,e,f,0,1,2,3,4,5,6\r\n"},
         {"v4 cut inside its attachment values", kFormatZkv4, "F,1,a,b,c,d,e,f,g,h,i,j,name\r\n"},
         {"unclosed quote", kFormatZkv3, "F,1,\"a\r\n"},
+        {"unclosed quote over lines that start no record", kFormatZkv3, "F,1,\"a\r\nb,c\nd\r\n"},
+        {"v3 record line with 3 of its 10 fields", kFormatZkv3, "F,5,a,b,c\r\n"},
+        {"v1 record line with 5 of its 6 fields", kFormatZkv1, "F,5,a,b,c,d,e\r\n"},
+        {"v3 record line whose tenth field is the empty last value, then nothing", kFormatZkv3,
+         "F,5,a,b,c,d,e,f,g,h,i\r\n"},
     };
     const std::string next = "F,2,x,y,z,q,w,e,r,t,u,o,0,1,2,3,4,5,6,7,8,9,10,Cat,Notes\r\n";
     for (const auto& c : cases) {
@@ -122,9 +127,66 @@ TEST(ExchangeReaders, ALineCutShortNeverTakesTheNextLine)
         const std::string text = c.line + next;
         const Parsed r(c.format, text, &end);
         EXPECT_TRUE(r.malformed) << c.name;
-        if (c.line.find('"') == std::string::npos) {
-            EXPECT_EQ(text.substr(end), next) << c.name;
-        }
+        EXPECT_EQ(text.substr(end), next) << c.name;
+    }
+}
+
+TEST(ExchangeReaders, AnEmptyLastFieldCountsAsAField)
+{
+    const Parsed r(kFormatZkv3, "F,5,a,b,c,d,e,f,g,h,i,\r\nnext");
+    EXPECT_FALSE(r.malformed);
+    ASSERT_EQ(r.values.GetSize(), 10);
+    EXPECT_EQ(r.values[9], "");
+}
+
+TEST(ExchangeReaders, ALineOfTheProgramsOwnTextThatRunsIntoTheEndWasCut)
+{
+    const struct {
+        const char* name;
+        int format;
+        std::string text;
+        bool cut;
+    } cases[] = {
+        {"v3 record without its line break", kFormatZkv3, "F,1,a,b,c,d,e,f,g,h,i,j,0,,,,,,,,,,,Cat,notes", true},
+        {"v3 record with its CR", kFormatZkv3, "F,1,a,b,c,d,e,f,g,h,i,j,0,,,,,,,,,,,Cat,notes\r", false},
+        {"v3 type line without its line break", kFormatZkv3, "T,3,Kind,a,b", true},
+        {"export text with its header", kFormatExportText, "Zorvikan Export File\r\nCard,a,b", true},
+        {"another program's last line", kFormatExportText, "Card,a,b", false},
+    };
+    for (const auto& c : cases) {
+        CTextCursor cursor(c.text.data(), c.text.size());
+        ExchangeRecord r;
+        ParseImportLine(c.format, cursor, nullptr, r);
+        EXPECT_EQ(r.malformed, c.cut) << c.name;
+    }
+}
+
+TEST(ExchangeReaders, AValueWhoseCipherTextIsNotWholeMakesTheLineDamaged)
+{
+    const BlowfishKeyPtr cipher = zvtest::FixtureCipher();
+    std::string password;
+    WriteZkvValue(password, cipher.get(), CString("An0therLongPassword"));  // 24 bytes: 48 digits
+    const struct {
+        const char* name;
+        std::string value;
+        bool whole;
+    } cases[] = {
+        {"whole", password, true},
+        {"one digit short", password.substr(0, 47), false},
+        {"a block and two bytes", password.substr(0, 20), false},
+        {"two whole blocks without the NUL", password.substr(0, 32), false},
+    };
+    for (const auto& c : cases) {
+        const std::string line = "F,1," + c.value + ",,,,,,,,,\r\n";
+        CTextCursor cursor(line.data(), line.size());
+        ExchangeRecord r;
+        ParseImportLine(kFormatZkv3, cursor, cipher.get(), r);
+        EXPECT_EQ(r.malformed, !c.whole) << c.name;
+        bool whole = true;
+        const CString plain = DecryptZkvValue(cipher.get(), CString(c.value), &whole);
+        EXPECT_EQ(whole, c.whole) << c.name;
+        // Nothing of a block that could not be decrypted is taken.
+        EXPECT_EQ(std::string("An0therLongPassword").compare(0, plain.GetLength(), plain.Std()), 0) << c.name;
     }
 }
 

@@ -149,13 +149,39 @@ TEST(ExchangeValues, AValueIsNeverTakenFromTheNextLine)
     EXPECT_EQ(end, 0u);
 }
 
-TEST(ExchangeValues, AnUnclosedQuoteIsReported)
+TEST(ExchangeValues, AnUnclosedQuoteIsReportedAndReadingGoesOnAtTheNextLineOfItsOwn)
 {
-    const std::string text = "\"never closed\r\nF,1,2";
-    CTextCursor c(text.data(), text.size());
+    // Where the cursor stands after the value: before the line break of the
+    // next line the format writes only between lines.
+    const struct {
+        const char* name;
+        QuoteEnd quoteEnd;
+        std::string text;
+        std::string rest;
+    } cases[] = {
+        {"ZkvFile: the next record line", QuoteEnd::kZkvLine, "\"never closed\nx,y\r\nF,1,2", "\r\nF,1,2"},
+        {"ZkvFile: the next type line", QuoteEnd::kZkvLine, "\"never closed\r\nT,12,Kind", "\r\nT,12,Kind"},
+        {"ZkvFile: no line of its own follows", QuoteEnd::kZkvLine, "\"never closed\r\nF,x\r\nT,", ""},
+        {"export text: a CR LF", QuoteEnd::kCrLfLine, "\"never closed\nx\rx\r\nCard,2", "\r\nCard,2"},
+        {"export text: a CR LF after 0x1D is the value's", QuoteEnd::kCrLfLine, "\"a\x1D\r\nb\r\nCard", "\r\nCard"},
+        {"other texts: the lines after the opening one are read again", QuoteEnd::kTextEnd, "\"never closed\r\nF,1,2",
+         "\r\nF,1,2"},
+    };
+    for (const auto& c : cases) {
+        CTextCursor cursor(c.text.data(), c.text.size());
+        cursor.quoteEnd = c.quoteEnd;
+        CString value;
+        EXPECT_FALSE(ReadCsvValue(cursor, value)) << c.name;
+        EXPECT_EQ(c.text.substr(cursor.pos), c.rest) << c.name;
+    }
+    // A quote closed on a later line is a value with a line break, even
+    // one whose text looks like a record line after a lone LF.
+    const std::string closed = "\"two\nF,1,lines\",x\r\nF,1,2";
+    CTextCursor cursor(closed.data(), closed.size());
+    cursor.quoteEnd = QuoteEnd::kZkvLine;
     CString value;
-    EXPECT_FALSE(ReadCsvValue(c, value));
-    EXPECT_TRUE(c.AtEnd());
+    EXPECT_TRUE(ReadCsvValue(cursor, value));
+    EXPECT_EQ(value, "two\nF,1,lines");
 }
 
 TEST(ExchangeValues, HexDecodingStopsAtTheFirstOtherCharacter)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,41 @@ TEST_F(ViewBackup, BackupWritesAFolderWhereTheUserChose)
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 
+TEST_F(ViewBackup, ABackupWhoseAttachmentCouldNotBeCopiedSaysSo)
+{
+    OpenWindow();
+    AddRecord("plain");
+    CStringArray values;
+    values.Add("Kind");
+    values.Add("with file");
+    CRecord* with = m_view->GetDatabase().ImportRecord(values, 0, CStringArray(), CString(), 24, nullptr);
+    with->SetAttachmentName("scan.pdf");
+    with->SetAttachmentKey("K3Y");
+    ASSERT_EQ(0, m_view->GetDatabase().Save());
+    const fs::path attachments(CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(App().GetCurrentUser()).GetString());
+    fs::create_directories(attachments);
+    const fs::path stored = attachments / with->GetAttachmentFileName().GetString();
+    std::ofstream(stored, std::ios::binary) << "stored";
+    // Another program holds the attachment file open for itself alone.
+    const HANDLE held =
+        ::CreateFileA(stored.string().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    fs::create_directories(m_root / "out");
+    zvtest::ScriptedModal modal;
+    modal.OnModal([](CWnd& tip) { zvtest::ScriptedModal::PressButton(tip, IDC_TIP_BUTTON); });
+    modal.AnswerFolder((m_root / "out").string().c_str());
+    TypeName(modal, "Mine");
+    modal.OnModal([](CWnd& dialog) { zvtest::ScriptedModal::PressButton(dialog, IDOK); });  // no password
+    modal.AnswerMessageBox(IDOK);
+    Command(ID_BACKUP);
+    ::CloseHandle(held);
+    EXPECT_EQ(std::vector<std::string>{"The records were backed up, but not every attachment file could be copied into "
+                                       "the backup's \"Files\" folder. Make sure you have enough disk space and that "
+                                       "no other program holds the attachment files open."},
+              modal.MessageTexts());
+    EXPECT_TRUE(modal.Unanswered().empty());
+}
+
 TEST_F(ViewBackup, BackupStopsAtEachCancel)
 {
     OpenWindow();
@@ -153,6 +189,44 @@ TEST_F(ViewBackup, RestoreReplacesTheRecordsOnlyAfterYes)
     CDatabaseObj saved;
     ASSERT_EQ(0, saved.Load(m_view->GetDatabase().GetFilePath()));
     EXPECT_EQ(2, saved.GetRecords().GetCount());
+}
+
+TEST_F(ViewBackup, ARestoreFromABackupWithAStrayQuoteReplacesNothingUnlessTheUserAgrees)
+{
+    OpenWindow();
+    for (const char* first : {"a", "b", "c", "d", "e", "f", "g"}) AddRecord(first);
+    const std::vector<const char*> thirteen = {"r1", "r2", "r3",  "r4",  "r5",  "r6", "r7",
+                                               "r8", "r9", "r10", "r11", "r12", "r13"};
+    const fs::path path = BackupOf(thirteen, "stray");
+    // One stray quote before the first field of the sixth record.
+    std::string text = zvtest::ReadFileBytes(path);
+    const size_t at = text.find(",r6,");
+    ASSERT_NE(std::string::npos, at);
+    text.insert(at + 1, "\"");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    const std::string question = "The file holds 12 record(s) that could be read, but not all of it:\r\n"
+                                 "1 line(s) were damaged or cut short and were not imported: line(s) 9.\r\n\r\n"
+                                 "Replace the current contents of the database with these records anyway?";
+
+    zvtest::ScriptedModal modal;
+    modal.AnswerFileName(path.string().c_str());
+    modal.AnswerMessageBox(IDYES);
+    modal.AnswerMessageBox(IDNO);
+    Command(ID_RESTORE_ZKV_FILE);
+    EXPECT_EQ((std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g"}), FirstFields());
+    ASSERT_EQ(2u, modal.MessageBoxes().size());
+    EXPECT_EQ(question, modal.MessageBoxes()[1].text);
+    EXPECT_EQ(unsigned(MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2), modal.MessageBoxes()[1].type);
+
+    modal.AnswerFileName(path.string().c_str());
+    modal.AnswerMessageBox(IDYES);
+    modal.AnswerMessageBox(IDYES);
+    Command(ID_RESTORE_ZKV_FILE);
+    std::vector<std::string> expected(thirteen.begin(), thirteen.end());
+    expected.erase(expected.begin() + 5);
+    EXPECT_EQ(expected, FirstFields());
+    EXPECT_EQ(4u, modal.MessageBoxes().size());
+    EXPECT_TRUE(modal.Unanswered().empty());
 }
 
 TEST_F(ViewBackup, ARestoreThatFindsNothingLeavesTheDatabase)

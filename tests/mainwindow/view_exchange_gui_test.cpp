@@ -293,6 +293,56 @@ TEST_F(ViewExchange, DroppedAndCommandLineFilesTellTheLinesTheyLeftOut)
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 
+TEST_F(ViewExchange, AQuoteNeverClosedOrALineCutShortLosesOnlyItsOwnLineAndIsTold)
+{
+    Open();
+    const std::string quote = Copy("broken/export_open_quote.csv", "quote.csv");
+    const std::string cut = Copy("broken/v3_cut_in_field.zkv", "cut.zkv");
+    zvtest::ScriptedModal modal;
+    // Started with the file: the records after the open quote are there.
+    modal.AnswerMessageBox(IDOK);
+    m_view->ImportFileAsk(quote.c_str(), FALSE);
+    EXPECT_EQ(5, LiveRecords());
+    // File > Import: the record cut inside its fields is left out and named.
+    modal.AnswerFileName(cut.c_str());
+    ExpectConfirmation(modal);
+    ::SendMessageA(m_hFrame, WM_COMMAND, ID_IMPORT_ZKV, 0);
+    EXPECT_EQ(6, LiveRecords());
+    EXPECT_EQ((std::vector<std::string>{"5 item(s) were imported.\r\nquote.csv:\r\n1 line(s) were damaged or cut "
+                                        "short and were not imported: line(s) 4."}),
+              modal.MessageTexts());
+    EXPECT_EQ("1 item(s) were imported.\r\ncut.zkv:\r\n1 line(s) were damaged or cut short and were not imported: "
+              "line(s) 5.",
+              m_confirmationText);
+    EXPECT_TRUE(modal.Unanswered().empty());
+}
+
+int FailDatabaseSave(const CString&, const CString& target)
+{
+    return target.Right(20).CompareNoCase("ZorvikanDatabase.zdb") == 0 ? 112 : 0;
+}
+
+TEST_F(ViewExchange, AnImportWhoseSaveFailsSaysSo)
+{
+    Open();
+    const std::string path = Copy("v3_plain.zkv", "cards.zkv");
+    SetBeforeReplaceHook(&FailDatabaseSave);  // TearDown puts the one before back
+    zvtest::ScriptedModal modal;
+    // Started with the file: no confirmation, but the failed save is told.
+    modal.AnswerMessageBox(IDOK);
+    m_view->ImportFileAsk(path.c_str(), FALSE);
+    // File > Import: the confirmation tells it.
+    modal.AnswerFileName(path.c_str());
+    ExpectConfirmation(modal);
+    ::SendMessageA(m_hFrame, WM_COMMAND, ID_IMPORT_ZKV, 0);
+    const std::string failed =
+        "cards.zkv:\r\nThe database could not be saved (error 112). The change is kept only until the program ends.";
+    EXPECT_EQ(std::vector<std::string>{"3 item(s) were imported.\r\n" + failed}, modal.MessageTexts());
+    EXPECT_EQ("3 item(s) were imported.\r\n" + failed, m_confirmationText);
+    EXPECT_EQ(6, LiveRecords());
+    EXPECT_TRUE(modal.Unanswered().empty());
+}
+
 TEST_F(ViewExchange, AFirstRecordThatLooksLikeTitlesIsImportedAndTheOwnTitleRowIsTold)
 {
     Open();
@@ -317,6 +367,54 @@ TEST_F(ViewExchange, AFirstRecordThatLooksLikeTitlesIsImportedAndTheOwnTitleRowI
                                         "Line 1 held the column titles and was not imported."}),
               modal.MessageTexts());
     EXPECT_EQ(nullptr, m_view->GetDatabase().GetTypes().FindByName("Type"));
+    EXPECT_TRUE(modal.Unanswered().empty());
+}
+
+TEST_F(ViewExchange, ASpreadsheetsTitleRowThroughTheCsvCommandMakesNoTypeOrCategory)
+{
+    Open();
+    const std::string path = zvtest::WinPath(m_root.WriteFile("sheet.csv", "Type,Description,Username,Password,URL,"
+                                                                           "Notes,Category\r\n"
+                                                                           "Web Logins,Mail,me,pw,,n,Personal\r\n"))
+                                 .Std();
+    zvtest::ScriptedModal modal;
+    modal.AnswerFileName(path.c_str());
+    ExpectConfirmation(modal);
+    ::SendMessageA(m_hFrame, WM_COMMAND, ID_IMPORT_CSV, 0);
+    EXPECT_EQ(1, LiveRecords());
+    EXPECT_EQ(nullptr, m_view->GetDatabase().GetTypes().FindByName("Type"));
+    EXPECT_EQ(nullptr, m_view->GetDatabase().GetCategories().FindByName("Category"));
+    EXPECT_EQ("1 item(s) were imported.\r\nsheet.csv:\r\nLine 1 held the column titles and was not imported.",
+              m_confirmationText);
+    EXPECT_TRUE(modal.Unanswered().empty());
+}
+
+TEST_F(ViewExchange, AZkvFileChosenThroughTheCsvCommandIsReadAsWhatItIs)
+{
+    Open();
+    const std::string path = Copy("v3_plain.zkv", "cards.csv");
+    const std::string later = zvtest::WinPath(m_root.WriteFile("later.csv", "Zorvikan Zkv File -v7.0\r\nF\r\n")).Std();
+    const INT_PTR typesBefore = m_view->GetDatabase().GetTypes().GetCount();
+    const INT_PTR categoriesBefore = m_view->GetDatabase().GetCategories().GetCount();
+    zvtest::ScriptedModal modal;
+    modal.AnswerFileName(path.c_str());
+    ExpectConfirmation(modal);
+    ::SendMessageA(m_hFrame, WM_COMMAND, ID_IMPORT_CSV, 0);
+    EXPECT_EQ(3, LiveRecords());
+    EXPECT_EQ("3 item(s) were imported.", m_confirmationText);
+    EXPECT_EQ(nullptr, m_view->GetDatabase().GetTypes().FindByName("T"));
+    EXPECT_EQ(nullptr, m_view->GetDatabase().GetTypes().FindByName("F"));
+    // The file's one type, "Bank Card", and at most its two categories
+    // (the database may have one already).
+    EXPECT_EQ(typesBefore + 1, m_view->GetDatabase().GetTypes().GetCount());
+    EXPECT_LE(m_view->GetDatabase().GetCategories().GetCount(), categoriesBefore + 2);
+    // A later version is refused with its word.
+    modal.AnswerFileName(later.c_str());
+    modal.AnswerMessageBox(IDOK);
+    ::SendMessageA(m_hFrame, WM_COMMAND, ID_IMPORT_CSV, 0);
+    EXPECT_EQ(3, LiveRecords());
+    ASSERT_EQ(1u, modal.MessageTexts().size());
+    EXPECT_EQ(0u, modal.MessageTexts()[0].find("The file specified is a future Zorvikan Zkv"));
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 

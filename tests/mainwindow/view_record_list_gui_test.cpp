@@ -13,6 +13,7 @@
 #include "core/items/FilterKeys.h"
 #include "core/items/Record.h"
 #include "core/items/TypeItem.h"
+#include "core/os/ProcessSeams.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
 #include "exchange/clipboard/RecordClipboardExchange.h"
@@ -691,6 +692,44 @@ TEST_F(RecordList, DeletingARecordKeepsTheOtherSelectedRowsOnTheirRecords)
     ASSERT_EQ(Rows(), (std::vector<std::string>{"bravo", "charlie"}));
     EXPECT_EQ(List().GetSelectedCount(), 1u);
     EXPECT_EQ(List().GetRecordAt(List().GetNextItem(-1, LVNI_SELECTED)), charlie);
+}
+
+int FailDatabaseSave(const CString&, const CString& target)
+{
+    return target.Right(20).CompareNoCase("ZorvikanDatabase.zdb") == 0 ? 112 : 0;
+}
+
+TEST_F(RecordList, APasteTellsTheLinesItLeftOutAndASaveThatFailed)
+{
+    AddRecord("alpha");
+    m_view->FillRecordList();
+    // Three records, each cut inside its labels.
+    PutOnClipboard("Zorvikan Zkv File -v3.0\r\nF\r\nF,24,one,,,,,,,,,,0,l1\r\nF,24,two,,,,,,,,,,0,l1\r\n"
+                   "F,24,three,,,,,,,,,,0,l1\r\n");
+    zvtest::ScriptedModal modal;
+    modal.AnswerMessageBox(IDOK);
+    Command(ID_EDIT_PASTE);
+    EXPECT_EQ(Db().GetRecords().GetCount(), 1);
+    EXPECT_EQ(modal.MessageTexts(),
+              (std::vector<std::string>{"0 item(s) were imported.\r\n3 line(s) were damaged or cut short and were not "
+                                        "imported: line(s) 3, 4, 5."}));
+
+    // Whole records whose save fails: kept in memory, and said.
+    CDatabaseObj other;
+    CStringArray values;
+    values.Add("Unfiled");
+    values.Add("zulu");
+    CRecord* zulu = other.ImportRecord(values, 0, CStringArray(), CString(), 24, nullptr);
+    PutOnClipboard(m_exchange.WriteRecords(other, {zulu}));
+    const BeforeReplaceHook previous = SetBeforeReplaceHook(&FailDatabaseSave);
+    modal.AnswerMessageBox(IDOK);
+    Command(ID_EDIT_PASTE);
+    SetBeforeReplaceHook(previous);
+    EXPECT_EQ(Db().GetRecords().GetCount(), 2);
+    ASSERT_EQ(modal.MessageTexts().size(), 2u);
+    EXPECT_EQ(modal.MessageTexts()[1],
+              "The database could not be saved (error 112). The change is kept only until the program ends.");
+    EXPECT_TRUE(modal.Unanswered().empty());
 }
 
 TEST_F(RecordList, PasteWhenTheClipboardCannotBeOpenedSaysSoAndImportsNothing)
