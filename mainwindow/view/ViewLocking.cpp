@@ -175,7 +175,10 @@ void CZorvikanDesktopView::LockProgram(bool autoLock)
     if (app) dlg.m_pUsers = &app->GetUsers();
     m_pluginLink.SetBusy(1);
     CLogEvents::GetInstance()->AddEvent("Lock application", "Application locked", user->GetDisplayName());
-    if (dlg.DoModal() != IDOK) {
+    m_pLockPrompt = &dlg;
+    const INT_PTR answer = dlg.DoModal();
+    m_pLockPrompt = nullptr;
+    if (answer != IDOK) {
         // Quit ends the program the way Exit does, once this handler has
         // returned: view state, event log, clipboard, file syncs, backup.
         GetMasterPwdMgr()->SetKey(std::move(exitKey));
@@ -202,6 +205,8 @@ void CZorvikanDesktopView::LockProgram(bool autoLock)
     SelectShownRecord(selectedId != 0 ? static_cast<CRecord*>(m_database.GetRecords().FindById(selectedId)) : nullptr);
     if (app) app->SetLogonPending(FALSE);
     m_pluginLink.SetBusy(0);
+    // What was handed over while locked (a second start's file, a web login).
+    m_lockGate.ReleaseHeld();
 }
 
 // ---- Clipboard --------------------------------------------------------------

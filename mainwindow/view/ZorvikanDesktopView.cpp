@@ -361,7 +361,7 @@ int CZorvikanDesktopView::OpenUserData(bool clearFirst)
     return m_nOpenResult;
 }
 
-CZorvikanDesktopView::CZorvikanDesktopView()
+CZorvikanDesktopView::CZorvikanDesktopView() : m_lockGate(MakeLockGate(m_lockState))
 {
     // The small buttons' pictures, shared by every window that has them.
     LoadProgramStrip(0, IDB_COPY_BUTTONS, 1, 2, 12, 13, 1, RGB(0xFF, 0x99, 0x33));
