@@ -66,6 +66,7 @@
 #include "core/store/DatabaseObj.h"
 #include "framework/CArray.h"
 #include "mainwindow/controls/RecordListCtrl.h"
+#include "mainwindow/data/OpenDatabase.h"
 #include "mainwindow/data/WebLoginHandOver.h"
 #include "mainwindow/details/DetailsPainter.h"
 #include "mainwindow/details/ZorvikanDetailView.h"
@@ -525,6 +526,12 @@ public:
 protected:
     // The one database object of the program's windows.
     CDatabaseObj m_database;
+    // Its one owner: every open, reopen and the lock's release of the
+    // records goes through it, and lets go of what points into them first.
+    COpenDatabase m_openDatabase{m_database};
+    // ViewLocking.cpp: empties every view of records and resets the smart
+    // lists (the owner's let-go).
+    void LetGoOfRecords();
     int m_nOpenResult = -1;
     int m_nWebLoginsHandedOn = 0;
     // Built with the view, so the plug-in sees the program running from then

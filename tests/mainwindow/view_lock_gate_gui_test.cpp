@@ -178,6 +178,7 @@ TEST_F(ViewLockGate, NoCommandOfAnyMenuToolBarAcceleratorOrTrayEntryReachesAReco
             std::string what;
             if (Shown() != 0) what += " shown";
             if (zvtest::ClipboardText() != kSentinel) what += " clipboard";
+            if (m_view->GetDatabase().GetRecords().GetCount() != 0) what += " records in memory";
             if (zvtest::ReadFileBytes(file) != fileBytes) what += " file changed";
             if (::IsWindowEnabled(m_hFrame)) what += " frame enabled";
             if (!modal.Unanswered().empty() || !modal.MessageBoxes().empty()) what += " modal";
