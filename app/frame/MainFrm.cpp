@@ -231,6 +231,21 @@ void CMainFrame::OnSysCommand(UINT nID, LPARAM)
     Default();
 }
 
+void CMainFrame::RemoveRefusedItems(HMENU menu)
+{
+    if (!m_pMainView) return;
+    bool lastWasItem = false;
+    for (int i = ::GetMenuItemCount(menu) - 1; i >= 0; --i) {
+        const UINT id = ::GetMenuItemID(menu, i);
+        const bool separator = id == 0 && (::GetMenuState(menu, (UINT)i, MF_BYPOSITION) & MF_SEPARATOR);
+        if (separator ? !lastWasItem : (id != (UINT)-1 && !m_pMainView->PassesCommand(id))) {
+            ::DeleteMenu(menu, (UINT)i, MF_BYPOSITION);
+            continue;
+        }
+        lastWasItem = !separator;
+    }
+}
+
 LRESULT CMainFrame::OnTrayNotify(WPARAM, LPARAM lParam)
 {
     switch ((UINT)lParam) {
@@ -240,6 +255,9 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM, LPARAM lParam)
         if (!menu.LoadMenu(IDR_TRAY_MENU)) break;
         menu.ModifyOwnerDrawnItem((const char*)nullptr, ID_TRAY_ADD, IDB_TRAY_ADD);
         menu.ModifyOwnerDrawnItem((const char*)nullptr, ID_TRAY_PREFERENCES, IDB_TRAY_PREFERENCES);
+        // Only the entries the main view lets pass now are offered (while
+        // locked: Open, which brings the log-on prompt forward, and Exit).
+        if (CMenu* popup = menu.GetSubMenu(0)) RemoveRefusedItems(popup->m_hMenu);
         POINT pt;
         ::GetCursorPos(&pt);
         // Foreground first, so that the menu closes on a click elsewhere.
@@ -250,6 +268,8 @@ LRESULT CMainFrame::OnTrayNotify(WPARAM, LPARAM lParam)
     case WM_LBUTTONDBLCLK:
         ShowWindow(SW_SHOW);
         RemoveTrayIcon();
+        // As the tray's Open: while locked the log-on prompt comes forward.
+        if (m_pMainView) SendMessage(WM_COMMAND, ID_TRAY_OPEN);
         break;
     default: break;
     }

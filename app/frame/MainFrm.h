@@ -62,6 +62,9 @@ protected:
     LRESULT OnGetMainView(WPARAM wParam, LPARAM lParam);
     void CreateDialogToolbar();
 
+    // Takes out the items the main view refuses now, and separators left
+    // with nothing below them.
+    void RemoveRefusedItems(HMENU menu);
     void AddTrayIcon();
     void RemoveTrayIcon();
 

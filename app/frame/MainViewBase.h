@@ -14,4 +14,6 @@ public:
     virtual LRESULT OnDatabaseNotify(UINT operation, UINT itemClass, LPARAM itemId) = 0;
     // Offers to import the file (asking first when ask is set).
     virtual void ImportFileAsk(const CString& path, BOOL ask) = 0;
+    // Whether the command may run now (the lock lets only a few pass).
+    virtual bool PassesCommand(UINT id) const { return true; }
 };

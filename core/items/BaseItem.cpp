@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/crypto/SecureZero.h"
 #include "core/items/ItemPacking.h"
 #include "core/store/MasterPwdMgr.h"
 #include "core/items/ObjectList.h"
@@ -44,7 +45,11 @@ CString ReadPackedString(const uint8_t*& cursor, const uint8_t* end)
 
 CBaseItem::CBaseItem() : m_id(NewItemId()) {}
 
-CBaseItem::~CBaseItem() = default;
+CBaseItem::~CBaseItem()
+{
+    // A freed item leaves none of its values behind in memory.
+    for (CString& field : m_fields) SecureWipe(field);
+}
 
 void CBaseItem::SetKey(const uint8_t key[kUniqueKeySize]) { CopyUniqueKey(m_key, key); }
 

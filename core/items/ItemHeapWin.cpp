@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/crypto/SecureZero.h"
 #include "core/items/ItemHeap.h"
 
 namespace {
@@ -35,5 +36,9 @@ void* AllocateItemMemory(size_t size)
 
 void FreeItemMemory(void* block) noexcept
 {
-    if (block) ::HeapFree(ItemHeap(), 0, block);
+    if (!block) return;
+    // Items hold decrypted values: a block goes back zeroed.
+    const SIZE_T size = ::HeapSize(ItemHeap(), 0, block);
+    if (size != (SIZE_T)-1) SecureZero(block, size);
+    ::HeapFree(ItemHeap(), 0, block);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/crypto/SecureZero.h"
 #include "core/os/FileSystemOs.h"
 #include "core/items/ItemPacking.h"
 #include "core/os/FileUtils.h"
@@ -77,7 +78,7 @@ CRecord::CRecord()
     if (!t_uidFromFile) NewUniqueKey(m_uid);
 }
 
-CRecord::~CRecord() = default;
+CRecord::~CRecord() { SecureWipe(m_notes); }
 
 void CRecord::SetUid(const uint8_t uid[kUniqueKeySize]) { CopyUniqueKey(m_uid, uid); }
 

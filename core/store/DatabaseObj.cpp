@@ -109,6 +109,8 @@ int CDatabaseObj::Clear(bool resetHeader)
     return 0;
 }
 
+void CDatabaseObj::FreeRecords() { DeleteItems(m_records); }
+
 uint32_t SetDatabaseMutexWaitMs(uint32_t waitMs) { return g_mutexWaitMs.exchange(waitMs); }
 
 uint32_t DatabaseMutexWaitMs() { return g_mutexWaitMs.load(); }

@@ -64,6 +64,9 @@ public:
     // Deletes every item; with resetHeader also zeroes verifier and header
     // and sets the format version to 7. Returns 0.
     int Clear(bool resetHeader);
+    // Frees every record (each wipes its values as it goes); types,
+    // categories and the header stay. The lock does this once it has saved.
+    void FreeRecords();
 
     // Reads the file into this object, packing under the master password's
     // key as it is now, or under the key given (null: plain). Only a file

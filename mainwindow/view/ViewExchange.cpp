@@ -82,6 +82,12 @@ CString AttachmentsFolderOf(CUserItem* user)
 
 void CZorvikanDesktopView::ImportFileAsk(const CString& path, BOOL ask)
 {
+    // A file handed over by a second start while the program is locked
+    // waits for the unlock: no question comes up over the log-on prompt.
+    if (m_lockGate.IsLocked()) {
+        m_lockGate.CarryOutOrHold([this, path, ask] { ImportFileAsk(path, ask); });
+        return;
+    }
     if (ask) {
         CString text;
         text.Format(IDS_IMPORT_FILE_ASK, (LPCSTR)GetFileNameOfPath(path));

@@ -322,7 +322,8 @@ void CZorvikanDesktopView::OnToggleMask()
     m_bReveal = !m_bReveal;
     SetMaskButtonText(m_bReveal ? Loaded(kMaskCaptionId) : Loaded(kUnmaskCaptionId));
     ShowDetails(GetSelectedRecord());
-    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+    // The child displays too: rows drawn in clear must not stay so.
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void CZorvikanDesktopView::OnUpdateToggleMask(CCmdUI* pCmdUI)

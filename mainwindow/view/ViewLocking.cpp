@@ -140,30 +140,26 @@ void CZorvikanDesktopView::LockProgram(bool autoLock)
     KillTimer(ZV_TIMER_AUTO_LOCK);
     m_nAutoLockTimer = 0;
     CloseRecordEditor();
-    // A refused save is not reported: the lock goes on all the same. Nothing
-    // is saved again until the unlock.
-    m_database.Save();
-    const bool wasReadOnly = m_database.IsReadOnly();
-    m_database.SetReadOnly();
-    CZorvikanDesktopApp* app = App();
-    if (app) app->SetLogonPending(TRUE);
-    m_lockState.ClearReloadDue();
-    m_lockState.SetLocked(true);
     // The unlock shows the same record again, by its id: a reopen makes
     // every record anew.
     const CRecord* selected = GetSelectedRecord();
     const int32_t selectedId = selected ? selected->GetId() : 0;
     const uint32_t sortKey = m_viewState.sortKey;
-
-    if (m_nViewMode == kViewModePanel) {
-        if (m_panelTypes.m_hWnd) m_panelTypes.DeleteAllItems();
-        if (m_panelRecords.m_hWnd) m_panelRecords.DeleteAllItems();
-    } else if (m_nViewMode == kViewModeTree) {
-        EmptyTree();
-    } else if (m_recordList.m_hWnd) {
-        m_recordList.DeleteAllItems();
-    }
-    ShowDetails(nullptr);
+    const bool wasReadOnly = m_database.IsReadOnly();
+    // Saved, then freed with their values wiped; read back at the unlock.
+    // A save that fails never costs an edit: the records then stay.
+    const int released = m_openDatabase.Release();
+    if (released != 0 && !wasReadOnly)
+        AfxMessageBox("The database could not be saved. Its records stay in memory while the program is locked; "
+                      "they are saved again after the unlock.",
+                      MB_OK | MB_ICONEXCLAMATION);
+    // Nothing is saved until the unlock.
+    m_database.SetReadOnly();
+    CZorvikanDesktopApp* app = App();
+    if (app) app->SetLogonPending(TRUE);
+    m_lockState.ClearReloadDue();
+    m_lockState.SetLocked(true);
+    LetGoOfRecords();
     // Put aside for Quit only: the exit's automatic backup of a protected
     // database is written under the master key or not at all.
     BlowfishKeyPtr exitKey = GetMasterPwdMgr()->GetKey();
@@ -175,10 +171,18 @@ void CZorvikanDesktopView::LockProgram(bool autoLock)
     if (app) dlg.m_pUsers = &app->GetUsers();
     m_pluginLink.SetBusy(1);
     CLogEvents::GetInstance()->AddEvent("Lock application", "Application locked", user->GetDisplayName());
-    if (dlg.DoModal() != IDOK) {
+    m_pLockPrompt = &dlg;
+    const INT_PTR answer = dlg.DoModal();
+    m_pLockPrompt = nullptr;
+    if (answer != IDOK) {
         // Quit ends the program the way Exit does, once this handler has
         // returned: view state, event log, clipboard, file syncs, backup.
         GetMasterPwdMgr()->SetKey(std::move(exitKey));
+        // The exit's backup and file syncs work on the records: read back.
+        if (m_openDatabase.IsReleased()) {
+            OpenUserData(true);
+            m_database.SetReadOnly();
+        }
         if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_COMMAND, ID_APP_EXIT);
         return;
     }
@@ -189,7 +193,14 @@ void CZorvikanDesktopView::LockProgram(bool autoLock)
     if (!wasReadOnly) m_database.ClearReadOnly();
     m_lockState.ClearReloadDue();
     m_lockState.SetLocked(false);
-    if (reopen) {
+    if (!reopen && m_openDatabase.IsReleased()) {
+        // The Lock command's unlock: the records read back, the filters,
+        // the sort and the selection kept.
+        OpenUserData(true);
+        RefillCategoryCombo();
+        RefillTypeCombo();
+        FillCurrentMode();
+    } else if (reopen) {
         // The reload starts from all types and categories; the sort stays.
         ReloadAndRefresh(user, true);
         if (m_viewState.sortKey != sortKey) {
@@ -202,6 +213,18 @@ void CZorvikanDesktopView::LockProgram(bool autoLock)
     SelectShownRecord(selectedId != 0 ? static_cast<CRecord*>(m_database.GetRecords().FindById(selectedId)) : nullptr);
     if (app) app->SetLogonPending(FALSE);
     m_pluginLink.SetBusy(0);
+    // What was handed over while locked (a second start's file, a web login).
+    m_lockGate.ReleaseHeld();
+}
+
+void CZorvikanDesktopView::LetGoOfRecords()
+{
+    if (CZorvikanDesktopApp* app = App()) app->SwitchHistoriesUser(CurrentUser(), false);
+    if (m_panelTypes.m_hWnd) m_panelTypes.DeleteAllItems();
+    if (m_panelRecords.m_hWnd) m_panelRecords.DeleteAllItems();
+    if (m_tree.m_hWnd) EmptyTree();
+    if (m_recordList.m_hWnd) m_recordList.DeleteAllItems();
+    ShowDetails(nullptr);
 }
 
 // ---- Clipboard --------------------------------------------------------------

@@ -18,7 +18,10 @@ LRESULT CZorvikanDesktopView::OnPluginAddLogin(WPARAM wParam, LPARAM lParam)
 {
     const CString title = wParam ? CString((LPCSTR)wParam) : CString();
     const CString address = lParam ? CString((LPCSTR)lParam) : CString();
-    if (m_webLogins.Offer(title, address)) AddWebLogin(title, address);
+    // While locked the login waits for the unlock.
+    m_lockGate.CarryOutOrHold([this, title, address] {
+        if (m_webLogins.Offer(title, address)) AddWebLogin(title, address);
+    });
     return 1;
 }
 

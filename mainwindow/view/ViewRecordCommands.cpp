@@ -359,6 +359,11 @@ void CZorvikanDesktopView::CustomizeRecord(CRecord* record)
     record->SetCustomLabels(dlg.m_labels);
     record->SetHiddenMask(dlg.m_mask);
     ShowDetails(record);
+    // Its row follows the new masking at once, as the details do.
+    if (m_recordList.m_hWnd) {
+        const int row = m_recordList.FindRecordRow(record);
+        if (row >= 0) m_recordList.RedrawItems(row, row);
+    }
     record->SetModified(true);
     // Saved like every other change, so the notice never names a change the
     // file does not hold.

@@ -353,7 +353,7 @@ int CZorvikanDesktopView::OpenUserData(bool clearFirst)
     CUserItem* user = CurrentUser();
     if (!user) return m_nOpenResult;
     const CString folder = CAppPrefMgr::GetInstance()->GetUserDirectory(user);
-    m_nOpenResult = OpenUserDatabase(m_database, folder, clearFirst);
+    m_nOpenResult = m_openDatabase.Open(folder, clearFirst);
     if (m_nOpenResult != 0) {
         const CString path = m_database.GetFilePath().IsEmpty() ? folder : m_database.GetFilePath();
         AfxMessageBox(DescribeOpenFailure(path, m_nOpenResult), MB_OK | MB_ICONERROR);
@@ -361,8 +361,9 @@ int CZorvikanDesktopView::OpenUserData(bool clearFirst)
     return m_nOpenResult;
 }
 
-CZorvikanDesktopView::CZorvikanDesktopView()
+CZorvikanDesktopView::CZorvikanDesktopView() : m_lockGate(MakeLockGate(m_lockState))
 {
+    m_openDatabase.SetLetGo([this] { LetGoOfRecords(); });
     // The small buttons' pictures, shared by every window that has them.
     LoadProgramStrip(0, IDB_COPY_BUTTONS, 1, 2, 12, 13, 1, RGB(0xFF, 0x99, 0x33));
     LoadProgramStrip(1, IDB_ATTACHMENT_PRESSED, 1, 1, 14, 14, 1, RGB(0xEB, 0xEB, 0xEC));

@@ -66,12 +66,14 @@
 #include "core/store/DatabaseObj.h"
 #include "framework/CArray.h"
 #include "mainwindow/controls/RecordListCtrl.h"
+#include "mainwindow/data/OpenDatabase.h"
 #include "mainwindow/data/WebLoginHandOver.h"
 #include "mainwindow/details/DetailsPainter.h"
 #include "mainwindow/details/ZorvikanDetailView.h"
 #include "mainwindow/locking/ProgramClipboard.h"
 #include "mainwindow/icons/ExternalIcons.h"
 #include "mainwindow/icons/IconList.h"
+#include "mainwindow/locking/LockGate.h"
 #include "mainwindow/locking/ViewLockState.h"
 #include "mainwindow/models/ViewGeometry.h"
 #include "mainwindow/models/RecordFilter.h"
@@ -128,6 +130,13 @@ public:
     // Whether the countdown runs now.
     bool IsAutoLockArmed() const { return m_nAutoLockTimer != 0; }
     CViewLockState& GetLockState() { return m_lockState; }
+    // ViewLockGate.cpp: every command, accelerator, tool button, tray entry
+    // and control notice passes the lock gate here, and every message that
+    // reaches the records passes it in WindowProc.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, ZvHandlerInfo* pHandlerInfo) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool PassesCommand(UINT id) const override { return m_lockGate.Passes(id); }
+    const CLockGate& GetLockGate() const { return m_lockGate; }
     // Presses OK on an open record editor ("Detail View").
     void CloseRecordEditor();
     // Empties the clipboard when it holds the program's own text.
@@ -521,6 +530,12 @@ public:
 protected:
     // The one database object of the program's windows.
     CDatabaseObj m_database;
+    // Its one owner: every open, reopen and the lock's release of the
+    // records goes through it, and lets go of what points into them first.
+    COpenDatabase m_openDatabase{m_database};
+    // ViewLocking.cpp: empties every view of records and resets the smart
+    // lists (the owner's let-go).
+    void LetGoOfRecords();
     int m_nOpenResult = -1;
     int m_nWebLoginsHandedOn = 0;
     // Built with the view, so the plug-in sees the program running from then
@@ -528,6 +543,14 @@ protected:
     CPluginLink m_pluginLink{this};
 
     CViewLockState m_lockState;
+    // What passes while the program is locked; hand-overs held meanwhile.
+    CLockGate m_lockGate;
+    // The lock's log-on prompt while it is open.
+    CWnd* m_pLockPrompt = nullptr;
+    // ViewLockGate.cpp: the gate's lists; brings the lock's log-on prompt
+    // forward.
+    static CLockGate MakeLockGate(const CViewLockState& state);
+    void BringLockPromptForward();
     // Sort key, details pane, filters, mode, row colour and font of the user.
     CViewState m_viewState;
     // The sync server the view registered with, and the window it gave.

@@ -1,0 +1,105 @@
+// The owner of the view's open database: every open, reopen and release lets
+// go of what points into the records first; the lock's release saves, then
+// frees the records, and a save that fails keeps them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/items/Record.h"
+#include "core/items/RecordList.h"
+#include "core/os/ProcessSeams.h"
+#include "core/store/DatabaseObj.h"
+#include "mainwindow/data/OpenDatabase.h"
+#include "tests/support/DatabaseFixtures.h"
+#include "tests/support/ScopedReplace.h"
+#include "tests/support/ScratchDir.h"
+
+namespace {
+
+CString Str(const std::filesystem::path& p) { return CString(p.string().c_str()); }
+
+int FailBeforeReplace(const CString&, const CString&) { return 112; }
+
+std::string Titles(CDatabaseObj& db)
+{
+    std::string all;
+    CRecordList& records = db.GetRecords();
+    for (POSITION pos = records.GetHeadPosition(); pos;)
+        all += std::string(static_cast<CRecord*>(records.GetNext(pos))->GetField(0).GetString()) + ";";
+    return all;
+}
+
+struct OwnerFixture {
+    zvtest::ScratchDir dir{"open-database"};
+    CDatabaseObj db;
+    COpenDatabase owner{db};
+    int letGo = 0;
+    OwnerFixture()
+    {
+        owner.SetLetGo([this] { ++letGo; });
+    }
+    void AddRecord(const char* title)
+    {
+        CRecord* record = static_cast<CRecord*>(db.GetRecords().NewItem());
+        record->SetField(0, title);
+        db.GetRecords().Add(record);
+    }
+};
+
+TEST(OpenDatabase, EveryOpenAndReopenLetsGoOfTheRecordsFirst)
+{
+    OwnerFixture f;
+    ASSERT_EQ(0, f.owner.Open(Str(f.dir.Path()), false));
+    EXPECT_EQ(1, f.letGo);
+    f.AddRecord("alpha");
+    ASSERT_EQ(0, f.db.Save());
+    ASSERT_EQ(0, f.owner.Open(Str(f.dir.Path()), true));
+    EXPECT_EQ(2, f.letGo);
+    EXPECT_EQ("alpha;", Titles(f.db));
+    EXPECT_EQ(0, f.owner.GetOpenResult());
+}
+
+TEST(OpenDatabase, TheReleaseSavesFreesTheRecordsAndTheReadBackBringsThemAgain)
+{
+    OwnerFixture f;
+    ASSERT_EQ(0, f.owner.Open(Str(f.dir.Path()), false));
+    f.AddRecord("alpha");
+    f.AddRecord("beta");  // not saved yet: the release saves it
+    EXPECT_EQ(0, f.owner.Release());
+    EXPECT_TRUE(f.owner.IsReleased());
+    EXPECT_EQ(0, f.db.GetRecords().GetCount());
+    EXPECT_EQ(2, f.letGo);
+    EXPECT_EQ(0, f.owner.Release()) << "a second release changes nothing";
+    EXPECT_EQ(2, f.letGo);
+    ASSERT_EQ(0, f.owner.ReadBack(Str(f.dir.Path())));
+    EXPECT_FALSE(f.owner.IsReleased());
+    EXPECT_EQ("alpha;beta;", Titles(f.db));
+}
+
+TEST(OpenDatabase, AReleaseWhoseSaveFailsKeepsTheRecords)
+{
+    OwnerFixture f;
+    ASSERT_EQ(0, f.owner.Open(Str(f.dir.Path()), false));
+    f.AddRecord("unsaved edit");
+    {
+        zvtest::ScopedReplace guard(&SetBeforeReplaceHook, &FailBeforeReplace);
+        EXPECT_EQ(112, f.owner.Release());
+    }
+    EXPECT_FALSE(f.owner.IsReleased());
+    EXPECT_EQ("unsaved edit;", Titles(f.db));
+    EXPECT_EQ(1, f.letGo);
+}
+
+TEST(OpenDatabase, ADatabaseHeldReadOnlyIsNeitherSavedNorReleased)
+{
+    OwnerFixture f;
+    f.dir.WriteFile("ZorvikanDatabase.zdb", "not a database at all");
+    ASSERT_NE(0, f.owner.Open(Str(f.dir.Path()), false));
+    f.AddRecord("partial");
+    EXPECT_EQ(-1, f.owner.Release());
+    EXPECT_FALSE(f.owner.IsReleased());
+    EXPECT_EQ("partial;", Titles(f.db));
+    EXPECT_EQ("not a database at all", zvtest::ReadFileBytes(f.dir.Path() / "ZorvikanDatabase.zdb"));
+}
+
+}  // namespace
