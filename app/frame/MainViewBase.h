@@ -14,4 +14,7 @@ public:
     virtual LRESULT OnDatabaseNotify(UINT operation, UINT itemClass, LPARAM itemId) = 0;
     // Offers to import the file (asking first when ask is set).
     virtual void ImportFileAsk(const CString& path, BOOL ask) = 0;
+    // A close of the main window that finds a modal dialog open: true when
+    // the view takes it (the modals end and the close comes again after).
+    virtual bool HoldCloseForModals() = 0;
 };

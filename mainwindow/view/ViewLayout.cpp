@@ -390,7 +390,7 @@ void CZorvikanDesktopView::ChooseListFont()
 {
     LOGFONTA lf = m_listLogFont;
     CFontDialog dialog(&lf, CF_SCREENFONTS | CF_EFFECTS, nullptr, this);
-    if (dialog.DoModal() != IDOK) return;
+    if (RunModal(dialog) != IDOK) return;
     dialog.GetCurrentFont(&m_listLogFont);
     if (CUserItem* user = CurrentUser()) {
         BYTE stored[kLogFontSize] = {};
@@ -420,7 +420,7 @@ void CZorvikanDesktopView::ChooseRowColour()
     CUserItem* user = CurrentUser();
     std::shared_ptr<CAppPrefs> prefs = CAppPrefMgr::GetInstance()->GetPrefs();
     CColorDialog dialog(user ? (COLORREF)prefs->GetRowColor(user) : (COLORREF)m_viewState.rowColor, 0, this);
-    if (dialog.DoModal() != IDOK) return;
+    if (RunModal(dialog) != IDOK) return;
     const COLORREF colour = dialog.GetColor();
     if (user) prefs->SetRowColor(user, colour);
     m_viewState.rowColor = colour;
