@@ -69,8 +69,8 @@ public:
         if (m_user) m_view.SetClearClipboardOptions(onExit, timerOn, minutes);
     }
     // The view applies the choices to every list at once.
-    void ChooseListFont() override { m_view.ChooseListFont(); }
-    void ChooseRowColour() override { m_view.ChooseRowColour(); }
+    void ChooseListFont(HWND owner) override { m_view.ChooseListFont(CWnd::FromHandle(owner)); }
+    void ChooseRowColour(HWND owner) override { m_view.ChooseRowColour(CWnd::FromHandle(owner)); }
     LOGFONTA GetListFont() override { return m_view.GetListFontDescription(); }
     COLORREF GetRowColour() override { return m_view.m_viewState.rowColor; }
     HWND GetViewWindow() override { return m_view.m_hWnd; }

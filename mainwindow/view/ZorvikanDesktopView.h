@@ -501,9 +501,10 @@ public:
     // The records of a smart list (0 added, 1 viewed, 2 most viewed).
     void GetSmartList(int row, std::vector<CRecord*>& records);
     void OnPanelRecordSelected();
-    // The font and colour choices of the preferences.
-    void ChooseListFont();
-    void ChooseRowColour();
+    // The font and colour choices of the preferences, asked over the window
+    // given (the dialog that asks), else over the view.
+    void ChooseListFont(CWnd* owner = nullptr);
+    void ChooseRowColour(CWnd* owner = nullptr);
     // The record under the web-login type that is selected, or null.
     CRecord* GetSelectedWebLogin();
     // ---- ViewFilters.cpp: single entries of the filter combos, the toggles --

@@ -1,6 +1,7 @@
 // The main view's modal runs in the program's main window on a scratch data
 // root: a close of the main window while a dialog of the view is open ends
-// the dialog by its own road and closes after it.
+// the dialog by its own road and closes after it; the Options sheet's font
+// and colour dialogs belong to the sheet.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -120,6 +121,98 @@ TEST_F(ViewModals, AClosedMainWindowKeepsTheRecordEditorsEdits)
     ASSERT_EQ(1, (int)saved.GetRecords().GetCount());
     EXPECT_EQ("alpha edited",
               std::string(static_cast<CRecord*>(saved.GetRecords().GetHead())->GetField(0).GetString()));
+    EXPECT_TRUE(modal.Unanswered().empty());
+}
+
+// The real font and colour dialogs, as the Options sheet's Format page asks
+// for them: each belongs to the sheet, which stays disabled beneath it, and
+// the main window stays disabled beneath the sheet after it has closed.
+struct CommonDialogSeen {
+    bool shown = false;
+    HWND owner = nullptr;
+    bool sheetEnabled = true;
+    bool frameEnabledAfter = true;
+    bool sheetEnabledAfter = false;
+};
+
+class RealCommonDialogs : public zvtest::ScriptedModal {
+public:
+    HWND sheet = nullptr;
+    HWND frame = nullptr;
+    CommonDialogSeen font, colour;
+
+    BOOL ChooseFont(CHOOSEFONTA& cf) override
+    {
+        return Run(font, [&] { return CModalSeam::ChooseFont(cf); });
+    }
+    BOOL ChooseColor(CHOOSECOLORA& cc) override
+    {
+        return Run(colour, [&] { return CModalSeam::ChooseColor(cc); });
+    }
+
+private:
+    static RealCommonDialogs* s_running;
+    CommonDialogSeen* m_seen = nullptr;
+
+    template <class Show> BOOL Run(CommonDialogSeen& seen, Show show)
+    {
+        s_running = this;
+        m_seen = &seen;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &Probe);
+        const BOOL chosen = show();
+        ::KillTimer(nullptr, timer);
+        s_running = nullptr;
+        seen.frameEnabledAfter = ::IsWindowEnabled(frame) != FALSE;
+        seen.sheetEnabledAfter = ::IsWindowEnabled(sheet) != FALSE;
+        return chosen;
+    }
+    // The dialog shown is noted, then cancelled as a person would.
+    static BOOL CALLBACK FindCommonDialog(HWND wnd, LPARAM param)
+    {
+        char className[16] = {};
+        ::GetClassNameA(wnd, className, sizeof className);
+        RealCommonDialogs& self = *reinterpret_cast<RealCommonDialogs*>(param);
+        if (wnd == self.sheet || !::IsWindowVisible(wnd) || std::strcmp(className, "#32770") != 0) return TRUE;
+        self.m_seen->shown = true;
+        self.m_seen->owner = ::GetWindow(wnd, GW_OWNER);
+        self.m_seen->sheetEnabled = ::IsWindowEnabled(self.sheet) != FALSE;
+        ::PostMessageA(wnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)::GetDlgItem(wnd, IDCANCEL));
+        return FALSE;
+    }
+    static void CALLBACK Probe(HWND, UINT, UINT_PTR, DWORD)
+    {
+        RealCommonDialogs* self = s_running;
+        if (!self || self->m_seen->shown) return;
+        ::EnumThreadWindows(::GetCurrentThreadId(), &FindCommonDialog, reinterpret_cast<LPARAM>(self));
+    }
+};
+RealCommonDialogs* RealCommonDialogs::s_running = nullptr;
+
+TEST_F(ViewModals, TheFontAndColourDialogsOfOptionsBelongToTheSheet)
+{
+    OpenWindow();
+    RealCommonDialogs modal;
+    modal.frame = m_hFrame;
+    modal.OnModal([&](CWnd& wnd) {
+        CPropertySheet& sheet = static_cast<CPropertySheet&>(wnd);
+        modal.sheet = sheet.m_hWnd;
+        sheet.SetActivePage(2);
+        zvtest::PumpPendingMessages();
+        CWnd* page = sheet.GetActivePage();
+        ASSERT_NE(nullptr, page);
+        ::SendMessageA(::GetDlgItem(page->m_hWnd, IDC_PREF_CHOOSE_FONT), BM_CLICK, 0, 0);
+        ::SendMessageA(::GetDlgItem(page->m_hWnd, IDC_PREF_CHOOSE_COLOUR), BM_CLICK, 0, 0);
+        sheet.PressButton(PSBTN_CANCEL);
+    });
+    Command(ID_OPTIONS);
+    for (const CommonDialogSeen* seen : {&modal.font, &modal.colour}) {
+        ASSERT_TRUE(seen->shown);
+        EXPECT_EQ(modal.sheet, seen->owner);
+        EXPECT_FALSE(seen->sheetEnabled) << "the sheet answered beneath its own dialog";
+        EXPECT_FALSE(seen->frameEnabledAfter) << "the main window came back under the sheet";
+        EXPECT_TRUE(seen->sheetEnabledAfter);
+    }
+    EXPECT_TRUE(::IsWindowEnabled(m_hFrame));
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 
