@@ -108,10 +108,10 @@
 #define IDS_RESTORE_CONFIRM 7107
 #define IDS_RESTORE_TITLE 7108
 // Locking and clipboard clearing (view/ViewLocking.cpp); Lock is the tool
-// bar's ID_LOCK_APP. Posted to the view to lock once the record editor,
-// closed by an expired countdown, has gone.
+// bar's ID_LOCK_APP. Posted to the view to go on ending the open modals
+// before a due lock or close (view/ViewModals.cpp).
 #define ID_CLEAR_CLIPBOARD 32911
-#define WM_DEFERRED_LOCK 0x8131
+#define WM_MODALS_DUE 0x8131
 // Password and user commands (view/ViewUserCommands.cpp): the User menu's
 // entries are 40000 + n; 33000 stands in no menu of the program's own.
 #define ID_SET_PASSWORD 32781

@@ -25,6 +25,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CREATE()
     ON_WM_GETMINMAXINFO()
     ON_WM_DESTROY()
+    ON_WM_CLOSE()
     ON_COMMAND(ID_HELP_USER_GUIDE, &CMainFrame::OnHelpUserGuide)
     ON_COMMAND(ID_HELP_FAQ, &CMainFrame::OnHelpFaq)
     ON_COMMAND(ID_HELP_SUPPORT, &CMainFrame::OnHelpSupport)
@@ -155,6 +156,14 @@ void CMainFrame::InstallMainMenu(HMENU hMenu)
     if (old && old != hMenu) ::DestroyMenu(old);
     m_hMenuDefault = hMenu;
     DrawMenuBar();
+}
+
+void CMainFrame::OnClose()
+{
+    // Destroyed beneath a modal dialog, the window would leave the code after
+    // that dialog with a view that is gone: the view ends its modals first.
+    if (m_pMainView && m_pMainView->HoldCloseForModals()) return;
+    CFrameWnd::OnClose();
 }
 
 void CMainFrame::OnDestroy()

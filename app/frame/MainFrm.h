@@ -47,6 +47,7 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCTA lpcs);
     void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    void OnClose();
     void OnDestroy();
     void OnHelpUserGuide();
     void OnHelpFaq();

@@ -16,4 +16,7 @@ public:
     virtual void ImportFileAsk(const CString& path, BOOL ask) = 0;
     // Whether the command may run now (the lock lets only a few pass).
     virtual bool PassesCommand(UINT id) const { return true; }
+    // A close of the main window that finds a modal dialog open: true when
+    // the view takes it (the modals end and the close comes again after).
+    virtual bool HoldCloseForModals() = 0;
 };

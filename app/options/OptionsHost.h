@@ -26,9 +26,11 @@ public:
     virtual void SetMinimizeToTray(bool minimize) = 0;
     virtual void SetClearClipboardOptions(bool onExit, bool timerOn, int minutes) = 0;
 
-    // Each asks the user, then stores and applies the choice.
-    virtual void ChooseListFont() = 0;
-    virtual void ChooseRowColour() = 0;
+    // Each asks the user, then stores and applies the choice. The common
+    // dialog is owned by the window that asks (the sheet), which it keeps
+    // disabled until the choice is made.
+    virtual void ChooseListFont(HWND owner) = 0;
+    virtual void ChooseRowColour(HWND owner) = 0;
     virtual LOGFONTA GetListFont() = 0;
     virtual COLORREF GetRowColour() = 0;
     // The window whose device context gives the font's point size.

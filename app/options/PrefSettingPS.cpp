@@ -271,12 +271,12 @@ BOOL CPrefSettingPp3::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (HIWORD(wParam) == BN_CLICKED && m_pHost) {
         if (LOWORD(wParam) == IDC_PREF_CHOOSE_FONT) {
-            m_pHost->ChooseListFont();
+            m_pHost->ChooseListFont(::GetAncestor(m_hWnd, GA_ROOT));
             ShowFontText();
             return TRUE;
         }
         if (LOWORD(wParam) == IDC_PREF_CHOOSE_COLOUR) {
-            m_pHost->ChooseRowColour();
+            m_pHost->ChooseRowColour(::GetAncestor(m_hWnd, GA_ROOT));
             RECT rect;
             HWND swatch = ::GetDlgItem(m_hWnd, IDC_PREF_ROW_SWATCH);
             ::GetWindowRect(swatch, &rect);

@@ -221,6 +221,12 @@ CBaseItem* CObjectList::FindByKey(const uint8_t key[kUniqueKeySize]) const
 
 bool CObjectList::ContainsKey(const uint8_t key[kUniqueKeySize]) const { return FindByKey(key) != nullptr; }
 
+CBaseItem* CObjectList::FindLiveByKey(const uint8_t key[kUniqueKeySize]) const
+{
+    CBaseItem* item = FindByKey(key);
+    return item && !item->IsDeleted() ? item : nullptr;
+}
+
 CBaseItem* CObjectList::FindByName(const CString& text) const
 {
     if (m_nameIndex) {

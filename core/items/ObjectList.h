@@ -60,6 +60,9 @@ public:
     // Deleted items included.
     CBaseItem* FindByKey(const uint8_t key[kUniqueKeySize]) const;
     bool ContainsKey(const uint8_t key[kUniqueKeySize]) const;
+    // The item with that key while it is not deleted: the only kind a
+    // record may be filed under.
+    CBaseItem* FindLiveByKey(const uint8_t key[kUniqueKeySize]) const;
     // The first item not deleted whose name equals the text, case ignored.
     CBaseItem* FindByName(const CString& text) const;
     // The name of the item with that key (deleted included), or "Unfiled".

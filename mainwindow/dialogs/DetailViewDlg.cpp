@@ -10,6 +10,7 @@
 #include "app/AppIds.h"
 #include "app/res/RecordDialogsRes.h"
 #include "app/res/Resource.h"
+#include "core/items/FilterKeys.h"
 #include "core/items/Record.h"
 #include "core/items/TypeItem.h"
 #include "core/items/UniqueKey.h"
@@ -110,14 +111,17 @@ int CDetailViewDlg::FieldEditId(int field) { return kEditIds[field]; }
 int CDetailViewDlg::LabelId(int field) { return kLabelIds[field]; }
 int CDetailViewDlg::DatePickerId(int field) { return field < kItemFieldCount - 1 ? kPickerIds[field] : 0; }
 
+// Every key the editor starts from passes here: a type or category that has
+// been deleted (or never was) files the record as unfiled, never under the
+// deleted one, which the tree and the panel no longer show.
 void CDetailViewDlg::SetTypeKey(const uint8_t key[kUniqueKeySize])
 {
-    std::memcpy(m_edits.typeKey, key, kUniqueKeySize);
+    std::memcpy(m_edits.typeKey, m_database.GetTypes().FindLiveByKey(key) ? key : KEY_UNFILED, kUniqueKeySize);
 }
 
 void CDetailViewDlg::SetCategoryKey(const uint8_t key[kUniqueKeySize])
 {
-    std::memcpy(m_edits.categoryKey, key, kUniqueKeySize);
+    std::memcpy(m_edits.categoryKey, m_database.GetCategories().FindLiveByKey(key) ? key : KEY_UNFILED, kUniqueKeySize);
 }
 
 void CDetailViewDlg::SetAttachment(const CString& name, const CString& key, const CString& storedFileName)
@@ -150,7 +154,7 @@ void CDetailViewDlg::DoDataExchange(CDataExchange* pDX)
 
 const CTypeItem* CDetailViewDlg::CurrentType() const
 {
-    return static_cast<const CTypeItem*>(m_database.GetTypes().FindByKey(m_edits.typeKey));
+    return static_cast<const CTypeItem*>(m_database.GetTypes().FindLiveByKey(m_edits.typeKey));
 }
 
 BOOL CDetailViewDlg::OnInitDialog()
@@ -163,7 +167,7 @@ BOOL CDetailViewDlg::OnInitDialog()
         m_record->SetType(CurrentType());
         m_record->SetCategoryKey(m_edits.categoryKey);
     } else if (m_record) {
-        std::memcpy(m_edits.typeKey, m_record->GetTypeKey(), kUniqueKeySize);
+        SetTypeKey(m_record->GetTypeKey());
     }
     if (!m_record) {
         EndDialog(IDCANCEL);
@@ -171,6 +175,15 @@ BOOL CDetailViewDlg::OnInitDialog()
     }
     if (!m_edits.attachmentName.IsEmpty()) SetDlgItemText(IDC_DV_ATTACHMENT_NAME, m_edits.attachmentName);
     LoadRecordEdits(m_edits, *m_record, CurrentType());
+    {
+        // A record still filed under a deleted type or category is offered,
+        // and saved, as unfiled.
+        uint8_t type[kUniqueKeySize], category[kUniqueKeySize];
+        std::memcpy(type, m_edits.typeKey, kUniqueKeySize);
+        std::memcpy(category, m_edits.categoryKey, kUniqueKeySize);
+        SetTypeKey(type);
+        SetCategoryKey(category);
+    }
     // The attachment shown is the one handed in; the record's own is loaded
     // only when the caller gave none.
     if (m_edits.attachmentName.IsEmpty() && !m_addMode) {

@@ -26,9 +26,3 @@ unsigned CViewLockState::CountdownMs(int sleepMinutes) const
 {
     return m_fixedCountdownMs ? m_fixedCountdownMs : AutoLockDelayMs(sleepMinutes);
 }
-
-CViewLockState::Expiry CViewLockState::OnCountdownExpired(bool recordEditorOpen, bool otherDialogOpen)
-{
-    if (otherDialogOpen) return Expiry::Rearm;
-    return recordEditorOpen ? Expiry::CloseEditorFirst : Expiry::Lock;
-}

@@ -3,7 +3,8 @@
 // is locked, whether a change notice came in meanwhile (so a reload is due
 // when it unlocks), whether an editing dialog is open; how a change notice is
 // answered before it reaches the records, and how long the auto-lock
-// countdown runs. Plain state: the view owns one and does the window work.
+// countdown runs (what its expiry ends before the lock: CModalRuns). Plain
+// state: the view owns one and does the window work.
 
 class CViewLockState {
 public:
@@ -34,18 +35,6 @@ public:
     // Each start of the countdown is counted.
     void NoteCountdownStarted() { ++m_countdownStarts; }
     int GetCountdownStarts() const { return m_countdownStarts; }
-
-    // What an expired countdown does, given the dialogs open at that moment.
-    // Timers run inside every modal loop, and a lock beneath a dialog would
-    // reopen the database under the items that dialog holds; only the record
-    // editor can be closed safely (as by its OK button), and only when
-    // nothing is open above it.
-    enum class Expiry {
-        Lock,              // nothing is open: lock now
-        CloseEditorFirst,  // close the record editor, lock once it has gone
-        Rearm              // another dialog is open: start the countdown again
-    };
-    static Expiry OnCountdownExpired(bool recordEditorOpen, bool otherDialogOpen);
 
 private:
     bool m_locked = false;

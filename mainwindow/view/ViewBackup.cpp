@@ -56,7 +56,7 @@ void CZorvikanDesktopView::OnBackup()
     CString path;
     if (!service->AskBackupName(this, WithoutClosingBackslash(folder), path) || path.IsEmpty()) return;
     CGetExportPasswordDlg passwordDialog(this);
-    if (passwordDialog.DoModal() != IDOK) return;
+    if (RunModal(passwordDialog) != IDOK) return;
     const BlowfishKeyPtr cipher =
         passwordDialog.m_strPassword.IsEmpty() ? nullptr : MakeBlowfishKey(passwordDialog.m_strPassword);
     const unsigned failure = service->WriteBackup(m_database, user, path, cipher.get());
@@ -91,7 +91,7 @@ void CZorvikanDesktopView::OnRestoreZkvFile()
     const CString start =
         CurrentUser() ? CAppPrefMgr::GetInstance()->GetBackupFolderOrDocuments(CurrentUser()) : CString();
     if (!start.IsEmpty()) dialog.m_ofn.lpstrInitialDir = start.GetString();
-    if (dialog.DoModal() != IDOK || dialog.GetPathName().IsEmpty()) return;
+    if (RunModal(dialog) != IDOK || dialog.GetPathName().IsEmpty()) return;
     RestoreFromFile(dialog.GetPathName());
 }
 
@@ -137,10 +137,8 @@ BlowfishKeyPtr CZorvikanDesktopView::AskRestorePassword(const std::string& text)
     // file or the user cancels.
     IExchangeService* exchange = GetExchangeService();
     if (!exchange) return nullptr;
-    m_pluginLink.SetBusy(1);
-    BlowfishKeyPtr key = exchange->AskImportPassword(this, text);
-    m_pluginLink.SetBusy(0);
-    return key;
+    ModalRun run(*this);
+    return exchange->AskImportPassword(this, text);
 }
 
 void CZorvikanDesktopView::BackupOnExit()

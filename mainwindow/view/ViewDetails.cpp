@@ -37,7 +37,5 @@ void CZorvikanDesktopView::SaveAttachment(CRecord* record)
     CUserItem* user = CurrentUser();
     dlg.SetRecord(record);
     dlg.SetAttachmentsFolder(user ? CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user) : CString());
-    m_pluginLink.SetBusy(1);
-    dlg.DoModal();
-    m_pluginLink.SetBusy(0);
+    RunModal(dlg);
 }

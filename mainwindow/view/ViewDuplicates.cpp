@@ -40,7 +40,7 @@ std::string AttachmentBytes(const CRecord& record, const CString& folder)
 
 void CZorvikanDesktopView::OnDeleteDuplicates()
 {
-    m_pluginLink.SetBusy(1);
+    ModalRun run(*this);
     CUserItem* user = CurrentUser();
     const CString folder = user ? CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user) : CString();
     CDuplicateFinder finder(m_database.GetRecords(), [&folder](const CRecord& a, const CRecord& b) {
@@ -63,7 +63,6 @@ void CZorvikanDesktopView::OnDeleteDuplicates()
             }
         }
     }
-    m_pluginLink.SetBusy(0);
 }
 
 void CZorvikanDesktopView::RefreshViewsAndCombos()

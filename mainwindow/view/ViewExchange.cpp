@@ -122,7 +122,7 @@ void CZorvikanDesktopView::ImportWithDialog(int format, UINT stringId)
         const CString title = Loaded(IDS_IMPORT_TITLE);
         dialog.m_ofn.lpstrTitle = title;
         dialog.m_ofn.nFilterIndex = (format == kFormatExportText || format == kFormatTopSecret) ? 1 : 2;
-        if (dialog.DoModal() != IDOK) return;
+        if (RunModal(dialog) != IDOK) return;
         path = dialog.GetPathName();
     }
     if (path.IsEmpty() || format == kFormatDatabase) return;
@@ -144,9 +144,8 @@ bool CZorvikanDesktopView::ImportFile(int format, const CString& path, std::vect
     }
     BlowfishKeyPtr cipher = file.cipher;
     if (file.needsPassword) {
-        m_pluginLink.SetBusy(1);
+        ModalRun run(*this);
         cipher = service->AskImportPassword(this, file.text);
-        m_pluginLink.SetBusy(0);
         // The password is settled before a restore empties anything.
         if (!cipher) return true;
     }
@@ -275,9 +274,8 @@ void CZorvikanDesktopView::ShowImportedRecords(const std::vector<CRecord*>& impo
         if (!leftOut.IsEmpty()) AfxMessageBox(ImportedCountText(0) + "\r\n" + leftOut, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    m_pluginLink.SetBusy(1);
+    ModalRun run(*this);
     service->ShowImported(this, imported, leftOut);
-    m_pluginLink.SetBusy(0);
 }
 
 void CZorvikanDesktopView::OnImportZkvFolder() { ImportWithDialog(kFormatZkvFolder, IDS_FOLDER_IMPORT_PROMPT); }
@@ -344,9 +342,11 @@ void CZorvikanDesktopView::ExportWithDialog(int format, UINT filterId)
     }
     IExchangeService::ExportScope choice;
     auto hasAttachment = [this](int scope) { return HasAttachmentInScope(scope); };
-    m_pluginLink.SetBusy(1);
-    const bool chosen = service->AskExportScope(this, format, hasAttachment, choice);
-    m_pluginLink.SetBusy(0);
+    bool chosen = false;
+    {
+        ModalRun run(*this);
+        chosen = service->AskExportScope(this, format, hasAttachment, choice);
+    }
     if (!chosen) return;
     const bool withAttachments = choice.withAttachments && choice.hasAttachments;
     if (format == kFormatZkvFolder && !withAttachments) format = kFormatZkv3;
@@ -361,7 +361,7 @@ void CZorvikanDesktopView::ExportWithDialog(int format, UINT filterId)
                            Loaded(filterId), this);
         const CString title = Loaded(IDS_EXPORT_TITLE);
         dialog.m_ofn.lpstrTitle = title;
-        if (dialog.DoModal() != IDOK) return;
+        if (RunModal(dialog) != IDOK) return;
         target = dialog.GetPathName();
     }
     if (target.IsEmpty()) return;
@@ -369,7 +369,7 @@ void CZorvikanDesktopView::ExportWithDialog(int format, UINT filterId)
     BlowfishKeyPtr cipher;
     if (format == kFormatZkv2 || format == kFormatZkv3 || format == kFormatZkvFolder) {
         CGetExportPasswordDlg password(this);
-        if (password.DoModal() != IDOK) return;
+        if (RunModal(password) != IDOK) return;
         if (!password.m_strPassword.IsEmpty()) cipher = MakeBlowfishKey(password.m_strPassword);
     }
     const unsigned failure = service->WriteExport(m_database, format, RecordsInScope(choice.scope), withAttachments,

@@ -336,9 +336,10 @@ void CZorvikanDesktopView::OnUpdateToggleMask(CCmdUI* pCmdUI)
 
 void CZorvikanDesktopView::OnEditTypes()
 {
-    m_pluginLink.SetBusy(1);
-    GetItemEditorSeam().EditItems(*this, m_database, m_database.GetTypes());
-    m_pluginLink.SetBusy(0);
+    {
+        ModalRun run(*this);
+        GetItemEditorSeam().EditItems(*this, m_database, m_database.GetTypes());
+    }
     // Label changes of the chosen type reach the column titles.
     if (!SameKey(m_viewState.typeFilter, KEY_ALL)) {
         SaveListColumns();
@@ -355,10 +356,9 @@ void CZorvikanDesktopView::OnEditTypes()
 
 void CZorvikanDesktopView::OnEditCategories()
 {
-    m_pluginLink.SetBusy(1);
+    ModalRun run(*this);
     GetItemEditorSeam().EditItems(*this, m_database, m_database.GetCategories());
     if (m_recordList.m_hWnd) m_recordList.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    m_pluginLink.SetBusy(0);
 }
 
 void CZorvikanDesktopView::OnNewType()

@@ -51,13 +51,10 @@ void CZorvikanDesktopView::RunItemEditor(bool types, CWnd* parent)
     CUniqueList& list = types ? static_cast<CUniqueList&>(m_database.GetTypes())
                               : static_cast<CUniqueList&>(m_database.GetCategories());
     CEditItemsDlg dlg(parent ? parent : this, m_database, list, host);
-    const int wasBusy = m_pluginLink.GetBusy();
-    m_pluginLink.SetBusy(1);
     const bool wasEditing = m_lockState.IsEditingDialogOpen();
     m_lockState.SetEditingDialogOpen(true);
-    dlg.DoModal();
+    RunModal(dlg);
     m_lockState.SetEditingDialogOpen(wasEditing);
-    m_pluginLink.SetBusy(wasBusy);
 }
 
 INT_PTR CZorvikanDesktopView::RunDefineTypeDialog(CTypeItem& type, bool isNew)
@@ -67,7 +64,7 @@ INT_PTR CZorvikanDesktopView::RunDefineTypeDialog(CTypeItem& type, bool isNew)
     dlg.SetNew(isNew);
     const bool wasEditing = m_lockState.IsEditingDialogOpen();
     m_lockState.SetEditingDialogOpen(true);
-    const INT_PTR result = dlg.DoModal();
+    const INT_PTR result = RunModal(dlg);
     m_lockState.SetEditingDialogOpen(wasEditing);
     return result;
 }

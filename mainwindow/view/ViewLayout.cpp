@@ -387,11 +387,14 @@ void CZorvikanDesktopView::BuildFonts()
     ::ReleaseDC(m_hWnd, dc);
 }
 
-void CZorvikanDesktopView::ChooseListFont()
+void CZorvikanDesktopView::ChooseListFont(CWnd* owner)
 {
     LOGFONTA lf = m_listLogFont;
-    CFontDialog dialog(&lf, CF_SCREENFONTS | CF_EFFECTS, nullptr, this);
-    if (dialog.DoModal() != IDOK) return;
+    // Owned by the view, the dialog would belong to the main window: the
+    // sheet that asked would stay usable, and the main window be enabled
+    // beneath the sheet once the dialog closes.
+    CFontDialog dialog(&lf, CF_SCREENFONTS | CF_EFFECTS, nullptr, owner ? owner : this);
+    if (RunModal(dialog) != IDOK) return;
     dialog.GetCurrentFont(&m_listLogFont);
     if (CUserItem* user = CurrentUser()) {
         BYTE stored[kLogFontSize] = {};
@@ -417,12 +420,13 @@ void CZorvikanDesktopView::ChooseListFont()
     if (m_detailsPane.m_hWnd) m_detailsPane.Invalidate();
 }
 
-void CZorvikanDesktopView::ChooseRowColour()
+void CZorvikanDesktopView::ChooseRowColour(CWnd* owner)
 {
     CUserItem* user = CurrentUser();
     std::shared_ptr<CAppPrefs> prefs = CAppPrefMgr::GetInstance()->GetPrefs();
-    CColorDialog dialog(user ? (COLORREF)prefs->GetRowColor(user) : (COLORREF)m_viewState.rowColor, 0, this);
-    if (dialog.DoModal() != IDOK) return;
+    CColorDialog dialog(user ? (COLORREF)prefs->GetRowColor(user) : (COLORREF)m_viewState.rowColor, 0,
+                        owner ? owner : this);
+    if (RunModal(dialog) != IDOK) return;
     const COLORREF colour = dialog.GetColor();
     if (user) prefs->SetRowColor(user, colour);
     m_viewState.rowColor = colour;

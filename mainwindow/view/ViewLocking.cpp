@@ -25,36 +25,6 @@ namespace {
 
 const char kRecordEditorCaption[] = "Detail View";
 
-// The shown dialogs of this thread: the record editor, and whether any other
-// is open (an editor's own dialogs, message boxes and sheets among them).
-struct OpenDialogs {
-    HWND recordEditor = nullptr;
-    bool other = false;
-};
-
-BOOL CALLBACK NoteOpenDialog(HWND wnd, LPARAM param)
-{
-    if (!::IsWindowVisible(wnd)) return TRUE;
-    char className[16] = {};
-    ::GetClassNameA(wnd, className, sizeof className);
-    if (std::strcmp(className, "#32770") != 0) return TRUE;
-    char caption[64] = {};
-    ::GetWindowTextA(wnd, caption, sizeof caption);
-    OpenDialogs& open = *reinterpret_cast<OpenDialogs*>(param);
-    if (std::strcmp(caption, kRecordEditorCaption) == 0 && !open.recordEditor)
-        open.recordEditor = wnd;
-    else
-        open.other = true;
-    return TRUE;
-}
-
-OpenDialogs FindOpenDialogs()
-{
-    OpenDialogs open;
-    ::EnumThreadWindows(::GetCurrentThreadId(), &NoteOpenDialog, reinterpret_cast<LPARAM>(&open));
-    return open;
-}
-
 std::shared_ptr<CAppPrefs> Prefs() { return CAppPrefMgr::GetInstance()->GetPrefs(); }
 
 }  // namespace
@@ -75,45 +45,27 @@ void CZorvikanDesktopView::RestartAutoLockTimer()
     }
 }
 
-HWND CZorvikanDesktopView::FindRecordEditor() { return FindOpenDialogs().recordEditor; }
-
-bool CZorvikanDesktopView::IsOtherDialogOpen() const { return FindOpenDialogs().other; }
+HWND CZorvikanDesktopView::FindRecordEditor()
+{
+    HWND editor = ::FindWindowA("#32770", kRecordEditorCaption);
+    DWORD process = 0;
+    if (editor) ::GetWindowThreadProcessId(editor, &process);
+    return process == ::GetCurrentProcessId() ? editor : nullptr;
+}
 
 void CZorvikanDesktopView::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == ZV_TIMER_AUTO_LOCK) {
         KillTimer(ZV_TIMER_AUTO_LOCK);
         m_nAutoLockTimer = 0;
-        if (!m_lockState.IsLocked()) {
-            const OpenDialogs open = FindOpenDialogs();
-            switch (CViewLockState::OnCountdownExpired(open.recordEditor != nullptr, open.other)) {
-            case CViewLockState::Expiry::Lock: LockProgram(true); break;
-            case CViewLockState::Expiry::CloseEditorFirst:
-                // The editor's caller still holds its record: the lock waits
-                // until the editor's loop has ended and its caller returned.
-                CloseRecordEditor();
-                PostMessage(WM_DEFERRED_LOCK);
-                break;
-            case CViewLockState::Expiry::Rearm: RestartAutoLockTimer(); break;
-            }
-        }
+        // Timers run inside every modal loop: whatever is open over the view
+        // is ended first (the record editor by its OK, every other dialog by
+        // its Cancel), and the lock follows once the last has returned.
+        if (!m_lockState.IsLocked()) EndModalsThen(CModalRuns::Due::Lock);
     } else if (nIDEvent == ZV_TIMER_CLEAR_CLIPBOARD) {
         ClearProgramClipboard();
     }
     CView::OnTimer(nIDEvent);
-}
-
-LRESULT CZorvikanDesktopView::OnDeferredLock(WPARAM, LPARAM)
-{
-    if (m_lockState.IsLocked()) return 0;
-    const OpenDialogs open = FindOpenDialogs();
-    // The editor refused to close (its own message is up), or another
-    // dialog came meanwhile: the countdown starts again instead.
-    if (open.recordEditor || open.other)
-        RestartAutoLockTimer();
-    else
-        LockProgram(true);
-    return 0;
 }
 
 void CZorvikanDesktopView::OnLock()

@@ -32,10 +32,9 @@ void CZorvikanDesktopView::ReleaseHeldWebLogins()
 
 void CZorvikanDesktopView::AddWebLogin(const CString& title, const CString& address)
 {
-    // The busy flag makes the link drop further logins while the editor is
-    // open.
-    m_pluginLink.SetBusy(1);
+    // The run keeps the link busy: further logins are dropped while the
+    // editor is open.
+    ModalRun run(*this);
     ++m_nWebLoginsHandedOn;
     RunNewItemDialog(KEY_ALL, KEY_ALL, title, address);
-    m_pluginLink.SetBusy(0);
 }

@@ -35,20 +35,6 @@ const uint8_t kWebLoginsKey[kUniqueKeySize] = {0, 0, 0, 0, 0, 0, 0, 0x12};
 
 bool SameKey(const uint8_t* a, const uint8_t* b) { return std::memcmp(a, b, kUniqueKeySize) == 0; }
 
-// The busy flag is set while a dialog of the view is open: the plug-in link
-// drops web logins meanwhile.
-class BusyScope {
-public:
-    explicit BusyScope(CPluginLink& link) : m_link(link), m_was(link.GetBusy()) { m_link.SetBusy(1); }
-    ~BusyScope() { m_link.SetBusy(m_was); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    CPluginLink& m_link;
-    int m_was;
-};
-
 // The record editor is an editing dialog: other programs asking whether
 // one is open hear yes while it is.
 class EditingScope {
@@ -166,7 +152,7 @@ void CZorvikanDesktopView::ShowRemovedRecord(CRecord* record)
 
 void CZorvikanDesktopView::OnNewItem()
 {
-    BusyScope busy(m_pluginLink);
+    ModalRun run(*this);
     uint8_t category[kUniqueKeySize];
     uint8_t type[kUniqueKeySize];
     GetCategoryFilter(category);
@@ -190,7 +176,7 @@ void CZorvikanDesktopView::RunNewItemDialog(const uint8_t typeKey[kUniqueKeySize
         dlg.SetTypeKey(m_database.GetTypes().ContainsKey(kWebLoginsKey) ? kWebLoginsKey : KEY_UNFILED);
     else
         dlg.SetTypeKey(typeKey);
-    BusyScope busy(m_pluginLink);
+    ModalRun run(*this, CModalRuns::Kind::RecordEditor);
     EditingScope editing(m_lockState);
     if (dlg.DoModal() == IDCANCEL) return;
     ShowDetails(nullptr);
@@ -224,7 +210,7 @@ void CZorvikanDesktopView::EditRecord(CRecord* record)
     PlaceAttachments(dlg, m_database, CurrentUser());
     dlg.SetRecord(record);
     dlg.SetAttachment(record->GetAttachmentName(), record->GetAttachmentKey(), record->GetAttachmentFileName());
-    BusyScope busy(m_pluginLink);
+    ModalRun run(*this, CModalRuns::Kind::RecordEditor);
     EditingScope editing(m_lockState);
     if (dlg.DoModal() != IDOK) return;
     if (m_nViewMode == kViewModeTree) {
@@ -326,7 +312,7 @@ void CZorvikanDesktopView::DuplicateRecord(CRecord* source)
     dlg.SetRecord(source);
     dlg.SetAttachment(source->GetAttachmentName(), source->GetAttachmentKey(), source->GetAttachmentFileName());
     {
-        BusyScope busy(m_pluginLink);
+        ModalRun run(*this, CModalRuns::Kind::RecordEditor);
         EditingScope editing(m_lockState);
         dlg.DoModal();
     }
@@ -348,14 +334,14 @@ void CZorvikanDesktopView::OnCustomizeFields() { CustomizeRecord(GetSelectedReco
 void CZorvikanDesktopView::CustomizeRecord(CRecord* record)
 {
     if (!record) return;
-    BusyScope busy(m_pluginLink);
+    ModalRun run(*this);
     const CTypeItem* type = static_cast<const CTypeItem*>(m_database.GetTypes().FindByKey(record->GetTypeKey()));
     CCustomRecordDlg dlg(this);
     record->GetFieldLabels(type, dlg.m_labels);
     dlg.m_mask = record->GetHiddenMask();
     m_database.GetTypes().GetFieldLabels(record->GetTypeKey(), dlg.m_typeLabels);
     dlg.m_typeMask = m_database.GetTypes().GetHiddenMask(record->GetTypeKey());
-    if (dlg.DoModal() != IDOK) return;
+    if (RunModal(dlg) != IDOK) return;
     record->SetCustomLabels(dlg.m_labels);
     record->SetHiddenMask(dlg.m_mask);
     ShowDetails(record);
@@ -384,7 +370,7 @@ void CZorvikanDesktopView::OnAttachment()
         record->SetField(9, date);
     } else {
         CFileDialog dlg(TRUE, "(*.*)", nullptr, 0, "All Files (*.*)|*.*||", this);
-        if (dlg.DoModal() != IDOK) return;
+        if (RunModal(dlg) != IDOK) return;
         const CString path = dlg.GetPathName();
         if (CDetailViewDlg::FileSize(path) > CDetailViewDlg::kMaxAttachmentBytes) {
             AfxMessageBox(IDS_ATTACHMENT_TOO_LARGE, MB_OK);

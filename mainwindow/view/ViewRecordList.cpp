@@ -213,9 +213,7 @@ void CZorvikanDesktopView::OnColumnChooser()
     else
         for (int i = 0; i < kItemFieldCount; ++i) labels.Add(CString());
     CShowColumnsDlg dialog(this, m_listColumns, labels);
-    m_pluginLink.SetBusy(1);
-    const INT_PTR answer = dialog.DoModal();
-    m_pluginLink.SetBusy(0);
+    const INT_PTR answer = RunModal(dialog);
     if (answer != IDOK) return;
     if (IsSameUniqueKey(m_viewState.typeFilter, KEY_ALL) &&
         AfxMessageBox("Do you want the current column settings to be applied to all views?",

@@ -47,10 +47,12 @@ void CZorvikanDesktopView::OnEmailItems()
     if (!service) return;
     IExchangeService::ExportScope choice;
     choice.email = true;
-    m_pluginLink.SetBusy(1);
-    const bool chosen = service->AskExportScope(
-        this, kFormatZkvFolder, [this](int scope) { return HasAttachmentInScope(scope); }, choice);
-    m_pluginLink.SetBusy(0);
+    bool chosen = false;
+    {
+        ModalRun run(*this);
+        chosen = service->AskExportScope(
+            this, kFormatZkvFolder, [this](int scope) { return HasAttachmentInScope(scope); }, choice);
+    }
     if (!chosen) return;
     const bool withAttachments = choice.withAttachments && choice.hasAttachments;
     const int format = withAttachments ? kFormatZkvFolder : kFormatZkv3;
@@ -61,7 +63,7 @@ void CZorvikanDesktopView::OnEmailItems()
     const CString target = JoinPath(temp, MakeSafeFileName(choice.name) + ".zkv");
 
     CGetExportPasswordDlg password(nullptr);
-    if (password.DoModal() != IDOK) return;
+    if (RunModal(password) != IDOK) return;
     BlowfishKeyPtr cipher;
     if (!password.m_strPassword.IsEmpty()) cipher = MakeBlowfishKey(password.m_strPassword);
 

@@ -13,8 +13,6 @@ void CZorvikanDesktopView::OnTrayOpen()
 
 void CZorvikanDesktopView::OnEventViewer()
 {
-    m_pluginLink.SetBusy(1);
     CEventViewerDlg dlg(this);
-    dlg.DoModal();
-    m_pluginLink.SetBusy(0);
+    RunModal(dlg);
 }

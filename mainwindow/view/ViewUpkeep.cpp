@@ -219,7 +219,7 @@ bool CZorvikanDesktopView::ChooseIcon(int& id, CWnd* parent)
     CViewIconChooserHost host(*this);
     CChooseIconDlg dlg(host, parent ? parent : this);
     dlg.SelectIconId(id);
-    if (dlg.DoModal() != IDOK) return false;
+    if (RunModal(dlg) != IDOK) return false;
     id = dlg.GetSelectedIconId();
     return true;
 }

@@ -69,8 +69,8 @@ public:
         if (m_user) m_view.SetClearClipboardOptions(onExit, timerOn, minutes);
     }
     // The view applies the choices to every list at once.
-    void ChooseListFont() override { m_view.ChooseListFont(); }
-    void ChooseRowColour() override { m_view.ChooseRowColour(); }
+    void ChooseListFont(HWND owner) override { m_view.ChooseListFont(CWnd::FromHandle(owner)); }
+    void ChooseRowColour(HWND owner) override { m_view.ChooseRowColour(CWnd::FromHandle(owner)); }
     LOGFONTA GetListFont() override { return m_view.GetListFontDescription(); }
     COLORREF GetRowColour() override { return m_view.m_viewState.rowColor; }
     HWND GetViewWindow() override { return m_view.m_hWnd; }
@@ -124,11 +124,7 @@ void CZorvikanDesktopView::OnOptions()
     sheet.m_userData.m_strBackupLocation = oldBackup;
     sheet.m_userData.m_strRestoreLocation = oldRestore;
 
-    m_pluginLink.SetBusy(1);
-    if (sheet.DoModal() != IDOK) {
-        m_pluginLink.SetBusy(0);
-        return;
-    }
+    if (RunModal(sheet) != IDOK) return;
     // Only what the sheet changed is written.
     if (security.m_bAutoLock != autoLock) prefs->SetAutoLock(user, security.m_bAutoLock);
     if (security.m_nSleepMinutes != sleepMinutes) prefs->SetSleepMinutes(user, security.m_nSleepMinutes);
@@ -149,17 +145,14 @@ void CZorvikanDesktopView::OnOptions()
     MoveUserBackupFolder(user, oldBackup, sheet.m_userData.m_strBackupLocation, m_hWnd);
     if (!IsSameFolder(oldRestore, sheet.m_userData.m_strRestoreLocation))
         prefs->SetRestoreDirectory(user, sheet.m_userData.m_strRestoreLocation);
-    m_pluginLink.SetBusy(0);
 }
 
 void CZorvikanDesktopView::OnEditUsers()
 {
     CZorvikanDesktopApp* app = App();
     if (!app) return;
-    m_pluginLink.SetBusy(1);
     CEditUsersDlg dlg(app->GetUsers(), app->GetCurrentUser(), this);
-    dlg.DoModal();
-    m_pluginLink.SetBusy(0);
+    RunModal(dlg);
 }
 
 void CZorvikanDesktopView::OnDatabaseSync()
@@ -177,14 +170,13 @@ void CZorvikanDesktopView::OnDatabaseSync()
         AfxMessageBox(DescribeOpenFailure(m_database.GetFilePath(), loaded), MB_OK | MB_ICONERROR);
         return;
     }
-    m_pluginLink.SetBusy(1);
+    ModalRun run(*this);
     bool wroteFile = false;
     const intptr_t result = sync->OpenSyncSettings(&copy, user, nullptr, wroteFile);
     if (result != IDCANCEL || wroteFile) {
         ReloadAndRefresh(user, true);
         if (CZorvikanDesktopApp* app = App()) app->SwitchHistoriesUser(user, false);
     }
-    m_pluginLink.SetBusy(0);
 }
 
 void CZorvikanDesktopView::OnResetDatabase()
@@ -202,9 +194,7 @@ void CZorvikanDesktopView::OnResetDatabase()
     CResetDatabase reset(app->GetUsers(), user, CAppPrefMgr::GetDocumentsDataRoot());
     ResetDBWizard::CResetDBWizard wizard("", this, 0, reset, user ? user->GetDisplayName() : CString());
     wizard.SetWizardMode();
-    m_pluginLink.SetBusy(1);
-    wizard.DoModal();
-    m_pluginLink.SetBusy(0);
+    RunModal(wizard);
     // Once the data has gone, nothing of this run may be saved over it.
     if (wizard.HasResetRun()) ExitApplication();
     if (!wasReadOnly) m_database.ClearReadOnly();
@@ -272,21 +262,19 @@ void CZorvikanDesktopView::OnSetPassword()
     if (!user) return;
     CSecretString password;
     INT_PTR answer = IDCANCEL;
-    m_pluginLink.SetBusy(1);
     if (UserHasMasterPassword(user)) {
         CSetPasswordDlg dlg(this);
         dlg.m_pUser = user;
         dlg.m_strPrefsSection = CZorvikanDesktopApp::GetPrefsSection();
-        answer = dlg.DoModal();
+        answer = RunModal(dlg);
         if (answer == IDOK) password = std::move(dlg.m_strNewPassword);
     } else {
         CSetPasswordNoOldDlg dlg(this, false);
         dlg.m_pUser = user;
         dlg.m_strPrefsSection = CZorvikanDesktopApp::GetPrefsSection();
-        answer = dlg.DoModal();
+        answer = RunModal(dlg);
         if (answer == IDOK) password = std::move(dlg.m_strNewPassword);
     }
-    m_pluginLink.SetBusy(0);
     if (answer != IDOK) return;
 
     // The file is re-encrypted under the new key; when that save fails the
@@ -331,10 +319,7 @@ void CZorvikanDesktopView::OnSwitchUser(UINT nID)
 int CZorvikanDesktopView::AskUnavailableUserFolder(CUserItem* user, const CString& folder)
 {
     CUnavailablePathDlg dlg(this, user, folder);
-    m_pluginLink.SetBusy(1);
-    const INT_PTR answer = dlg.DoModal();
-    m_pluginLink.SetBusy(0);
-    return (int)answer;
+    return (int)RunModal(dlg);
 }
 
 void CZorvikanDesktopView::SwitchToUser(CUserItem* user)
@@ -368,10 +353,7 @@ void CZorvikanDesktopView::SwitchToUser(CUserItem* user)
         dlg.m_pUser = user;
         dlg.m_bLockUser = true;
         dlg.m_bCancelCaption = true;
-        m_pluginLink.SetBusy(1);
-        const INT_PTR answer = dlg.DoModal();
-        m_pluginLink.SetBusy(0);
-        if (answer != IDOK) return;
+        if (RunModal(dlg) != IDOK) return;
     }
 
     // The switch.

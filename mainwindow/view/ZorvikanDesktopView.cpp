@@ -158,7 +158,7 @@ BEGIN_MESSAGE_MAP(CZorvikanDesktopView, CMainViewBase)
     // ViewLocking.cpp
     ON_WM_TIMER()
     ON_COMMAND(ID_LOCK_APP, &CZorvikanDesktopView::OnLock)
-    ON_MESSAGE(WM_DEFERRED_LOCK, &CZorvikanDesktopView::OnDeferredLock)
+    ON_MESSAGE(WM_MODALS_DUE, &CZorvikanDesktopView::OnModalsDue)
     ON_COMMAND(ID_CLEAR_CLIPBOARD, &CZorvikanDesktopView::OnClearClipboard)
     ON_UPDATE_COMMAND_UI(ID_CLEAR_CLIPBOARD, &CZorvikanDesktopView::OnUpdateClearClipboard)
     // ViewBackup.cpp

@@ -70,6 +70,7 @@
 #include "mainwindow/data/WebLoginHandOver.h"
 #include "mainwindow/details/DetailsPainter.h"
 #include "mainwindow/details/ZorvikanDetailView.h"
+#include "mainwindow/locking/ModalRuns.h"
 #include "mainwindow/locking/ProgramClipboard.h"
 #include "mainwindow/icons/ExternalIcons.h"
 #include "mainwindow/icons/IconList.h"
@@ -114,6 +115,35 @@ public:
     // ViewExchange.cpp
     void ImportFileAsk(const CString& path, BOOL ask) override;
 
+    // ---- ViewModals.cpp ----------------------------------------------------
+    // One modal run of the view (a dialog, sheet or prompt, with whatever
+    // the view asks around it): counted while it is up, the plug-in busy
+    // meanwhile; a lock or close that came due under it follows its end.
+    class ModalRun {
+    public:
+        explicit ModalRun(CZorvikanDesktopView& view, CModalRuns::Kind kind = CModalRuns::Kind::Other);
+        ~ModalRun();
+        ModalRun(const ModalRun&) = delete;
+        ModalRun& operator=(const ModalRun&) = delete;
+
+    private:
+        CZorvikanDesktopView& m_view;
+        std::shared_ptr<const bool> m_alive;
+        int m_wasBusy;
+    };
+    template <class Dialog> INT_PTR RunModal(Dialog& dialog, CModalRuns::Kind kind = CModalRuns::Kind::Other)
+    {
+        ModalRun run(*this, kind);
+        return dialog.DoModal();
+    }
+    // A close of the main window while a modal is open: the modals are
+    // ended by their Cancel (the record editor by its OK) and the close
+    // comes again once the last has returned. False when none is open.
+    bool HoldCloseForModals() override;
+    // Whether a modal of the program is open over the view.
+    bool IsModalOpen() const;
+    const CModalRuns& GetModalRuns() const { return m_modalRuns; }
+
     // While the program is locked a change notice only marks a reload as due.
     void SetLocked(bool locked) { m_lockState.SetLocked(locked); }
     bool IsLocked() const { return m_lockState.IsLocked(); }
@@ -155,7 +185,6 @@ public:
 protected:
     void OnTimer(UINT_PTR nIDEvent);
     void OnLock();
-    LRESULT OnDeferredLock(WPARAM wParam, LPARAM lParam);
     void OnClearClipboard();
     void OnUpdateClearClipboard(CCmdUI* pCmdUI);
     void OnSetPassword();
@@ -165,9 +194,7 @@ protected:
     // The user's custom folder cannot be reached: 1087 try again, 3 another
     // folder was chosen and stored, 2 give up.
     int AskUnavailableUserFolder(CUserItem* user, const CString& folder);
-    // Any dialog of this thread open, the record editor apart; and the
-    // record editor itself.
-    bool IsOtherDialogOpen() const;
+    // The open record editor, if any.
     static HWND FindRecordEditor();
     UINT_PTR m_nAutoLockTimer = 0;
     bool m_bClipboardTimer = false;
@@ -487,9 +514,10 @@ public:
     // The records of a smart list (0 added, 1 viewed, 2 most viewed).
     void GetSmartList(int row, std::vector<CRecord*>& records);
     void OnPanelRecordSelected();
-    // The font and colour choices of the preferences.
-    void ChooseListFont();
-    void ChooseRowColour();
+    // The font and colour choices of the preferences, asked over the window
+    // given (the dialog that asks), else over the view.
+    void ChooseListFont(CWnd* owner = nullptr);
+    void ChooseRowColour(CWnd* owner = nullptr);
     // The record under the web-login type that is selected, or null.
     CRecord* GetSelectedWebLogin();
     // ---- ViewFilters.cpp: single entries of the filter combos, the toggles --
@@ -551,6 +579,11 @@ protected:
     // forward.
     static CLockGate MakeLockGate(const CViewLockState& state);
     void BringLockPromptForward();
+    CModalRuns m_modalRuns;
+    // Asks for a lock or close after the open modals and starts ending them.
+    void EndModalsThen(CModalRuns::Due due);
+    void GoOnEndingModals();
+    LRESULT OnModalsDue(WPARAM wParam, LPARAM lParam);
     // Sort key, details pane, filters, mode, row colour and font of the user.
     CViewState m_viewState;
     // The sync server the view registered with, and the window it gave.

@@ -44,8 +44,8 @@ public:
     {
         clipboard = ClipboardOptions{onExit, timerOn, minutes};
     }
-    void ChooseListFont() override { ++fontChoices; }
-    void ChooseRowColour() override { ++colourChoices; }
+    void ChooseListFont(HWND) override { ++fontChoices; }
+    void ChooseRowColour(HWND) override { ++colourChoices; }
     LOGFONTA GetListFont() override
     {
         LOGFONTA font{};

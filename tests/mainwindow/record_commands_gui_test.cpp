@@ -113,6 +113,33 @@ TEST_F(RecordCommands, NewItemUnderAllTypesMakesAWebLoginThatIsSavedWithItsDate)
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 
+// A deleted type stays in the list as a tombstone: a new record under "All
+// Types" is filed as unfiled then, never under the deleted Web Logins type
+// that the tree and the panel no longer show.
+TEST_F(RecordCommands, NewItemUnderAllTypesAfterWebLoginsWasDeletedIsUnfiled)
+{
+    OpenWindow();
+    CBaseItem* webLogins = Db().GetTypes().FindByKey(kWebLogins);
+    ASSERT_NE(nullptr, webLogins);
+    webLogins->SetDeleted(true);
+    ASSERT_EQ(0, Db().Save());
+    ScriptedModal modal;
+    std::string typeShown;
+    modal.OnModal([&](CWnd& dlg) {
+        typeShown = Text(dlg, IDC_DV_TYPE);
+        Type(dlg, CDetailViewDlg::FieldEditId(0), "Bank");
+        ScriptedModal::PressButton(dlg, IDOK);
+    });
+    ::SendMessageA(m_view->m_hWnd, WM_COMMAND, ID_NEW_ITEM, 0);
+    EXPECT_EQ("Unfiled", typeShown);
+    CRecord* added = static_cast<CRecord*>(Db().GetRecords().GetTail());
+    ASSERT_NE(nullptr, added);
+    EXPECT_EQ("Bank", std::string(added->GetField(0)));
+    EXPECT_EQ(0, std::memcmp(KEY_UNFILED, added->GetTypeKey(), kUniqueKeySize));
+    EXPECT_EQ((std::vector<std::string>{"Bank"}), SavedTitles());
+    EXPECT_TRUE(modal.Unanswered().empty());
+}
+
 // The tree's caret and the panel's chosen type row are the type a new
 // record starts with.
 TEST_F(RecordCommands, NewItemInTheTreeAndThePanelStartsWithTheChosenType)

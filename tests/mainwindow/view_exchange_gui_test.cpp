@@ -521,6 +521,30 @@ TEST_F(ViewExchange, AProtectedFileWhosePasswordIsCancelledImportsNothing)
     EXPECT_EQ(0, g_databaseSaves);
 }
 
+// The program started with a protected file, and closed (End task sends
+// WM_CLOSE) while the password is asked: the prompt is cancelled, the import
+// ends as cancelled, and the main window closes after it.
+TEST_F(ViewExchange, AClosedMainWindowCancelsTheImportPasswordThenCloses)
+{
+    Open();
+    const std::string path = Copy("v3_password.zkv", "locked.zkv");
+    const CString database = m_view->GetDatabase().GetFilePath();
+    const HWND frame = m_hFrame;
+    zvtest::ScriptedModal modal;
+    std::string prompt;
+    modal.OnModal([&](CWnd& wnd) {
+        prompt = WindowText(wnd.m_hWnd);
+        ::PostMessageA(frame, WM_CLOSE, 0, 0);
+    });
+    m_view->ImportFileAsk(path.c_str(), FALSE);
+    EXPECT_EQ("Get Password", prompt);
+    ASSERT_TRUE(zvtest::PumpUntil([&] { return !::IsWindow(frame); }, 10000));
+    CDatabaseObj saved;
+    EXPECT_EQ(0, saved.Load(database));
+    EXPECT_EQ(0, (int)saved.GetRecords().GetCount());
+    EXPECT_TRUE(modal.Unanswered().empty());
+}
+
 TEST_F(ViewExchange, ExportedTextAndProtectedZkvFilesReadBack)
 {
     Open();

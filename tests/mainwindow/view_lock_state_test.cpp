@@ -102,22 +102,4 @@ TEST(ViewLockState, ALockStartsAndEndsWithNoReloadDue)
     EXPECT_FALSE(state.IsReloadDue());
 }
 
-TEST(ViewLockState, AnExpiredCountdownLocksOnlyWhenNoOtherDialogIsOpen)
-{
-    using Expiry = CViewLockState::Expiry;
-    const struct {
-        bool editor, other;
-        Expiry expected;
-    } cases[] = {
-        {false, false, Expiry::Lock},
-        {true, false, Expiry::CloseEditorFirst},
-        // The type and category editors, Options, the user dialogs, a message
-        // box, or a dialog opened from the record editor.
-        {false, true, Expiry::Rearm},
-        {true, true, Expiry::Rearm},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.expected, CViewLockState::OnCountdownExpired(c.editor, c.other)) << c.editor << c.other;
-}
-
 }  // namespace

@@ -1,5 +1,5 @@
 // The main view's lock (by command and by the countdown), the countdown's
-// restarts, no lock beneath another dialog, and the clearing of the
+// restarts, the dialogs a lock ends before it starts, and the clearing of the
 // program's own text from the clipboard, in the program's main window on a
 // scratch data root.
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 
 #include "app/history/LogEvents.h"
 #include "app/logon/LogonRes.h"
+#include "app/res/RecordDialogsRes.h"
 #include "core/crypto/SecretString.h"
 #include "core/items/FilterKeys.h"
 #include "core/items/Record.h"
@@ -21,6 +22,7 @@
 #include "core/prefs/AppPrefs.h"
 #include "core/store/MasterPwdMgr.h"
 #include "exchange/backup/ExchangeBackupService.h"
+#include "framework/FrameworkRes.h"
 #include "framework/PropertySheet.h"
 #include "framework/WinApp.h"
 #include "mainwindow/MainWindowIds.h"
@@ -334,39 +336,163 @@ TEST_F(ViewLocking, LeftPressesMovesKeysAndMenusRestartTheCountdownRightClicksAn
     EXPECT_EQ(before + 1, m_view->GetLockState().GetCountdownStarts());
 }
 
-TEST_F(ViewLocking, AnExpiredCountdownBeneathAnotherDialogStartsAgainInsteadOfLocking)
+// A user who walks away from an open dialog finds the program locked: the
+// dialog is cancelled (never left open beneath the log-on dialog) and the
+// lock follows once its command has returned.
+TEST_F(ViewLocking, AnExpiredCountdownCancelsAnyOtherDialogThenLocks)
 {
-    using Close = std::function<void(CWnd&)>;
-    const Close button = [](CWnd& dlg) { zvtest::ScriptedModal::PressButton(dlg, IDCANCEL); };
-    const Close sheet = [](CWnd& dlg) { static_cast<CPropertySheet&>(dlg).PressButton(PSBTN_CANCEL); };
-    const Close ok = [](CWnd& dlg) { zvtest::ScriptedModal::PressButton(dlg, IDOK); };
-    const struct {
-        UINT command;
-        Close close;
-    } cases[] = {{ID_OPTIONS, sheet}, {ID_EDIT_USERS, ok}, {ID_EDIT_TYPES, button}, {ID_EDIT_CATEGORIES, button}};
-    for (const auto& c : cases) {
-        const UINT command = c.command;
+    const UINT commands[] = {ID_OPTIONS,          ID_EDIT_USERS,     ID_EDIT_TYPES,
+                             ID_EDIT_CATEGORIES,  ID_COLUMN_CHOOSER, ID_EVENT_VIEWER,
+                             ID_CUSTOMIZE_FIELDS, ID_SET_PASSWORD,   ID_APP_ABOUT};
+    for (const UINT command : commands) {
         OpenWindow();
         Protect();
-        m_view->RestartAutoLockTimer();
+        AddRecords({"alpha"});
+        const int rows = Rows();
+        m_view->GetRecordList().SelectItem(0, TRUE);
         zvtest::ScriptedModal modal;
-        bool lockedBeneath = true, armedAgain = false;
-        int starts = 0;
+        bool lockedBeneath = true, openAfter = true;
+        HWND dialog = nullptr;
         modal.OnModal([&](CWnd& dlg) {
-            const int before = m_view->GetLockState().GetCountdownStarts();
+            dialog = dlg.m_hWnd;
             Expire();
             lockedBeneath = m_view->IsLocked();
-            armedAgain = m_view->IsAutoLockArmed();
-            starts = m_view->GetLockState().GetCountdownStarts() - before;
-            c.close(dlg);
+            openAfter = dlg.ContinueModal() != FALSE;
         });
-        Command(command);
+        WhileLocked seen;
+        modal.OnModal(Unlock(seen));
+        ::SendMessageA(m_hFrame, WM_COMMAND, command, 0);
         EXPECT_FALSE(lockedBeneath) << command;
-        EXPECT_TRUE(armedAgain) << command;
-        EXPECT_EQ(1, starts) << command;
-        EXPECT_FALSE(m_view->IsLocked()) << command;
-        EXPECT_TRUE(GetMasterPwdMgr()->HasPassword()) << command;
+        EXPECT_FALSE(openAfter) << command;
+        EXPECT_FALSE(::IsWindow(dialog)) << command;
+        EXPECT_TRUE(zvtest::PumpUntil([&] { return seen.asked && !m_view->IsLocked(); }, 10000)) << command;
+        EXPECT_TRUE(seen.locked) << command;
+        EXPECT_FALSE(seen.hasKey) << command;
+        EXPECT_EQ(0, seen.rows) << command;
+        EXPECT_EQ(rows, Rows()) << command;
         EXPECT_TRUE(modal.Unanswered().empty()) << command;
+        CloseWindow();
+    }
+}
+
+// The record editor holding a dialog of its own: that dialog is cancelled
+// first, then the editor closed by its OK, then the program locks.
+TEST_F(ViewLocking, AnExpiredCountdownUnderTheEditorsOwnDialogEndsBothKeepsTheEditsAndLocks)
+{
+    const struct {
+        int button;
+        const char* caption;
+    } cases[] = {{IDC_DV_ICON_BUTTON, "Choose Icon"}, {IDC_DV_PASSWORD, "Generate Password"}};
+    for (const auto& c : cases) {
+        OpenWindow();
+        Protect();
+        // Each case edits a record of its own.
+        const std::string name = std::string("record of ") + c.caption;
+        AddRecords({name.c_str()});
+        const int rows = Rows();
+        for (int row = 0; row < rows; ++row)
+            if (m_view->GetRecordList().GetRecordAt(row)->GetField(0) == name.c_str())
+                m_view->GetRecordList().SelectItem(row, TRUE);
+        zvtest::ScriptedModal modal;
+        std::string inner;
+        bool lockedBeneath = true;
+        modal.OnModal([&](CWnd& editor) {
+            editor.SetDlgItemText(CDetailViewDlg::FieldEditId(0), (name + " edited").c_str());
+            // The generator fills the field that had the focus last.
+            for (int field : {1, 2})
+                ::SendMessageA(editor.m_hWnd, WM_NEXTDLGCTL,
+                               (WPARAM)::GetDlgItem(editor.m_hWnd, CDetailViewDlg::FieldEditId(field)), TRUE);
+            zvtest::ScriptedModal::PressButton(editor, c.button);
+        });
+        modal.OnModal([&](CWnd& dlg) {
+            char caption[64] = {};
+            ::GetWindowTextA(dlg.m_hWnd, caption, sizeof caption);
+            inner = caption;
+            Expire();
+            lockedBeneath = m_view->IsLocked();
+        });
+        WhileLocked seen;
+        modal.OnModal(Unlock(seen));
+        Command(ID_EDIT_ITEM);
+        EXPECT_EQ(c.caption, inner);
+        EXPECT_FALSE(lockedBeneath);
+        EXPECT_TRUE(zvtest::PumpUntil([&] { return seen.asked && !m_view->IsLocked(); }, 10000)) << c.caption;
+        EXPECT_TRUE(seen.locked);
+        ASSERT_EQ(rows, Rows());
+        int edited = 0;
+        for (int row = 0; row < rows; ++row)
+            edited += m_view->GetRecordList().GetRecordAt(row)->GetField(0) == (name + " edited").c_str();
+        EXPECT_EQ(1, edited) << c.caption;
+        EXPECT_TRUE(modal.Unanswered().empty()) << c.caption;
+        CloseWindow();
+    }
+}
+
+// Real message boxes, shown by the system as the program shows them; a box
+// still open after ten seconds is answered here, and said so.
+class RealMessageBoxes : public zvtest::ScriptedModal {
+public:
+    std::vector<std::string> shown;
+    int leftOpen = 0;
+    int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) override
+    {
+        shown.push_back(text ? text : "");
+        s_self = this;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 10000, &AnswerLeftOpen);
+        const int answer = CModalSeam::MessageBox(owner, text, caption, type);
+        ::KillTimer(nullptr, timer);
+        s_self = nullptr;
+        return answer;
+    }
+
+private:
+    static RealMessageBoxes* s_self;
+    static BOOL CALLBACK EndBox(HWND wnd, LPARAM)
+    {
+        char className[16] = {};
+        ::GetClassNameA(wnd, className, sizeof className);
+        if (std::strcmp(className, "#32770") == 0 && ::IsWindowVisible(wnd)) {
+            ::PostMessageA(wnd, WM_COMMAND, IDNO, 0);
+            ::PostMessageA(wnd, WM_COMMAND, IDOK, 0);
+        }
+        return TRUE;
+    }
+    static void CALLBACK AnswerLeftOpen(HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (s_self) ++s_self->leftOpen;
+        ::EnumThreadWindows(::GetCurrentThreadId(), &EndBox, 0);
+    }
+};
+RealMessageBoxes* RealMessageBoxes::s_self = nullptr;
+
+// The countdown running out while a message box waits for an answer: a
+// question is answered No, a notice taken as read, then the program locks.
+TEST_F(ViewLocking, AnExpiredCountdownAnswersAnOpenMessageBoxThenLocks)
+{
+    const struct {
+        UINT command;
+        const char* text;
+    } cases[] = {{ID_DELETE_DUPLICATES, "No duplicate records found"}, {ID_DELETE_ITEM, "delete"}};
+    for (const auto& c : cases) {
+        OpenWindow();
+        Protect();
+        AddRecords({"alpha", "beta"});
+        const int rows = Rows();
+        m_view->GetRecordList().SelectItem(0, TRUE);
+        RealMessageBoxes modal;
+        WhileLocked seen;
+        modal.OnModal(Unlock(seen));
+        m_view->GetLockState().SetFixedCountdownMs(300);
+        m_view->RestartAutoLockTimer();
+        ::SendMessageA(m_hFrame, WM_COMMAND, c.command, 0);
+        m_view->GetLockState().SetFixedCountdownMs(0);
+        ASSERT_EQ(1u, modal.shown.size()) << c.command;
+        EXPECT_NE(std::string::npos, modal.shown[0].find(c.text)) << modal.shown[0];
+        EXPECT_EQ(0, modal.leftOpen) << c.command;
+        EXPECT_TRUE(zvtest::PumpUntil([&] { return seen.asked && !m_view->IsLocked(); }, 10000)) << c.command;
+        EXPECT_TRUE(seen.locked) << c.command;
+        EXPECT_EQ(rows, Rows()) << "nothing was deleted: " << c.command;
+        EXPECT_TRUE(modal.Unanswered().empty()) << c.command;
         CloseWindow();
     }
 }
