@@ -1,8 +1,6 @@
 // The static that paints its icon.
 #include "mainwindow/icons/IconStatic.h"
 
-#include <utility>
-
 namespace {
 constexpr int kIconBorder = 6;
 }  // namespace

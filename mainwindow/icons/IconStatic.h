@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <utility>
 
 #include "framework/Controls.h"
 #include "framework/DC.h"
