@@ -96,8 +96,10 @@ void CCmdUI::SetRadio(BOOL bOn)
 void CCmdUI::SetText(LPCSTR pszText)
 {
     if (m_pMenu) {
-        UINT state = m_pMenu->GetMenuState(m_nIndex, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
-        m_pMenu->ModifyMenu(m_nIndex, MF_BYPOSITION | MF_STRING | state, m_nID, pszText);
+        // The menu's own object, when it has one, knows how its items keep
+        // their texts (an owner-drawn menu keeps them in its records).
+        CMenu* owner = CMenu::FromHandlePermanent(m_pMenu->m_hMenu);
+        (owner ? owner : m_pMenu)->SetCommandItemText(m_nIndex, m_nID, pszText);
     } else if (m_pOther) {
         m_pOther->SetWindowText(pszText);
     }

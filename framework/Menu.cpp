@@ -33,6 +33,12 @@ BOOL CMenu::DestroyMenu()
     return ::DestroyMenu(Detach());
 }
 
+BOOL CMenu::SetCommandItemText(UINT nPosition, UINT nID, LPCSTR lpszText)
+{
+    const UINT state = GetMenuState(nPosition, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED | MF_CHECKED);
+    return ModifyMenu(nPosition, MF_BYPOSITION | MF_STRING | state, nID, lpszText);
+}
+
 BOOL CMenu::LoadMenu(UINT nIDResource) { return LoadMenu(MAKEINTRESOURCEA(nIDResource)); }
 
 BOOL CMenu::LoadMenu(LPCSTR lpszResourceName)

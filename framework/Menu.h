@@ -22,6 +22,9 @@ public:
     // Overridables: owner-drawn menus paint and measure their own items.
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
     virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+    // A command's new text for the item at the position, its state kept
+    // (CCmdUI::SetText); owner-drawn menus keep their items' texts themselves.
+    virtual BOOL SetCommandItemText(UINT nPosition, UINT nID, LPCSTR lpszText);
 
     BOOL CreateMenu() { return Attach(::CreateMenu()); }
     BOOL CreatePopupMenu() { return Attach(::CreatePopupMenu()); }

@@ -6,6 +6,7 @@
 // the category, each field shown, the attachment and the note.
 #include "framework/Controls.h"
 #include "framework/Wnd.h"
+#include "mainwindow/dialogs/AttachmentDownloadDlg.h"
 #include "mainwindow/icons/IconListButton.h"
 
 class CRecord;
@@ -29,6 +30,9 @@ public:
     int GetScrollY() const { return m_scrollY; }
     // The buttons' windows, for tests.
     CIconListButton& CopyButton(UINT id);
+    // The pane's one download dialog: the copies it opens stay for the viewer
+    // until the pane goes at program end, when the dialog removes them.
+    CAttachmentDownloadDlg& GetAttachmentDownload() { return m_attachmentDownload; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -42,6 +46,7 @@ protected:
     CIconListButton m_copyFields[10];
     CIconListButton m_copyNote;
     CIconListButton m_copyAttachment;
+    CAttachmentDownloadDlg m_attachmentDownload{this};
     int m_scrollY = 0;
     int m_extent = 0;
     int m_placedWidth = -1;  // the client width the copy buttons were placed for

@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstring>
+
 #include "app/res/RecordDialogsRes.h"
 #include "core/items/Record.h"
 #include "core/os/FileUtils.h"
@@ -45,7 +47,11 @@ BOOL CAttachmentDownloadDlg::OnInitDialog()
 
 void CAttachmentDownloadDlg::Launch(LPCSTR verb, const CString& path)
 {
-    ::ShellExecuteA(m_hWnd, verb, path, nullptr, nullptr, SW_SHOW);
+    // A file goes to its viewer through the process's one opener.
+    if (std::strcmp(verb, "open") == 0)
+        OpenWithShell(path);
+    else
+        ::ShellExecuteA(m_hWnd, verb, path, nullptr, nullptr, SW_SHOW);
 }
 
 void CAttachmentDownloadDlg::OnDownload()

@@ -191,6 +191,9 @@ BOOL CDetailViewDlg::OnInitDialog()
         m_edits.attachmentKey = m_record->GetAttachmentKey();
     }
     SetDlgItemText(IDC_DV_ATTACHMENT_NAME, m_edits.attachmentName);
+    // The icon static paints the record's icon itself.
+    m_icon.SubclassDlgItem(IDC_DV_ICON, this);
+    m_icon.SetDrawer([this](CDC* pDC, const CRect& rect) { m_host.DrawRecordIcon(pDC, rect, m_edits.icon); });
     FillTypeCombo();
     FillCategoryCombo();
     ShowLabels();
@@ -293,6 +296,7 @@ void CDetailViewDlg::OnTypeSelChange()
     ShowLabels();
     const CTypeItem* type = CurrentType();
     m_edits.icon = type ? type->GetIcon() : kNoTypeIcon;
+    m_icon.Invalidate();
     UpdateAutofillButton();
     Invalidate();
     UpdateData(FALSE);
@@ -325,6 +329,7 @@ void CDetailViewDlg::OnChooseIcon()
     int icon = m_edits.icon;
     if (!m_host.ChooseIcon(icon, this)) return;
     m_edits.icon = static_cast<WORD>(icon);
+    m_icon.Invalidate();
     Invalidate();
 }
 
@@ -432,12 +437,5 @@ void CDetailViewDlg::OnPaint()
         mark->GetWindowRect(&rect);
         ScreenToClient(&rect);
         marks.DrawCentered(dc.GetSafeHdc(), 0, rect);
-    }
-    if (CWnd* icon = GetDlgItem(IDC_DV_ICON)) {
-        CRect rect;
-        icon->GetWindowRect(&rect);
-        ScreenToClient(&rect);
-        rect.DeflateRect(6, 6);
-        m_host.DrawRecordIcon(&dc, rect, m_edits.icon);
     }
 }

@@ -16,6 +16,7 @@
 #include "framework/Controls.h"
 #include "framework/Dialog.h"
 #include "mainwindow/editors/RecordEdits.h"
+#include "mainwindow/icons/IconStatic.h"
 #include "toolkit/buttons/ShadeButtonST.h"
 
 class CDatabaseObj;
@@ -115,6 +116,7 @@ protected:
     // OK, Cancel, Duplicate, Delete, Custom, Password, Autofill, Print and
     // the attachment button.
     CShadeButtonST m_buttons[9];
+    CIconStatic m_icon;
     CSize m_initialSize;
     // A file chosen in this dialog, and the stored file of the record being
     // duplicated.

@@ -48,15 +48,13 @@ int CPrintLayout::ListColumnWidth(int visibleColumns) const
     return std::max(1, (m_metrics.pageWidth - 2 * m_metrics.margin) / share - kCellShrink);
 }
 
-int CPrintLayout::AddWrapped(const CString& text, int left, int right, int y, bool wholeWords)
+int CPrintLayout::AddWrapped(const CString& text, int left, int right, int y)
 {
     const int width = right - left;
     if (width <= 0) return y;
-    // A word is never cut: the whole run is one piece, however wide.
-    const auto whole = [](const CString& run, int) { return run.GetLength(); };
-    const std::vector<NotePiece> pieces = wholeWords
-                                              ? WrapNotes(text, width, m_measure.textWidth, whole)
-                                              : WrapNotes(text, width, m_measure.textWidth, m_measure.charsThatFit);
+    // A word wider than the width goes on over lines: every character is
+    // printed.
+    const std::vector<NotePiece> pieces = WrapNotes(text, width, m_measure.textWidth, m_measure.charsThatFit);
     const int step = m_metrics.textHeight;
     int line = -1;
     int top = y;
@@ -66,8 +64,7 @@ int CPrintLayout::AddWrapped(const CString& text, int left, int right, int y, bo
             top = line < 0 ? PlaceLine(y, step) : PlaceLine(top + step, step);
             ++line;
         }
-        const bool tooWide = wholeWords && m_measure.textWidth(piece.text) > width - piece.x;
-        Add(tooWide ? PrintItem::EllipsisText : PrintItem::Text, left + piece.x, top, right, top + step, piece.text);
+        Add(PrintItem::Text, left + piece.x, top, right, top + step, piece.text);
         end = top + step;
     }
     return end;
@@ -121,7 +118,7 @@ void CPrintLayout::AddList(int visibleColumns, const std::vector<PrintCell>& hea
         int rowEnd = y;
         for (size_t i = 0; i < row.size(); ++i)
             if (edges[i].second > edges[i].first)
-                rowEnd = std::max(rowEnd, AddWrapped(row[i].text, edges[i].first, edges[i].second, y, true));
+                rowEnd = std::max(rowEnd, AddWrapped(row[i].text, edges[i].first, edges[i].second, y));
         y = rowEnd;
     }
     m_bandReserve = 0;
@@ -150,5 +147,5 @@ void CPrintLayout::AddRecord(const CString& title, const std::vector<PrintRecord
     if (notes.IsEmpty()) return;
     y = PlaceLine(y, lh);
     Add(PrintItem::EllipsisText, margin, y, right, y + lh, noteLabel);
-    AddWrapped(notes, margin, right, y + lh, false);
+    AddWrapped(notes, margin, right, y + lh);
 }

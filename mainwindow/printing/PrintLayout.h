@@ -65,8 +65,8 @@ public:
     // The list from 5 lines down, rows in order. visibleColumns counts every
     // visible list column, the unprinted icon and attachment columns too;
     // each cell gets an equal share of the width, notes reach to the right
-    // margin. Cells wrap at word boundaries; a word wider than its cell ends
-    // with an ellipsis. The column headings (one per printed column, none
+    // margin. Cells wrap at word boundaries; a word wider than its cell goes
+    // on over lines, so every character is printed. The column headings (one per printed column, none
     // when empty) with a rule under them head the list on every page.
     void AddList(int visibleColumns, const std::vector<PrintCell>& headings,
                  const std::vector<std::vector<PrintCell>>& rows);
@@ -91,11 +91,10 @@ private:
     // returns its top.
     int PlaceLine(int y, int height) const;
     void Add(PrintItem::Kind kind, int left, int top, int right, int bottom, const CString& text);
-    // Wraps the text into the width from x; returns the strip y below the
-    // last line (y when the text is empty). wholeWords: a word wider than
-    // the width stays on one line, ended with an ellipsis, instead of being
-    // cut into lines.
-    int AddWrapped(const CString& text, int left, int right, int y, bool wholeWords);
+    // Wraps the text into the width from x, a word wider than the width cut
+    // over lines; returns the strip y below the last line (y when the text
+    // is empty).
+    int AddWrapped(const CString& text, int left, int right, int y);
     // The cells' left and right edges, in the order of the given cells.
     std::vector<std::pair<int, int>> CellEdges(int visibleColumns, const std::vector<PrintCell>& cells) const;
     // The column headings at y with the rule under them.

@@ -16,6 +16,8 @@
 #include "core/link/LoginFormFiller.h"
 #include "core/link/WebAddress.h"
 #include "core/os/ProcessSeams.h"
+#include "core/prefs/AppPrefMgr.h"
+#include "core/prefs/AppPrefs.h"
 #include "framework/ModalSeam.h"
 #include "framework/WinApp.h"
 #include "mainwindow/MainWindowIds.h"
@@ -182,8 +184,11 @@ void CZorvikanDesktopView::AutoFillRecord(CRecord* record)
 {
     if (!record || std::memcmp(record->GetTypeKey(), kWebLoginsTypeKey, kUniqueKeySize) != 0) return;
     if (g_autoFillRunning) return;
+    // Asked of the preferences each time, so the Options sheet's choice counts at once.
+    CUserItem* user = CurrentUser();
+    const bool autoSubmit = user && CAppPrefMgr::GetInstance()->GetPrefs()->GetAutoSubmit(user);
     AutoFillLogin login{WebAddressToOpen(record->GetFieldDisplayText(3, false)), record->GetFieldDisplayText(1, false),
-                        CSecretString(record->GetFieldDisplayText(2, false)), m_bAutoSubmit};
+                        CSecretString(record->GetFieldDisplayText(2, false)), autoSubmit};
     HRESULT hr = E_INVALIDARG;  // a script, a local file or no address at all is never opened
     if (!login.address.IsEmpty()) {
         g_autoFillRunning = true;

@@ -33,7 +33,7 @@ const CString* CZorvikanDesktopView::LinkAtPane(POINT point) const { return m_de
 void CZorvikanDesktopView::SaveAttachment(CRecord* record)
 {
     if (!record) return;
-    CAttachmentDownloadDlg dlg(this);
+    CAttachmentDownloadDlg& dlg = m_detailsPane.GetAttachmentDownload();
     CUserItem* user = CurrentUser();
     dlg.SetRecord(record);
     dlg.SetAttachmentsFolder(user ? CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user) : CString());

@@ -18,7 +18,6 @@
 #include "mainwindow/records/ViewRecordChangeSteps.h"
 #include "mainwindow/view/ItemEditorSeam.h"
 #include "toolkit/ToolkitIds.h"
-#include "toolkit/menus/BCMenu.h"
 #include "toolkit/NoRedraw.h"
 
 namespace {
@@ -52,19 +51,6 @@ void ShowEntries(CComboBox* combo, const CFilterComboModel& model, int select)
         if (index >= 0) combo->SetItemData(index, (DWORD_PTR)entry.item);
     }
     combo->SetCurSel(select);
-}
-
-// A command's menu text: an owner-drawn popup keeps its items' texts
-// itself, and the popup that opens is the one to tell.
-void SetCommandText(CCmdUI* pCmdUI, const CString& text)
-{
-    if (pCmdUI->m_pMenu && BCMenu::IsBCMenu(pCmdUI->m_pMenu)) {
-        CMenu* popup = CMenu::FromHandlePermanent(pCmdUI->m_pMenu->m_hMenu);
-        if (popup && popup->IsKindOf(RUNTIME_CLASS(BCMenu)))
-            static_cast<BCMenu*>(popup)->SetMenuText(pCmdUI->m_nID, text, MF_BYCOMMAND);
-        return;
-    }
-    pCmdUI->SetText(text);
 }
 
 }  // namespace
@@ -314,7 +300,7 @@ void CZorvikanDesktopView::OnShowDetails()
 void CZorvikanDesktopView::OnUpdateShowDetails(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(TRUE);
-    SetCommandText(pCmdUI, m_viewState.showingDetails ? Loaded(kHideDetailsTextId) : Loaded(kShowDetailsTextId));
+    pCmdUI->SetText(m_viewState.showingDetails ? Loaded(kHideDetailsTextId) : Loaded(kShowDetailsTextId));
 }
 
 void CZorvikanDesktopView::OnToggleMask()
@@ -329,7 +315,7 @@ void CZorvikanDesktopView::OnToggleMask()
 void CZorvikanDesktopView::OnUpdateToggleMask(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(TRUE);
-    SetCommandText(pCmdUI, m_bReveal ? Loaded(kMaskMenuTextId) : Loaded(kUnmaskMenuTextId));
+    pCmdUI->SetText(m_bReveal ? Loaded(kMaskMenuTextId) : Loaded(kUnmaskMenuTextId));
 }
 
 // ---- Types and categories --------------------------------------------------------

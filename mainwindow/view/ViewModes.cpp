@@ -72,8 +72,9 @@ RecordSearch CZorvikanDesktopView::GetViewSearch()
         std::shared_ptr<CAppPrefs> prefs = CAppPrefMgr::GetInstance()->GetPrefs();
         search.caseSensitive = prefs->GetCaseSensitive(user);
         search.wholeWord = prefs->GetWholeWord(user);
+        // Read at every search, so the Options sheet's choice counts at once.
+        search.fieldMask = prefs->GetSearchColumns(user) ? (WORD)1 : (WORD)0xFFFF;
     }
-    search.fieldMask = m_nSearchColumns == 1 ? (WORD)1 : (WORD)0xFFFF;
     return search;
 }
 

@@ -385,8 +385,6 @@ void CZorvikanDesktopView::SwitchToUser(CUserItem* user)
     BuildFonts();
     if (m_recordList.m_hWnd) m_recordList.SendMessage(WM_SETFONT, (WPARAM)(HFONT)m_listFont, TRUE);
     if (frame) frame->SetMinimizeToTray(prefs->GetMinimizeToSystemTray(user) ? 1 : 0);
-    m_bAutoSubmit = prefs->GetAutoSubmit(user);
-    m_nSearchColumns = prefs->GetSearchColumns(user) ? 1 : -1;
 
     RefillTypeCombo();
     RefillCategoryCombo();

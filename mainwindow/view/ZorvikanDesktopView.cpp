@@ -313,10 +313,6 @@ void CZorvikanDesktopView::OnInitialUpdate()
             if (b->m_hWnd) b->Invalidate();
     }
 
-    if (user) {
-        m_bAutoSubmit = prefs->GetAutoSubmit(user);
-        m_nSearchColumns = prefs->GetSearchColumns(user) ? 1 : -1;
-    }
     CreateTooltips();
     RegisterWithSync();
     // The fill above put the rows in this order and nothing has moved them

@@ -691,9 +691,6 @@ protected:
     CListCtrlEx m_panelSmartLists;
     // Behind the panel's "Unfiled" row; made anew at every fill.
     std::unique_ptr<CTypeItem> m_panelUnfiled;
-    bool m_bAutoSubmit = false;
-    // Fields the search looks at: 1 field 1 only, -1 all.
-    int m_nSearchColumns = 1;
     CStringArray m_recentSearches;
 
     // ViewRecordList.cpp members

@@ -136,7 +136,7 @@ TEST(PrintLayout, ALongListRunsOverPagesWithNoLineCutAtABandsEnd)
     EXPECT_EQ(1, TextsOf(layout, "Heading").at(0)->page);
 }
 
-TEST(PrintLayout, ColumnHeadingsHeadEveryPageAndCellsKeepTheirWordsWhole)
+TEST(PrintLayout, ColumnHeadingsHeadEveryPageAndAWordWiderThanItsCellGoesOnOverLines)
 {
     CPrintLayout layout(A4(), FixedMeasure());
     const int w = layout.ListColumnWidth(15);  // 142: 14 characters a line
@@ -157,15 +157,23 @@ TEST(PrintLayout, ColumnHeadingsHeadEveryPageAndCellsKeepTheirWordsWhole)
     EXPECT_EQ(325, TextsOf(layout, "Savings").at(0)->top);
     EXPECT_EQ(100, TextsOf(layout, "Accounts").at(0)->left);
     EXPECT_EQ(365, TextsOf(layout, "Accounts").at(0)->top);
-    // A word wider than its cell is one line with an ellipsis, not cut.
+    // A word that fits stays whole; a word wider than its cell is cut over
+    // lines, every character printed.
     const PrintItem* word = TextsOf(layout, "Correspondence").at(0);
     EXPECT_EQ(PrintItem::Text, word->kind);
     EXPECT_EQ(325, word->top);
-    const PrintItem* wide = TextsOf(layout, "Verylongpasswordword").at(0);
-    EXPECT_EQ(PrintItem::EllipsisText, wide->kind);
-    EXPECT_EQ(100 + w + 40, wide->left);
-    EXPECT_EQ(100 + 2 * w + 40, wide->right);
-    EXPECT_EQ(365, wide->top);
+    const PrintItem* start = TextsOf(layout, "Verylongpasswo").at(0);
+    const PrintItem* rest = TextsOf(layout, "rdword").at(0);
+    for (const PrintItem* piece : {start, rest}) {
+        EXPECT_EQ(PrintItem::Text, piece->kind);
+        EXPECT_EQ(100 + w + 40, piece->left);
+        EXPECT_EQ(100 + 2 * w + 40, piece->right);
+    }
+    EXPECT_EQ(365, start->top);
+    EXPECT_EQ(405, rest->top);
+    EXPECT_TRUE(TextsOf(layout, "Verylongpasswordword").empty());
+    // The next row starts below the cut word's last line.
+    EXPECT_EQ(445, TextsOf(layout, "Row1").at(0)->top);
     // Every later page starts with the headings and their rule; its rows
     // below them.
     EXPECT_EQ(3, layout.PageCount());

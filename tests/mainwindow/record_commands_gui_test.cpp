@@ -24,6 +24,7 @@
 #include "core/store/DatabaseObj.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/dialogs/DetailViewDlg.h"
+#include "mainwindow/icons/ChooseIconDlg.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/TestText.h"
@@ -423,6 +424,57 @@ TEST_F(RecordCommands, TheEditorsCaptionsKeepOffTheBevel)
         EXPECT_GT(inkColumns[i], 5) << "button " << buttons[i];
         EXPECT_LE(textWidths[i], roomForText[i]) << "button " << buttons[i];
     }
+}
+
+// The editor shows the record's own icon beside its type, and the icon
+// chosen for it in the chooser as soon as the chooser closes.
+TEST_F(RecordCommands, TheEditorShowsTheRecordsIconAndTheOneChosenForIt)
+{
+    OpenWindow();
+    CRecord* record = AddRecord("Bank");
+    record->SetIcon(3);
+    // The icon control's pixels as shown, and how many differ from its
+    // corner, which is the dialog's background.
+    auto shown = [](CWnd& dlg) {
+        ::RedrawWindow(dlg.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        std::vector<COLORREF> pixels;
+        RECT r;
+        ::GetWindowRect(::GetDlgItem(dlg.m_hWnd, IDC_DV_ICON), &r);
+        ::MapWindowPoints(HWND_DESKTOP, dlg.m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        HDC dc = ::GetDC(dlg.m_hWnd);
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) pixels.push_back(::GetPixel(dc, x, y));
+        ::ReleaseDC(dlg.m_hWnd, dc);
+        return pixels;
+    };
+    auto drawn = [](const std::vector<COLORREF>& pixels) {
+        return pixels.empty()
+                   ? 0
+                   : (int)std::count_if(pixels.begin(), pixels.end(), [&](COLORREF c) { return c != pixels.front(); });
+    };
+    std::vector<COLORREF> own, chosen;
+    int chooserIcon = -1;
+    ScriptedModal modal;
+    modal.OnModal([&](CWnd& dlg) {
+        own = shown(dlg);
+        // A click on the icon, as the mouse gives it.
+        HWND icon = ::GetDlgItem(dlg.m_hWnd, IDC_DV_ICON);
+        ::SendMessageA(icon, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+        ::SendMessageA(icon, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+        chosen = shown(dlg);
+        ScriptedModal::PressButton(dlg, IDCANCEL);
+    });
+    modal.OnModal([&](CWnd& chooser) {
+        chooserIcon = static_cast<CChooseIconDlg&>(chooser).GetSelectedIconId();
+        static_cast<CChooseIconDlg&>(chooser).SelectIconId(12);
+        ScriptedModal::PressButton(chooser, IDOK);
+    });
+    m_view->EditRecord(record);
+    EXPECT_TRUE(modal.Unanswered().empty());
+    EXPECT_EQ(3, chooserIcon);
+    EXPECT_GT(drawn(own), 20) << "the record's icon is shown";
+    EXPECT_GT(drawn(chosen), 20) << "the chosen icon is shown";
+    EXPECT_NE(own, chosen) << "the chosen icon replaced the record's";
 }
 
 TEST_F(RecordCommands, ANewRecordWithNothingEnteredIsNotAdded)

@@ -12,16 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "app/options/PrefSettingPS.h"
 #include "app/res/RecordDialogsRes.h"
+#include "app/res/ShellDialogsRes.h"
 #include "core/items/DefaultItems.h"
 #include "core/items/Record.h"
 #include "core/os/ProcessSeams.h"
+#include "core/prefs/AppPrefs.h"
 #include "mainwindow/MainWindowIds.h"
 #include "tests/ZorvikanToolBar/FakeBrowser.h"
 #include "tests/ZorvikanToolBar/FakeDocument.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/EnableProbe.h"
 #include "tests/support/ScriptedModal.h"
+#include "toolkit/ToolkitIds.h"
 
 CZorvikanDesktopApp theApp(RUNTIME_CLASS(CZorvikanDesktopView));
 
@@ -34,10 +38,6 @@ using Counts = std::vector<int>;
 const CLSID kInternetExplorer = {0x0002DF01, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 const uint8_t kOtherType[kUniqueKeySize] = {0, 0, 0, 0, 0, 0, 0, 0x13};
 const std::vector<std::string> kFailed = {"Autofill failed"};
-
-struct ViewMembers : CZorvikanDesktopView {
-    static bool& AutoSubmit(CZorvikanDesktopView& view) { return view.*(&ViewMembers::m_bAutoSubmit); }
-};
 
 // The browser window the program opens: the page loads after a number of
 // state reads, or never, or the window goes away meanwhile; the address it
@@ -170,6 +170,11 @@ protected:
         return ui.on;
     }
     void Command() { ::SendMessageA(m_view->m_hWnd, WM_COMMAND, ID_AUTO_FILL, 0); }
+    // The user's "Auto Submit", as the Options sheet stores it.
+    static void SetAutoSubmit(bool on)
+    {
+        CAppPrefMgr::GetInstance()->GetPrefs()->SetAutoSubmit(App().GetCurrentUser(), on ? 1 : 0);
+    }
     // The page the browser shows, replaced before a fill.
     void Page(const std::vector<const char*>& inputs, const std::vector<const char*>& forms)
     {
@@ -189,7 +194,7 @@ protected:
 TEST_F(AutoFill, TheSelectedWebLoginIsOpenedInANewWindowAndFilled)
 {
     AddLogin("https://bank.example/login", "ann", "pw1");
-    ViewMembers::AutoSubmit(*m_view) = true;
+    SetAutoSubmit(true);
     ShowAndSelect({0});
     ASSERT_EQ(1, m_view->GetRecordList().GetItemCount());
     ScriptedModal modal;
@@ -230,7 +235,7 @@ TEST_F(AutoFill, FillsAsTheDesktopsRulesSay)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CRecord* login = AddLogin("http://bank.example/", c.user, "pw1");
-        ViewMembers::AutoSubmit(*m_view) = c.autoSubmit;
+        SetAutoSubmit(c.autoSubmit);
         Page(c.inputs, c.forms);
         m_browser.stateReads = 0;
         ScriptedModal modal;
@@ -322,7 +327,7 @@ TEST_F(AutoFill, FailuresEndWithTheMessageAndWhatWasFilledStays)
         m_browser.stateReads = 0;
         m_browser.readsUntilGone = 1 << 30;
         m_browser.redirectTo.clear();
-        ViewMembers::AutoSubmit(*m_view) = true;
+        SetAutoSubmit(true);
         c.arrange();
         zvtest::FakeDocument& page = Shown();
         ScriptedModal modal;
@@ -360,7 +365,7 @@ TEST_F(AutoFill, TheWaitForThePageHandsOnMessagesAndIsBounded)
     // The page completes only once the program has handled a message that
     // arrived while it loaded.
     SetAutoFillPageWaitMs(20000);
-    ViewMembers::AutoSubmit(*m_view) = true;
+    SetAutoSubmit(true);
     m_browser.loadingReads = 0;
     m_browser.onRead = [&](int read) {
         if (read == 1) ::PostMessageA(noting, WM_APP + 7, 0, 0);
@@ -409,6 +414,34 @@ TEST_F(AutoFill, WhileAFillWaitsTheCommandIsDisabledAndNotRunAgain)
     EXPECT_EQ((Texts{L"ann", L"pw1"}), m_page.Typed());
 }
 
+// "Auto-Submit Web Logins" switched in Options counts from the next fill
+// on, in the same window.
+TEST_F(AutoFill, AutoSubmitSwitchedInOptionsCountsAtOnce)
+{
+    AddLogin("http://bank.example/", "ann", "pw1");
+    ShowAndSelect({0});
+    for (const int submits : {1, 0}) {
+        SCOPED_TRACE(submits);
+        {
+            ScriptedModal options;
+            options.OnModal([&](CWnd& wnd) {
+                auto& sheet = static_cast<CPrefSettingPS&>(wnd);
+                ::SendMessageA(::GetDlgItem(sheet.GetActivePage()->m_hWnd, IDC_PREF_AUTO_SUBMIT), BM_CLICK, 0, 0);
+                sheet.PressButton(PSBTN_OK);
+            });
+            ::SendMessageA(m_view->m_hWnd, WM_COMMAND, ID_OPTIONS, 0);
+            EXPECT_TRUE(options.Unanswered().empty());
+        }
+        Page({"username", "password"}, {"loginform"});
+        m_browser.stateReads = 0;
+        ScriptedModal modal;
+        Command();
+        EXPECT_TRUE(modal.MessageTexts().empty());
+        EXPECT_EQ((Texts{L"ann", L"pw1"}), Shown().Typed());
+        EXPECT_EQ((Counts{submits}), Shown().Submits());
+    }
+}
+
 TEST_F(AutoFill, TheItemMenuCarriesTheCommand)
 {
     HMENU menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
@@ -428,7 +461,7 @@ TEST_F(AutoFill, TheItemMenuCarriesTheCommand)
 TEST_F(AutoFill, TheRecordEditorsAutofillButtonFillsItsRecord)
 {
     CRecord* login = AddLogin("http://bank.example/", "ann", "pw1");
-    ViewMembers::AutoSubmit(*m_view) = false;
+    SetAutoSubmit(false);
     ScriptedModal modal;
     bool enabled = false;
     modal.OnModal([&](CWnd& dlg) {

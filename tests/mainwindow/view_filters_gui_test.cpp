@@ -452,6 +452,56 @@ TEST_F(ViewFilters, TheViewMenuNamesWhatMaskAndDetailsWillDo)
     EXPECT_EQ("Un&mask\tCtrl+M | " + flipText, texts());
 }
 
+// The Edit menu's copy items name the selected record's labels and the Item
+// menu's attachment item what it will do, and both stay drawn as the rest
+// of the menu is: an image column, aligned shortcuts.
+TEST_F(ViewFilters, TheEditAndItemMenusNameTheRecordsLabelsAndKeepTheirLook)
+{
+    OpenWithRecords();
+    auto* bank = static_cast<CTypeItem*>(m_view->GetDatabase().GetTypes().FindByKey(TestKey(1).b));
+    ASSERT_NE(nullptr, bank);
+    bank->SetField(1, "Login");
+    m_view->FillRecordList();
+    CRecordListCtrl& list = m_view->GetRecordList();
+    list.SetItemState(-1, 0, LVIS_SELECTED);
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        if (std::string(list.GetRecordAt(row)->GetField(0)) == "Savings")
+            list.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ASSERT_NE(nullptr, m_view->GetSelectedRecord());
+    ASSERT_EQ(std::string("Savings"), std::string(m_view->GetSelectedRecord()->GetField(0)));
+    m_view->GetSelectedRecord()->SetField(1, "ann");
+
+    m_frame->InstallMainMenu(m_frame->BuildMainMenu());
+    HMENU bar = ::GetMenu(m_hFrame);
+    ASSERT_NE(nullptr, bar);
+    // The popup of the bar that holds the command, opened as the bar opens
+    // it; the item's text as it is drawn and whether it is drawn by the menu.
+    auto opened = [&](UINT command) {
+        for (int i = 0; i < ::GetMenuItemCount(bar); ++i) {
+            HMENU popup = ::GetSubMenu(bar, i);
+            if (!popup || ::GetMenuState(popup, command, MF_BYCOMMAND) == (UINT)-1) continue;
+            ::SendMessageA(m_hFrame, WM_INITMENUPOPUP, (WPARAM)popup, MAKELPARAM(i, FALSE));
+            CMenu* menu = CMenu::FromHandlePermanent(popup);
+            if (!menu || !menu->IsKindOf(RUNTIME_CLASS(BCMenu))) return std::string("<not a drawn menu>");
+            CString text;
+            static_cast<BCMenu*>(menu)->GetItemText(command, text, MF_BYCOMMAND);
+            MENUITEMINFOW info{};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_FTYPE;
+            ::GetMenuItemInfoW(popup, command, FALSE, &info);
+            std::string shown(text);
+            for (size_t at; (at = shown.find(" \t")) != std::string::npos;) shown.erase(at, 1);
+            return shown + ((info.fType & MFT_OWNERDRAW) ? "" : " <plain>");
+        }
+        return std::string("<no item>");
+    };
+    EXPECT_EQ("Copy Login\tCtrl+2", opened(ID_COPY_FIELD2));
+    const std::string first = opened(ID_COPY_FIELD1);
+    EXPECT_EQ(0u, first.find("Copy ")) << first;
+    EXPECT_EQ(std::string::npos, first.find("<plain>")) << first;
+    EXPECT_EQ("Add Attachment", opened(ID_ADD_ATTACHMENT));
+}
+
 TEST_F(ViewFilters, RecordEditorComboListsTheItemsAboveItsTwoFixedEntriesAndSelectsByKey)
 {
     OpenWithRecords();

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/items/Record.h"
 #include "core/items/TypeItem.h"
+#include "core/os/ProcessSeams.h"
 #include "core/prefs/AppPrefMgr.h"
+#include "core/store/AttachmentCrypter.h"
 #include "core/store/DatabaseObj.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/details/ZorvikanDetailView.h"
@@ -25,11 +28,14 @@
 #include "tests/support/WindowTexts.h"
 #include "tests/support/MemoryCanvas.h"
 #include "tests/support/RecordBuilder.h"
+#include "tests/support/ScopedReplace.h"
 #include "tests/support/ScriptedModal.h"
+#include "tests/support/TestText.h"
 #include "toolkit/ToolkitIds.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using zvtest::TestKey;
 
 const COLORREF kGround = RGB(0, 200, 0);
@@ -37,6 +43,14 @@ const COLORREF kGround = RGB(0, 200, 0);
 const COLORREF kFace = RGB(0xF0, 0xF0, 0xF0);
 const COLORREF kPressedFace = RGB(0xD8, 0xD8, 0xD8);
 const COLORREF kFrame = RGB(0xA0, 0xA0, 0xA0);
+
+// What was handed to the viewer, and whether it was there when handed.
+std::vector<std::pair<std::string, bool>> g_viewerOpened;
+intptr_t RecordViewerOpen(const CString& target)
+{
+    g_viewerOpened.emplace_back(std::string(target), ::GetFileAttributesA(target) != INVALID_FILE_ATTRIBUTES);
+    return 42;
+}
 
 class ViewPanes : public zvtest::AppWindowTest {
 protected:
@@ -165,6 +179,52 @@ TEST_F(ViewPanes, EveryClickOnACopyButtonMakesTheMainViewActiveAndStillClicks)
     ::CloseClipboard();
     Click(note);
     EXPECT_EQ(std::string(selected->GetNotes()), ClipboardText());
+}
+
+// "Open" beside the attachment hands the viewer a decrypted copy that is
+// still there when the viewer reads it, a moment later; the copy goes when
+// the program ends.
+TEST_F(ViewPanes, AnAttachmentOpenedFromThePaneStaysUntilTheProgramEnds)
+{
+    CUserItem* user = App().GetCurrentUser();
+    {
+        const fs::path source = m_root.WriteFile("scan.txt", "scanned passport");
+        CDatabaseObj db;
+        ASSERT_EQ(0, db.OpenInFolder(CAppPrefMgr::GetInstance()->GetUserDirectory(user)));
+        auto* record = static_cast<CRecord*>(db.GetRecords().NewItem());
+        record->SetField(0, "Passport");
+        record->SetAttachmentName("scan.txt");
+        record->SetAttachmentKey(NewAttachmentKeyText());
+        const CString files = CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user);
+        fs::create_directories(files.GetString());
+        CAttachmentCrypter crypter(record->GetAttachmentKey(), record->GetAttachmentFileName(), files);
+        ASSERT_EQ(0, crypter.EncryptFromFile(zvtest::WinPath(source)));
+        db.GetRecords().Add(record);
+        ASSERT_EQ(0, db.Save());
+    }
+    zvtest::ScopedReplace opener(&SetShellOpener, &RecordViewerOpen);
+    g_viewerOpened.clear();
+    OpenWindow();
+    CRecord* selected = m_view->GetSelectedRecord();
+    ASSERT_NE(nullptr, selected);
+    m_view->ShowDetails(selected);
+    CIconListButton& attachment = Pane().CopyButton(CZorvikanDetailView::kCopyAttachmentId);
+    ASSERT_TRUE(attachment.GetStyle() & WS_VISIBLE);
+
+    zvtest::ScriptedModal modal;
+    modal.OnModal([](CWnd& dlg) { zvtest::ScriptedModal::PressButton(dlg, IDOK); });  // "Open" is chosen
+    Click(attachment);
+    EXPECT_TRUE(modal.Unanswered().empty());
+    const fs::path copy = fs::path(CAppPrefMgr::GetTempDirectory().GetString()) / "scan.txt";
+    ASSERT_EQ(1u, g_viewerOpened.size());
+    EXPECT_EQ(zvtest::WinPath(copy), CString(g_viewerOpened[0].first.c_str()));
+    EXPECT_TRUE(g_viewerOpened[0].second);
+    // The viewer reads it after the click is over.
+    zvtest::PumpPendingMessages();
+    EXPECT_EQ("scanned passport", zvtest::ReadFileBytes(copy));
+
+    CloseWindow();
+    EXPECT_FALSE(fs::exists(copy));
 }
 
 TEST_F(ViewPanes, APanelSplitterDragMovesTheListsAtTheNextChildMouseMove)

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -404,7 +405,9 @@ TEST_F(ViewPrinting, TheListPrintsItsOwnRowsInItsOwnOrder)
     EXPECT_LT(one, five) << text;
 }
 
-TEST_F(ViewPrinting, NarrowColumnsKeepTheirWordsWholeOrEndThemWithAnEllipsis)
+// Every character of a cell reaches the paper: a word wider than its narrow
+// cell goes on over the cell's lines instead of ending with "...".
+TEST_F(ViewPrinting, NarrowColumnsPrintEveryCharacterOfTheirWords)
 {
     if (const std::string why = QueueUnusable(); !why.empty()) GTEST_SKIP() << "printing test skipped: " << why;
     // Every column shown, as on a new machine: each printed cell is a
@@ -412,23 +415,23 @@ TEST_F(ViewPrinting, NarrowColumnsKeepTheirWordsWholeOrEndThemWithAnEllipsis)
     CAppPrefMgr::GetInstance()->GetPrefs()->SetShowColumns(CZorvikanDesktopApp::GetPrefsSection(),
                                                            theApp.GetCurrentUser(), DefaultShowColumns());
     m_view->LoadListColumns(true);
-    AddRecord("Correspondence", "ab cd");
+    AddRecord("Correspondence", "https://bank.example/login");
     m_view->FillRecordList();
     zvtest::PumpPendingMessages();
     const std::string text = PrintedListText();
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(1u, Count(text, "Type")) << text;
-    // The word's start with an ellipsis, never its rest on lines below.
-    EXPECT_EQ(0u, Count(text, "Correspondence")) << text;
-    EXPECT_EQ(1u, Count(text, "Corr")) << text;
-    const std::string word = "Correspondence";
-    size_t from = 0;
-    for (size_t end = text.find('\n'); end != std::string::npos; from = end + 1, end = text.find('\n', from)) {
-        const std::string line = text.substr(from, end - from);
-        const size_t at = line.empty() ? std::string::npos : word.find(line);
-        EXPECT_TRUE(at == std::string::npos || at == 0) << "a piece of the word: " << line << "\n" << text;
+    // The text's pieces, in reading order, spell each word out whole.
+    std::vector<std::string> pieces;
+    std::istringstream words(text);
+    for (std::string piece; words >> piece;) pieces.push_back(piece);
+    for (const std::string word : {"Correspondence", "https://bank.example/login"}) {
+        size_t spelled = 0;
+        for (const std::string& piece : pieces)
+            if (spelled < word.size() && word.compare(spelled, piece.size(), piece) == 0) spelled += piece.size();
+        EXPECT_EQ(word.size(), spelled) << word << "\n" << text;
+        EXPECT_EQ(0u, Count(text, word)) << "the cell is narrower than the word\n" << text;
     }
-    EXPECT_NE(std::string::npos, text.find("...")) << text;
 }
 
 TEST_F(ViewPrinting, ARecordPrintsItsFieldsAndNotesAfterACancelledTry)

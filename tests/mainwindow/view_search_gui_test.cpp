@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/frame/MainFrm.h"
+#include "app/options/PrefSettingPS.h"
+#include "app/res/ShellDialogsRes.h"
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/items/Category.h"
 #include "core/items/DefaultItems.h"
@@ -227,6 +229,34 @@ TEST_F(ViewSearch, CaseWholeWordAndSearchedFieldsFollowTheUsersOptions)
             EXPECT_EQ(columns == 1 ? c.first : c.all, ListRecords());
         }
         CloseWindow();
+    }
+}
+
+// The searched fields chosen in Options count from the next search on, in
+// the same window.
+TEST_F(ViewSearch, TheSearchedFieldsChosenInOptionsCountAtOnce)
+{
+    WriteDatabase();
+    Prefs()->SetSearchColumns(User(), -1);
+    OpenWindow();
+    Type("bank");
+    EXPECT_EQ((Texts{"Inbox", "Loose", "Zeta bank"}), ListRecords());
+    for (const UINT choice : {IDC_PREF_SEARCH_FIELD1, IDC_PREF_SEARCH_ALL}) {
+        SCOPED_TRACE(choice);
+        zvtest::ScriptedModal modal;
+        modal.OnModal([&](CWnd& wnd) {
+            auto& sheet = static_cast<CPrefSettingPS&>(wnd);
+            ::SendMessageA(::GetDlgItem(sheet.GetActivePage()->m_hWnd, choice), BM_CLICK, 0, 0);
+            sheet.PressButton(PSBTN_OK);
+        });
+        Command(ID_OPTIONS);
+        EXPECT_TRUE(modal.Unanswered().empty());
+        Type("");
+        Type("bank");
+        // Field 2's "bankers" only when every field is searched.
+        EXPECT_EQ(choice == IDC_PREF_SEARCH_FIELD1 ? (Texts{"Loose", "Zeta bank"})
+                                                   : (Texts{"Inbox", "Loose", "Zeta bank"}),
+                  ListRecords());
     }
 }
 

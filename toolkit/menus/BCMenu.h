@@ -74,6 +74,9 @@ public:
                                 int& nPos);
     BOOL GetItemText(UINT nItem, CString& text, UINT nFlags) const;
     BOOL SetMenuText(UINT nItem, const char* text, UINT nFlags);
+    // A command's update: the item's record takes the text, so the item
+    // stays owner-drawn.
+    BOOL SetCommandItemText(UINT nPosition, UINT nID, LPCSTR lpszText) override;
     BOOL DeleteMenu(UINT nPosition, UINT nFlags);
     static BOOL IsBCMenu(CMenu* pMenu);
     static BOOL IsBCMenu(HMENU hMenu);

@@ -183,6 +183,15 @@ BOOL BCMenu::SetMenuText(UINT nItem, const char* text, UINT nFlags)
     return holder ? holder->SetMenuText((UINT)pos, text, MF_BYPOSITION) : FALSE;
 }
 
+BOOL BCMenu::SetCommandItemText(UINT nPosition, UINT nID, LPCSTR lpszText)
+{
+    if (nPosition < m_items.size() && m_items[nPosition]->commandId == nID)
+        return SetMenuText(nPosition, lpszText, MF_BYPOSITION);
+    if (SetMenuText(nID, lpszText, MF_BYCOMMAND)) return TRUE;
+    // An item without a record of this menu is a plain one.
+    return CMenu::SetCommandItemText(nPosition, nID, lpszText);
+}
+
 BOOL BCMenu::DeleteMenu(UINT nPosition, UINT nFlags)
 {
     if (!(nFlags & MF_BYPOSITION)) {
