@@ -17,7 +17,7 @@ const size_t kNewBytesBlock = 1u << 20;
 
 CLogEventsSerializer::CLogEventsSerializer(const CString& path, int64_t daysToKeep) : m_daysToKeep(daysToKeep)
 {
-    m_doc.OpenOrBeginDocument(path, kRootName);
+    m_doc.OpenOrBeginGrowingDocument(path, kRootName);
 }
 
 CLogEventsSerializer::~CLogEventsSerializer()
@@ -78,6 +78,7 @@ void CLogEventsSerializer::WriteAll(const std::vector<std::shared_ptr<CLogEvent>
     if (m_doc.GetRoot()->RemoveChildrenIf([&expired](const CXmlNode& n) { return expired.count(&n) != 0; })) {
         m_dirty = true;
         m_bytesValid = false;
+        ForgetFileBytes();
     }
 }
 
@@ -116,6 +117,7 @@ void CLogEventsSerializer::Remove(const std::shared_ptr<CLogEvent>& event)
     if (element && m_doc.GetRoot()->RemoveChild(element.get())) {
         m_dirty = true;
         m_bytesValid = false;
+        ForgetFileBytes();
     }
     event->SetElement(nullptr);
 }
@@ -129,7 +131,10 @@ void CLogEventsSerializer::Clear()
     m_bytesCount = 0;
     m_bytesValid = true;
     m_newBytes.clear();
+    ForgetFileBytes();
 }
+
+void CLogEventsSerializer::ForgetFileBytes() { m_fileCurrent = false; }
 
 void CLogEventsSerializer::Load(CLogEvents& log)
 {
@@ -183,6 +188,12 @@ int CLogEventsSerializer::SaveDocument()
     const CXmlNodePtr& root = m_doc.GetRoot();
     int result;
     if (m_doc.HasDocument() && root) {
+        // While no event left the file, only the run's events it does not
+        // hold yet are written, at its end.
+        if (m_fileCurrent && (result = AppendNewBytes()) == 0) {
+            m_dirty = false;
+            return 0;
+        }
         // After a removal the kept bytes of the file's events are made
         // again, once, in one pass; the run's events follow them.
         const std::vector<CXmlNodePtr>& children = root->GetChildren();
@@ -193,11 +204,31 @@ int CLogEventsSerializer::SaveDocument()
             m_bytesValid = true;
         }
         std::vector<const std::string*> parts(1, &m_eventBytes);
-        for (const std::string& block : m_newBytes) parts.push_back(&block);
+        size_t written = 0;
+        for (const std::string& block : m_newBytes) {
+            parts.push_back(&block);
+            written += block.size();
+        }
         result = m_doc.SaveDocument(parts);
+        m_fileCurrent = result == 0;
+        if (result == 0) m_newBytesInFile = written;
     } else {
         result = m_doc.SaveDocument();
     }
     if (result == 0) m_dirty = false;
+    return result;
+}
+
+int CLogEventsSerializer::AppendNewBytes()
+{
+    std::string added;
+    size_t at = 0;
+    for (const std::string& block : m_newBytes) {
+        if (at + block.size() > m_newBytesInFile)
+            added.append(block, m_newBytesInFile > at ? m_newBytesInFile - at : 0, std::string::npos);
+        at += block.size();
+    }
+    const int result = m_doc.AppendRootChildren(added);
+    if (result == 0) m_newBytesInFile = at;
     return result;
 }
