@@ -84,23 +84,31 @@ void CLogEventsSerializer::WriteAll(const std::vector<std::shared_ptr<CLogEvent>
 
 void CLogEventsSerializer::AppendEventBytes(std::string& out, const CLogEvent& event)
 {
+    const CLogEventParam& param = event.GetParam();
+    const CDateValue& date = param.m_date;
+    const CDateValue& last = m_stampDate;
+    if (m_stamp.IsEmpty() || date.wSecond != last.wSecond || date.wMinute != last.wMinute || date.wHour != last.wHour ||
+        date.wDay != last.wDay || date.wMonth != last.wMonth || date.wYear != last.wYear) {
+        m_stampDate = date;
+        m_stamp = date.FormatTimestamp();
+    }
     // As the element with one text element per non-empty field would be
     // written, in the file's field order.
-    const std::pair<const char*, CString> fields[] = {
-        {"Name", event.GetName()},
-        {"Action", event.GetAction()},
-        {"Description", event.GetDescription()},
-        {"Date", event.GetDate().FormatTimestamp()},
-        {"UserName", event.GetUserName()},
-        {"UserID", event.GetUserID()},
-        {"NewValue", event.GetNewValue()},
-        {"OldValue", event.GetOldValue()},
-        {"SystemName", event.GetSystemName()},
+    const std::pair<const char*, const CString*> fields[] = {
+        {"Name", &param.m_name},
+        {"Action", &param.m_action},
+        {"Description", &param.m_description},
+        {"Date", &m_stamp},
+        {"UserName", &param.m_userName},
+        {"UserID", &param.m_userID},
+        {"NewValue", &param.m_newValue},
+        {"OldValue", &param.m_oldValue},
+        {"SystemName", &param.m_systemName},
     };
     const size_t start = out.size();
     AppendUtf16LeBytes(out, u"<LogEvent>");
     const size_t opened = out.size();
-    for (const auto& field : fields) AppendTextElementBytes(out, field.first, field.second);
+    for (const auto& field : fields) AppendTextElementBytes(out, field.first, *field.second);
     if (out.size() == opened) {
         out.resize(start);
         AppendUtf16LeBytes(out, u"<LogEvent/>");

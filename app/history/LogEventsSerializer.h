@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "app/xml/XmlFileDocument.h"
+#include "core/values/DateValue.h"
 
-class CDateValue;
 class CLogEvent;
 class CLogEvents;
 
@@ -55,7 +55,7 @@ public:
 
 private:
     bool IsExpired(const CLogEvent& event, const CDateValue& now) const;
-    static void AppendEventBytes(std::string& out, const CLogEvent& event);
+    void AppendEventBytes(std::string& out, const CLogEvent& event);
     std::shared_ptr<CLogEvent> ReadEvent(const CXmlNodePtr& element);
     // An event left the document: the file is written whole at the next save.
     void ForgetFileBytes();
@@ -75,6 +75,10 @@ private:
     std::vector<std::string> m_newBytes;
     // One event's bytes on their way there.
     std::string m_scratch;
+    // The last event's date and its text: the events of an import share
+    // their second.
+    CDateValue m_stampDate;
+    CString m_stamp;
     // The file holds the root's children (as read or written) and the first
     // m_newBytesInFile bytes of the run's events.
     bool m_fileCurrent = true;
