@@ -229,6 +229,7 @@ int CLogEventsSerializer::SaveDocument()
 
 int CLogEventsSerializer::AppendNewBytes()
 {
+    if (!m_doc.KnowsFileEnd()) return -1;
     std::string added;
     size_t at = 0;
     for (const std::string& block : m_newBytes) {

@@ -66,6 +66,9 @@ public:
     // the system's error code of a write that was taken back: the caller
     // then writes the whole file.
     int AppendRootChildren(const std::string& bytes);
+    // Whether the file is known as this document left it (AppendRootChildren
+    // may write at its end).
+    bool KnowsFileEnd() const { return !m_fileTail.empty(); }
 
     // A new element not yet in the tree; null without a document or name.
     CXmlNodePtr MakeElement(const char* name) const;

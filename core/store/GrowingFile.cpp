@@ -28,17 +28,22 @@ int WriteBeforeTail(CFile& file, uint64_t knownSize, const std::string& tail, co
         return -1;
     }
     if (bytes.empty()) return 0;
-    // The new end of the file: the bytes, then the tail again. What lands
+    // The new end of the file is the bytes, then the tail again. What lands
     // past the old end goes first; the part over the old tail last.
-    std::string end;
-    end.reserve(bytes.size() + tail.size());
-    end += bytes;
-    end += tail;
+    const size_t over = tail.size();
     try {
         file.Seek((LONGLONG)knownSize, CFile::begin);
-        file.Write(end.data() + tail.size(), (UINT)(end.size() - tail.size()));
-        file.Seek((LONGLONG)tailAt, CFile::begin);
-        file.Write(end.data(), (UINT)tail.size());
+        if (bytes.size() >= over) {
+            file.Write(bytes.data() + over, (UINT)(bytes.size() - over));
+            file.Write(tail.data(), (UINT)tail.size());
+            file.Seek((LONGLONG)tailAt, CFile::begin);
+            file.Write(bytes.data(), (UINT)over);
+        } else {
+            const std::string end = bytes + tail;
+            file.Write(end.data() + over, (UINT)(end.size() - over));
+            file.Seek((LONGLONG)tailAt, CFile::begin);
+            file.Write(end.data(), (UINT)over);
+        }
         file.Flush();
     } catch (const CFileException& e) {
         // Shrinking needs no room on the disk; the tail goes back only if
