@@ -4,7 +4,9 @@
 // - a type filter switch: the records of one type, sorted, and the combo
 //   entries with their counts refilled;
 // - re-sorting the whole list by field 1 descending, by field 10 (dates) and
-//   by the notes column (falls back to icon, type and category);
+//   by the notes column (falls back to icon, type and category); beside
+//   them a plain stable sort of field 1's folded texts, taken once, the
+//   least a sort can cost;
 // - the tree's grouping and the panel's type rows;
 // - search as you type over every field: each keystroke's list of shown
 //   records, sorted, as the record list takes them (the filter combos'
@@ -28,6 +30,7 @@
 #include "core/items/TypeItem.h"
 #include "core/items/UniqueList.h"
 #include "core/values/CellCompare.h"
+#include "core/values/TolerantSort.h"
 #include "mainwindow/models/FilterComboModel.h"
 #include "mainwindow/models/RecordColumns.h"
 #include "mainwindow/models/RecordFilter.h"
@@ -125,6 +128,24 @@ void Run(int n)
         SortRecords(rows, sort.key, names);
         std::printf("%7d records  %-32s %8.1f ms\n", n, sort.what, MsSince(start));
     }
+    // What a sort costs at the least: field 1 folded once per record, then
+    // the same stable sort over those keys alone.
+    start = Clock::now();
+    {
+        std::vector<std::pair<std::string, CRecord*>> keyed(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            std::string text(rows[i]->GetField(0).GetString());
+            for (char& c : text)
+                if (c >= 'A' && c <= 'Z') c = (char)(c + ('a' - 'A'));
+            keyed[i] = {std::move(text), rows[i]};
+        }
+        std::vector<const std::pair<std::string, CRecord*>*> order(keyed.size());
+        for (size_t i = 0; i < keyed.size(); ++i) order[i] = &keyed[i];
+        StableSortTolerant(order.begin(), order.end(),
+                           [](const auto* a, const auto* b) { return a->first < b->first; });
+        for (size_t i = 0; i < order.size(); ++i) rows[i] = order[i]->second;
+    }
+    std::printf("%7d records  %-32s %8.1f ms\n", n, "plain key sort (field 1)", MsSince(start));
 
     start = Clock::now();
     std::vector<RecordGroup> groups = BuildTreeGroups(typeCombo, store.records, KEY_ALL, none);

@@ -88,6 +88,8 @@ public:
     CString GetNewValue() const { return m_param->m_newValue; }
     // 1: made in this run; 0: read from the log file.
     int IsNew() const { return m_param->m_isNew; }
+    // The fields themselves, for reading them all without copies.
+    const CLogEventParam& GetParam() const { return *m_param; }
 
     // The element an event read from the log file came from. Pruning
     // removes exactly this one.

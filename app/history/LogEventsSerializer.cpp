@@ -17,7 +17,7 @@ const size_t kNewBytesBlock = 1u << 20;
 
 CLogEventsSerializer::CLogEventsSerializer(const CString& path, int64_t daysToKeep) : m_daysToKeep(daysToKeep)
 {
-    m_doc.OpenOrBeginDocument(path, kRootName);
+    m_doc.OpenOrBeginGrowingDocument(path, kRootName);
 }
 
 CLogEventsSerializer::~CLogEventsSerializer()
@@ -78,28 +78,37 @@ void CLogEventsSerializer::WriteAll(const std::vector<std::shared_ptr<CLogEvent>
     if (m_doc.GetRoot()->RemoveChildrenIf([&expired](const CXmlNode& n) { return expired.count(&n) != 0; })) {
         m_dirty = true;
         m_bytesValid = false;
+        ForgetFileBytes();
     }
 }
 
 void CLogEventsSerializer::AppendEventBytes(std::string& out, const CLogEvent& event)
 {
+    const CLogEventParam& param = event.GetParam();
+    const CDateValue& date = param.m_date;
+    const CDateValue& last = m_stampDate;
+    if (m_stamp.IsEmpty() || date.wSecond != last.wSecond || date.wMinute != last.wMinute || date.wHour != last.wHour ||
+        date.wDay != last.wDay || date.wMonth != last.wMonth || date.wYear != last.wYear) {
+        m_stampDate = date;
+        m_stamp = date.FormatTimestamp();
+    }
     // As the element with one text element per non-empty field would be
     // written, in the file's field order.
-    const std::pair<const char*, CString> fields[] = {
-        {"Name", event.GetName()},
-        {"Action", event.GetAction()},
-        {"Description", event.GetDescription()},
-        {"Date", event.GetDate().FormatTimestamp()},
-        {"UserName", event.GetUserName()},
-        {"UserID", event.GetUserID()},
-        {"NewValue", event.GetNewValue()},
-        {"OldValue", event.GetOldValue()},
-        {"SystemName", event.GetSystemName()},
+    const std::pair<const char*, const CString*> fields[] = {
+        {"Name", &param.m_name},
+        {"Action", &param.m_action},
+        {"Description", &param.m_description},
+        {"Date", &m_stamp},
+        {"UserName", &param.m_userName},
+        {"UserID", &param.m_userID},
+        {"NewValue", &param.m_newValue},
+        {"OldValue", &param.m_oldValue},
+        {"SystemName", &param.m_systemName},
     };
     const size_t start = out.size();
     AppendUtf16LeBytes(out, u"<LogEvent>");
     const size_t opened = out.size();
-    for (const auto& field : fields) AppendTextElementBytes(out, field.first, field.second);
+    for (const auto& field : fields) AppendTextElementBytes(out, field.first, *field.second);
     if (out.size() == opened) {
         out.resize(start);
         AppendUtf16LeBytes(out, u"<LogEvent/>");
@@ -116,6 +125,7 @@ void CLogEventsSerializer::Remove(const std::shared_ptr<CLogEvent>& event)
     if (element && m_doc.GetRoot()->RemoveChild(element.get())) {
         m_dirty = true;
         m_bytesValid = false;
+        ForgetFileBytes();
     }
     event->SetElement(nullptr);
 }
@@ -129,7 +139,10 @@ void CLogEventsSerializer::Clear()
     m_bytesCount = 0;
     m_bytesValid = true;
     m_newBytes.clear();
+    ForgetFileBytes();
 }
+
+void CLogEventsSerializer::ForgetFileBytes() { m_fileCurrent = false; }
 
 void CLogEventsSerializer::Load(CLogEvents& log)
 {
@@ -183,6 +196,12 @@ int CLogEventsSerializer::SaveDocument()
     const CXmlNodePtr& root = m_doc.GetRoot();
     int result;
     if (m_doc.HasDocument() && root) {
+        // While no event left the file, only the run's events it does not
+        // hold yet are written, at its end.
+        if (m_fileCurrent && (result = AppendNewBytes()) == 0) {
+            m_dirty = false;
+            return 0;
+        }
         // After a removal the kept bytes of the file's events are made
         // again, once, in one pass; the run's events follow them.
         const std::vector<CXmlNodePtr>& children = root->GetChildren();
@@ -193,11 +212,32 @@ int CLogEventsSerializer::SaveDocument()
             m_bytesValid = true;
         }
         std::vector<const std::string*> parts(1, &m_eventBytes);
-        for (const std::string& block : m_newBytes) parts.push_back(&block);
+        size_t written = 0;
+        for (const std::string& block : m_newBytes) {
+            parts.push_back(&block);
+            written += block.size();
+        }
         result = m_doc.SaveDocument(parts);
+        m_fileCurrent = result == 0;
+        if (result == 0) m_newBytesInFile = written;
     } else {
         result = m_doc.SaveDocument();
     }
     if (result == 0) m_dirty = false;
+    return result;
+}
+
+int CLogEventsSerializer::AppendNewBytes()
+{
+    if (!m_doc.KnowsFileEnd()) return -1;
+    std::string added;
+    size_t at = 0;
+    for (const std::string& block : m_newBytes) {
+        if (at + block.size() > m_newBytesInFile)
+            added.append(block, m_newBytesInFile > at ? m_newBytesInFile - at : 0, std::string::npos);
+        at += block.size();
+    }
+    const int result = m_doc.AppendRootChildren(added);
+    if (result == 0) m_newBytesInFile = at;
     return result;
 }

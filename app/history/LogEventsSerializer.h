@@ -4,9 +4,10 @@
 // read from it are pruned once they are older than the days to keep, and the
 // document is written back whenever the log changes.
 //
-// The whole file is written for every event, so the bytes of the events
-// already written are kept: one more event costs its own bytes and one write
-// of the file, not a rewrite of every event. The document holds the events
+// The bytes of the events already written are kept, and while no event has
+// left the file since it was last written (or read) a save writes only the
+// new events' bytes, at the file's end (zvfile::WriteBeforeTail): one more
+// event costs its own bytes, however long the log. The document holds the events
 // read from the file; the run's events, which are only ever appended, are
 // kept as their bytes alone. The document is therefore changed through this
 // class only.
@@ -16,8 +17,8 @@
 #include <vector>
 
 #include "app/xml/XmlFileDocument.h"
+#include "core/values/DateValue.h"
 
-class CDateValue;
 class CLogEvent;
 class CLogEvents;
 
@@ -54,8 +55,13 @@ public:
 
 private:
     bool IsExpired(const CLogEvent& event, const CDateValue& now) const;
-    static void AppendEventBytes(std::string& out, const CLogEvent& event);
+    void AppendEventBytes(std::string& out, const CLogEvent& event);
     std::shared_ptr<CLogEvent> ReadEvent(const CXmlNodePtr& element);
+    // An event left the document: the file is written whole at the next save.
+    void ForgetFileBytes();
+    // The run's events the file does not hold yet, at its end (see
+    // CXmlFileDocument::AppendRootChildren).
+    int AppendNewBytes();
 
     CXmlFileDocument m_doc;
     int64_t m_daysToKeep;
@@ -69,4 +75,12 @@ private:
     std::vector<std::string> m_newBytes;
     // One event's bytes on their way there.
     std::string m_scratch;
+    // The last event's date and its text: the events of an import share
+    // their second.
+    CDateValue m_stampDate;
+    CString m_stamp;
+    // The file holds the root's children (as read or written) and the first
+    // m_newBytesInFile bytes of the run's events.
+    bool m_fileCurrent = true;
+    size_t m_newBytesInFile = 0;
 };

@@ -232,10 +232,10 @@ CXmlNodePtr CXmlDocument::CreateProcessingInstruction(const std::u16string& targ
     return std::make_shared<CXmlNode>(CXmlNode::kProcessingInstruction, target, data);
 }
 
-bool CXmlDocument::LoadBytes(const std::string& bytes)
+bool CXmlDocument::LoadBytes(const std::string& bytes, bool upToRootEnd, bool* restIgnored)
 {
     m_document->RemoveAllChildren();
-    if (!ParseXmlBytes(bytes, m_document)) {
+    if (!ParseXmlBytes(bytes, m_document, upToRootEnd, restIgnored)) {
         m_document->RemoveAllChildren();
         return false;
     }

@@ -76,8 +76,10 @@ public:
 
     // Replaces the contents with the parsed bytes. False, and the document
     // left empty, for text that is not well-formed XML or not in a known
-    // encoding. White space between elements is not kept.
-    bool LoadBytes(const std::string& bytes);
+    // encoding. White space between elements is not kept. With upToRootEnd
+    // the bytes after the root element's end are not read; restIgnored then
+    // tells whether they held more than white space.
+    bool LoadBytes(const std::string& bytes, bool upToRootEnd = false, bool* restIgnored = nullptr);
     // The document as UTF-16LE with a byte-order mark; every top-level node
     // ends with CR LF, elements are written without indentation.
     std::string SaveBytes() const;

@@ -1,6 +1,7 @@
 #include "app/xml/XmlFileDocument.h"
 
 #include "core/os/FileSystemOs.h"
+#include "core/store/GrowingFile.h"
 #include "core/store/ReplacingFile.h"
 #include "framework/CException.h"
 #include "framework/CFile.h"
@@ -55,14 +56,27 @@ int CXmlFileDocument::OpenDocument(const CString& path)
 {
     m_path = path;
     m_openError = 0;
+    m_fileTail.clear();
     if (!m_document) return 0;
     std::string bytes;
     const int read = ReadWholeFile(path, bytes);
     if (read == kErrorFileTooLarge) m_openError = read;
-    if (read != 0 || !m_document->LoadBytes(bytes)) return 0;
+    bool restIgnored = false;
+    if (read != 0 || !m_document->LoadBytes(bytes, m_growing, &restIgnored)) return 0;
     const auto& top = m_document->GetDocumentNode()->GetChildren();
     if (top.size() < 2) return 0;
     m_root = top[1];
+    std::string head, tail;
+    if (m_growing && !restIgnored && m_document->SaveBytesAround(*m_root, head, tail, true) &&
+        bytes.size() >= head.size() + tail.size() && bytes.compare(0, head.size(), head) == 0 &&
+        bytes.compare(bytes.size() - tail.size(), tail.size(), tail) == 0) {
+        // Begun and ended as this document writes a file, nothing after its
+        // root's end: its children's bytes are taken as written by it too,
+        // and new ones go at the end. A file left with more (a write cut
+        // short) is written whole at the first save.
+        m_fileSize = bytes.size();
+        m_fileTail = tail;
+    }
     return 1;
 }
 
@@ -72,6 +86,7 @@ int CXmlFileDocument::BeginDocument(const char* rootName)
     const CXmlNodePtr& doc = m_document->GetDocumentNode();
     doc->RemoveAllChildren();
     m_root.reset();
+    m_fileTail.clear();
     if (!doc->AppendChild(m_document->CreateProcessingInstruction(u"xml", XmlName(kDeclarationData)))) return 0;
     CXmlNodePtr root = m_document->CreateElement(XmlName(rootName));
     if (!doc->AppendChild(root)) return 0;
@@ -85,11 +100,18 @@ void CXmlFileDocument::OpenOrBeginDocument(const CString& path, const char* root
     if (!OpenDocument(path)) BeginDocument(rootName);
 }
 
+void CXmlFileDocument::OpenOrBeginGrowingDocument(const CString& path, const char* rootName)
+{
+    m_growing = true;
+    OpenOrBeginDocument(path, rootName);
+}
+
 int CXmlFileDocument::SaveDocument()
 {
     if (!m_document) return -1;
     const std::string bytes = m_document->SaveBytes();
     const std::string* const parts[] = {&bytes};
+    m_fileTail.clear();
     return WriteFile(parts, 1);
 }
 
@@ -105,7 +127,30 @@ int CXmlFileDocument::SaveDocument(const std::vector<const std::string*>& rootCh
     parts.push_back(&head);
     parts.insert(parts.end(), rootChildParts.begin(), rootChildParts.end());
     parts.push_back(&tail);
-    return WriteFile(parts.data(), (int)parts.size());
+    m_fileTail.clear();
+    const int result = WriteFile(parts.data(), (int)parts.size());
+    if (result == 0) {
+        m_fileSize = head.size() + bytes + tail.size();
+        m_fileTail = tail;
+    }
+    return result;
+}
+
+int CXmlFileDocument::AppendRootChildren(const std::string& bytes)
+{
+    std::string head, tail;
+    if (!m_document || !m_root || m_fileTail.empty() || !m_document->SaveBytesAround(*m_root, head, tail, true) ||
+        tail != m_fileTail)
+        return -1;
+    if (bytes.empty()) return 0;
+    if (m_fileSize + bytes.size() > kMaxFileBytes) return kErrorFileTooLarge;
+    const int result = zvfile::WriteBeforeTail(m_path, m_fileSize, tail, bytes);
+    if (result != 0) {
+        m_fileTail.clear();
+        return result;
+    }
+    m_fileSize += bytes.size();
+    return 0;
 }
 
 int CXmlFileDocument::WriteFile(const std::string* const parts[], int count) const

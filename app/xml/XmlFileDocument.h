@@ -45,6 +45,10 @@ public:
     int BeginDocument(const char* rootName);
     // OpenDocument, else BeginDocument.
     void OpenOrBeginDocument(const CString& path, const char* rootName);
+    // The same for a file that grows at its end (SaveDocument with kept
+    // bytes): what follows the root's end is not read, as a write cut short
+    // may leave bytes there.
+    void OpenOrBeginGrowingDocument(const CString& path, const char* rootName);
     // Writes the document to the file path through a temporary file. 0, or
     // the system's error code (callers need not look at it).
     int SaveDocument();
@@ -54,6 +58,17 @@ public:
     // out again. The parts stand for all the root's children, also for
     // children the tree does not hold.
     int SaveDocument(const std::vector<const std::string*>& rootChildParts);
+    // Writes the bytes of root children added after the last ones the file
+    // holds, where the root's end tag stands, and the end after them again
+    // (zvfile::WriteBeforeTail), while the file is as this document last
+    // wrote it or, for a growing document, read it (its start and end as
+    // this document writes them). 0; -1 when the file is not known so, or
+    // the system's error code of a write that was taken back: the caller
+    // then writes the whole file.
+    int AppendRootChildren(const std::string& bytes);
+    // Whether the file is known as this document left it (AppendRootChildren
+    // may write at its end).
+    bool KnowsFileEnd() const { return !m_fileTail.empty(); }
 
     // A new element not yet in the tree; null without a document or name.
     CXmlNodePtr MakeElement(const char* name) const;
@@ -82,6 +97,11 @@ private:
     CXmlNodePtr m_root;
     CString m_path;
     int m_openError = 0;
+    // The file as this document last wrote or read it: its length and the
+    // bytes after the root's children (empty: not known).
+    bool m_growing = false;
+    uint64_t m_fileSize = 0;
+    std::string m_fileTail;
 };
 
 // ASCII names and ANSI texts as the document holds them.

@@ -93,7 +93,10 @@ bool DecodeBytes(const std::string& bytes, std::u16string& out)
 
 class Parser {
 public:
-    explicit Parser(std::u16string text) : m_s(std::move(text)) { NormaliseLineEnds(); }
+    Parser(std::u16string text, bool upToRootEnd) : m_s(std::move(text)), m_upToRootEnd(upToRootEnd)
+    {
+        NormaliseLineEnds();
+    }
 
     bool Parse(const CXmlNodePtr& document)
     {
@@ -130,6 +133,7 @@ public:
                 if (!Take(u'>')) return false;
                 FlushText();
                 open.pop_back();
+                if (open.empty() && m_upToRootEnd) return RootEnded();
             } else if (Starts(u"<")) {
                 if (open.empty() && haveRoot) return false;  // one root element only
                 bool empty = false;
@@ -139,6 +143,7 @@ public:
                 parent->AppendChild(element);
                 if (open.empty()) haveRoot = true;
                 if (!empty) open.push_back(element);
+                if (empty && open.empty() && m_upToRootEnd) return RootEnded();
             } else {
                 std::u16string text;
                 if (!ParseText(text)) return false;
@@ -153,7 +158,17 @@ public:
         return open.empty() && haveRoot;
     }
 
+    // Whether anything but white space followed the root's end (read up to
+    // the root's end only).
+    bool RestIgnored() const { return m_restIgnored; }
+
 private:
+    bool RootEnded()
+    {
+        m_restIgnored = !IsAllSpace(m_s.substr(m_pos));
+        return true;
+    }
+
     void NormaliseLineEnds()
     {
         std::u16string out;
@@ -329,16 +344,27 @@ private:
 
     std::u16string m_s;
     size_t m_pos = 0;
+    bool m_upToRootEnd;
+    bool m_restIgnored = false;
     CXmlNode* m_textParent = nullptr;  // where the gathered text goes
     std::u16string m_text;
 };
 
 }  // namespace
 
-bool ParseXmlBytes(const std::string& bytes, const CXmlNodePtr& document)
+bool ParseXmlBytes(const std::string& bytes, const CXmlNodePtr& document, bool upToRootEnd, bool* restIgnored)
 {
+    if (restIgnored) *restIgnored = false;
     std::u16string text;
-    if (!DecodeBytes(bytes, text)) return false;
-    Parser parser(std::move(text));
-    return parser.Parse(document);
+    if (!DecodeBytes(bytes, text)) {
+        // A write cut short after the root's end may leave half a UTF-16
+        // character at the very end.
+        if (!upToRootEnd || bytes.size() % 2 == 0 || !DecodeBytes(bytes.substr(0, bytes.size() - 1), text))
+            return false;
+        if (restIgnored) *restIgnored = true;
+    }
+    Parser parser(std::move(text), upToRootEnd);
+    const bool parsed = parser.Parse(document);
+    if (restIgnored) *restIgnored = *restIgnored || parser.RestIgnored();
+    return parsed;
 }

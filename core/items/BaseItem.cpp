@@ -91,6 +91,12 @@ void CBaseItem::SetField(int index, const CString& text)
 
 CString CBaseItem::GetField(int index) const { return IsFieldIndex(index) ? m_fields[index] : CString(); }
 
+const CString& CBaseItem::FieldText(int index) const
+{
+    static const CString empty;
+    return IsFieldIndex(index) ? m_fields[index] : empty;
+}
+
 bool CBaseItem::HasFieldText(int index) const { return IsFieldIndex(index) && !m_fields[index].IsEmpty(); }
 
 void CBaseItem::SetFieldsFrom(const CStringArray& strings)

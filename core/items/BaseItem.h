@@ -82,6 +82,8 @@ public:
     // reading outside gives an empty text.
     void SetField(int index, const CString& text);
     CString GetField(int index) const;
+    // The same without a copy, for reading many fields in a row.
+    const CString& FieldText(int index) const;
     bool HasFieldText(int index) const;
     // Field i = strings[i] for the entries given, empty for the rest.
     void SetFieldsFrom(const CStringArray& strings);

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -185,4 +186,59 @@ int16_t CompareSortText(const CString& a, const CString& b, bool ignoreCase)
         return static_cast<int16_t>(fa < fb ? -1 : (fa > fb ? 1 : 0));
     }
     return static_cast<int16_t>(CompareText(a, b, ignoreCase));
+}
+
+namespace {
+
+const uint8_t kKindDate = CellSortKey::kDate, kKindVersion = CellSortKey::kVersion, kKindNumber = CellSortKey::kNumber;
+
+template <typename T> int Sign(T a, T b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+}  // namespace
+
+CellSortKey CCellSortKeys::Add(const CString& text)
+{
+    CellSortKey key{};
+    CellDate date;
+    if (ParseCellDate(text, date)) {
+        key.kinds |= kKindDate;
+        // Month and day are 0..31 once parsed: packed below the year they
+        // order as the comparison orders them.
+        key.date = (int64_t)date.year * 65536 + date.month * 256 + date.day;
+    }
+    if (ParseCellVersion(text, key.version)) key.kinds |= kKindVersion;
+    if (StartsWithDigit(text)) {
+        key.kinds |= kKindNumber;
+        key.number = ParseCellNumber(text, m_ignoreCase ? 1 : 0);
+    }
+    // The text as the comparison reads it: up to its first zero byte, A-Z as
+    // a-z when case is ignored. Its first bytes decide most comparisons
+    // without a look at the store; no text holds a zero byte, so the zeros
+    // that fill a short prefix order it before any longer text.
+    const char* p = text.GetString();
+    key.textOffset = (uint32_t)m_folded.size();
+    for (; *p; ++p) {
+        char c = *p;
+        if (m_ignoreCase && c >= 'A' && c <= 'Z') c = (char)(c + ('a' - 'A'));
+        const size_t at = m_folded.size() - key.textOffset;
+        if (at < 8) key.prefix |= (uint64_t)(unsigned char)c << (56 - 8 * at);
+        m_folded.push_back(c);
+    }
+    key.textLength = (uint32_t)(m_folded.size() - key.textOffset);
+    return key;
+}
+
+int CCellSortKeys::Compare(const CellSortKey& a, const CellSortKey& b) const
+{
+    const uint8_t both = a.kinds & b.kinds;
+    if (both & kKindDate) return Sign(a.date, b.date);
+    if (both & kKindVersion) return Sign(a.version, b.version);
+    if (both & kKindNumber) return Sign(a.number, b.number);
+    if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+    // Equal first bytes: a text of 8 bytes or fewer is then equal to the other.
+    if (a.textLength <= 8 || b.textLength <= 8) return Sign(a.textLength, b.textLength);
+    const size_t shorter = (a.textLength < b.textLength ? a.textLength : b.textLength) - 8;
+    const int bytes = std::memcmp(m_folded.data() + a.textOffset + 8, m_folded.data() + b.textOffset + 8, shorter);
+    if (bytes != 0) return bytes < 0 ? -1 : 1;
+    return Sign(a.textLength, b.textLength);
 }

@@ -4,6 +4,8 @@
 // user locale's decimal separator, date separator and date order, which the
 // application hands over once at start-up.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "framework/CString.h"
 
@@ -36,3 +38,34 @@ float ParseCellNumber(const CString& text, int ignoreCase);
 // cycle): sort with StableSortTolerant (core/TolerantSort.h), never with
 // std::sort.
 int16_t CompareSortText(const CString& a, const CString& b, bool ignoreCase);
+
+// What CompareSortText reads of one cell, worked out once per cell: a sort
+// of n cells compares n log n times but parses and folds each text once.
+// Plain data, left unset until CCellSortKeys::Add makes it.
+struct CellSortKey {
+    // Bits of kinds: what else the text reads as.
+    static constexpr uint8_t kDate = 1, kVersion = 2, kNumber = 4;
+    int64_t date;     // year, month and day packed in that order
+    uint64_t prefix;  // the folded text's first 8 bytes, the first the highest
+    uint32_t version;
+    float number;
+    uint32_t textOffset, textLength;  // the folded text in its keys' store
+    uint8_t kinds;
+};
+
+// The keys of one sort: their folded texts live here.
+class CCellSortKeys {
+public:
+    // textBytes: room made at once for the folded texts.
+    explicit CCellSortKeys(bool ignoreCase, size_t textBytes = 0) : m_ignoreCase(ignoreCase)
+    {
+        m_folded.reserve(textBytes);
+    }
+    CellSortKey Add(const CString& text);
+    // The sign of CompareSortText over the two keys' texts.
+    int Compare(const CellSortKey& a, const CellSortKey& b) const;
+
+private:
+    bool m_ignoreCase;
+    std::string m_folded;
+};

@@ -8,7 +8,11 @@
 #include "app/history/LogEvents.h"
 #include "app/history/LogEventsSerializer.h"
 #include "tests/app/XmlTestSupport.h"
+#include "core/os/ProcessSeams.h"
+#include "core/store/GrowingFile.h"
+#include "tests/support/FailingFile.h"
 #include "tests/support/FixedClock.h"
+#include "tests/support/ScopedReplace.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestText.h"
 #include "tests/support/TimeZone.h"
@@ -377,6 +381,93 @@ TEST_F(EventLogTest, TheViewerListsTheLatestEventFirstWithSortableDates)
     EXPECT_EQ(std::string(GetThisComputerName()), std::string(row[5]));
     EXPECT_STREQ("Date,166;Event,90;Description,90;Action,90;User,90;Computer,90", kEventViewerHeadings);
     EXPECT_TRUE(EventViewerRows(CLogEvents("")).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// One more event goes where the file ends. Wherever the write stops, the file
+// holds its old events: a write cut short while the file grows leaves the old
+// file (cut back when the program lives on; followed by bytes the log does not
+// read when it dies there), and the log read from what such a death leaves
+// writes the file whole at its next event.
+TEST_F(EventLogTest, AnEventAtTheFilesEndLeavesItWholeWhereverTheWriteStops)
+{
+    const std::string old = LogFile(EventXml(u"Lock application", u"2026-03-10 09:08:07 +0000", u"one") +
+                                    EventXml(u"Lock application", u"2026-03-10 09:08:08 +0000", u"two"));
+    const std::string tail = Utf16LeBytes(u"</LogEvents>\r\n");
+    const std::string added = Utf16LeBytes(EventXml(u"Lock application", u"2026-03-11 10:00:00 +0000", u"three"));
+    const std::string grown = old.substr(0, old.size() - tail.size()) + added + tail;
+    const std::string end = added + tail;             // the file's new end, from where the old tail starts
+    const size_t growing = end.size() - tail.size();  // the bytes past the old end, written first
+    for (size_t cut = 0; cut <= end.size(); ++cut) {
+        SCOPED_TRACE("write stopped after " + std::to_string(cut) + " bytes");
+        zvtest::FailingFile file(old.data(), (UINT)old.size());
+        file.FailWritesAfter(cut);
+        const int result = zvfile::WriteBeforeTail(file, old.size(), tail, added);
+        const std::string now(file.GetContents().begin(), file.GetContents().end());
+        if (cut == end.size()) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(now, grown) << "the bytes a whole write gives";
+        } else if (cut < growing) {
+            EXPECT_EQ(result, 112);
+            EXPECT_EQ(now, old) << "cut back";
+            // What the program's death at that byte leaves: the old file and
+            // the new end's first bytes past it.
+            dir.WriteFile("EventsLog.xml", old + end.substr(tail.size(), cut));
+            CLogEvents log(PathOf("EventsLog.xml"));
+            log.Load();
+            EXPECT_EQ(DescriptionsInFile(PathOf("EventsLog.xml")), (std::vector<std::string>{"one", "two"}));
+            clock.Set("2026-03-11 10:00:00");
+            log.AddEvent("Lock application", "Application locked", "A", "four");
+            EXPECT_EQ(DescriptionsInFile(PathOf("EventsLog.xml")), (std::vector<std::string>{"one", "two", "four"}));
+        } else {
+            // The old tail is written over in one write of its length, within
+            // the file; a write refused there is reported.
+            EXPECT_EQ(result, 112);
+        }
+    }
+    // A flush that fails takes the new end back.
+    zvtest::FailingFile unflushed(old.data(), (UINT)old.size());
+    unflushed.FailFlush();
+    EXPECT_NE(zvfile::WriteBeforeTail(unflushed, old.size(), tail, added), 0);
+    EXPECT_EQ(std::string(unflushed.GetContents().begin(), unflushed.GetContents().end()), old);
+    // A file not of the length or end it was left with is not written.
+    for (uint64_t size : {(uint64_t)old.size() - 2, (uint64_t)old.size() + 2}) {
+        zvtest::FailingFile other(old.data(), (UINT)old.size());
+        EXPECT_EQ(zvfile::WriteBeforeTail(other, size, tail, added), -1);
+        EXPECT_EQ(std::string(other.GetContents().begin(), other.GetContents().end()), old);
+    }
+    zvtest::FailingFile otherEnd(old.data(), (UINT)old.size());
+    EXPECT_EQ(zvfile::WriteBeforeTail(otherEnd, old.size(), Utf16LeBytes(u"</Other>\r\n"), added), -1);
+}
+
+int RefuseReplace(const CString&, const CString&) { return 5; }
+
+// After the file is read (or written), an event is written at its end, not as
+// a new file put in place of the old one: it reaches the file though no file
+// could be replaced now, with the bytes a whole write would give.
+TEST_F(EventLogTest, LaterEventsReachTheFileWithoutReplacingIt)
+{
+    clock.Set("2026-03-10 09:08:07");
+    const std::string fixture = zvtest::ReadFileBytes(zvtest::FixturePath("xml/EventsLog.xml"));
+    dir.WriteFile("EventsLog.xml", fixture);
+    const std::string closing = Utf16LeBytes(u"</LogEvents>\r\n");
+    const CString host = GetThisComputerName();
+    const std::u16string system = host.IsEmpty() ? u"" : u"<SystemName>" + U16(host) + u"</SystemName>";
+    auto event = [&](const char16_t* description) {
+        return Utf16LeBytes(
+            u"<LogEvent><Name>Log on</Name><Action>Log on Failed</Action><Description>" + std::u16string(description) +
+            u"</Description><Date>2026-03-10 09:08:07 +0000</Date><UserName>A</UserName>" + system + u"</LogEvent>");
+    };
+    CLogEvents log(PathOf("EventsLog.xml"));
+    log.Load();
+    zvtest::ScopedReplace refuse(&SetBeforeReplaceHook, &RefuseReplace);
+    log.AddEvent("Log on", "Log on Failed", "A", "one");
+    log.AddEvent("Log on", "Log on Failed", "A", "two");
+    EXPECT_EQ(zvtest::ReadFileBytes(dir / "EventsLog.xml"),
+              fixture.substr(0, fixture.size() - closing.size()) + event(u"one") + event(u"two") + closing);
 }
 
 }  // namespace

@@ -272,3 +272,86 @@ TEST_F(CellCompare, ConsistentCellsSortInOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// Cells of every kind the comparison tells apart, and texts close to them.
+const char* const kMixedCells[] = {
+    "",
+    "0",
+    "9",
+    "10",
+    "010",
+    "-3",
+    "-",
+    ".5",
+    "1.5",
+    "1,5",
+    "10a",
+    "10B",
+    "12 kg",
+    "12 lb",
+    "3/5/2009",
+    "03/05/09",
+    "12/2009",
+    "2009/12",
+    "5/3",
+    "13/5/09",
+    "31/12/99",
+    "2009",
+    "1.2.3.4",
+    "1.2.3.40",
+    "1.2.3",
+    "1.2.3.4.5",
+    "5.3.2009",
+    "2009-12-31",
+    "apple",
+    "Apple",
+    "APPLE",
+    "apple pie",
+    "Zeta",
+    "zeta",
+    "_under",
+    "[bracket",
+    "\xe9t\xe9",
+    "\xc9T\xc9",
+    "a\tb",
+    "4294967296/1/1",
+    "99999999999999999999",
+    "1e5",
+    "0.0.0.0",
+    "255.255.255.255",
+    "7/7",
+    "7/77",
+};
+
+// The keys order every pair of cells as the comparison does, in each
+// locale form and with and without case.
+TEST(CellSortKeys, OrderEveryPairAsTheComparison)
+{
+    struct Locale {
+        char decimal, date;
+        int order;
+    };
+    const Locale locales[] = {{'.', '/', kDateOrderMonthDayYear},
+                              {',', '.', kDateOrderDayMonthYear},
+                              {'.', '-', kDateOrderYearMonthDay},
+                              {0, 0, kDateOrderMonthDayYear}};
+    for (const Locale& locale : locales) {
+        SetLocaleFormats(locale.decimal, locale.date, locale.order);
+        for (bool ignoreCase : {true, false}) {
+            CCellSortKeys keys(ignoreCase);
+            std::vector<CellSortKey> made;
+            for (const char* cell : kMixedCells) made.push_back(keys.Add(cell));
+            for (size_t i = 0; i < made.size(); ++i)
+                for (size_t j = 0; j < made.size(); ++j)
+                    EXPECT_EQ(Sign(CompareSortText(kMixedCells[i], kMixedCells[j], ignoreCase)),
+                              keys.Compare(made[i], made[j]))
+                        << "'" << kMixedCells[i] << "' vs '" << kMixedCells[j] << "' locale " << locale.date << " case "
+                        << ignoreCase;
+        }
+    }
+    SetLocaleFormats(0, 0, 0);
+}
+
+}  // namespace

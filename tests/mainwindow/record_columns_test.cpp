@@ -2,10 +2,12 @@
 // clicks and the record comparison with its fall-back columns.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/values/CellCompare.h"
+#include "core/values/TolerantSort.h"
 #include "mainwindow/models/RecordColumns.h"
 #include "tests/support/RecordBuilder.h"
 
@@ -272,6 +274,65 @@ TEST_F(RecordColumnsTest, BatchInsertPlacesMatchOneInsertAfterAnother)
         EXPECT_EQ(oneByOne, batch) << "rows " << c.rows.size() << ", added " << c.added.size() << ", key " << std::hex
                                    << c.sortKey;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The list sort orders generated records exactly as a stable sort through
+// the record comparison does (the insertions' own), whatever the column,
+// direction and locale form, ties and mixed kinds of cells included: the
+// keys it takes once must answer every comparison as the cells would.
+TEST_F(RecordColumnsTest, SortGivesTheComparisonsOrderOverGeneratedRecords)
+{
+    const char* const cells[] = {"",        "10",        "9",        "-3",       ".5",         "1,5",      "10a",
+                                 "10B",     "12 kg",     "3/5/2009", "03/05/09", "12/2009",    "5.3.2009", "2009",
+                                 "1.2.3.4", "1.2.3.40",  "apple",    "Apple",    "APPLE",      "Zeta",     "zeta",
+                                 "_x",      "\xe9t\xe9", "mail 4",   "mail 40",  "2009-12-31", "13/5/09",  "7/77"};
+    const char* const dates[] = {"March 05, 2009", "December 01, 2008", "March 05, 2009", "", "junk", "May 31, 1999"};
+    db.AddType("Beta", 1);
+    db.AddType("alpha", 2);
+    db.AddType("10 Ten", 3);
+    db.AddCategory("Home", 7);
+    db.AddCategory("home", 8);
+    db.AddCategory("2009", 9);
+    std::mt19937 random(2026);
+    const size_t cellCount = sizeof(cells) / sizeof(cells[0]);
+    std::vector<CRecord*> records;
+    for (int i = 0; i < 600; ++i) {
+        const uint8_t category = (uint8_t)(random() % 4);
+        CRecord* r = db.AddRecord((uint8_t)(random() % 5), category == 0 ? 0 : (uint8_t)(6 + category), {});
+        // Few distinct values per field, so that the fall-back columns decide.
+        for (int f = 0; f < 9; ++f) r->SetField(f, cells[random() % (f < 2 ? 6 : cellCount)]);
+        r->SetField(9, dates[random() % 6]);
+        r->SetIcon((WORD)(random() % 4));
+        if (random() % 3 == 0) r->SetMainText("notes");
+        if (random() % 5 == 0) r->SetAttachmentName("a.txt");
+        records.push_back(r);
+    }
+    struct Locale {
+        char decimal, date;
+        int order;
+    };
+    const Locale locales[] = {
+        {'.', '/', kDateOrderMonthDayYear}, {',', '.', kDateOrderDayMonthYear}, {'.', '-', kDateOrderYearMonthDay}};
+    for (const Locale& locale : locales) {
+        SetLocaleFormats(locale.decimal, locale.date, locale.order);
+        for (uint32_t direction : {0x10000u, 0u}) {
+            for (int column = 0; column <= 15; ++column) {
+                const uint32_t key = direction | (uint32_t)column;
+                std::vector<CRecord*> expected = records;
+                StableSortTolerant(expected.begin(), expected.end(), [&](const CRecord* a, const CRecord* b) {
+                    return CompareRecords(*a, *b, key, Names()) < 0;
+                });
+                std::vector<CRecord*> sorted = records;
+                SortRecords(sorted, key, Names());
+                EXPECT_EQ(expected, sorted) << "key " << std::hex << key << " date separator " << locale.date;
+            }
+        }
+    }
+    SetLocaleFormats(0, 0, kDateOrderMonthDayYear);
 }
 
 }  // namespace
