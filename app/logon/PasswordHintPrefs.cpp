@@ -14,16 +14,6 @@ namespace {
 
 std::shared_ptr<CAppPrefs> Prefs() { return CAppPrefMgr::GetInstance()->GetPrefs(); }
 
-// A stored buffer, freed when it goes.
-struct StoredBuffer {
-    explicit StoredBuffer(CAppPrefs::BufferPair pair) : buffer(pair.buffer), length(pair.buffer ? pair.length : 0) {}
-    ~StoredBuffer() { delete[] buffer; }
-    StoredBuffer(const StoredBuffer&) = delete;
-    StoredBuffer& operator=(const StoredBuffer&) = delete;
-    BYTE* buffer;
-    int length;
-};
-
 void StoreBuffer(void (CAppPrefs::*setter)(CUserItem*, const BYTE*, int), CUserItem* user,
                  const std::vector<BYTE>& buffer)
 {
@@ -65,7 +55,7 @@ int CPasswordHint::GetHintState()
 {
     std::shared_ptr<CAppPrefs> prefs = Prefs();
     if (prefs->GetHintQuestionNumber(m_pUser) > 0) return kHintBehindQuestion;
-    StoredBuffer hint(prefs->GetHintBuffer(m_pUser));
+    CAppPrefs::HeldBuffer hint(prefs->GetHintBuffer(m_pUser));
     return hint.length > 0 ? kHintWithoutQuestion : kHintNone;
 }
 
@@ -79,7 +69,7 @@ bool CPasswordHint::CheckAnswer(const CSecretString& answer)
     if (number < 1) return false;
     CString question = GetHintQuestionText(number);
     if (question.IsEmpty()) return false;
-    StoredBuffer check(prefs->GetHintQuestionBuffer(m_pUser));
+    CAppPrefs::HeldBuffer check(prefs->GetHintQuestionBuffer(m_pUser));
     if (check.length < 1) return false;
     return DecryptText(answer, check.buffer, check.length) == question;
 }
@@ -88,7 +78,7 @@ CString CPasswordHint::GetHint(const CSecretString& key, int mode)
 {
     if (key.IsEmpty()) return CString();
     if (mode == kHintKeyAnswer && !CheckAnswer(key)) return CString();
-    StoredBuffer hint(Prefs()->GetHintBuffer(m_pUser));
+    CAppPrefs::HeldBuffer hint(Prefs()->GetHintBuffer(m_pUser));
     if (hint.length <= 0) return CString();
     return DecryptText(key, hint.buffer, hint.length);
 }

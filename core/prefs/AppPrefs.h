@@ -28,6 +28,15 @@ public:
         BYTE* buffer;
         int length;
     };
+    // A handed-out buffer held for a scope and freed when it goes.
+    struct HeldBuffer {
+        explicit HeldBuffer(BufferPair pair) : buffer(pair.buffer), length(pair.buffer ? pair.length : 0) {}
+        ~HeldBuffer() { delete[] buffer; }
+        HeldBuffer(const HeldBuffer&) = delete;
+        HeldBuffer& operator=(const HeldBuffer&) = delete;
+        BYTE* buffer;
+        int length;
+    };
 
     virtual ~CAppPrefs() {}
 

@@ -24,24 +24,14 @@ bool FolderExists(const CString& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// A buffer the preferences handed out, freed when it goes.
-struct OwnedBuffer {
-    explicit OwnedBuffer(CAppPrefs::BufferPair pair) : buffer(pair.buffer), length(pair.buffer ? pair.length : 0) {}
-    ~OwnedBuffer() { delete[] buffer; }
-    OwnedBuffer(const OwnedBuffer&) = delete;
-    OwnedBuffer& operator=(const OwnedBuffer&) = delete;
-    BYTE* buffer;
-    int length;
-};
-
 // The hint as the older version kept it: its question number, the check of
 // the question's answer and the encrypted hint. Taken over whole, or the user
 // would meet the log-on without the hint it set.
 void CopyHintForm(CUserItem* user, CAppPrefs& source, CAppPrefs& target)
 {
-    OwnedBuffer hint(source.GetHintBuffer(user));
+    CAppPrefs::HeldBuffer hint(source.GetHintBuffer(user));
     if (hint.length <= 0) return;
-    OwnedBuffer check(source.GetHintQuestionBuffer(user));
+    CAppPrefs::HeldBuffer check(source.GetHintQuestionBuffer(user));
     target.SetHintQuestionNumber(user, source.GetHintQuestionNumber(user));
     target.SetHintQuestionBuffer(user, check.length > 0 ? check.buffer : nullptr, check.length);
     target.SetHintBuffer(user, hint.buffer, hint.length);
