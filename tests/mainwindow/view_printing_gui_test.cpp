@@ -468,21 +468,20 @@ TEST_F(ViewPrinting, ARecordPrintsItsFieldsAndNotesAfterACancelledTry)
     EXPECT_EQ(0u, Count(listText, "Category:"));
 }
 
-TEST_F(ViewPrinting, LockedPrintsOneBlankPage)
+// While locked, File > Print is refused at the lock's gate: no printer is
+// asked for and nothing is printed.
+TEST_F(ViewPrinting, LockedPrintsNothing)
 {
-    if (const std::string why = QueueUnusable(); !why.empty()) GTEST_SKIP() << "printing test skipped: " << why;
     for (int i = 0; i < 5; ++i) AddRecord("Secret" + std::to_string(i), "hidden" + std::to_string(i));
     ShowList();
     m_view->SetLocked(true);
     zvtest::ScriptedModal modal;
     modal.AnswerPrintDialog(true);
     Command(ID_FILE_PRINT);
+    EXPECT_EQ(1u, modal.PendingAnswers()) << "the print dialog was shown";
+    EXPECT_FALSE(m_view->IsPrinting());
+    EXPECT_TRUE(modal.Unanswered().empty());
     m_view->SetLocked(false);
-    const std::string pdf = m_queue.WaitForPdf();
-    ASSERT_FALSE(pdf.empty()) << "no PDF arrived; " << m_queue.LastSeen();
-    EXPECT_EQ(1, m_queue.Pages(pdf));
-    const std::string text = m_queue.Text(pdf);
-    EXPECT_EQ(std::string::npos, text.find_first_not_of(" \t\r\n\f")) << text;
 }
 
 TEST_F(ViewPrinting, PreviewPagesThroughTheListAndLearnsTheCountAtTheEnd)
@@ -549,23 +548,17 @@ TEST_F(ViewPrinting, PreviewPagesThroughTheListAndLearnsTheCountAtTheEnd)
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 
-TEST_F(ViewPrinting, LockedPreviewShowsOneBlankPage)
+// While locked, the print preview is refused at the lock's gate.
+TEST_F(ViewPrinting, LockedPreviewShowsNothing)
 {
-    if (const std::string why = NoDefaultPrinter(); !why.empty()) GTEST_SKIP() << "preview test skipped: " << why;
     for (int i = 0; i < 5; ++i) AddRecord("Secret" + std::to_string(i), "hidden" + std::to_string(i));
     ShowList();
     m_view->SetLocked(true);
     zvtest::ScriptedModal modal;
     Command(ID_FILE_PRINT_PREVIEW);
-    CPreviewWnd* preview = m_view->GetPrintPreview();
-    ASSERT_NE(nullptr, preview);
-    EXPECT_EQ(1u, preview->GetCurrentPage());
-    EXPECT_EQ(1u, preview->GetMaxPage());
-    EXPECT_TRUE(ShownTexts().empty());
-    EXPECT_FALSE(ButtonEnabled(AFX_ID_PREVIEW_NEXT));
-    Press(AFX_ID_PREVIEW_CLOSE);
-    m_view->SetLocked(false);
     EXPECT_EQ(nullptr, m_view->GetPrintPreview());
+    EXPECT_TRUE(modal.Unanswered().empty());
+    m_view->SetLocked(false);
 }
 
 TEST_F(ViewPrinting, PrintInThePreviewClosesItAndAsksForThePrinter)
