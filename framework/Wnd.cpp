@@ -472,7 +472,7 @@ int CWnd::RunModalLoop()
                 continue;
             }
             // Nothing queued: a test answers here instead of a person.
-            if (AfxGetModalSeam().ModalIdle(*this)) continue;
+            if (WaitsForAPerson() && AfxGetModalSeam().ModalIdle(*this)) continue;
         }
         if (!ContinueModal()) break;
         if (!::GetMessageA(&msg, nullptr, 0, 0)) {

@@ -97,6 +97,10 @@ public:
     // TRUE while the modal loop should go on; a window that ends its loop
     // by other means (a property sheet) adds its own test.
     virtual BOOL ContinueModal() { return (m_nFlags & kContinueModal) != 0; }
+    // FALSE for a window that ends its own loop (on a timer): an empty
+    // queue then only means it is waiting for that, so the modal seam is
+    // not asked to act on it and a test's answer stays for the next one.
+    virtual BOOL WaitsForAPerson() const { return TRUE; }
 
     // ---- Forwarding operations (no state of their own) ------------------
     HWND GetSafeHwnd() const { return m_hWnd; }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/ModalSeam.h"
+#include "tests/support/ScriptedModal.h"
 #include "toolkit/ToolkitIds.h"
 #include "toolkit/progress/BasicProgressBar.h"
 #include "toolkit/progress/ZorvikScreen2.h"
@@ -128,4 +129,22 @@ TEST_F(StartupScreenTest, EndsOnItsFirstTimerTick)
 {
     CZorvikScreen2 screen;
     EXPECT_EQ(screen.DoModal(), 0);
+}
+
+// The screen runs at every start before the dialogs a test answers (the
+// start-up sync): it ends on its own timer and leaves their answer alone,
+// however soon its loop finds the queue empty.
+TEST(StartupScreen, LeavesATestsAnswerForTheNextWindow)
+{
+    for (int run = 0; run < 20; ++run) {
+        SCOPED_TRACE(run);
+        zvtest::ScriptedModal modal;
+        bool used = false;
+        modal.OnModal([&](CWnd&) { used = true; });
+        CZorvikScreen2 screen;
+        EXPECT_EQ(screen.DoModal(), 0);
+        EXPECT_FALSE(used);
+        EXPECT_EQ(modal.PendingAnswers(), 1u);
+        EXPECT_TRUE(modal.Unanswered().empty());
+    }
 }

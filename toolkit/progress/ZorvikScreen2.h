@@ -9,6 +9,8 @@ class CZorvikScreen2 : public CDialog {
 public:
     CZorvikScreen2();
     BOOL OnInitDialog() override;
+    // Its own timer ends it; nobody answers it.
+    BOOL WaitsForAPerson() const override { return FALSE; }
 
 protected:
     void OnTimer(UINT_PTR nIDEvent);
