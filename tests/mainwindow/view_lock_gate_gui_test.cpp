@@ -63,20 +63,25 @@ std::vector<HWND> Buttons(HWND parent)
     return buttons;
 }
 
-// The tray menu as it was shown: the ids of its entries (0 a separator).
+// The tray menu as it was shown: the ids of its entries (0 a separator),
+// read when the frame is told the popup opens, and the menu ended once its
+// loop waits for input.
 std::vector<UINT> g_trayEntries;
+HWND g_trayOwner = nullptr;
 
-void CALLBACK ReadTrayMenu(HWND, UINT, UINT_PTR id, DWORD)
+LRESULT CALLBACK ReadTrayMenu(int code, WPARAM wParam, LPARAM lParam)
 {
-    ::KillTimer(nullptr, id);
-    g_trayEntries.clear();
-    for (HWND popup = ::FindWindowA("#32768", nullptr); popup;
-         popup = ::FindWindowExA(nullptr, popup, "#32768", nullptr)) {
-        if (!::IsWindowVisible(popup)) continue;
-        HMENU menu = (HMENU)::SendMessageA(popup, MN_GETHMENU, 0, 0);
-        for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) g_trayEntries.push_back(::GetMenuItemID(menu, i));
+    const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && sent->hwnd == g_trayOwner) {
+        if (sent->message == WM_INITMENUPOPUP) {
+            HMENU menu = reinterpret_cast<HMENU>(sent->wParam);
+            g_trayEntries.clear();
+            for (int i = 0; i < ::GetMenuItemCount(menu); ++i) g_trayEntries.push_back(::GetMenuItemID(menu, i));
+        } else if (sent->message == WM_ENTERIDLE && sent->wParam == MSGF_MENU) {
+            ::EndMenu();
+        }
     }
-    ::EndMenu();
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 class ViewLockGate : public zvtest::AppWindowTest {
@@ -219,8 +224,10 @@ TEST_F(ViewLockGate, WhileLockedTheTrayOffersOnlyOpenAndExit)
     OpenProtectedWithRecords();
     auto showTray = [&] {
         g_trayEntries.clear();
-        ::SetTimer(nullptr, 0, 200, &ReadTrayMenu);
+        g_trayOwner = m_hFrame;
+        HHOOK hook = ::SetWindowsHookExA(WH_CALLWNDPROC, &ReadTrayMenu, nullptr, ::GetCurrentThreadId());
         ::SendMessageA(m_hFrame, WM_TRAY_NOTIFY, ZV_TRAY_ICON_ID, WM_RBUTTONDOWN);
+        if (hook) ::UnhookWindowsHookEx(hook);
         return g_trayEntries;
     };
     const std::vector<UINT> all{ID_TRAY_OPEN, ID_TRAY_ADD, ID_TRAY_PREFERENCES, 0, ID_APP_EXIT};

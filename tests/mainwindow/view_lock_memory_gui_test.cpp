@@ -26,6 +26,7 @@
 #include "mainwindow/view/ZorvikanDesktopView.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/HeldOpenFile.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/ScriptedModal.h"
 #include "toolkit/ToolkitIds.h"
 
@@ -120,6 +121,23 @@ protected:
         dlg.SetDlgItemText(IDC_PASSWORD, kPassword);
         zvtest::ScriptedModal::PressButton(dlg, IDOK);
     }
+    // A data root of its own, with its users read from it, as the fixture's
+    // own is set up: nothing an earlier window left (its database, its
+    // smart lists) is there.
+    void UseFreshDataRoot()
+    {
+        m_freshRoots.push_back(std::make_unique<zvtest::ScratchDir>("zvlockmemory"));
+        CAppPrefMgr::ReplaceInstance(
+            std::make_shared<CAppPrefMgr>(CString(m_freshRoots.back()->Path().string().c_str())));
+        App().SetCurrentUser(nullptr);
+        App().GetUsers().DeleteAll();
+        App().GetUsers().LoadUsers("Zorvikan", "software\\corvantide\\zorvikan desktop\\iPhone - ");
+        App().SetCurrentUser(App().GetUsers().FindByKeyNameOrFirst(""));
+        ASSERT_NE(nullptr, App().GetCurrentUser());
+        CLogEvents::ReplaceInstance(nullptr);
+    }
+    // Outlive the tear-down, which puts the first manager back.
+    std::vector<std::unique_ptr<zvtest::ScratchDir>> m_freshRoots;
 };
 
 TEST_F(ViewLockMemory, WhileLockedNoFieldValueNorThePasswordIsInTheProcesssHeaps)
@@ -242,6 +260,9 @@ TEST_F(ViewLockMemory, AfterAReopenTheSmartListsHoldOnlyTheNewRecords)
          }},
     };
     for (const auto& road : roads) {
+        // The start-up shows (and so counts as viewed) the first record an
+        // earlier road's window left in a shared root.
+        if (&road != &roads[0]) UseFreshDataRoot();
         OpenProtected();
         AddRecord("viewed");
         AddRecord("kept");
