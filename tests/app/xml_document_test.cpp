@@ -366,7 +366,7 @@ TEST_F(XmlFileDocumentTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile)
 TEST_F(XmlFileDocumentTest, FilesOverTheLimitAreRefusedWithTheirOwnError)
 {
     const auto large = dir.WriteFile("Large.xml", Utf16File(std::u16string(kDecl) + u"<LogEvents>"));
-    std::filesystem::resize_file(large, CXmlFileDocument::kMaxFileBytes + 1);
+    zvtest::SetFileLength(large, CXmlFileDocument::kMaxFileBytes + 1);
     CXmlFileDocument doc;
     EXPECT_EQ(doc.OpenDocument(Path(large).c_str()), 0);
     EXPECT_EQ(doc.GetOpenError(), CXmlFileDocument::kErrorFileTooLarge);

@@ -117,7 +117,7 @@ TEST(ReadTextFile, AFileOverTheLimitIsRefusedWithItsOwnError)
     };
     for (const auto& c : cases) {
         const fs::path f = dir.WriteFile("large.bin", "abc");
-        fs::resize_file(f, c.size);
+        zvtest::SetFileLength(f, c.size);
         CString text = "old";
         EXPECT_EQ(ReadTextFile(P(f), text), zvos::kErrorFileTooLarge) << c.what;
         EXPECT_EQ(text, "") << c.what;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include "framework/CFile.h"
 
 #ifndef ZV_FIXTURES_DIR
 #define ZV_FIXTURES_DIR "tests/fixtures"
@@ -44,6 +45,12 @@ fs::path ScratchDir::WriteFile(const std::string& name, const std::string& bytes
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return p;
+}
+
+void SetFileLength(const fs::path& path, std::uint64_t length)
+{
+    CFile file(path.string().c_str(), CFile::modeReadWrite);
+    file.SetLength(length);
 }
 
 std::string ReadFileBytes(const fs::path& path)

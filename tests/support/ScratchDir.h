@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -22,6 +23,12 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// Sets a file's length through the program's own file class (sparse where the
+// disk allows): the C runtime's truncate of the Windows build first walks the
+// system's volumes to check free space, a walk that now and then fails under
+// Wine while its mount manager starts.
+void SetFileLength(const std::filesystem::path& path, std::uint64_t length);
 
 // Whole contents of a file as bytes; empty when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
