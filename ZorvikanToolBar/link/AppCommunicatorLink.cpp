@@ -60,7 +60,13 @@ struct CAppCommunicator::Link {
     explicit Link(const WebLoginLinkNames& linkNames)
         : names(linkNames), memory(linkNames.sharedMemory), eventAdded(FALSE, FALSE, linkNames.eventAdded),
           counts(linkNames.changeCounts), stop(FALSE, TRUE)
-    {}
+    {
+        // Taken here, not when a listener thread first runs: a change the
+        // program counts before then (a login just handed over, on a busy
+        // machine) would otherwise be taken for the starting point and lost.
+        seen[CLinkChangeCounts::kDatabase] = counts.Get(CLinkChangeCounts::kDatabase);
+        seen[CLinkChangeCounts::kUser] = counts.Get(CLinkChangeCounts::kUser);
+    }
     ~Link()
     {
         if (process) CloseHandle(process);
@@ -72,6 +78,10 @@ struct CAppCommunicator::Link {
     CEvent eventAdded;
     CLinkChangeCounts counts;
     CEvent stop;  // manual reset: every thread of the link sees it
+    // The counts last acted on, kept across a stop and resume, so a change
+    // made while no listener waited is still seen. Each is touched only by
+    // its kind's one listener, or while none runs.
+    unsigned seen[2] = {};
 
     std::atomic<HWND> window{nullptr};
     std::atomic<int> changes{0};
@@ -89,17 +99,18 @@ struct CAppCommunicator::Link {
     void Listen(const CString& eventName, CLinkChangeCounts::Kind kind, int bit)
     {
         CEvent event(FALSE, FALSE, eventName);
-        unsigned last = counts.Get(kind);
+        unsigned& last = seen[kind];
         HANDLE handles[2] = {stop.GetHandle(), event.GetHandle()};
         DWORD count = handles[1] ? 2 : 1;
         for (;;) {
-            if (WaitForMultipleObjects(count, handles, FALSE, kPollMilliseconds) == WAIT_OBJECT_0) return;
             unsigned now = counts.Get(kind);
-            if (now == last) continue;
-            last = now;
-            changes |= bit;
-            HWND target = window;
-            if (target) PostMessageA(target, WM_DESKTOP_DATA_CHANGED, 0, 0);
+            if (now != last) {
+                last = now;
+                changes |= bit;
+                HWND target = window;
+                if (target) PostMessageA(target, WM_DESKTOP_DATA_CHANGED, 0, 0);
+            }
+            if (WaitForMultipleObjects(count, handles, FALSE, kPollMilliseconds) == WAIT_OBJECT_0) return;
         }
     }
 

@@ -196,6 +196,21 @@ TEST_F(DesktopLink, AWebLoginReachesTheRunningProgramWhichSignalsItsChange)
     EXPECT_EQ(1u, Count("start"));
 }
 
+// The starting point of the listeners is the count last acted on: a change
+// counted while they did not run yet, or while the link was stopped, is seen
+// when they do.
+TEST_F(DesktopLink, AChangeCountedWhileTheListenersDidNotRunIsSeenWhenTheyDo)
+{
+    CAppCommunicator communicator(m_names);
+    ChangeWindow window(communicator);
+    communicator.Stop();
+    zvtest::ChildProcess database(zvtest::SiblingExe("desktop_end_peer.exe"), "signal db");
+    EXPECT_TRUE(database.Finished(10000));
+    communicator.Resume();
+    EXPECT_TRUE(PumpUntil(10000, [&] { return window.applied > 0; }));
+    EXPECT_EQ(1, window.messages);
+}
+
 TEST_F(DesktopLink, EveryListenerOfEveryWindowSeesEachChange)
 {
     CAppCommunicator first(m_names), second(m_names);
