@@ -306,6 +306,7 @@ void CZorvikanDesktopView::OnLButtonDblClk(UINT nFlags, CPoint point)
 
 LRESULT CZorvikanDesktopView::OnListExSelect(WPARAM wParam, LPARAM)
 {
+    if (!InPanelMode()) return 0;
     switch ((int)wParam) {
     case IDC_PANEL_TYPES:
         FillPanelRecords(nullptr);
@@ -345,7 +346,7 @@ void CZorvikanDesktopView::GetSmartList(int row, std::vector<CRecord*>& records)
 
 void CZorvikanDesktopView::FillSmartListEntries()
 {
-    if (!m_panelSmartLists.m_hWnd) return;
+    if (!InPanelMode()) return;
     // Drawn once when filled, not after every row.
     CNoRedraw quiet(m_panelSmartLists);
     m_panelSmartLists.DeleteAllItems();
@@ -385,6 +386,12 @@ void CZorvikanDesktopView::BuildFonts()
     if (tm.tmHeight + 4 > 24) m_nHeadingHeight = tm.tmHeight + 4;
     ::SelectObject(dc, old);
     ::ReleaseDC(m_hWnd, dc);
+    // The panel's lists live from the start to the end, in every mode: each
+    // new list font reaches them (the old one is gone), and their icon cells
+    // take its height.
+    for (CListCtrlEx* list : {&m_panelTypes, &m_panelRecords, &m_panelSmartLists})
+        if (list->m_hWnd) list->SendMessage(WM_SETFONT, (WPARAM)(HFONT)m_listFont, FALSE);
+    GivePanelListsIcons();
 }
 
 void CZorvikanDesktopView::ChooseListFont(CWnd* owner)
@@ -411,7 +418,6 @@ void CZorvikanDesktopView::ChooseListFont(CWnd* owner)
         control->SendMessage(WM_SETFONT, (WPARAM)(HFONT)m_listFont, TRUE);
         control->Invalidate();
     }
-    GivePanelListsIcons();
     RECT client{};
     GetClientRect(&client);
     OnSize(SIZE_RESTORED, client.right, client.bottom);
