@@ -203,7 +203,7 @@ TEST_F(SmartTypesTest, AStoredIdNamesTheFirstRecordOfThatId)
 {
     dir.WriteFile("alice/SmartTypes.xml",
                   Utf16File(std::u16string(kDecl) + u"<SmartTypes><RecentlyViewed><Record>7</Record><Record>3</Record>"
-                                                     u"</RecentlyViewed></SmartTypes>\r\n"));
+                                                    u"</RecentlyViewed></SmartTypes>\r\n"));
     Records db;
     db.Make(2);
     CRecord* first7 = db.Make(7);

@@ -243,8 +243,7 @@ void Search(PanelEntry& t) { t.TypeSearch("zeta"); }
 
 void LockAndUnlock(PanelEntry& t)
 {
-    ASSERT_EQ(0,
-              GetMasterPwdMgr()->StoreNewPassword(CSecretString(kPassword), t.View().GetDatabase()));
+    ASSERT_EQ(0, GetMasterPwdMgr()->StoreNewPassword(CSecretString(kPassword), t.View().GetDatabase()));
     ScriptedModal modal;
     modal.OnModal([&t](CWnd& dlg) {
         t.m_rowsWhileLocked = t.PanelRowsHeld();
