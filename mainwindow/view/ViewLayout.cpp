@@ -80,11 +80,13 @@ void CZorvikanDesktopView::PlaceStripButtons()
         if (!button || !button->m_hWnd) continue;
         const CRect r = ToRect(panel ? g.PanelStripSlot(i + 1, descriptions.left) : g.BottomSlot(i + 1));
         // Where the button stood is painted over: its picture must not
-        // stay behind as a dead second button.
+        // stay behind as a dead second button. One that stays where it is
+        // is left alone: the view paints around its children.
         CRect old;
         button->GetWindowRect(&old);
         ScreenToClient(&old);
-        if (old != r) InvalidateRect(&old, TRUE);
+        if (old == r) continue;
+        InvalidateRect(&old, TRUE);
         button->MoveWindow(&r, FALSE);
         InvalidateRect(&r, FALSE);
         // Moved without repainting: the button draws itself at its new place.
@@ -102,6 +104,10 @@ void CZorvikanDesktopView::PlaceStripButtons()
         CBitmapButton* button = GetToolButton(details[i]);
         if (!button || !button->m_hWnd) continue;
         const CRect r = ToRect(g.DetailsSlot(i + 1));
+        CRect old;
+        button->GetWindowRect(&old);
+        ScreenToClient(&old);
+        if (old == r) continue;
         button->MoveWindow(&r, FALSE);
         InvalidateRect(&r, FALSE);
         button->Invalidate(FALSE);
