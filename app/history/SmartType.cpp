@@ -63,16 +63,23 @@ void CSmartType::Load(const CRecordList& records)
     CDWordArray ids;
     if (m_serializer) m_serializer->GetIds(m_kind, ids);
     if (ids.GetSize() > 0) {
-        // One pass over the records, then one look-up per stored id; the
+        // One pass over the records, each looked up among the few ids
+        // stored (a map of every record costs far more at 100,000); the
         // first record of an id is the one found, as by the list's own search.
         std::unordered_map<int32_t, CBaseItem*> byId;
-        for (POSITION pos = records.GetHeadPosition(); pos;) {
+        for (INT_PTR i = 0; i < ids.GetSize(); ++i) byId.emplace((int32_t)ids[i], nullptr);
+        size_t missing = byId.size();
+        for (POSITION pos = records.GetHeadPosition(); pos && missing > 0;) {
             CBaseItem* item = static_cast<CBaseItem*>(records.GetNext(pos));
-            if (item->GetItemKind() == kItemKindRecord) byId.emplace(item->GetId(), item);
+            if (item->GetItemKind() != kItemKindRecord) continue;
+            const auto wanted = byId.find(item->GetId());
+            if (wanted == byId.end() || wanted->second) continue;
+            wanted->second = item;
+            --missing;
         }
         for (INT_PTR i = 0; i < ids.GetSize(); ++i) {
-            const auto found = byId.find((int32_t)ids[i]);
-            if (found != byId.end() && !found->second->IsDeleted()) Add(static_cast<CRecord*>(found->second));
+            CBaseItem* found = byId[(int32_t)ids[i]];
+            if (found && !found->IsDeleted()) Add(static_cast<CRecord*>(found));
         }
     }
     m_loaded = 1;

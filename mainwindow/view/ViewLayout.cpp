@@ -80,11 +80,13 @@ void CZorvikanDesktopView::PlaceStripButtons()
         if (!button || !button->m_hWnd) continue;
         const CRect r = ToRect(panel ? g.PanelStripSlot(i + 1, descriptions.left) : g.BottomSlot(i + 1));
         // Where the button stood is painted over: its picture must not
-        // stay behind as a dead second button.
+        // stay behind as a dead second button. One that stays where it is
+        // is left alone: the view paints around its children.
         CRect old;
         button->GetWindowRect(&old);
         ScreenToClient(&old);
-        if (old != r) InvalidateRect(&old, TRUE);
+        if (old == r) continue;
+        InvalidateRect(&old, TRUE);
         button->MoveWindow(&r, FALSE);
         InvalidateRect(&r, FALSE);
         // Moved without repainting: the button draws itself at its new place.
@@ -102,6 +104,10 @@ void CZorvikanDesktopView::PlaceStripButtons()
         CBitmapButton* button = GetToolButton(details[i]);
         if (!button || !button->m_hWnd) continue;
         const CRect r = ToRect(g.DetailsSlot(i + 1));
+        CRect old;
+        button->GetWindowRect(&old);
+        ScreenToClient(&old);
+        if (old == r) continue;
         button->MoveWindow(&r, FALSE);
         InvalidateRect(&r, FALSE);
         button->Invalidate(FALSE);
@@ -306,6 +312,7 @@ void CZorvikanDesktopView::OnLButtonDblClk(UINT nFlags, CPoint point)
 
 LRESULT CZorvikanDesktopView::OnListExSelect(WPARAM wParam, LPARAM)
 {
+    if (!InPanelMode()) return 0;
     switch ((int)wParam) {
     case IDC_PANEL_TYPES:
         FillPanelRecords(nullptr);
@@ -345,7 +352,7 @@ void CZorvikanDesktopView::GetSmartList(int row, std::vector<CRecord*>& records)
 
 void CZorvikanDesktopView::FillSmartListEntries()
 {
-    if (!m_panelSmartLists.m_hWnd) return;
+    if (!InPanelMode()) return;
     // Drawn once when filled, not after every row.
     CNoRedraw quiet(m_panelSmartLists);
     m_panelSmartLists.DeleteAllItems();
@@ -385,6 +392,12 @@ void CZorvikanDesktopView::BuildFonts()
     if (tm.tmHeight + 4 > 24) m_nHeadingHeight = tm.tmHeight + 4;
     ::SelectObject(dc, old);
     ::ReleaseDC(m_hWnd, dc);
+    // The panel's lists live from the start to the end, in every mode: each
+    // new list font reaches them (the old one is gone), and their icon cells
+    // take its height.
+    for (CListCtrlEx* list : {&m_panelTypes, &m_panelRecords, &m_panelSmartLists})
+        if (list->m_hWnd) list->SendMessage(WM_SETFONT, (WPARAM)(HFONT)m_listFont, FALSE);
+    GivePanelListsIcons();
 }
 
 void CZorvikanDesktopView::ChooseListFont(CWnd* owner)
@@ -411,7 +424,6 @@ void CZorvikanDesktopView::ChooseListFont(CWnd* owner)
         control->SendMessage(WM_SETFONT, (WPARAM)(HFONT)m_listFont, TRUE);
         control->Invalidate();
     }
-    GivePanelListsIcons();
     RECT client{};
     GetClientRect(&client);
     OnSize(SIZE_RESTORED, client.right, client.bottom);

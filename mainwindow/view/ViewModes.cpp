@@ -80,13 +80,22 @@ RecordSearch CZorvikanDesktopView::GetViewSearch()
 
 // ---- Switching -------------------------------------------------------------
 
-void CZorvikanDesktopView::DestroyModeControls()
+void CZorvikanDesktopView::DestroyTree()
 {
     m_treeUnopened.clear();
     if (m_tree.m_hWnd) m_tree.DestroyWindow();
-    for (CListCtrlEx* list : {&m_panelTypes, &m_panelRecords, &m_panelSmartLists})
-        if (list->m_hWnd) list->DestroyWindow();
 }
+
+void CZorvikanDesktopView::PutAwayPanelLists()
+{
+    for (CListCtrlEx* list : {&m_panelTypes, &m_panelRecords, &m_panelSmartLists}) {
+        if (!list->m_hWnd) continue;
+        list->ShowWindow(SW_HIDE);
+        list->DeleteAllItems();
+    }
+}
+
+bool CZorvikanDesktopView::InPanelMode() const { return m_nViewMode == kViewModePanel && m_panelTypes.m_hWnd; }
 
 void CZorvikanDesktopView::SetFrameForMode(int mode)
 {
@@ -121,7 +130,8 @@ void CZorvikanDesktopView::ShowDetailsPaneByFlag()
 void CZorvikanDesktopView::OnListView()
 {
     if (CBitmapButton* autoFill = GetToolButton(ID_AUTO_FILL)) autoFill->EnableWindow(FALSE);
-    DestroyModeControls();
+    DestroyTree();
+    PutAwayPanelLists();
     m_nViewMode = kViewModeList;
     if (CBitmapButton* newType = GetToolButton(ID_NEW_TYPE)) newType->ShowWindow(SW_HIDE);
 
@@ -151,7 +161,8 @@ void CZorvikanDesktopView::OnTreeView()
     m_recordList.SetItemState(-1, 0, LVIS_SELECTED);
     m_recordList.ShowWindow(SW_HIDE);
     ShowDetailsPaneByFlag();
-    DestroyModeControls();
+    DestroyTree();
+    PutAwayPanelLists();
     m_nViewMode = kViewModeTree;
     PlaceStripButtons();
     SetFrameForMode(kViewModeTree);
@@ -172,18 +183,36 @@ void CZorvikanDesktopView::OnTreeView()
     m_tree.SetFocus();
 }
 
+COLORREF CZorvikanDesktopView::GetPanelRowColour()
+{
+    if (CUserItem* user = CurrentUser()) return (COLORREF)CAppPrefMgr::GetInstance()->GetPrefs()->GetRowColor(user);
+    return (COLORREF)m_viewState.rowColor;
+}
+
 void CZorvikanDesktopView::CreatePanelList(CListCtrlEx& list, UINT id, DWORD style, const CRect& rect, LPCSTR heading,
                                            int width, bool icons)
 {
     // The view owns its image list: the list must not destroy it with itself.
     list.Create(style | (icons ? LVS_SHAREIMAGELISTS : 0), rect, this, id);
     list.SetFont(&m_listFont);
-    if (icons) GivePanelListsIcons();
-    COLORREF back = (COLORREF)m_viewState.rowColor;
-    if (CUserItem* user = CurrentUser()) back = (COLORREF)CAppPrefMgr::GetInstance()->GetPrefs()->GetRowColor(user);
-    list.SetBkColor(back);
-    list.SetTextBkColor(back);
     list.InsertColumn(0, heading, LVCFMT_LEFT, width);
+}
+
+void CZorvikanDesktopView::MakePanelLists()
+{
+    if (m_panelTypes.m_hWnd) return;
+    const CRect area = GetListRect();
+    const int h = area.right / 2;
+    // Made hidden: panel mode places, fills and shows them.
+    const DWORD sorted = WS_CHILD | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SORTASCENDING |
+                         LVS_ALIGNLEFT | LVS_NOSORTHEADER;
+    const DWORD smart = WS_CHILD | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_ALIGNLEFT;
+    const CRect left(area.left, area.top, h - 5, area.bottom);
+    CreatePanelList(m_panelTypes, IDC_PANEL_TYPES, sorted, left, "Type", h - 5 - area.left, true);
+    CreatePanelList(m_panelSmartLists, IDC_PANEL_SMART_LISTS, smart, left, "Smart Types", h - 5 - area.left, true);
+    CreatePanelList(m_panelRecords, IDC_PANEL_RECORDS, sorted, CRect(h + 6, area.top, area.right, area.bottom),
+                    "Description", 200, false);
+    GivePanelListsIcons();
 }
 
 void CZorvikanDesktopView::OnPanelView()
@@ -194,35 +223,31 @@ void CZorvikanDesktopView::OnPanelView()
     DeselectRows(m_recordList);
     m_recordList.ShowWindow(SW_HIDE);
     ShowDetailsPaneByFlag();
-    DestroyModeControls();
+    // The panel's lists are already hidden and empty: only the tree goes.
+    DestroyTree();
     SetFrameForMode(kViewModePanel);
-
-    const CRect area = GetListRect();
-    const int h = area.right / 2;
-    // The lists are made hidden and shown once filled and in place: every
-    // change to a shown list costs the window system a round of its own.
-    const DWORD sorted = WS_CHILD | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SORTASCENDING |
-                         LVS_ALIGNLEFT | LVS_NOSORTHEADER;
-    const DWORD smart = WS_CHILD | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_ALIGNLEFT;
-    const CRect left(area.left, area.top, h - 5, area.bottom);
-    CreatePanelList(m_panelTypes, IDC_PANEL_TYPES, sorted, left, "Type", h - 5 - area.left, true);
-    CreatePanelList(m_panelSmartLists, IDC_PANEL_SMART_LISTS, smart, left, "Smart Types", h - 5 - area.left, true);
-    CreatePanelList(m_panelRecords, IDC_PANEL_RECORDS, sorted, CRect(h + 6, area.top, area.right, area.bottom),
-                    "Description", 200, false);
-    // The mode is set first: the selections of the fills below come back as
-    // panel notices.
+    MakePanelLists();
+    // The lists are kept between entries; the user, or the user's colour,
+    // may have changed since the last.
+    const COLORREF back = GetPanelRowColour();
+    for (CListCtrlEx* list : {&m_panelTypes, &m_panelSmartLists, &m_panelRecords}) {
+        list->SetBkColor(back);
+        list->SetTextBkColor(back);
+    }
+    // The mode is set first: the selections of the fills come back as panel
+    // notices. The type row the fill chooses comes back so, and its records
+    // are listed then; the smart lists are counted last.
     m_nViewMode = kViewModePanel;
-    RefreshSmartListEntries();
     FillPanelTypes(nullptr);
-    FillPanelRecords(nullptr);
 
     if (CBitmapButton* newType = GetToolButton(ID_NEW_TYPE)) newType->ShowWindow(SW_SHOW);
     StoreViewMode(kViewModePanel);
     ShowDetails(GetSelectedRecord());
     UpdateRecordButtons(nullptr);
-    RECT client{};
-    GetClientRect(&client);
-    OnSize(SIZE_RESTORED, client.right, client.bottom);
+    // Only the panel moves: nothing else changed place with the mode.
+    LayoutPanel(GetGeometry());
+    // Shown once filled and in place: every change to a shown list costs the
+    // window system a round of its own.
     for (CListCtrlEx* list : {&m_panelTypes, &m_panelSmartLists, &m_panelRecords}) list->ShowWindow(SW_SHOW);
     m_panelTypes.SetFocus();
 }
@@ -405,7 +430,7 @@ std::vector<CRecord*> CZorvikanDesktopView::TreeNodeRecords(HTREEITEM node)
 
 void CZorvikanDesktopView::FillPanelTypes(CBaseItem* select)
 {
-    if (!m_panelTypes.m_hWnd) return;
+    if (!InPanelMode()) return;
     {
         CNoRedraw quiet(m_panelTypes);
         m_panelTypes.DeleteAllItems();
@@ -502,7 +527,7 @@ void CZorvikanDesktopView::FillPanelRecordList(CRecord* select, int smartList)
 {
     if (CBitmapButton* autoFill = GetToolButton(ID_AUTO_FILL))
         if (autoFill->m_hWnd) autoFill->EnableWindow(FALSE);
-    if (!m_panelRecords.m_hWnd) return;
+    if (!InPanelMode()) return;
     int selectRow = -1;
     {
         CNoRedraw quiet(m_panelRecords);

@@ -251,7 +251,7 @@ void CZorvikanDesktopView::PrepareDetailsSplitter()
     GetClientRect(&client);
     const ViewRect details = GetGeometry().DetailsArea();
     ViewRect records;
-    const bool panel = m_panelRecords.m_hWnd != nullptr;
+    const bool panel = InPanelMode();
     if (panel) {
         RECT r{};
         m_panelRecords.GetWindowRect(&r);

@@ -509,7 +509,6 @@ public:
     // The fills of the panel's description list: a type's records (index
     // -1) or one of the three smart lists (0, 1, 2).
     void FillPanelRecordList(CRecord* select, int smartList);
-    void RefreshSmartListEntries() { FillSmartListEntries(); }
     void ShowSmartList(int row);
     // The records of a smart list (0 added, 1 viewed, 2 most viewed).
     void GetSmartList(int row, std::vector<CRecord*>& records);
@@ -660,9 +659,20 @@ protected:
     int m_nPanelSmartExpanded = 1;
 
     // ---- ViewModes.cpp members -------------------------------------------------
-    void DestroyModeControls();
+    void DestroyTree();
+    // The panel's lists are made once, hidden, and kept between the entries
+    // into panel mode: made anew each time, they cost more than all they
+    // show. Outside panel mode they are hidden and hold no row, so nothing
+    // points into the records between entries; every entry fills them from
+    // the database as it is then.
+    void MakePanelLists();
+    void PutAwayPanelLists();
+    // Panel mode, its lists made (the fills of the lists ask it).
+    bool InPanelMode() const;
     void CreatePanelList(CListCtrlEx& list, UINT id, DWORD style, const CRect& rect, LPCSTR heading, int width,
                          bool icons);
+    // The user's row colour, else the view's.
+    COLORREF GetPanelRowColour();
     void ShowRecordAndReport(CRecord* record);
     // The frame's view buttons (the mode's disabled) and type combo.
     void SetFrameForMode(int mode);

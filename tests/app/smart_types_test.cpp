@@ -197,6 +197,27 @@ TEST_F(SmartTypesTest, LoadingLooksAtEachRecordOnceHoweverManyIdsAreStored)
     EXPECT_LE(asked, records + stored) << "the records and the ids, not their product";
 }
 
+// Ids are not unique after some merges: a stored id names the first record
+// of that id in the database's order, as the list's own search finds it.
+TEST_F(SmartTypesTest, AStoredIdNamesTheFirstRecordOfThatId)
+{
+    dir.WriteFile("alice/SmartTypes.xml",
+                  Utf16File(std::u16string(kDecl) + u"<SmartTypes><RecentlyViewed><Record>7</Record><Record>3</Record>"
+                                                    u"</RecentlyViewed></SmartTypes>\r\n"));
+    Records db;
+    db.Make(2);
+    CRecord* first7 = db.Make(7);
+    db.Make(7);
+    CRecord* first3 = db.Make(3);
+    db.Make(3);
+    CSmartTypesMgr mgr(alice.get(), pathOf);
+    CRecordPtrArray viewed;
+    mgr.GetRecentlyViewed(db.list, viewed);
+    ASSERT_EQ(Ids(viewed), (std::vector<int32_t>{7, 3}));
+    EXPECT_EQ(first7, viewed[0]);
+    EXPECT_EQ(first3, viewed[1]);
+}
+
 TEST_F(SmartTypesTest, ExistingFileKeepsItsSectionOrderAndGetsTheMissingOnesAppended)
 {
     dir.WriteFile(

@@ -320,10 +320,12 @@ TEST_F(ViewModes, PanelModeListsTypesTheirRecordsAndTheSmartLists)
     ::SendMessageA(m_view->m_hWnd, WM_LISTCTRLEX_SELECTED, IDC_PANEL_TYPES, 0);
     EXPECT_EQ((std::vector<std::string>{"Loose"}), Rows(m_view->GetPanelRecords()));
 
+    // The lists are kept for the next entry, hidden and empty.
     Command(ID_VIEW_LIST);
-    EXPECT_FALSE(m_view->GetPanelTypes().IsWindow());
-    EXPECT_FALSE(m_view->GetPanelRecords().IsWindow());
-    EXPECT_FALSE(m_view->GetPanelSmartLists().IsWindow());
+    for (CListCtrlEx* list : {&m_view->GetPanelTypes(), &m_view->GetPanelRecords(), &m_view->GetPanelSmartLists()}) {
+        EXPECT_FALSE(list->GetStyle() & WS_VISIBLE);
+        EXPECT_EQ(0, list->GetItemCount());
+    }
     EXPECT_FALSE(m_view->GetToolButton(ID_NEW_TYPE)->GetStyle() & WS_VISIBLE);
 }
 
