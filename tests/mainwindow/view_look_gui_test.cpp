@@ -29,6 +29,7 @@
 #include "mainwindow/models/RecordColumns.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
 #include "tests/support/AppWindowTest.h"
+#include "tests/support/DatabaseWriter.h"
 #include "tests/support/RecordBuilder.h"
 #include "tests/support/ScriptedModal.h"
 #include "toolkit/ToolkitIds.h"
@@ -90,10 +91,7 @@ protected:
         CUserItem* user = App().GetCurrentUser();
         CDatabaseObj db;
         ASSERT_EQ(0, db.OpenInFolder(CAppPrefMgr::GetInstance()->GetUserDirectory(user)));
-        auto* type = static_cast<CTypeItem*>(db.GetTypes().NewItem());
-        type->SetName("Bank");
-        type->SetKey(TestKey(0x41).b);
-        db.GetTypes().Add(type);
+        zvtest::AddType(db, "Bank", 0x41);
         for (const char* name : {"alpha", "Zeta"}) {
             auto* record = static_cast<CRecord*>(db.GetRecords().NewItem());
             record->SetTypeKey(TestKey(0x41).b);

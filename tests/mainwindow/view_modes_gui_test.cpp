@@ -23,6 +23,7 @@
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
 #include "tests/support/AppWindowTest.h"
+#include "tests/support/DatabaseWriter.h"
 #include "tests/support/RecordBuilder.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/WindowTexts.h"
@@ -42,35 +43,8 @@ protected:
     std::shared_ptr<CAppPrefs> Prefs() { return CAppPrefMgr::GetInstance()->GetPrefs(); }
     CString UserFolder() { return CAppPrefMgr::GetInstance()->GetUserDirectory(User()); }
 
-    // The user's database before the start: the default types and two of
-    // our own, records of each, a web login and one record without type.
-    void WriteDatabase()
-    {
-        CDatabaseObj db;
-        ASSERT_EQ(0, db.OpenInFolder(UserFolder()));
-        AddType(db, "Bank", 0x41);
-        AddType(db, "Mail", 0x42);
-        AddRecord(db, TestKey(0x41).b, "Zeta");
-        AddRecord(db, TestKey(0x41).b, "alpha");
-        AddRecord(db, TestKey(0x42).b, "Inbox");
-        AddRecord(db, kWebLoginsTypeKey, "Shop");
-        AddRecord(db, KEY_UNFILED, "Loose");
-        ASSERT_EQ(0, db.Save());
-    }
-    static void AddType(CDatabaseObj& db, const char* name, uint8_t key)
-    {
-        auto* type = static_cast<CTypeItem*>(db.GetTypes().NewItem());
-        type->SetName(name);
-        type->SetKey(TestKey(key).b);
-        db.GetTypes().Add(type);
-    }
-    static void AddRecord(CDatabaseObj& db, const uint8_t* typeKey, const char* field1)
-    {
-        auto* record = static_cast<CRecord*>(db.GetRecords().NewItem());
-        record->SetTypeKey(typeKey);
-        record->SetField(0, field1);
-        db.GetRecords().Add(record);
-    }
+    // The user's database before the start (see WriteTwoTypesDatabase).
+    void WriteDatabase() { ASSERT_EQ(0, zvtest::WriteTwoTypesDatabase(UserFolder())); }
 
     CRecord* FindRecord(const char* field1)
     {

@@ -27,12 +27,15 @@
 #include "mainwindow/view/ItemEditorSeam.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
 #include "tests/support/AppWindowTest.h"
+#include "tests/support/DatabaseWriter.h"
 #include "tests/support/RecordBuilder.h"
 #include "tests/support/ScriptedModal.h"
 #include "toolkit/ToolkitIds.h"
 
 namespace {
 
+using zvtest::AddRecord;
+using zvtest::AddType;
 using zvtest::ScriptedModal;
 using zvtest::TestKey;
 using Texts = std::vector<std::string>;
@@ -51,22 +54,6 @@ public:
     INT_PTR DefineType(CZorvikanDesktopView&, CDatabaseObj&, CTypeItem&, bool) override { return IDCANCEL; }
     std::function<void(CDatabaseObj&)> edit;
 };
-
-void AddType(CDatabaseObj& db, const char* name, uint8_t key)
-{
-    auto* type = static_cast<CTypeItem*>(db.GetTypes().NewItem());
-    type->SetName(name);
-    type->SetKey(TestKey(key).b);
-    db.GetTypes().Add(type);
-}
-
-void AddRecord(CDatabaseObj& db, const uint8_t* typeKey, const char* field1)
-{
-    auto* record = static_cast<CRecord*>(db.GetRecords().NewItem());
-    record->SetTypeKey(typeKey);
-    record->SetField(0, field1);
-    db.GetRecords().Add(record);
-}
 
 class PanelEntry;
 
@@ -104,21 +91,8 @@ public:
     CZorvikanDesktopView& View() { return *m_view; }
     void Command(UINT id) { ::SendMessageA(m_view->m_hWnd, WM_COMMAND, id, 0); }
 
-    // Types "Bank" and "Mail" of our own beside the default ones; records of
-    // each, a web login and one without type.
-    void WriteDatabase()
-    {
-        CDatabaseObj db;
-        ASSERT_EQ(0, db.OpenInFolder(UserFolder()));
-        AddType(db, "Bank", 0x41);
-        AddType(db, "Mail", 0x42);
-        AddRecord(db, TestKey(0x41).b, "Zeta");
-        AddRecord(db, TestKey(0x41).b, "alpha");
-        AddRecord(db, TestKey(0x42).b, "Inbox");
-        AddRecord(db, kWebLoginsTypeKey, "Shop");
-        AddRecord(db, KEY_UNFILED, "Loose");
-        ASSERT_EQ(0, db.Save());
-    }
+    // The user's database before the start (see WriteTwoTypesDatabase).
+    void WriteDatabase() { ASSERT_EQ(0, zvtest::WriteTwoTypesDatabase(UserFolder())); }
 
     CRecord* FindRecord(const char* field1)
     {

@@ -23,6 +23,7 @@
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
 #include "tests/support/AppWindowTest.h"
+#include "tests/support/DatabaseWriter.h"
 #include "tests/support/RecordBuilder.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/WindowTexts.h"
@@ -31,6 +32,7 @@
 
 namespace {
 
+using zvtest::AddType;
 using zvtest::TestKey;
 using Texts = std::vector<std::string>;
 
@@ -59,13 +61,6 @@ protected:
         AddRecord(db, kWebLoginsTypeKey, "Shop online", "", "", TestKey(0x51).b);
         AddRecord(db, KEY_UNFILED, "Loose", "", "bank\r\nnote", KEY_UNFILED);
         ASSERT_EQ(0, db.Save());
-    }
-    static void AddType(CDatabaseObj& db, const char* name, uint8_t key)
-    {
-        auto* type = static_cast<CTypeItem*>(db.GetTypes().NewItem());
-        type->SetName(name);
-        type->SetKey(TestKey(key).b);
-        db.GetTypes().Add(type);
     }
     static void AddRecord(CDatabaseObj& db, const uint8_t* typeKey, const char* field1, const char* field2,
                           const char* notes, const uint8_t* categoryKey)
