@@ -392,9 +392,9 @@ void CZorvikanDesktopView::BuildFonts()
     if (tm.tmHeight + 4 > 24) m_nHeadingHeight = tm.tmHeight + 4;
     ::SelectObject(dc, old);
     ::ReleaseDC(m_hWnd, dc);
-    // The panel's lists live from the start to the end, in every mode: each
-    // new list font reaches them (the old one is gone), and their icon cells
-    // take its height.
+    // The panel's lists, once made, live on in every mode: each new list
+    // font reaches them (the old one is gone), and their icon cells take its
+    // height.
     for (CListCtrlEx* list : {&m_panelTypes, &m_panelRecords, &m_panelSmartLists})
         if (list->m_hWnd) list->SendMessage(WM_SETFONT, (WPARAM)(HFONT)m_listFont, FALSE);
     GivePanelListsIcons();

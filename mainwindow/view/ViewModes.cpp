@@ -198,6 +198,8 @@ void CZorvikanDesktopView::CreatePanelList(CListCtrlEx& list, UINT id, DWORD sty
     list.InsertColumn(0, heading, LVCFMT_LEFT, width);
 }
 
+// Made at the first entry into panel mode, not at start-up, which every user
+// waits for; kept from then on.
 void CZorvikanDesktopView::MakePanelLists()
 {
     if (m_panelTypes.m_hWnd) return;

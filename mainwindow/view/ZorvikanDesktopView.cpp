@@ -251,7 +251,6 @@ void CZorvikanDesktopView::OnInitialUpdate()
     // Every other row of the list is drawn on the user's row colour.
     m_recordList.m_crEvenRow = (COLORREF)m_viewState.rowColor;
     SetUpFonts();
-    MakePanelLists();
     CreateToolButtons();
     if (frame) {
         CDialogToolbar& bar = frame->GetDialogToolbar();
