@@ -30,7 +30,9 @@ public:
     virtual void DrawRow(CDC* pDC, const RECT& rowRect, BOOL bSelected, DWORD_PTR data, int nRow);
     virtual int GetKeyColumn() { return 0; }
     virtual void DrawCell(CDC* pDC, const RECT& cellRect, int nColumnValue, DWORD_PTR data, int nRow);
-    virtual DWORD GetCreateStyle() { return WS_CHILD | LVS_OWNERDRAWFIXED | LVS_REPORT; }
+    // The header is clipped from the list's own paints: a repaint of the
+    // rows neither paints over it nor repaints it.
+    virtual DWORD GetCreateStyle() { return WS_CHILD | WS_CLIPCHILDREN | LVS_OWNERDRAWFIXED | LVS_REPORT; }
     virtual DWORD_PTR GetItemData(int nItem) { return CListCtrl::GetItemData(nItem); }
     virtual void OnSelectionChanged(int nItem, BOOL bSelected);
     virtual CString GetCellText(DWORD_PTR data, int nColumnValue);
