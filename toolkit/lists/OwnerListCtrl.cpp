@@ -65,20 +65,28 @@ void COwnerListCtrl::SetColumnImage(int nCol, int nImage)
     header->SetItem(nCol, &item);
 }
 
-void COwnerListCtrl::DrawRow(CDC* pDC, const RECT& rowRect, BOOL, DWORD_PTR data, int nRow)
+const std::vector<COwnerListCtrl::ColumnPlace>& COwnerListCtrl::ColumnPlaces()
 {
+    if (m_painting && !m_columnPlaces.empty()) return m_columnPlaces;
+    m_columnPlaces.clear();
     CHeaderCtrl* header = GetHeaderCtrl();
-    if (!header) return;
-    const int count = header->GetItemCount();
-    int left = rowRect.left;
+    const int count = header ? header->GetItemCount() : 0;
     for (int i = 0; i < count; ++i) {
         HDITEMA item{};
         item.mask = HDI_LPARAM;
         header->GetItem(i, &item);
-        const int width = GetColumnWidth(i);
-        RECT cell{left, rowRect.top, left + width, rowRect.bottom};
-        DrawCell(pDC, cell, (int)item.lParam, data, nRow);
-        left += width;
+        m_columnPlaces.push_back({(int)item.lParam, GetColumnWidth(i)});
+    }
+    return m_columnPlaces;
+}
+
+void COwnerListCtrl::DrawRow(CDC* pDC, const RECT& rowRect, BOOL, DWORD_PTR data, int nRow)
+{
+    int left = rowRect.left;
+    for (const ColumnPlace& column : ColumnPlaces()) {
+        RECT cell{left, rowRect.top, left + column.width, rowRect.bottom};
+        DrawCell(pDC, cell, column.value, data, nRow);
+        left += column.width;
     }
 }
 
@@ -271,6 +279,16 @@ LRESULT COwnerListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (CWnd* parent = GetParent()) parent->SendMessage(WM_CHILDLIST_MOUSEMOVE, 0, 0);
         return DefWindowProc(message, wParam, lParam);
     case WM_ERASEBKGND: EraseOutsideRows((HDC)wParam); return TRUE;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: {
+        // The columns stay as they are while the rows are drawn.
+        const bool outer = !m_painting;
+        m_painting = true;
+        if (outer) m_columnPlaces.clear();
+        const LRESULT result = CListCtrl::WindowProc(message, wParam, lParam);
+        if (outer) m_painting = false;
+        return result;
+    }
     case WM_DESTROY: m_rowCanvas.Release(); return CListCtrl::WindowProc(message, wParam, lParam);
     case WM_SETFONT: {
         const LRESULT result = DefWindowProc(message, wParam, lParam);

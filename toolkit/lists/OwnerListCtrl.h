@@ -8,6 +8,8 @@
 // are told apart by that value and not by their position.
 #include <windows.h>
 
+#include <vector>
+
 #include "framework/CommonControls.h"
 
 class COwnerListCtrl : public CListCtrl {
@@ -59,6 +61,16 @@ protected:
     void MeasureRow(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
 
 private:
+    // Each column's application value and width, taken from the header once
+    // a paint: asked for every cell, they cost two messages a cell.
+    struct ColumnPlace {
+        int value;
+        int width;
+    };
+    const std::vector<ColumnPlace>& ColumnPlaces();
+    std::vector<ColumnPlace> m_columnPlaces;
+    bool m_painting = false;
+
     // The off-screen bitmap rows are composed on, kept from row to row and
     // made anew only when a row outgrows it: making a device context and a
     // bitmap for every row cost about a quarter of a list's repaint.
