@@ -84,10 +84,7 @@ LRESULT CALLBACK CountRows(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return ::CallWindowProcA(g_viewProc, hwnd, message, wParam, lParam);
 }
 
-WNDPROC PutInFront(HWND hwnd, WNDPROC proc)
-{
-    return (WNDPROC)::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, (LONG_PTR)proc);
-}
+WNDPROC PutInFront(HWND hwnd, WNDPROC proc) { return (WNDPROC)::SetWindowLongPtrA(hwnd, GWLP_WNDPROC, (LONG_PTR)proc); }
 
 struct Figures {
     std::vector<double> ms;
@@ -133,8 +130,9 @@ void Bench(int n)
 {
     const std::filesystem::path root = ScratchRoot("zv-keystroke-bench-" + std::to_string(n));
     if (!OpenUserWithRecords(root, n)) return;
-    auto docTemplate = std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CZorvikanDesktopDoc),
-                                                            RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CZorvikanDesktopView));
+    auto docTemplate =
+        std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CZorvikanDesktopDoc),
+                                             RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CZorvikanDesktopView));
     docTemplate->LoadTemplate();
     theApp.m_pMainWnd = nullptr;
     theApp.m_nCmdShow = -1;
