@@ -72,11 +72,6 @@ CNoRedraw::ScrollBars CNoRedraw::ScrollBars::Of(HWND window)
     return bars;
 }
 
-bool CNoRedraw::ScrollBars::operator==(const ScrollBars& other) const
-{
-    return style == other.style && SameScroll(vertical, other.vertical) && SameScroll(horizontal, other.horizontal);
-}
-
 CNoRedraw::CNoRedraw(CWnd& wnd, bool stop) : m_wnd(wnd), m_stopped(stop)
 {
     if (!m_stopped) return;
@@ -102,8 +97,20 @@ CNoRedraw::~CNoRedraw()
         m_wnd.SendMessage(WM_SETREDRAW, TRUE);
         ::DefWindowProcA(window, WM_SETREDRAW, TRUE, 0);
     }
-    // The frame only when a scroll bar changed (or a paint was waiting):
-    // drawing the two of a list is the dearest part of its paint.
-    const UINT frame = !waiting && ScrollBars::Of(window) == m_scrollBars ? 0 : RDW_FRAME;
+    // A scroll bar shown or taken away changes the frame, and what waited to
+    // be painted was validated with the rest: the frame is painted again
+    // whole. Otherwise only a scroll bar whose range, page or place changed
+    // is drawn again, as setting it draws it: drawing the two of a list
+    // through the theme is the dearest part of its paint.
+    const ScrollBars now = ScrollBars::Of(window);
+    UINT frame = 0;
+    if (waiting || now.style != m_scrollBars.style)
+        frame = RDW_FRAME;
+    else {
+        if ((now.style & WS_VSCROLL) && !SameScroll(now.vertical, m_scrollBars.vertical))
+            ::SetScrollInfo(window, SB_VERT, &now.vertical, TRUE);
+        if ((now.style & WS_HSCROLL) && !SameScroll(now.horizontal, m_scrollBars.horizontal))
+            ::SetScrollInfo(window, SB_HORZ, &now.horizontal, TRUE);
+    }
     ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | frame);
 }

@@ -9,8 +9,9 @@
 // (under Wine four times a list, each through the theme's pictures). The
 // control is told while the window is marked not shown, as the default
 // WM_SETREDRAW FALSE marks it, so that nothing is drawn then; the window is
-// marked shown again and invalidated, with its frame when a scroll bar
-// changed, and its next paint draws the rows and the scroll bars once. Its child windows are invalidated
+// marked shown again and invalidated, and its next paint draws the rows
+// once; a scroll bar that changed is drawn once, the frame painted again
+// whole when one came or went. Its child windows are invalidated
 // with it as an invalidation of the window always takes them: unless it clips
 // them (WS_CLIPCHILDREN), as the owner-drawn lists clip their header.
 #include "framework/Wnd.h"
@@ -28,7 +29,6 @@ public:
         SCROLLINFO vertical{};
         SCROLLINFO horizontal{};
         static ScrollBars Of(HWND window);
-        bool operator==(const ScrollBars& other) const;
     };
 
 private:
