@@ -9,30 +9,23 @@
 // (under Wine four times a list, each through the theme's pictures). The
 // control is told while the window is marked not shown, as the default
 // WM_SETREDRAW FALSE marks it, so that nothing is drawn then; the window is
-// marked shown again and invalidated, and its next paint draws the rows
-// once; a scroll bar that changed is drawn once, the frame painted again
-// whole when one came or went. Its child windows are invalidated
+// marked shown again and invalidated with its frame, and its next paint
+// draws the rows and the scroll bars once. Its child windows are invalidated
 // with it as an invalidation of the window always takes them: unless it clips
 // them (WS_CLIPCHILDREN), as the owner-drawn lists clip their header.
 #include "framework/Wnd.h"
 
 class CNoRedraw {
 public:
-    explicit CNoRedraw(CWnd& wnd, bool stop = true);
+    explicit CNoRedraw(CWnd& wnd, bool stop = true) : m_wnd(wnd), m_stopped(stop)
+    {
+        if (m_stopped) m_wnd.SendMessage(WM_SETREDRAW, FALSE);
+    }
     ~CNoRedraw();
     CNoRedraw(const CNoRedraw&) = delete;
     CNoRedraw& operator=(const CNoRedraw&) = delete;
 
-    // Which scroll bars a window shows, and their ranges, pages and places.
-    struct ScrollBars {
-        LONG_PTR style = 0;
-        SCROLLINFO vertical{};
-        SCROLLINFO horizontal{};
-        static ScrollBars Of(HWND window);
-    };
-
 private:
     CWnd& m_wnd;
     const bool m_stopped;
-    ScrollBars m_scrollBars;
 };

@@ -110,9 +110,7 @@ void COwnerListCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
         const int width = dis->rcItem.right - dis->rcItem.left;
         const int height = dis->rcItem.bottom - dis->rcItem.top;
         const DWORD_PTR data = GetItemData(row);
-        if (HDC mem = m_rowCanvas.Get(dis->hDC, width, height)) {
-            HFONT font = (HFONT)SendMessage(WM_GETFONT);
-            HGDIOBJ oldFont = font ? ::SelectObject(mem, font) : nullptr;
+        if (HDC mem = m_rowCanvas.Get(dis->hDC, width, height, (HFONT)SendMessage(WM_GETFONT))) {
             const int savedDC = ::SaveDC(mem);
             CDC memDC;
             memDC.Attach(mem);
@@ -130,9 +128,9 @@ void COwnerListCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
             }
             ::BitBlt(dis->hDC, dis->rcItem.left, dis->rcItem.top, width, height, mem, 0, 0, SRCCOPY);
             memDC.Detach();
-            // The next row starts from the same state as a new context.
+            // The next row starts from the same state: the list's font, the
+            // rest as in a new context.
             ::RestoreDC(mem, savedDC);
-            if (oldFont) ::SelectObject(mem, oldFont);
         }
         if (dis->itemState & ODS_FOCUS) target->DrawFocusRect(&dis->rcItem);
     } else if (dis->itemAction & ODA_FOCUS) {
@@ -140,11 +138,14 @@ void COwnerListCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
     }
 }
 
-HDC COwnerListCtrl::CRowCanvas::Get(HDC target, int width, int height)
+HDC COwnerListCtrl::CRowCanvas::Get(HDC target, int width, int height, HFONT font)
 {
     width = width > 0 ? width : 1;
     height = height > 0 ? height : 1;
-    if (m_dc && width <= m_width && height <= m_height) return m_dc;
+    if (m_dc && width <= m_width && height <= m_height) {
+        SelectFont(font);
+        return m_dc;
+    }
     Release();
     m_dc = ::CreateCompatibleDC(target);
     m_bitmap = m_dc ? ::CreateCompatibleBitmap(target, width, height) : nullptr;
@@ -155,17 +156,29 @@ HDC COwnerListCtrl::CRowCanvas::Get(HDC target, int width, int height)
     m_oldBitmap = ::SelectObject(m_dc, m_bitmap);
     m_width = width;
     m_height = height;
+    SelectFont(font);
     return m_dc;
+}
+
+void COwnerListCtrl::CRowCanvas::SelectFont(HFONT font)
+{
+    if (!m_dc || font == m_font) return;
+    HGDIOBJ old = ::SelectObject(m_dc, font ? (HGDIOBJ)font : m_oldFont);
+    if (!m_font) m_oldFont = old;
+    m_font = font;
 }
 
 void COwnerListCtrl::CRowCanvas::Release()
 {
+    if (m_dc && m_font && m_oldFont) ::SelectObject(m_dc, m_oldFont);
     if (m_dc && m_oldBitmap) ::SelectObject(m_dc, m_oldBitmap);
     if (m_bitmap) ::DeleteObject(m_bitmap);
     if (m_dc) ::DeleteDC(m_dc);
     m_dc = nullptr;
     m_bitmap = nullptr;
     m_oldBitmap = nullptr;
+    m_font = nullptr;
+    m_oldFont = nullptr;
     m_width = m_height = 0;
 }
 
@@ -291,6 +304,8 @@ LRESULT COwnerListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_DESTROY: m_rowCanvas.Release(); return CListCtrl::WindowProc(message, wParam, lParam);
     case WM_SETFONT: {
+        // The font the rows were drawn in may be deleted once replaced.
+        m_rowCanvas.SelectFont(nullptr);
         const LRESULT result = DefWindowProc(message, wParam, lParam);
         // The list asks its rows' height again only when its size changes.
         RECT window{};

@@ -73,7 +73,9 @@ private:
 
     // The off-screen bitmap rows are composed on, kept from row to row and
     // made anew only when a row outgrows it: making a device context and a
-    // bitmap for every row cost about a quarter of a list's repaint.
+    // bitmap for every row cost about a quarter of a list's repaint. The
+    // list's font stays selected in it: under Wine selecting a font asks the
+    // server three times whether the display changed.
     class CRowCanvas {
     public:
         CRowCanvas() = default;
@@ -81,14 +83,20 @@ private:
         CRowCanvas& operator=(const CRowCanvas&) = delete;
         ~CRowCanvas() { Release(); }
         // A device context of at least that size, compatible with the
-        // target; null when none can be made.
-        HDC Get(HDC target, int width, int height);
+        // target, with the font selected (its own for none); null when none
+        // can be made.
+        HDC Get(HDC target, int width, int height, HFONT font);
         void Release();
+        // The font selected (its own for none), before the font it holds
+        // can be deleted.
+        void SelectFont(HFONT font);
 
     private:
         HDC m_dc = nullptr;
         HBITMAP m_bitmap = nullptr;
         HGDIOBJ m_oldBitmap = nullptr;
+        HFONT m_font = nullptr;
+        HGDIOBJ m_oldFont = nullptr;
         int m_width = 0;
         int m_height = 0;
     };
