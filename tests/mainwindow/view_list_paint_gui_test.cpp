@@ -176,6 +176,9 @@ TEST_F(ListPaint, ARefillPaintsTheRowsOnceAndShowsWhatAFullRepaintShows)
         bool headingsMayChange;
     };
     const Step steps[] = {
+        // Every record still shown: the scroll bars stay as they were.
+        {"'R' typed", [&] { Type('R'); }, "R", false, false},
+        {"Backspace from 'R'", [&] { Type('\b'); }, "", false, false},
         {"'1' typed", [&] { Type('1'); }, "1", false, false},
         {"'0' typed", [&] { Type('0'); }, "10", false, false},
         {"Backspace", [&] { Type('\b'); }, "1", false, false},
