@@ -1,6 +1,7 @@
 #include "core/winui/TextFitting.h"
 
 #include <string>
+#include <vector>
 
 #include "core/values/TextSearch.h"
 
@@ -35,9 +36,20 @@ int DrawTextWithEllipsis(HDC dc, const CString& text, const RECT& rect, UINT fla
     if (width > room) {
         static const char kDots[] = "...";
         const int dots = TextWidth(dc, kDots, 3);
-        while (!shown.empty() && width + dots > room) {
-            shown.pop_back();
-            width = TextWidth(dc, shown.data(), static_cast<int>(shown.size()));
+        // The widths of every leading part from one call: measuring each
+        // shorter part anew cost a call for every character cut.
+        std::vector<int> widths(shown.size());
+        SIZE size = {0, 0};
+        size_t kept = shown.size();
+        if (GetTextExtentExPointA(dc, shown.data(), static_cast<int>(shown.size()), 0, nullptr, widths.data(), &size)) {
+            while (kept > 0 && widths[kept - 1] + dots > room) --kept;
+            width = kept > 0 ? widths[kept - 1] : 0;
+            shown.resize(kept);
+        } else {
+            while (!shown.empty() && width + dots > room) {
+                shown.pop_back();
+                width = TextWidth(dc, shown.data(), static_cast<int>(shown.size()));
+            }
         }
         shown += kDots;
         width += dots;

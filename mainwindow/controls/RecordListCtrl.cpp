@@ -409,9 +409,19 @@ void CRecordListCtrl::DrawRecordIcon(CDC* pDC, const RECT& cell, const CRecord& 
 
 void CRecordListCtrl::DrawSmallIcon(CDC* pDC, const RECT& cell, UINT iconId)
 {
-    HICON icon = (HICON)::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(iconId), IMAGE_ICON, kSmallIconSize,
-                                     kSmallIconSize, LR_SHARED);
-    if (!icon) return;
+    // Loaded once for the rows: under Wine each load asks the server three
+    // times whether the display changed. Shared icons stay while their
+    // module does.
+    HINSTANCE module = AfxGetResourceHandle();
+    HICON icon = nullptr;
+    for (const SmallIcon& known : m_smallIcons)
+        if (known.module == module && known.id == iconId) icon = known.icon;
+    if (!icon) {
+        icon = (HICON)::LoadImageA(module, MAKEINTRESOURCEA(iconId), IMAGE_ICON, kSmallIconSize, kSmallIconSize,
+                                   LR_SHARED);
+        if (!icon) return;
+        m_smallIcons.push_back({module, iconId, icon});
+    }
     const int y = cell.top + (cell.bottom - cell.top - kSmallIconSize) / 2;
     ::DrawIconEx(pDC->GetSafeHdc(), cell.left + kSmallIconLeft, y, icon, kSmallIconSize, kSmallIconSize, 0, nullptr,
                  DI_NORMAL);

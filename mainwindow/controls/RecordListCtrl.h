@@ -102,4 +102,10 @@ private:
     bool m_quiet = false;
     void DrawRecordIcon(CDC* pDC, const RECT& cell, const CRecord& record);
     void DrawSmallIcon(CDC* pDC, const RECT& cell, UINT iconId);
+    struct SmallIcon {
+        HINSTANCE module;
+        UINT id;
+        HICON icon;
+    };
+    std::vector<SmallIcon> m_smallIcons;
 };

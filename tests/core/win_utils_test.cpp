@@ -93,6 +93,40 @@ TEST_F(FixedFontDc, DrawTextWithEllipsis)
     EXPECT_EQ(DrawTextWithEllipsis(dc, "abc", none, DT_LEFT), 3 * charWidth);
 }
 
+// In a proportional font the text is cut where cutting it one character at a
+// time, each shorter part measured anew, cuts it: the same characters and
+// the same width.
+TEST(TextFitting, EllipsisCutsWhereMeasuringEachShorterPartCuts)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    auto width = [dc](const std::string& text) {
+        SIZE size = {0, 0};
+        if (!text.empty()) GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    const int dots = width("...");
+    for (const std::string text : {"Account number 734567 at a bank", "https://login.example17.com/signin",
+                                   "WWW iii lll MMM ... ,,, mixed Widths", "a"}) {
+        for (int room = -2; room <= width(text) + 2; ++room) {
+            std::string cut = text;
+            int expected = width(cut);
+            if (expected > room) {
+                while (!cut.empty() && expected + dots > room) {
+                    cut.pop_back();
+                    expected = width(cut);
+                }
+                expected += dots;
+            }
+            const RECT rect = {0, 0, room, 20};
+            EXPECT_EQ(expected, DrawTextWithEllipsis(dc, text.c_str(), rect, DT_LEFT)) << text << " in " << room;
+        }
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+}
+
 struct ScriptedAsk {
     static std::vector<std::string> asked;
     static int answer;

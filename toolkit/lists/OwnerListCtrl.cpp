@@ -65,20 +65,28 @@ void COwnerListCtrl::SetColumnImage(int nCol, int nImage)
     header->SetItem(nCol, &item);
 }
 
-void COwnerListCtrl::DrawRow(CDC* pDC, const RECT& rowRect, BOOL, DWORD_PTR data, int nRow)
+const std::vector<COwnerListCtrl::ColumnPlace>& COwnerListCtrl::ColumnPlaces()
 {
+    if (m_painting && !m_columnPlaces.empty()) return m_columnPlaces;
+    m_columnPlaces.clear();
     CHeaderCtrl* header = GetHeaderCtrl();
-    if (!header) return;
-    const int count = header->GetItemCount();
-    int left = rowRect.left;
+    const int count = header ? header->GetItemCount() : 0;
     for (int i = 0; i < count; ++i) {
         HDITEMA item{};
         item.mask = HDI_LPARAM;
         header->GetItem(i, &item);
-        const int width = GetColumnWidth(i);
-        RECT cell{left, rowRect.top, left + width, rowRect.bottom};
-        DrawCell(pDC, cell, (int)item.lParam, data, nRow);
-        left += width;
+        m_columnPlaces.push_back({(int)item.lParam, GetColumnWidth(i)});
+    }
+    return m_columnPlaces;
+}
+
+void COwnerListCtrl::DrawRow(CDC* pDC, const RECT& rowRect, BOOL, DWORD_PTR data, int nRow)
+{
+    int left = rowRect.left;
+    for (const ColumnPlace& column : ColumnPlaces()) {
+        RECT cell{left, rowRect.top, left + column.width, rowRect.bottom};
+        DrawCell(pDC, cell, column.value, data, nRow);
+        left += column.width;
     }
 }
 
@@ -102,9 +110,7 @@ void COwnerListCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
         const int width = dis->rcItem.right - dis->rcItem.left;
         const int height = dis->rcItem.bottom - dis->rcItem.top;
         const DWORD_PTR data = GetItemData(row);
-        if (HDC mem = m_rowCanvas.Get(dis->hDC, width, height)) {
-            HFONT font = (HFONT)SendMessage(WM_GETFONT);
-            HGDIOBJ oldFont = font ? ::SelectObject(mem, font) : nullptr;
+        if (HDC mem = m_rowCanvas.Get(dis->hDC, width, height, (HFONT)SendMessage(WM_GETFONT))) {
             const int savedDC = ::SaveDC(mem);
             CDC memDC;
             memDC.Attach(mem);
@@ -122,9 +128,9 @@ void COwnerListCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
             }
             ::BitBlt(dis->hDC, dis->rcItem.left, dis->rcItem.top, width, height, mem, 0, 0, SRCCOPY);
             memDC.Detach();
-            // The next row starts from the same state as a new context.
+            // The next row starts from the same state: the list's font, the
+            // rest as in a new context.
             ::RestoreDC(mem, savedDC);
-            if (oldFont) ::SelectObject(mem, oldFont);
         }
         if (dis->itemState & ODS_FOCUS) target->DrawFocusRect(&dis->rcItem);
     } else if (dis->itemAction & ODA_FOCUS) {
@@ -132,11 +138,14 @@ void COwnerListCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
     }
 }
 
-HDC COwnerListCtrl::CRowCanvas::Get(HDC target, int width, int height)
+HDC COwnerListCtrl::CRowCanvas::Get(HDC target, int width, int height, HFONT font)
 {
     width = width > 0 ? width : 1;
     height = height > 0 ? height : 1;
-    if (m_dc && width <= m_width && height <= m_height) return m_dc;
+    if (m_dc && width <= m_width && height <= m_height) {
+        SelectFont(font);
+        return m_dc;
+    }
     Release();
     m_dc = ::CreateCompatibleDC(target);
     m_bitmap = m_dc ? ::CreateCompatibleBitmap(target, width, height) : nullptr;
@@ -147,17 +156,29 @@ HDC COwnerListCtrl::CRowCanvas::Get(HDC target, int width, int height)
     m_oldBitmap = ::SelectObject(m_dc, m_bitmap);
     m_width = width;
     m_height = height;
+    SelectFont(font);
     return m_dc;
+}
+
+void COwnerListCtrl::CRowCanvas::SelectFont(HFONT font)
+{
+    if (!m_dc || font == m_font) return;
+    HGDIOBJ old = ::SelectObject(m_dc, font ? (HGDIOBJ)font : m_oldFont);
+    if (!m_font) m_oldFont = old;
+    m_font = font;
 }
 
 void COwnerListCtrl::CRowCanvas::Release()
 {
+    if (m_dc && m_font && m_oldFont) ::SelectObject(m_dc, m_oldFont);
     if (m_dc && m_oldBitmap) ::SelectObject(m_dc, m_oldBitmap);
     if (m_bitmap) ::DeleteObject(m_bitmap);
     if (m_dc) ::DeleteDC(m_dc);
     m_dc = nullptr;
     m_bitmap = nullptr;
     m_oldBitmap = nullptr;
+    m_font = nullptr;
+    m_oldFont = nullptr;
     m_width = m_height = 0;
 }
 
@@ -271,8 +292,20 @@ LRESULT COwnerListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (CWnd* parent = GetParent()) parent->SendMessage(WM_CHILDLIST_MOUSEMOVE, 0, 0);
         return DefWindowProc(message, wParam, lParam);
     case WM_ERASEBKGND: EraseOutsideRows((HDC)wParam); return TRUE;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: {
+        // The columns stay as they are while the rows are drawn.
+        const bool outer = !m_painting;
+        m_painting = true;
+        if (outer) m_columnPlaces.clear();
+        const LRESULT result = CListCtrl::WindowProc(message, wParam, lParam);
+        if (outer) m_painting = false;
+        return result;
+    }
     case WM_DESTROY: m_rowCanvas.Release(); return CListCtrl::WindowProc(message, wParam, lParam);
     case WM_SETFONT: {
+        // The font the rows were drawn in may be deleted once replaced.
+        m_rowCanvas.SelectFont(nullptr);
         const LRESULT result = DefWindowProc(message, wParam, lParam);
         // The list asks its rows' height again only when its size changes.
         RECT window{};

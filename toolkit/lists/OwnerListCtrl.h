@@ -8,6 +8,8 @@
 // are told apart by that value and not by their position.
 #include <windows.h>
 
+#include <vector>
+
 #include "framework/CommonControls.h"
 
 class COwnerListCtrl : public CListCtrl {
@@ -30,7 +32,9 @@ public:
     virtual void DrawRow(CDC* pDC, const RECT& rowRect, BOOL bSelected, DWORD_PTR data, int nRow);
     virtual int GetKeyColumn() { return 0; }
     virtual void DrawCell(CDC* pDC, const RECT& cellRect, int nColumnValue, DWORD_PTR data, int nRow);
-    virtual DWORD GetCreateStyle() { return WS_CHILD | LVS_OWNERDRAWFIXED | LVS_REPORT; }
+    // The header is clipped from the list's own paints: a repaint of the
+    // rows neither paints over it nor repaints it.
+    virtual DWORD GetCreateStyle() { return WS_CHILD | WS_CLIPCHILDREN | LVS_OWNERDRAWFIXED | LVS_REPORT; }
     virtual DWORD_PTR GetItemData(int nItem) { return CListCtrl::GetItemData(nItem); }
     virtual void OnSelectionChanged(int nItem, BOOL bSelected);
     virtual CString GetCellText(DWORD_PTR data, int nColumnValue);
@@ -57,9 +61,21 @@ protected:
     void MeasureRow(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
 
 private:
+    // Each column's application value and width, taken from the header once
+    // a paint: asked for every cell, they cost two messages a cell.
+    struct ColumnPlace {
+        int value;
+        int width;
+    };
+    const std::vector<ColumnPlace>& ColumnPlaces();
+    std::vector<ColumnPlace> m_columnPlaces;
+    bool m_painting = false;
+
     // The off-screen bitmap rows are composed on, kept from row to row and
     // made anew only when a row outgrows it: making a device context and a
-    // bitmap for every row cost about a quarter of a list's repaint.
+    // bitmap for every row cost about a quarter of a list's repaint. The
+    // list's font stays selected in it: under Wine selecting a font asks the
+    // server three times whether the display changed.
     class CRowCanvas {
     public:
         CRowCanvas() = default;
@@ -67,14 +83,20 @@ private:
         CRowCanvas& operator=(const CRowCanvas&) = delete;
         ~CRowCanvas() { Release(); }
         // A device context of at least that size, compatible with the
-        // target; null when none can be made.
-        HDC Get(HDC target, int width, int height);
+        // target, with the font selected (its own for none); null when none
+        // can be made.
+        HDC Get(HDC target, int width, int height, HFONT font);
         void Release();
+        // The font selected (its own for none), before the font it holds
+        // can be deleted.
+        void SelectFont(HFONT font);
 
     private:
         HDC m_dc = nullptr;
         HBITMAP m_bitmap = nullptr;
         HGDIOBJ m_oldBitmap = nullptr;
+        HFONT m_font = nullptr;
+        HGDIOBJ m_oldFont = nullptr;
         int m_width = 0;
         int m_height = 0;
     };
