@@ -10,8 +10,15 @@
 namespace {
 
 const char kRootName[] = "LogEvents";
-// Bytes of the run's events per block.
-const size_t kNewBytesBlock = 1u << 20;
+// Bytes of the run's events made at a time when they are written.
+const size_t kNewBytesPiece = 256u << 10;
+
+std::string Utf16LeBytesOf(const std::u16string& text)
+{
+    std::string bytes;
+    AppendUtf16LeBytes(bytes, text);
+    return bytes;
+}
 
 }  // namespace
 
@@ -42,18 +49,10 @@ void CLogEventsSerializer::Write(const std::shared_ptr<CLogEvent>& event)
         if (IsExpired(*event)) Remove(event);
         return;
     }
-    if (event->IsWritten()) return;  // already in the file's bytes
-    // An event of the run is only ever appended: its bytes are made at once,
-    // with no element in the document to build and free.
-    // In blocks of their own: a growing string would copy every byte
-    // written so far, each time into memory touched for the first time.
-    m_scratch.clear();
-    AppendEventBytes(m_scratch, *event);
-    if (m_newBytes.empty() || m_newBytes.back().size() + m_scratch.size() > m_newBytes.back().capacity()) {
-        m_newBytes.emplace_back();
-        m_newBytes.back().reserve(std::max(kNewBytesBlock, m_scratch.size()));
-    }
-    m_newBytes.back() += m_scratch;
+    if (event->IsWritten()) return;  // already among the run's events
+    // An event of the run is only ever appended: its bytes are made when it
+    // is written, with no element in the document to build and free.
+    m_newEvents.push_back(event);
     event->SetWritten();
     m_dirty = true;
 }
@@ -105,15 +104,18 @@ void CLogEventsSerializer::AppendEventBytes(std::string& out, const CLogEvent& e
         {"OldValue", &param.m_oldValue},
         {"SystemName", &param.m_systemName},
     };
+    // The element's own tags, as their bytes once.
+    static const std::string open = Utf16LeBytesOf(u"<LogEvent>"), close = Utf16LeBytesOf(u"</LogEvent>"),
+                             empty = Utf16LeBytesOf(u"<LogEvent/>");
     const size_t start = out.size();
-    AppendUtf16LeBytes(out, u"<LogEvent>");
+    out += open;
     const size_t opened = out.size();
     for (const auto& field : fields) AppendTextElementBytes(out, field.first, *field.second);
     if (out.size() == opened) {
         out.resize(start);
-        AppendUtf16LeBytes(out, u"<LogEvent/>");
+        out += empty;
     } else {
-        AppendUtf16LeBytes(out, u"</LogEvent>");
+        out += close;
     }
 }
 
@@ -138,7 +140,8 @@ void CLogEventsSerializer::Clear()
     m_eventBytes.clear();
     m_bytesCount = 0;
     m_bytesValid = true;
-    m_newBytes.clear();
+    m_newEvents.clear();
+    m_newEventsInFile = 0;
     ForgetFileBytes();
 }
 
@@ -211,15 +214,11 @@ int CLogEventsSerializer::SaveDocument()
             m_bytesCount = children.size();
             m_bytesValid = true;
         }
-        std::vector<const std::string*> parts(1, &m_eventBytes);
-        size_t written = 0;
-        for (const std::string& block : m_newBytes) {
-            parts.push_back(&block);
-            written += block.size();
-        }
-        result = m_doc.SaveDocument(parts);
+        size_t next = 0;
+        std::string piece;
+        result = m_doc.SaveDocument({&m_eventBytes}, [&]() { return NextNewBytes(piece, next); });
         m_fileCurrent = result == 0;
-        if (result == 0) m_newBytesInFile = written;
+        if (result == 0) m_newEventsInFile = m_newEvents.size();
     } else {
         result = m_doc.SaveDocument();
     }
@@ -230,14 +229,17 @@ int CLogEventsSerializer::SaveDocument()
 int CLogEventsSerializer::AppendNewBytes()
 {
     if (!m_doc.KnowsFileEnd()) return -1;
-    std::string added;
-    size_t at = 0;
-    for (const std::string& block : m_newBytes) {
-        if (at + block.size() > m_newBytesInFile)
-            added.append(block, m_newBytesInFile > at ? m_newBytesInFile - at : 0, std::string::npos);
-        at += block.size();
-    }
-    const int result = m_doc.AppendRootChildren(added);
-    if (result == 0) m_newBytesInFile = at;
+    size_t next = m_newEventsInFile;
+    std::string piece;
+    const int result = m_doc.AppendRootChildren([&]() { return NextNewBytes(piece, next); });
+    if (result == 0) m_newEventsInFile = m_newEvents.size();
     return result;
+}
+
+const std::string* CLogEventsSerializer::NextNewBytes(std::string& piece, size_t& next)
+{
+    if (next >= m_newEvents.size()) return nullptr;
+    piece.clear();
+    while (next < m_newEvents.size() && piece.size() < kNewBytesPiece) AppendEventBytes(piece, *m_newEvents[next++]);
+    return &piece;
 }

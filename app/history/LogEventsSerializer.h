@@ -9,8 +9,10 @@
 // new events' bytes, at the file's end (zvfile::WriteBeforeTail): one more
 // event costs its own bytes, however long the log. The document holds the events
 // read from the file; the run's events, which are only ever appended, are
-// kept as their bytes alone. The document is therefore changed through this
-// class only.
+// kept as the events alone, their bytes made as they are written, a piece at
+// a time into the same memory (an import's batch of events would otherwise
+// hold as many bytes again as the events, in memory touched for the first
+// time). The document is therefore changed through this class only.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,6 +64,9 @@ private:
     // The run's events the file does not hold yet, at its end (see
     // CXmlFileDocument::AppendRootChildren).
     int AppendNewBytes();
+    // The bytes of the run's events from the next one, about a piece's
+    // worth, made in piece (the same memory each time); null after the last.
+    const std::string* NextNewBytes(std::string& piece, size_t& next);
 
     CXmlFileDocument m_doc;
     int64_t m_daysToKeep;
@@ -71,16 +76,14 @@ private:
     std::string m_eventBytes;
     size_t m_bytesCount = 0;
     bool m_bytesValid = false;
-    // The bytes of the run's events, which follow the root's children.
-    std::vector<std::string> m_newBytes;
-    // One event's bytes on their way there.
-    std::string m_scratch;
+    // The run's events, whose bytes follow the root's children.
+    std::vector<std::shared_ptr<CLogEvent>> m_newEvents;
     // The last event's date and its text: the events of an import share
     // their second.
     CDateValue m_stampDate;
     CString m_stamp;
     // The file holds the root's children (as read or written) and the first
-    // m_newBytesInFile bytes of the run's events.
+    // m_newEventsInFile of the run's events.
     bool m_fileCurrent = true;
-    size_t m_newBytesInFile = 0;
+    size_t m_newEventsInFile = 0;
 };

@@ -1,5 +1,7 @@
 #include "app/xml/XmlFileDocument.h"
 
+#include <cstring>
+
 #include "core/os/FileSystemOs.h"
 #include "core/store/GrowingFile.h"
 #include "core/store/ReplacingFile.h"
@@ -115,45 +117,69 @@ int CXmlFileDocument::SaveDocument()
     return WriteFile(parts, 1);
 }
 
-int CXmlFileDocument::SaveDocument(const std::vector<const std::string*>& rootChildParts)
+int CXmlFileDocument::SaveDocument(const std::vector<const std::string*>& rootChildParts,
+                                   const zvfile::ByteSource& moreChildren)
 {
     if (!m_document) return -1;
     size_t bytes = 0;
     for (const std::string* part : rootChildParts) bytes += part->size();
+    const std::string* firstMore = moreChildren ? moreChildren() : nullptr;
     std::string head, tail;
-    if (!m_root || bytes == 0 || !m_document->SaveBytesAround(*m_root, head, tail, true)) return SaveDocument();
+    if (!m_root || (bytes == 0 && !firstMore) || !m_document->SaveBytesAround(*m_root, head, tail, true))
+        return SaveDocument();
     std::vector<const std::string*> parts;
     parts.reserve(rootChildParts.size() + 2);
     parts.push_back(&head);
     parts.insert(parts.end(), rootChildParts.begin(), rootChildParts.end());
     parts.push_back(&tail);
+    // The pieces of the more children go before the tail, the first one
+    // already given.
+    bool firstGiven = false;
+    const zvfile::ByteSource more = [&]() -> const std::string* {
+        if (!firstMore) return nullptr;
+        if (!firstGiven) {
+            firstGiven = true;
+            return firstMore;
+        }
+        return moreChildren();
+    };
+    uint64_t moreBytes = 0;
     m_fileTail.clear();
-    const int result = WriteFile(parts.data(), (int)parts.size());
+    const int result = WriteFile(parts.data(), (int)parts.size(), more, (int)parts.size() - 1, &moreBytes);
     if (result == 0) {
-        m_fileSize = head.size() + bytes + tail.size();
+        m_fileSize = head.size() + bytes + moreBytes + tail.size();
         m_fileTail = tail;
     }
     return result;
 }
 
-int CXmlFileDocument::AppendRootChildren(const std::string& bytes)
+int CXmlFileDocument::AppendRootChildren(const zvfile::ByteSource& next)
 {
     std::string head, tail;
     if (!m_document || !m_root || m_fileTail.empty() || !m_document->SaveBytesAround(*m_root, head, tail, true) ||
         tail != m_fileTail)
         return -1;
-    if (bytes.empty()) return 0;
-    if (m_fileSize + bytes.size() > kMaxFileBytes) return kErrorFileTooLarge;
-    const int result = zvfile::WriteBeforeTail(m_path, m_fileSize, tail, bytes);
+    uint64_t added = 0;
+    const int result = zvfile::WriteBeforeTail(
+        m_path, m_fileSize, tail,
+        [&]() {
+            const std::string* piece = next();
+            if (piece) added += piece->size();
+            return piece;
+        },
+        kMaxFileBytes);
+    // Nothing was written past the size a file may have.
+    if (result == zvfile::kErrorPastMaxSize) return kErrorFileTooLarge;
     if (result != 0) {
         m_fileTail.clear();
         return result;
     }
-    m_fileSize += bytes.size();
+    m_fileSize += added;
     return 0;
 }
 
-int CXmlFileDocument::WriteFile(const std::string* const parts[], int count) const
+int CXmlFileDocument::WriteFile(const std::string* const parts[], int count, const zvfile::ByteSource& more, int moreAt,
+                                uint64_t* moreBytes) const
 {
     if (m_path.IsEmpty()) return -1;
     // A file too large to be read was never read: it stays as it is. Nor is
@@ -166,7 +192,17 @@ int CXmlFileDocument::WriteFile(const std::string* const parts[], int count) con
     CReplacingFile out(m_path);
     if (const int result = out.Open()) return result;
     try {
-        for (int i = 0; i < count; ++i) out.GetFile().Write(parts[i]->data(), (UINT)parts[i]->size());
+        for (int i = 0; i <= count; ++i) {
+            if (i == moreAt && more) {
+                while (const std::string* piece = more()) {
+                    size += piece->size();
+                    if (moreBytes) *moreBytes += piece->size();
+                    if (size > kMaxFileBytes) return kErrorFileTooLarge;
+                    out.GetFile().Write(piece->data(), (UINT)piece->size());
+                }
+            }
+            if (i < count) out.GetFile().Write(parts[i]->data(), (UINT)parts[i]->size());
+        }
     } catch (const CFileException& e) {
         return e.m_lOsError > 0 ? (int)e.m_lOsError : -1;
     }
@@ -245,10 +281,27 @@ void AppendTextElementBytes(std::string& out, const char* name, const CString& t
             return;
         }
     }
-    // ASCII is its own UTF-16: each character and a zero byte.
-    auto put = [&out](char c) {
-        out += c;
-        out += '\0';
+    // ASCII is its own UTF-16: each character and a zero byte, written in
+    // place once the element's length is known (an import writes an event
+    // per record).
+    const size_t nameLength = std::strlen(name);
+    size_t units = 2 * nameLength + 5;  // <name></name>
+    for (int i = 0; i < length; ++i) {
+        switch (chars[i]) {
+        case '&': units += 5; break;
+        case '<':
+        case '>': units += 4; break;
+        case '\r': units += 5; break;
+        default: units += 1;
+        }
+    }
+    const size_t at = out.size();
+    out.resize(at + 2 * units);
+    char* p = &out[at];
+    auto put = [&p](char c) {
+        p[0] = c;
+        p[1] = '\0';
+        p += 2;
     };
     auto putAll = [&put](const char* s) {
         while (*s) put(*s++);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/xml/XmlDocument.h"
+#include "core/store/GrowingFile.h"
 #include "framework/CArray.h"
 #include "framework/CString.h"
 
@@ -57,15 +58,18 @@ public:
     // the other, so that a caller that keeps them need not have them written
     // out again. The parts stand for all the root's children, also for
     // children the tree does not hold.
-    int SaveDocument(const std::vector<const std::string*>& rootChildParts);
+    // The pieces of moreChildren, when given, follow the parts.
+    int SaveDocument(const std::vector<const std::string*>& rootChildParts,
+                     const zvfile::ByteSource& moreChildren = nullptr);
     // Writes the bytes of root children added after the last ones the file
     // holds, where the root's end tag stands, and the end after them again
     // (zvfile::WriteBeforeTail), while the file is as this document last
     // wrote it or, for a growing document, read it (its start and end as
     // this document writes them). 0; -1 when the file is not known so, or
     // the system's error code of a write that was taken back: the caller
-    // then writes the whole file.
-    int AppendRootChildren(const std::string& bytes);
+    // then writes the whole file. The bytes come a piece at a time from
+    // next (zvfile::ByteSource).
+    int AppendRootChildren(const zvfile::ByteSource& next);
     // Whether the file is known as this document left it (AppendRootChildren
     // may write at its end).
     bool KnowsFileEnd() const { return !m_fileTail.empty(); }
@@ -91,7 +95,10 @@ public:
     void ReadChildTexts(const CXmlNodePtr& section, CStringArray& texts) const;
 
 private:
-    int WriteFile(const std::string* const parts[], int count) const;
+    // The parts, with the pieces of more (counted in moreBytes) before the
+    // part at moreAt.
+    int WriteFile(const std::string* const parts[], int count, const zvfile::ByteSource& more = nullptr, int moreAt = 0,
+                  uint64_t* moreBytes = nullptr) const;
 
     std::shared_ptr<CXmlDocument> m_document;
     CXmlNodePtr m_root;

@@ -1,5 +1,6 @@
 #include "core/store/GrowingFile.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/os/FileSystemOs.h"
@@ -15,6 +16,19 @@ int OsErrorOf(const CFileException& e) { return e.m_lOsError > 0 ? static_cast<i
 
 int WriteBeforeTail(CFile& file, uint64_t knownSize, const std::string& tail, const std::string& bytes)
 {
+    bool given = false;
+    return WriteBeforeTail(
+        file, knownSize, tail,
+        [&]() -> const std::string* {
+            if (given) return nullptr;
+            given = true;
+            return &bytes;
+        },
+        UINT64_MAX);
+}
+
+int WriteBeforeTail(CFile& file, uint64_t knownSize, const std::string& tail, const ByteSource& next, uint64_t maxSize)
+{
     if (knownSize < tail.size()) return -1;
     const uint64_t tailAt = knownSize - tail.size();
     try {
@@ -27,27 +41,28 @@ int WriteBeforeTail(CFile& file, uint64_t knownSize, const std::string& tail, co
     } catch (const CFileException&) {
         return -1;
     }
-    if (bytes.empty()) return 0;
     // The new end of the file is the bytes, then the tail again. What lands
-    // past the old end goes first; the part over the old tail last.
+    // past the old end goes first, as the pieces come; the part over the old
+    // tail (the first bytes, as many as the tail's) last.
     const size_t over = tail.size();
-    try {
-        file.Seek((LONGLONG)knownSize, CFile::begin);
-        if (bytes.size() >= over) {
-            file.Write(bytes.data() + over, (UINT)(bytes.size() - over));
-            file.Write(tail.data(), (UINT)tail.size());
-            file.Seek((LONGLONG)tailAt, CFile::begin);
-            file.Write(bytes.data(), (UINT)over);
-        } else {
-            const std::string end = bytes + tail;
-            file.Write(end.data() + over, (UINT)(end.size() - over));
-            file.Seek((LONGLONG)tailAt, CFile::begin);
-            file.Write(end.data(), (UINT)over);
+    std::string first;
+    const std::string* piece = nullptr;
+    size_t pieceUsed = 0;  // of the piece, the bytes in first
+    do {
+        piece = next();
+        pieceUsed = 0;
+        if (piece) {
+            pieceUsed = std::min(piece->size(), over - first.size());
+            first.append(*piece, 0, pieceUsed);
         }
-        file.Flush();
-    } catch (const CFileException& e) {
-        // Shrinking needs no room on the disk; the tail goes back only if
-        // the write over it was begun.
+    } while (piece && (first.size() < over || piece->empty()));
+    const size_t rest = piece ? piece->size() - pieceUsed : 0;
+    if (first.empty() && rest == 0) return 0;
+    uint64_t size = knownSize + first.size() + rest;
+    if (size > maxSize) return kErrorPastMaxSize;
+    // Shrinking needs no room on the disk; the tail goes back only if the
+    // write over it was begun.
+    auto takeBack = [&] {
         try {
             file.SetLength(knownSize);
             file.Seek((LONGLONG)tailAt, CFile::begin);
@@ -58,25 +73,66 @@ int WriteBeforeTail(CFile& file, uint64_t knownSize, const std::string& tail, co
                 file.Write(tail.data(), (UINT)tail.size());
             }
         } catch (const CFileException&) {}
+    };
+    try {
+        file.Seek((LONGLONG)knownSize, CFile::begin);
+        if (first.size() >= over) {
+            if (piece) file.Write(piece->data() + pieceUsed, (UINT)(piece->size() - pieceUsed));
+            while (piece && (piece = next()) != nullptr) {
+                size += piece->size();
+                if (size > maxSize) {
+                    takeBack();
+                    return kErrorPastMaxSize;
+                }
+                file.Write(piece->data(), (UINT)piece->size());
+            }
+            file.Write(tail.data(), (UINT)tail.size());
+            file.Seek((LONGLONG)tailAt, CFile::begin);
+            file.Write(first.data(), (UINT)over);
+        } else {
+            const std::string end = first + tail;
+            file.Write(end.data() + over, (UINT)(end.size() - over));
+            file.Seek((LONGLONG)tailAt, CFile::begin);
+            file.Write(end.data(), (UINT)over);
+        }
+        file.Flush();
+    } catch (const CFileException& e) {
+        takeBack();
         return OsErrorOf(e);
     }
     return 0;
 }
 
-int WriteBeforeTail(const CString& path, uint64_t knownSize, const std::string& tail, const std::string& bytes)
+namespace {
+
+// The write on the file at path, opened for it alone.
+int WriteAtPath(const CString& path, const std::function<int(CFile&)>& write)
 {
     CFile file;
     CFileException error;
     if (!file.Open(zvos::NativePath(path.Std()).c_str(),
                    CFile::modeReadWrite | CFile::shareDenyWrite | CFile::typeBinary, &error))
         return -1;
-    const int result = WriteBeforeTail(file, knownSize, tail, bytes);
+    const int result = write(file);
     try {
         file.Close();
     } catch (const CFileException& e) {
         return result != 0 ? result : OsErrorOf(e);
     }
     return result;
+}
+
+}  // namespace
+
+int WriteBeforeTail(const CString& path, uint64_t knownSize, const std::string& tail, const std::string& bytes)
+{
+    return WriteAtPath(path, [&](CFile& file) { return WriteBeforeTail(file, knownSize, tail, bytes); });
+}
+
+int WriteBeforeTail(const CString& path, uint64_t knownSize, const std::string& tail, const ByteSource& next,
+                    uint64_t maxSize)
+{
+    return WriteAtPath(path, [&](CFile& file) { return WriteBeforeTail(file, knownSize, tail, next, maxSize); });
 }
 
 }  // namespace zvfile

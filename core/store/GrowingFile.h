@@ -9,6 +9,7 @@
 // that a reader who stops at the tail does not see; on an error the file is
 // cut back to its old length.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "framework/CFile.h"
@@ -24,5 +25,18 @@ int WriteBeforeTail(CFile& file, uint64_t knownSize, const std::string& tail, co
 
 // The same on the file at path (opened for this write only).
 int WriteBeforeTail(const CString& path, uint64_t knownSize, const std::string& tail, const std::string& bytes);
+
+// Where bytes come from, a piece at a time, so that many need not be held
+// at once: each call gives the next piece (kept until the next call), null
+// once there are none left.
+using ByteSource = std::function<const std::string*()>;
+// The value for bytes that would make the file longer than maxSize: none of
+// them is kept.
+const int kErrorPastMaxSize = -2;
+
+// WriteBeforeTail with the bytes from next, the file growing as they come.
+int WriteBeforeTail(CFile& file, uint64_t knownSize, const std::string& tail, const ByteSource& next, uint64_t maxSize);
+int WriteBeforeTail(const CString& path, uint64_t knownSize, const std::string& tail, const ByteSource& next,
+                    uint64_t maxSize);
 
 }  // namespace zvfile

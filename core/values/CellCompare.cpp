@@ -242,3 +242,11 @@ int CCellSortKeys::Compare(const CellSortKey& a, const CellSortKey& b) const
     if (bytes != 0) return bytes < 0 ? -1 : 1;
     return Sign(a.textLength, b.textLength);
 }
+
+uint64_t CCellSortKeys::SecondPrefix(const CellSortKey& key) const
+{
+    uint64_t bytes = 0;
+    for (uint32_t at = 8; at < 16 && at < key.textLength; ++at)
+        bytes |= (uint64_t)(unsigned char)m_folded[key.textOffset + at] << (56 - 8 * (at - 8));
+    return bytes;
+}

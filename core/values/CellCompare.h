@@ -64,6 +64,11 @@ public:
     CellSortKey Add(const CString& text);
     // The sign of CompareSortText over the two keys' texts.
     int Compare(const CellSortKey& a, const CellSortKey& b) const;
+    // The folded text's bytes 8 to 15 in the form of CellSortKey::prefix:
+    // two texts of no kind in common whose prefixes are equal order as
+    // these, and when both are equal too and neither text is longer than 16
+    // bytes, as their lengths.
+    uint64_t SecondPrefix(const CellSortKey& key) const;
 
 private:
     bool m_ignoreCase;

@@ -1,5 +1,6 @@
 #include "mainwindow/models/RecordColumns.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -104,31 +105,60 @@ int CompareRecords(const CRecord& a, const CRecord& b, uint32_t sortKey, const R
     return result;
 }
 
+namespace {
+
+// Values shifted to start at 0; the bits they then need.
+int ShiftToZero(std::vector<uint64_t>& values)
+{
+    if (values.empty()) return 0;
+    const uint64_t low = *std::min_element(values.begin(), values.end());
+    uint64_t high = 0;
+    for (uint64_t& value : values) {
+        value -= low;
+        high = std::max(high, value);
+    }
+    int bits = 0;
+    while (bits < 64 && (high >> bits) != 0) ++bits;
+    return bits;
+}
+
+}  // namespace
+
 void SortRecords(std::vector<CRecord*>& records, uint32_t sortKey, const RecordNames& names)
 {
     // The (at most four) values each comparison may look at become keys once
     // per record, not once per comparison: dates are parsed, texts folded
     // and names looked up n times instead of n log n (a type's or category's
-    // name once per key), and a comparison reads no text but the folded
-    // bytes. A fall-back column's key is made only when a comparison gets
-    // that far.
+    // name and a date's text once per key), and a comparison reads no text
+    // but the folded bytes. The leading columns whose values order as small
+    // numbers (icon, notes and attachment, names in an order without
+    // cycles, a date column of dates only) are packed into one number per
+    // row, so that their many ties cost one integer comparison. A later
+    // column's key is made only when a comparison gets that far. Memory
+    // touched for the first time costs much under Wine: no array per row is
+    // filled but the rows and one of numbers.
     int columns[4];
     columns[0] = SortColumnOf(sortKey);
     for (int i = 1; i < 4; ++i) columns[i] = NextColumn(columns[i - 1]);
+    // Past column 14 every comparison is equal, whatever follows.
+    int used = 0;
+    while (used < 4 && columns[used] <= kColumnAttachment) ++used;
     struct SortValue {
         int number;
         CellSortKey key;
     };
-    // A row as the sort moves it: small, and carrying what decides most
-    // comparisons of the sorted column without a look elsewhere.
+    // A row as the sort moves it, carrying what decides most comparisons.
     struct Row {
-        uint64_t prefix;  // a text's first bytes
-        int64_t quick;    // a date, or a number column's value
-        uint32_t index;   // in records
-        uint8_t kinds;    // the text's kinds
+        uint64_t lead;     // the packed columns
+        uint64_t prefix;   // the first unpacked column's text's first bytes
+        uint64_t prefix2;  // and its next ones (CCellSortKeys::SecondPrefix)
+        uint32_t index;    // in records
+        uint16_t length;   // that text's length, at most 0xFFFF
+        uint8_t kinds;     // and its kinds
     };
     const size_t n = records.size();
-    CCellSortKeys keys(true, n * 16);
+    const bool textFirst = columns[0] >= kColumnFirstField && columns[0] < kColumnDateMod;
+    CCellSortKeys keys(true, textFirst ? n * 16 : 0);
     // A type's or category's name: one key per item key, and the order of
     // two names, once found, kept (for the first 256 names).
     struct NameColumn {
@@ -146,98 +176,156 @@ void SortRecords(std::vector<CRecord*>& records, uint32_t sortKey, const RecordN
         if (known == 2) known = (int8_t)keys.Compare(named.keys[(size_t)i], named.keys[(size_t)j]);
         return known;
     };
+    auto nameIndex = [&](const CRecord& record, int column) {
+        const uint8_t* itemKey = column == kColumnType ? record.GetTypeKey() : record.GetCategoryKey();
+        uint64_t id;
+        std::memcpy(&id, itemKey, sizeof id);
+        NameColumn& known = nameColumns[column == kColumnType ? 0 : 1];
+        auto found = known.indexOf.find(id);
+        if (found == known.indexOf.end()) {
+            found = known.indexOf.emplace(id, (int)known.keys.size()).first;
+            known.keys.push_back(keys.Add(RecordCellText(record, column, names, true)));
+        }
+        return found->second;
+    };
+    // Many records share a day: each text is read as a date once.
     std::unordered_map<std::string_view, CellSortKey> datesByText;  // the records' own texts
+    auto dateKey = [&](const CRecord& record) {
+        const CString& text = record.FieldText(kColumnDateMod - kColumnFirstField);
+        const std::string_view date(text.GetString(), (size_t)text.GetLength());
+        auto found = datesByText.find(date);
+        if (found == datesByText.end()) found = datesByText.emplace(date, keys.Add(SortableDate(record))).first;
+        return found->second;
+    };
     auto make = [&](const CRecord& record, int column, SortValue& value) {
         value.number = 0;
         value.key = CellSortKey{};
-        if (column == kColumnType || column == kColumnCategory) {
-            const uint8_t* itemKey = column == kColumnType ? record.GetTypeKey() : record.GetCategoryKey();
-            uint64_t id;
-            std::memcpy(&id, itemKey, sizeof id);
-            NameColumn& known = nameColumns[column == kColumnType ? 0 : 1];
-            auto found = known.indexOf.find(id);
-            if (found == known.indexOf.end()) {
-                found = known.indexOf.emplace(id, (int)known.keys.size()).first;
-                known.keys.push_back(keys.Add(RecordCellText(record, column, names, true)));
-            }
-            value.number = found->second;
-        } else if (column >= kColumnFirstField && column < kColumnDateMod) {
+        if (column == kColumnType || column == kColumnCategory)
+            value.number = nameIndex(record, column);
+        else if (column >= kColumnFirstField && column < kColumnDateMod)
             value.key = keys.Add(record.FieldText(column - kColumnFirstField));
-        } else if (column == kColumnDateMod) {
-            // Many records share a day: each text is read as a date once.
-            const CString& text = record.FieldText(kColumnDateMod - kColumnFirstField);
-            const std::string_view date(text.GetString(), (size_t)text.GetLength());
-            auto found = datesByText.find(date);
-            if (found == datesByText.end()) found = datesByText.emplace(date, keys.Add(SortableDate(record))).first;
-            value.key = found->second;
-        } else if (column <= kColumnAttachment) {
-            const ColumnValue read = ValueOf(record, column, names);
-            value.number = read.number;
-            if (!IsNumericColumn(column)) value.key = keys.Add(read.text);
-        }
+        else if (column == kColumnDateMod)
+            value.key = dateKey(record);
+        else if (column <= kColumnAttachment)
+            value.number = ValueOf(record, column, names).number;
     };
-    const bool nameColumn = columns[0] == kColumnType || columns[0] == kColumnCategory;
-    const bool numberColumn = nameColumn || columns[0] > kColumnAttachment || IsNumericColumn(columns[0]);
-    std::vector<SortValue> firsts(n);
+    // The names of a column as small numbers, when the comparison orders
+    // them without cycles (checked pair by pair: names of mixed kinds may
+    // form one).
+    auto rankNames = [&](int column, std::vector<uint64_t>& rank) {
+        const NameColumn& named = nameColumns[column == kColumnType ? 0 : 1];
+        const size_t count = named.keys.size();
+        if (count > 256) return false;
+        std::vector<int> order(count);
+        for (size_t i = 0; i < count; ++i) order[i] = (int)i;
+        StableSortTolerant(order.begin(), order.end(), [&](int a, int b) {
+            return keys.Compare(named.keys[(size_t)a], named.keys[(size_t)b]) < 0;
+        });
+        rank.assign(count, 0);
+        for (size_t i = 1; i < count; ++i)
+            rank[(size_t)order[i]] = rank[(size_t)order[i - 1]] + (keys.Compare(named.keys[(size_t)order[i - 1]],
+                                                                                named.keys[(size_t)order[i]]) != 0);
+        for (size_t i = 0; i < count; ++i)
+            for (size_t j = i + 1; j < count; ++j)
+                if (Sign3((int64_t)rank[i], (int64_t)rank[j]) != compareNames(column, (int64_t)i, (int64_t)j))
+                    return false;
+        return true;
+    };
+    // One column's values for every row as small numbers in the sort's
+    // order, or false.
+    std::vector<uint64_t> numbers(n);
+    auto numbersOf = [&](int column) {
+        if (IsNumericColumn(column)) {
+            for (size_t i = 0; i < n; ++i)
+                numbers[i] = (uint64_t)(int64_t)ValueOf(*records[i], column, names).number + (1ull << 63);
+            return true;
+        }
+        if (column == kColumnType || column == kColumnCategory) {
+            for (size_t i = 0; i < n; ++i) numbers[i] = (uint64_t)nameIndex(*records[i], column);
+            std::vector<uint64_t> rank;
+            if (!rankNames(column, rank)) return false;
+            for (uint64_t& number : numbers) number = rank[(size_t)number];
+            return true;
+        }
+        if (column == kColumnDateMod) {
+            // Texts that all read as dates compare as dates.
+            for (size_t i = 0; i < n; ++i) {
+                const CellSortKey key = dateKey(*records[i]);
+                if (!(key.kinds & CellSortKey::kDate)) return false;
+                numbers[i] = (uint64_t)key.date + (1ull << 63);
+            }
+            return true;
+        }
+        return false;
+    };
     std::vector<Row> rows(n);
-    for (size_t i = 0; i < n; ++i) {
-        make(*records[i], columns[0], firsts[i]);
-        const CellSortKey& key = firsts[i].key;
-        rows[i].prefix = key.prefix;
-        rows[i].quick = numberColumn ? firsts[i].number : key.date;
-        rows[i].index = (uint32_t)i;
-        rows[i].kinds = key.kinds;
+    for (size_t i = 0; i < n; ++i) rows[i] = Row{0, 0, 0, (uint32_t)i, 0, 0};
+    int packedColumns = 0, bitsLeft = 64;
+    for (; packedColumns < used && numbersOf(columns[packedColumns]); ++packedColumns) {
+        const int width = ShiftToZero(numbers);
+        if (width > bitsLeft) break;
+        bitsLeft -= width;
+        if (width > 0)
+            for (size_t i = 0; i < n; ++i) rows[i].lead |= numbers[i] << bitsLeft;
     }
-    // The fall-back columns' values, left unset until made; made for every
-    // row at once after a column of few values (the icon, type, category,
-    // notes or attachment column), whose rows mostly tie.
-    std::unique_ptr<SortValue[]> later(new SortValue[n * 3]);
-    std::vector<uint8_t> made(n, 0);
-    if (columns[0] < kColumnFirstField || columns[0] > kColumnDateMod) {
+    // The first column not packed keeps a text's first bytes in the row;
+    // its values and the later columns' are made when a comparison needs
+    // them.
+    const int firstOpen = packedColumns;
+    const bool openIsText =
+        firstOpen < used && columns[firstOpen] >= kColumnFirstField && columns[firstOpen] <= kColumnDateMod;
+    if (openIsText) {
+        const int column = columns[firstOpen];
         for (size_t i = 0; i < n; ++i) {
-            for (int k = 1; k < 4; ++k) make(*records[i], columns[k], later[i * 3 + (size_t)(k - 1)]);
-            made[i] = 0xE;
+            const CellSortKey key = column == kColumnDateMod
+                                        ? dateKey(*records[i])
+                                        : keys.Add(records[i]->FieldText(column - kColumnFirstField));
+            rows[i].prefix = key.prefix;
+            rows[i].prefix2 = keys.SecondPrefix(key);
+            rows[i].length = (uint16_t)std::min<uint32_t>(key.textLength, 0xFFFF);
+            rows[i].kinds = key.kinds;
         }
     }
-    auto valueOf = [&](const Row& row, int k) -> const SortValue& {
-        if (k == 0) return firsts[row.index];
-        SortValue& value = later[row.index * 3 + (size_t)(k - 1)];
-        if (!(made[row.index] & (1u << k))) {
-            make(*records[row.index], columns[k], value);
-            made[row.index] |= (uint8_t)(1u << k);
+    std::unique_ptr<SortValue[]> values[4];
+    for (int k = firstOpen; k < used; ++k) values[k].reset(new SortValue[n]);
+    std::vector<uint8_t> made(firstOpen < used ? n : 0, 0);
+    auto valueOf = [&](uint32_t index, int k) -> const SortValue& {
+        SortValue& value = values[k][index];
+        if (!(made[index] & (1u << k))) {
+            make(*records[index], columns[k], value);
+            made[index] |= (uint8_t)(1u << k);
         }
         return value;
     };
     auto compare = [&](const SortValue& a, const SortValue& b, int column) {
-        if (column > kColumnAttachment) return 0;
         if (IsNumericColumn(column)) return a.number - b.number;
         if (column == kColumnType || column == kColumnCategory) return compareNames(column, a.number, b.number);
         return keys.Compare(a.key, b.key);
     };
-    const bool ascending = IsSortAscending(sortKey);
-    // The sorted column as the keys compare it, from the rows alone where
-    // they tell: numbers, two dates, a text whose first bytes differ from the
-    // other's.
-    auto firstColumn = [&](const Row& a, const Row& b) {
-        if (nameColumn) return compareNames(columns[0], a.quick, b.quick);
-        if (numberColumn) return columns[0] > kColumnAttachment ? 0 : Sign3(a.quick, b.quick);
-        const uint8_t both = a.kinds & b.kinds;
-        if (both & CellSortKey::kDate) return Sign3(a.quick, b.quick);
-        if (!both && a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
-        return keys.Compare(firsts[a.index].key, firsts[b.index].key);
+    auto order = [&](const Row& a, const Row& b) {
+        if (a.lead != b.lead) return a.lead < b.lead ? -1 : 1;
+        if (firstOpen == used) return 0;
+        int r;
+        // Two texts read as text only are decided by the row alone when
+        // their first 16 bytes differ or neither is longer.
+        if (openIsText && !(a.kinds & b.kinds) && a.prefix != b.prefix)
+            r = a.prefix < b.prefix ? -1 : 1;
+        else if (openIsText && !(a.kinds & b.kinds) && a.prefix2 != b.prefix2)
+            r = a.prefix2 < b.prefix2 ? -1 : 1;
+        else if (openIsText && !(a.kinds & b.kinds) && a.length <= 16 && b.length <= 16)
+            r = Sign3(a.length, b.length);
+        else
+            r = compare(valueOf(a.index, firstOpen), valueOf(b.index, firstOpen), columns[firstOpen]);
+        for (int k = firstOpen + 1; k < used && r == 0; ++k)
+            r = compare(valueOf(a.index, k), valueOf(b.index, k), columns[k]);
+        return r;
     };
-    StableSortTolerant(rows.begin(), rows.end(), [&](const Row& x, const Row& y) {
-        int r = ascending ? firstColumn(x, y) : firstColumn(y, x);
-        for (int k = 1; k < 4 && r == 0; ++k) {
-            const SortValue& a = valueOf(x, k);
-            const SortValue& b = valueOf(y, k);
-            r = ascending ? compare(a, b, columns[k]) : compare(b, a, columns[k]);
-        }
-        return r < 0;
-    });
-    std::vector<CRecord*> sorted(n);
-    for (size_t i = 0; i < n; ++i) sorted[i] = records[rows[i].index];
-    records.swap(sorted);
+    const bool ascending = IsSortAscending(sortKey);
+    StableSortTolerant(rows.begin(), rows.end(),
+                       [&](const Row& x, const Row& y) { return (ascending ? order(x, y) : order(y, x)) < 0; });
+    // The scratch numbers hold the records in their new order.
+    for (size_t i = 0; i < n; ++i) numbers[i] = (uintptr_t)records[rows[i].index];
+    for (size_t i = 0; i < n; ++i) records[i] = reinterpret_cast<CRecord*>((uintptr_t)numbers[i]);
 }
 
 size_t SortedInsertIndex(const std::vector<CRecord*>& rows, const CRecord& record, uint32_t sortKey,

@@ -443,6 +443,53 @@ TEST_F(EventLogTest, AnEventAtTheFilesEndLeavesItWholeWhereverTheWriteStops)
     EXPECT_EQ(zvfile::WriteBeforeTail(otherEnd, old.size(), Utf16LeBytes(u"</Other>\r\n"), added), -1);
 }
 
+// The same with the bytes coming a piece at a time (the first piece shorter
+// than the old end): wherever the write stops, the old file; bytes that
+// would take the file past its greatest size are not kept at all.
+TEST_F(EventLogTest, EventsInPiecesAtTheFilesEndLeaveItWholeWhereverTheWriteStops)
+{
+    const std::string old = LogFile(EventXml(u"Lock application", u"2026-03-10 09:08:07 +0000", u"one"));
+    const std::string tail = Utf16LeBytes(u"</LogEvents>\r\n");
+    const std::string added = Utf16LeBytes(EventXml(u"Lock application", u"2026-03-11 10:00:00 +0000", u"two") +
+                                           EventXml(u"Lock application", u"2026-03-11 10:00:01 +0000", u"three"));
+    const std::string grown = old.substr(0, old.size() - tail.size()) + added + tail;
+    const std::vector<std::string> pieces = {added.substr(0, 6), "", added.substr(6, 40), added.substr(46)};
+    auto source = [&pieces]() {
+        return [&pieces, next = size_t(0)]() mutable { return next < pieces.size() ? &pieces[next++] : nullptr; };
+    };
+    const std::string end = added + tail;
+    const size_t growing = end.size() - tail.size();
+    for (size_t cut = 0; cut <= end.size(); ++cut) {
+        SCOPED_TRACE("write stopped after " + std::to_string(cut) + " bytes");
+        zvtest::FailingFile file(old.data(), (UINT)old.size());
+        file.FailWritesAfter(cut);
+        const int result = zvfile::WriteBeforeTail(file, old.size(), tail, source(), UINT64_MAX);
+        const std::string now(file.GetContents().begin(), file.GetContents().end());
+        if (cut == end.size()) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(now, grown);
+        } else {
+            EXPECT_EQ(result, 112);
+            if (cut < growing) EXPECT_EQ(now, old) << "cut back";
+        }
+    }
+    for (uint64_t maxSize : {(uint64_t)grown.size() - 1, (uint64_t)old.size() + 10}) {
+        zvtest::FailingFile file(old.data(), (UINT)old.size());
+        EXPECT_EQ(zvfile::WriteBeforeTail(file, old.size(), tail, source(), maxSize), zvfile::kErrorPastMaxSize);
+        EXPECT_EQ(std::string(file.GetContents().begin(), file.GetContents().end()), old);
+    }
+    zvtest::FailingFile largest(old.data(), (UINT)old.size());
+    EXPECT_EQ(zvfile::WriteBeforeTail(largest, old.size(), tail, source(), grown.size()), 0);
+    EXPECT_EQ(std::string(largest.GetContents().begin(), largest.GetContents().end()), grown);
+    const std::string none;
+    zvtest::FailingFile untouched(old.data(), (UINT)old.size());
+    bool given = false;
+    EXPECT_EQ(zvfile::WriteBeforeTail(
+                  untouched, old.size(), tail, [&]() { return given ? nullptr : (given = true, &none); }, UINT64_MAX),
+              0);
+    EXPECT_EQ(std::string(untouched.GetContents().begin(), untouched.GetContents().end()), old);
+}
+
 int RefuseReplace(const CString&, const CString&) { return 5; }
 
 // After the file is read (or written), an event is written at its end, not as
@@ -468,6 +515,62 @@ TEST_F(EventLogTest, LaterEventsReachTheFileWithoutReplacingIt)
     log.AddEvent("Log on", "Log on Failed", "A", "two");
     EXPECT_EQ(zvtest::ReadFileBytes(dir / "EventsLog.xml"),
               fixture.substr(0, fixture.size() - closing.size()) + event(u"one") + event(u"two") + closing);
+}
+
+}  // namespace
+
+namespace {
+
+// The bytes of an import's batch, built by hand: each event's element in
+// turn, its fields in the file's order, empty ones left out, markup
+// characters escaped, each event's own second; many events, more than are
+// made at a time. Written at the end of a file read at start-up, and as a
+// whole new file.
+TEST_F(EventLogTest, ABatchOfEventsIsWrittenWithTheBytesOfEachEventInTurn)
+{
+    const CString host = GetThisComputerName();
+    const std::u16string system = host.IsEmpty() ? u"" : u"<SystemName>" + U16(host) + u"</SystemName>";
+    const int count = 1500;
+    auto add = [&](CLogEvents& log) {
+        log.BeginBatch();
+        for (int i = 0; i < count; ++i) {
+            clock.Set(i < count / 2 ? "2026-03-10 09:08:07" : "2026-03-10 09:08:59");
+            CString description;
+            description.Format("Account %d <a&b> \r\n %s", i, std::string(200, 'x').c_str());
+            log.AddEvent("Add record", "Record added", i % 3 ? "User" : "", description, i % 2 ? "old" : "",
+                         description);
+        }
+        log.EndBatch();
+    };
+    std::string batch;
+    for (int i = 0; i < count; ++i) {
+        const std::u16string description =
+            u"Account " + U16(std::to_string(i).c_str()) + u" &lt;a&amp;b&gt; &#13;\n " + std::u16string(200, u'x');
+        const std::u16string date = i < count / 2 ? u"2026-03-10 09:08:07 +0000" : u"2026-03-10 09:08:59 +0000";
+        batch += Utf16LeBytes(u"<LogEvent><Name>Add record</Name><Action>Record added</Action><Description>" +
+                              description + u"</Description><Date>" + date + u"</Date>" +
+                              (i % 3 ? u"<UserName>User</UserName>" : u"") + u"<NewValue>" + description +
+                              u"</NewValue>" + (i % 2 ? u"<OldValue>old</OldValue>" : u"") + system + u"</LogEvent>");
+    }
+    ASSERT_GT(batch.size(), 1u << 20);
+
+    const std::string fixture = zvtest::ReadFileBytes(zvtest::FixturePath("xml/EventsLog.xml"));
+    const std::string closing = Utf16LeBytes(u"</LogEvents>\r\n");
+    dir.WriteFile("EventsLog.xml", fixture);
+    {
+        CLogEvents log(PathOf("EventsLog.xml"));
+        log.Load();
+        add(log);
+    }
+    EXPECT_EQ(zvtest::ReadFileBytes(dir / "EventsLog.xml"),
+              fixture.substr(0, fixture.size() - closing.size()) + batch + closing);
+
+    {
+        CLogEvents log(PathOf("New.xml"));
+        add(log);
+    }
+    EXPECT_EQ(zvtest::ReadFileBytes(dir / "New.xml"),
+              Utf16File(kDecl + std::u16string(u"<LogEvents>")) + batch + closing);
 }
 
 }  // namespace

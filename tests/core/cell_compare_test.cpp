@@ -323,6 +323,16 @@ const char* const kMixedCells[] = {
     "255.255.255.255",
     "7/7",
     "7/77",
+    "mail.example",
+    "Mail.example.com",
+    "mail.example.org",
+    "mail.examplE.org.uk",
+    "mail.example.org.uk",
+    "mail.exa",
+    "mail.exam",
+    "mail.example.org.uk.",
+    "mail.exaz",
+    "mail.exab1",
 };
 
 // The keys order every pair of cells as the comparison does, in each
@@ -349,6 +359,25 @@ TEST(CellSortKeys, OrderEveryPairAsTheComparison)
                               keys.Compare(made[i], made[j]))
                         << "'" << kMixedCells[i] << "' vs '" << kMixedCells[j] << "' locale " << locale.date << " case "
                         << ignoreCase;
+            // Two texts of no kind in common: their first 8 bytes, then the
+            // next 8, then (neither longer than 16 bytes) their lengths.
+            for (size_t i = 0; i < made.size(); ++i) {
+                for (size_t j = 0; j < made.size(); ++j) {
+                    const CellSortKey& a = made[i];
+                    const CellSortKey& b = made[j];
+                    if (a.kinds & b.kinds) continue;
+                    int byRow = 2;
+                    if (a.prefix != b.prefix)
+                        byRow = a.prefix < b.prefix ? -1 : 1;
+                    else if (keys.SecondPrefix(a) != keys.SecondPrefix(b))
+                        byRow = keys.SecondPrefix(a) < keys.SecondPrefix(b) ? -1 : 1;
+                    else if (a.textLength <= 16 && b.textLength <= 16)
+                        byRow = Sign((int)a.textLength - (int)b.textLength);
+                    if (byRow != 2)
+                        EXPECT_EQ(byRow, keys.Compare(a, b))
+                            << "'" << kMixedCells[i] << "' vs '" << kMixedCells[j] << "' case " << ignoreCase;
+                }
+            }
         }
     }
     SetLocaleFormats(0, 0, 0);

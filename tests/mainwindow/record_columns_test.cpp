@@ -336,3 +336,70 @@ TEST_F(RecordColumnsTest, SortGivesTheComparisonsOrderOverGeneratedRecords)
 }
 
 }  // namespace
+
+namespace {
+
+// Where most rows tie on the sorted column and the fall-back columns decide,
+// the list sort packs the columns of few values into one number per row:
+// it must still order exactly as the stable sort through the comparison,
+// with type or category names whose comparison runs in a cycle (a date, a
+// year and a number) and with the date column all dates or not.
+TEST_F(RecordColumnsTest, SortGivesTheComparisonsOrderWhereMostRowsTie)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> types, categories, dates;
+    };
+    const Case cases[] = {
+        {"type names in a cycle",
+         {"1/2010", "2009", "5x"},
+         {"Home", "home", "Work"},
+         {"March 05, 2009", "May 31, 1999"}},
+        {"category names in a cycle", {"Beta", "alpha", "10 Ten"}, {"5x", "1/2010", "2009"}, {"March 05, 2009", ""}},
+        {"dates and junk", {"Beta", "Beta", "Gamma"}, {"2009", "Home"}, {"March 05, 2009", "junk", "May 31, 1999"}},
+    };
+    struct Locale {
+        char decimal, date;
+        int order;
+    };
+    const Locale locales[] = {
+        {'.', '/', kDateOrderMonthDayYear}, {',', '.', kDateOrderDayMonthYear}, {'.', '-', kDateOrderYearMonthDay}};
+    for (const Case& c : cases) {
+        zvtest::RecordBuilder store;
+        for (size_t i = 0; i < c.types.size(); ++i) store.AddType(c.types[i], (uint8_t)(1 + i));
+        for (size_t i = 0; i < c.categories.size(); ++i) store.AddCategory(c.categories[i], (uint8_t)(11 + i));
+        const RecordNames names{store.types, store.categories};
+        std::mt19937 random(7);
+        std::vector<CRecord*> records;
+        for (int i = 0; i < 400; ++i) {
+            // Unknown keys too: "Unfiled".
+            CRecord* r = store.AddRecord((uint8_t)(random() % (c.types.size() + 1)),
+                                         (uint8_t)(10 + random() % (c.categories.size() + 1)), {});
+            for (int f = 0; f < 9; ++f) r->SetField(f, random() % 2 ? "same" : "Same");
+            r->SetField(9, c.dates[random() % c.dates.size()]);
+            r->SetIcon((WORD)(random() % 2 ? 0 : 65535));
+            if (random() % 2) r->SetMainText("notes");
+            if (random() % 2) r->SetAttachmentName("a.txt");
+            records.push_back(r);
+        }
+        for (const Locale& locale : locales) {
+            SetLocaleFormats(locale.decimal, locale.date, locale.order);
+            for (uint32_t direction : {0x10000u, 0u}) {
+                for (int column = 0; column <= 15; ++column) {
+                    const uint32_t key = direction | (uint32_t)column;
+                    std::vector<CRecord*> expected = records;
+                    StableSortTolerant(expected.begin(), expected.end(), [&](const CRecord* a, const CRecord* b) {
+                        return CompareRecords(*a, *b, key, names) < 0;
+                    });
+                    std::vector<CRecord*> sorted = records;
+                    SortRecords(sorted, key, names);
+                    EXPECT_EQ(expected, sorted)
+                        << c.what << ", key " << std::hex << key << ", date separator " << locale.date;
+                }
+            }
+        }
+    }
+    SetLocaleFormats(0, 0, kDateOrderMonthDayYear);
+}
+
+}  // namespace
