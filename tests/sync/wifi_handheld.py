@@ -95,10 +95,12 @@ class Handheld:
     def close(self):
         self.s.close()
 
-    def say(self, data):
+    def say(self, data, more=False):
+        """With more, the words wait in the socket for the next say and go
+        out with them."""
         if isinstance(data, str):
             data = data.encode('latin-1')
-        self.s.sendall(data)
+        self.s.sendall(data, socket.MSG_MORE if more else 0)
 
     def read(self, count):
         data = b''
@@ -147,8 +149,12 @@ class Handheld:
         self.expect('OK')
         size = str(len(data))
         if split and len(size) > 1:
-            # One message in two sends, back to back.
-            self.say(size[:1])
+            # One message in two sends, back to back. The desktop takes a size
+            # as whole once nothing more has come: the halves must arrive
+            # together, which two plain sends do only when this process is not
+            # put aside between them (on a busy machine it was, and the desktop
+            # read the first digit as the size).
+            self.say(size[:1], more=True)
             self.say(size[1:])
         else:
             self.say(size)
@@ -636,7 +642,10 @@ def close_program(args, env, program):
     try:
         program.wait(timeout=30)
     except subprocess.TimeoutExpired:
-        raise Failure('the program did not end when its window was closed')
+        # Whether the close was not taken (the window is still there) or the
+        # program hangs on its way out.
+        raise Failure('the program did not end when its window was closed (its windows show %r)' %
+                      driver(args, env, 'state'))
 
 
 def ini_value(root, section, key):
