@@ -4,12 +4,20 @@
 # one with the label "host". In the windows build the executable runs whole
 # under Wine (through CMAKE_CROSSCOMPILING_EMULATOR) with the label "wine", or
 # "gui" when it opens windows and so needs the X display the test script starts.
+
+# Test code is built to compile quickly, not to run fast (speed is measured in
+# bench/, never in tests): -Og where the configuration optimises. The layers'
+# libraries the tests link keep the configuration's own flags.
+set(ZV_TEST_OPTIMISE "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>")
 if(ZV_BUILD_TESTS AND NOT TARGET GTest::gtest_main)
   set(ZV_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources (Debian package googletest)")
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
   add_subdirectory(${ZV_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  foreach(t gtest gtest_main gmock gmock_main)
+    target_compile_options(${t} PRIVATE ${ZV_TEST_OPTIMISE})
+  endforeach()
 endif()
 include(GoogleTest)
 
