@@ -30,6 +30,9 @@ function(zv_add_layer target)
   zv_folder_includes(${target}_includes ${folder})
   set(sources ${ZL_PORTABLE})
   if(ZV_WINDOWS)
+    # Portable files see the Windows types without the platform headers
+    # (framework/ZvTypes.h).
+    set_property(SOURCE ${ZL_PORTABLE} APPEND PROPERTY COMPILE_DEFINITIONS ZV_PORTABLE)
     list(APPEND sources ${ZL_WIN})
   else()
     list(APPEND sources ${ZL_HOST})

@@ -4,12 +4,20 @@
 # one with the label "host". In the windows build the executable runs whole
 # under Wine (through CMAKE_CROSSCOMPILING_EMULATOR) with the label "wine", or
 # "gui" when it opens windows and so needs the X display the test script starts.
+
+# Test code is built to compile quickly, not to run fast (speed is measured in
+# bench/, never in tests): -Og where the configuration optimises. The layers'
+# libraries the tests link keep the configuration's own flags.
+set(ZV_TEST_OPTIMISE "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>")
 if(ZV_BUILD_TESTS AND NOT TARGET GTest::gtest_main)
   set(ZV_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources (Debian package googletest)")
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
   add_subdirectory(${ZV_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  foreach(t gtest gtest_main gmock gmock_main)
+    target_compile_options(${t} PRIVATE ${ZV_TEST_OPTIMISE})
+  endforeach()
 endif()
 include(GoogleTest)
 
@@ -22,6 +30,12 @@ function(zv_add_test name)
     return()
   endif()
   add_executable(${name} ${ZT_SOURCES})
+  if(ZV_WINDOWS AND NOT ZT_WINDOWS_ONLY)
+    # Suites of both configurations are portable code (framework/ZvTypes.h).
+    set(portable ${ZT_SOURCES})
+    list(FILTER portable INCLUDE REGEX "\\.cpp$")
+    set_property(SOURCE ${portable} APPEND PROPERTY COMPILE_DEFINITIONS ZV_PORTABLE)
+  endif()
   target_link_libraries(${name} PRIVATE ${ZT_LIBS} zv_testsupport GTest::gmock GTest::gtest_main)
   if(ZV_HOST)
     gtest_discover_tests(${name} PROPERTIES LABELS host DISCOVERY_TIMEOUT 60)

@@ -1,14 +1,17 @@
 #pragma once
 // The Windows-style scalar types and a few helper macros the code is written
-// against. In the windows configuration they come from the platform headers
-// (so they are the very same types the Win32 calls take); in the host
-// configuration compatible definitions of the same widths are given here.
+// against. Win32-only files of the windows configuration get them from the
+// platform headers. Files that build in both configurations (the build
+// defines ZV_PORTABLE for them in the windows one) get them from here: on
+// Windows the very types the platform headers declare (long is 32 bits
+// there), without those headers, which cost each file about a second to
+// compile; in the host configuration types of the same widths.
 
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
 
-#if defined(_WIN32)
+#if defined(_WIN32) && !defined(ZV_PORTABLE)
 
 #include <windows.h>
 
@@ -16,9 +19,31 @@
 
 typedef std::uint8_t BYTE;
 typedef std::uint16_t WORD;
+#if defined(_WIN32)
+typedef unsigned long DWORD;
+typedef long LONG;
+typedef unsigned long ULONG;
+// The platform headers turn these names into their ANSI functions' names;
+// portable headers name functions of their own so (CString::LoadString). The
+// same renaming here keeps one name for one function in every file (a
+// missing one fails to link).
+#ifndef LoadString
+#define LoadString LoadStringA
+#endif
+#ifndef CreateFile
+#define CreateFile CreateFileA
+#endif
+#ifndef GetTempPath
+#define GetTempPath GetTempPathA
+#endif
+#ifndef GetUserName
+#define GetUserName GetUserNameA
+#endif
+#else
 typedef std::uint32_t DWORD;
 typedef std::int32_t LONG;
 typedef std::uint32_t ULONG;
+#endif
 typedef std::int16_t SHORT;
 typedef std::uint16_t USHORT;
 typedef std::int64_t LONGLONG;
@@ -52,10 +77,13 @@ typedef BYTE* LPBYTE;
 #define _T(x) x
 #endif
 
-#define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xffff))
-#define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
-#define MAKELONG(a, b)                                                                                                 \
-    ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
+// Spelt as the platform headers spell them, so a portable file that also
+// includes those headers sees no redefinition.
+// clang-format off
+#define MAKELONG(a, b) ((LONG) (((WORD) (((DWORD_PTR) (a)) & 0xffff)) | ((DWORD) ((WORD) (((DWORD_PTR) (b)) & 0xffff))) << 16))
+#define LOWORD(l) ((WORD) (((DWORD_PTR) (l)) & 0xffff))
+#define HIWORD(l) ((WORD) ((((DWORD_PTR) (l)) >> 16) & 0xffff))
+// clang-format on
 
 #endif
 

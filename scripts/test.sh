@@ -28,6 +28,9 @@ mkdir -p "$ZV_BUILD"
 configure_and_build "$ZV_BUILD/host" -DCMAKE_BUILD_TYPE=Debug || exit 1
 configure_and_build "$ZV_BUILD/windows" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$ZV_ROOT/cmake/mingw-w64.cmake" || exit 1
+# The benchmarks are run by hand, but they must still build: the Windows ones,
+# which most of them are, are built here (not run).
+cmake --build "$ZV_BUILD/windows" -j "$jobs" --target benches || exit 1
 echo "[test] built in $(( $(date +%s) - start )) s"
 
 # One persistent wineserver per phase: programs start fast, and tests that

@@ -1,3 +1,9 @@
+#if defined(_WIN32)
+// The code-page cases below call GetACP and CString::LoadString, which the
+// platform headers rename to LoadStringA as in every Win32 file: they come first.
+#include <windows.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -9,9 +9,8 @@
 
 #include "framework/ZvTypes.h"
 
-#if !defined(_WIN32)
+// The platform headers' own definition, where they declare it too.
 typedef DWORD COLORREF;
-#endif
 
 namespace menulook {
 
