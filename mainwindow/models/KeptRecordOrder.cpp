@@ -3,32 +3,14 @@
 #include "core/items/Record.h"
 #include "core/items/RecordList.h"
 
-namespace {
-
-// The records of the list, deleted ones included, in list order.
-std::vector<CRecord*> ListOrder(const CRecordList& records)
-{
-    std::vector<CRecord*> order;
-    order.reserve((size_t)records.GetCount());
-    for (POSITION pos = records.GetHeadPosition(); pos;)
-        if (CRecord* record = dynamic_cast<CRecord*>(static_cast<CObject*>(records.GetNext(pos))))
-            order.push_back(record);
-    return order;
-}
-
-}  // namespace
-
 bool CKeptRecordOrder::IsCurrent(const CRecordList& records, uint64_t changeCount, uint32_t sortKey) const
 {
     if (!m_kept || changeCount != m_changeCount || sortKey != m_sortKey) return false;
+    // The list's entries as they stand, compared without a look inside.
     size_t at = 0;
-    for (POSITION pos = records.GetHeadPosition(); pos;) {
-        CRecord* record = dynamic_cast<CRecord*>(static_cast<CObject*>(records.GetNext(pos)));
-        if (!record) continue;
-        if (at >= m_listOrder.size() || m_listOrder[at] != record) return false;
-        ++at;
-    }
-    return at == m_listOrder.size();
+    for (POSITION pos = records.GetHeadPosition(); pos; ++at)
+        if (at >= m_entries.size() || m_entries[at] != records.GetNext(pos)) return false;
+    return at == m_entries.size();
 }
 
 std::vector<CRecord*> CKeptRecordOrder::ShownSorted(const CRecordList& records, uint64_t changeCount, uint32_t sortKey,
@@ -38,10 +20,18 @@ std::vector<CRecord*> CKeptRecordOrder::ShownSorted(const CRecordList& records, 
 {
     if (!IsCurrent(records, changeCount, sortKey)) {
         Forget();
-        m_listOrder = ListOrder(records);
-        m_weak = IsSortOrderWeak(m_listOrder, sortKey, names);
+        m_entries.reserve((size_t)records.GetCount());
+        std::vector<CRecord*> listOrder;
+        listOrder.reserve((size_t)records.GetCount());
+        for (POSITION pos = records.GetHeadPosition(); pos;) {
+            const void* entry = records.GetNext(pos);
+            m_entries.push_back(entry);
+            if (CRecord* record = dynamic_cast<CRecord*>(static_cast<CObject*>(const_cast<void*>(entry))))
+                listOrder.push_back(record);
+        }
+        m_weak = IsSortOrderWeak(listOrder, sortKey, names);
         if (m_weak) {
-            m_sorted = m_listOrder;
+            m_sorted = std::move(listOrder);
             SortRecords(m_sorted, sortKey, names);
         }
         m_changeCount = changeCount;
@@ -65,8 +55,8 @@ void CKeptRecordOrder::Forget()
 {
     m_kept = false;
     m_weak = false;
-    m_listOrder.clear();
-    m_listOrder.shrink_to_fit();
+    m_entries.clear();
+    m_entries.shrink_to_fit();
     m_sorted.clear();
     m_sorted.shrink_to_fit();
 }

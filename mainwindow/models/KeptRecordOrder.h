@@ -37,6 +37,6 @@ private:
     bool m_weak = false;  // the comparison orders these records without cycles
     uint64_t m_changeCount = 0;
     uint32_t m_sortKey = 0;
-    std::vector<CRecord*> m_listOrder;  // the records as the list held them
-    std::vector<CRecord*> m_sorted;     // and sorted; empty unless m_weak
+    std::vector<const void*> m_entries;  // the list's entries as they were
+    std::vector<CRecord*> m_sorted;      // its records sorted; empty unless m_weak
 };
