@@ -96,6 +96,7 @@ CDatabaseObj::~CDatabaseObj() { Clear(false); }
 
 int CDatabaseObj::Clear(bool resetHeader)
 {
+    ++m_changeCount;
     DeleteItems(m_records);
     DeleteItems(m_types);
     DeleteItems(m_categories);
@@ -109,7 +110,11 @@ int CDatabaseObj::Clear(bool resetHeader)
     return 0;
 }
 
-void CDatabaseObj::FreeRecords() { DeleteItems(m_records); }
+void CDatabaseObj::FreeRecords()
+{
+    ++m_changeCount;
+    DeleteItems(m_records);
+}
 
 uint32_t SetDatabaseMutexWaitMs(uint32_t waitMs) { return g_mutexWaitMs.exchange(waitMs); }
 
@@ -295,6 +300,8 @@ int CDatabaseObj::Save(int flag)
 
 int CDatabaseObj::Save(int /*flag*/, const BlowfishContext* key)
 {
+    // Counted whether or not the file is written: the change is in memory.
+    ++m_changeCount;
     if (m_readOnly || m_loadFailed || m_filePath.IsEmpty()) return -1;
     CDatabaseMutexLock lock(g_mutexWaitMs.load());
     if (!lock.IsLocked()) return -1;
@@ -313,6 +320,7 @@ int CDatabaseObj::SaveWithVerifier(const uint8_t verifier[40], const BlowfishCon
 
 int CDatabaseObj::WriteFile(const BlowfishContext* key)
 {
+    ++m_changeCount;
     // Nothing is written over a damaged or older file before its copy is kept.
     if (int error = KeepLoadCopy()) return error;
     CReplacingFile out(m_filePath);
@@ -441,7 +449,11 @@ int CDatabaseObj::MoveToFolder(const CString& folder)
 
 // ---------------------------------------------------------------- items
 
-void CDatabaseObj::DeleteRecord(CRecord* record) { m_records.DeleteRecord(record, m_filePath); }
+void CDatabaseObj::DeleteRecord(CRecord* record)
+{
+    ++m_changeCount;
+    m_records.DeleteRecord(record, m_filePath);
+}
 
 void CDatabaseObj::DeleteType(CBaseItem* type)
 {
@@ -556,6 +568,7 @@ int CDatabaseObj::SnapshotItems(CMemFile& into, const BlowfishContext* key)
 
 int CDatabaseObj::RestoreItems(CMemFile& from, const BlowfishContext* key)
 {
+    ++m_changeCount;
     CDatabaseObj before;
     try {
         from.SeekToBegin();

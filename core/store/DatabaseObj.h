@@ -105,6 +105,12 @@ public:
     // the save fails the old verifier is put back. The save's result.
     int SaveWithVerifier(const uint8_t verifier[40], const BlowfishContext* key);
 
+    // Grows at every save (written or not), load, clear, release and record
+    // deletion. Every change to the items ends in a save, so whatever is
+    // worked out from the items and kept (the list's sorted order) is still
+    // right while this has not moved.
+    uint64_t GetChangeCount() const { return m_changeCount; }
+
     const CString& GetFilePath() const { return m_filePath; }
     void SetFilePath(const CString& path) { m_filePath = path; }
     void SetReadOnly() { m_readOnly = true; }
@@ -259,6 +265,7 @@ private:
     CString m_filePath;
     bool m_readOnly = false;
     bool m_loadFailed = false;
+    uint64_t m_changeCount = 0;
     unsigned m_loadDamage = 0;
     int m_badChecksums = 0;
     CString m_loadCopyPath;

@@ -198,19 +198,7 @@ template <typename T> int Sign(T a, T b) { return a < b ? -1 : (a > b ? 1 : 0); 
 
 CellSortKey CCellSortKeys::Add(const CString& text)
 {
-    CellSortKey key{};
-    CellDate date;
-    if (ParseCellDate(text, date)) {
-        key.kinds |= kKindDate;
-        // Month and day are 0..31 once parsed: packed below the year they
-        // order as the comparison orders them.
-        key.date = (int64_t)date.year * 65536 + date.month * 256 + date.day;
-    }
-    if (ParseCellVersion(text, key.version)) key.kinds |= kKindVersion;
-    if (StartsWithDigit(text)) {
-        key.kinds |= kKindNumber;
-        key.number = ParseCellNumber(text, m_ignoreCase ? 1 : 0);
-    }
+    CellSortKey key = ReadKinds(text, m_ignoreCase);
     // The text as the comparison reads it: up to its first zero byte, A-Z as
     // a-z when case is ignored. Its first bytes decide most comparisons
     // without a look at the store; no text holds a zero byte, so the zeros
@@ -241,6 +229,25 @@ int CCellSortKeys::Compare(const CellSortKey& a, const CellSortKey& b) const
     const int bytes = std::memcmp(m_folded.data() + a.textOffset + 8, m_folded.data() + b.textOffset + 8, shorter);
     if (bytes != 0) return bytes < 0 ? -1 : 1;
     return Sign(a.textLength, b.textLength);
+}
+
+CellSortKey CCellSortKeys::ReadKinds(const CString& text, bool ignoreCase)
+{
+    CellSortKey key{};
+    CellDate date;
+    if (ParseCellDate(text, date)) {
+        key.kinds |= kKindDate;
+        // Month and day are 0..31 once parsed: packed below the year they
+        // order as the comparison orders them.
+        key.date = (int64_t)date.year * 65536 + date.month * 256 + date.day;
+    }
+    if (ParseCellVersion(text, key.version)) key.kinds |= kKindVersion;
+    if (StartsWithDigit(text)) {
+        key.kinds |= kKindNumber;
+        key.number = ParseCellNumber(text, ignoreCase ? 1 : 0);
+    }
+    key.textLength = (uint32_t)std::strlen(text.GetString());
+    return key;
 }
 
 uint64_t CCellSortKeys::SecondPrefix(const CellSortKey& key) const

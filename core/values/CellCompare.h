@@ -62,6 +62,9 @@ public:
         m_folded.reserve(textBytes);
     }
     CellSortKey Add(const CString& text);
+    // What a text reads as (kinds, date, version, number), without its
+    // folded text: textLength is the text's length, prefix and textOffset 0.
+    static CellSortKey ReadKinds(const CString& text, bool ignoreCase);
     // The sign of CompareSortText over the two keys' texts.
     int Compare(const CellSortKey& a, const CellSortKey& b) const;
     // The folded text's bytes 8 to 15 in the form of CellSortKey::prefix:

@@ -5,6 +5,7 @@
 
 int COpenDatabase::Open(const CString& folder, bool reopen)
 {
+    m_order.Forget();
     if (m_letGo) m_letGo();
     m_released = false;
     m_openResult = OpenUserDatabase(m_database, folder, reopen);
@@ -17,6 +18,7 @@ int COpenDatabase::Release()
     if (m_database.IsReadOnly()) return -1;
     const int saved = m_database.Save();
     if (saved != 0) return saved;
+    m_order.Forget();
     if (m_letGo) m_letGo();
     // Each record's values are wiped as it is freed.
     m_database.FreeRecords();

@@ -5,12 +5,16 @@
 // records (the smart lists, the views) to let go, in one place, so nothing
 // is left pointing at a freed record.
 //
+// It also keeps the records' sorted order for the list (KeptRecordOrder.h),
+// forgotten at each of these before the records go.
+//
 // The lock releases the records: saved first, then freed with their values
 // wiped, and read back from the file at the unlock. A save that fails never
 // costs an edit: the records then stay, and the caller tells the user.
 #include <functional>
 
 #include "framework/CString.h"
+#include "mainwindow/models/KeptRecordOrder.h"
 
 class CDatabaseObj;
 
@@ -35,9 +39,13 @@ public:
     // The unlock after a release: the folder's file read back (as Open).
     int ReadBack(const CString& folder) { return Open(folder, true); }
 
+    // The list's kept order of the open records.
+    CKeptRecordOrder& GetKeptOrder() { return m_order; }
+
 private:
     CDatabaseObj& m_database;
     std::function<void()> m_letGo;
     int m_openResult = -1;
     bool m_released = false;
+    CKeptRecordOrder m_order;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -326,6 +327,61 @@ void SortRecords(std::vector<CRecord*>& records, uint32_t sortKey, const RecordN
     // The scratch numbers hold the records in their new order.
     for (size_t i = 0; i < n; ++i) numbers[i] = (uintptr_t)records[rows[i].index];
     for (size_t i = 0; i < n; ++i) records[i] = reinterpret_cast<CRecord*>((uintptr_t)numbers[i]);
+}
+
+bool IsSortOrderWeak(const std::vector<CRecord*>& records, uint32_t sortKey, const RecordNames& names)
+{
+    // Two cells compare by the first kind they share (date, version, number)
+    // and else as text. Every pair of a column compares by the same rule, which
+    // orders without cycles, when every cell reads as a date, or when every
+    // cell but the empty ones has the same kinds and none is a date: an empty
+    // cell (a date too) then meets the others as text, before all of them.
+    // Icon, notes and attachment compare as numbers. A name or a date's text
+    // is read once.
+    std::unordered_map<std::string, CellSortKey> byName;
+    std::unordered_map<std::string_view, CellSortKey> byDate;  // the records' own texts
+    auto kindsOf = [&](const CRecord& record, int column) {
+        if (column == kColumnType || column == kColumnCategory) {
+            const uint8_t* itemKey = column == kColumnType ? record.GetTypeKey() : record.GetCategoryKey();
+            std::string id(reinterpret_cast<const char*>(itemKey), kUniqueKeySize);
+            id += (char)column;
+            auto found = byName.find(id);
+            if (found == byName.end())
+                found = byName
+                            .emplace(std::move(id),
+                                     CCellSortKeys::ReadKinds(RecordCellText(record, column, names, true), true))
+                            .first;
+            return found->second;
+        }
+        if (column == kColumnDateMod) {
+            const CString& text = record.FieldText(kColumnDateMod - kColumnFirstField);
+            const std::string_view date(text.GetString(), (size_t)text.GetLength());
+            auto found = byDate.find(date);
+            if (found == byDate.end())
+                found = byDate.emplace(date, CCellSortKeys::ReadKinds(SortableDate(record), true)).first;
+            return found->second;
+        }
+        return CCellSortKeys::ReadKinds(record.FieldText(column - kColumnFirstField), true);
+    };
+    int column = SortColumnOf(sortKey);
+    for (int step = 0; step < 4 && column <= kColumnAttachment; ++step, column = NextColumn(column)) {
+        if (IsNumericColumn(column)) continue;
+        bool allDates = true, mixed = false, first = true;
+        uint8_t kinds = 0;
+        for (const CRecord* record : records) {
+            if (!record) continue;
+            const CellSortKey key = kindsOf(*record, column);
+            // A number that is not one equals everything.
+            if ((key.kinds & CellSortKey::kNumber) && key.number != key.number) return false;
+            allDates = allDates && (key.kinds & CellSortKey::kDate);
+            if (key.textLength == 0) continue;
+            mixed = mixed || (!first && key.kinds != kinds) || (key.kinds & CellSortKey::kDate);
+            kinds = key.kinds;
+            first = false;
+        }
+        if (mixed && !allDates) return false;
+    }
+    return true;
 }
 
 size_t SortedInsertIndex(const std::vector<CRecord*>& rows, const CRecord& record, uint32_t sortKey,

@@ -57,6 +57,11 @@ int CompareRecords(const CRecord& a, const CRecord& b, uint32_t sortKey, const R
 // Sorts stably (equal records keep their order) by the sort key.
 void SortRecords(std::vector<CRecord*>& records, uint32_t sortKey, const RecordNames& names);
 
+// True when the comparison orders these records without cycles under the
+// sort key (then the sorted order of any of them is the sorted order of all
+// with the others left out); false when it may not.
+bool IsSortOrderWeak(const std::vector<CRecord*>& records, uint32_t sortKey, const RecordNames& names);
+
 // Where a record goes in a list already sorted by the key: before the first
 // row it does not sort after.
 size_t SortedInsertIndex(const std::vector<CRecord*>& rows, const CRecord& record, uint32_t sortKey,

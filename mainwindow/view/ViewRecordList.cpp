@@ -62,11 +62,11 @@ void CZorvikanDesktopView::FillRecordListWith(const RecordSearch& search, bool a
     if (!m_recordList.m_hWnd) return;
     m_recordList.m_crEvenRow = m_viewState.rowColor;
     CNoRedraw quiet(m_recordList);
-    // The shown records sorted once become the rows in one step.
-    std::vector<CRecord*> shown =
-        CollectShownRecords(m_database.GetRecords(), applyFilters ? m_viewState.typeFilter : KEY_ALL,
-                            applyFilters ? m_viewState.categoryFilter : KEY_ALL, search);
-    SortRecords(shown, m_viewState.sortKey, NamesOf(m_database));
+    // The shown records, picked from the kept sorted order, become the rows
+    // in one step.
+    std::vector<CRecord*> shown = m_openDatabase.GetKeptOrder().ShownSorted(
+        m_database.GetRecords(), m_database.GetChangeCount(), m_viewState.sortKey, NamesOf(m_database),
+        applyFilters ? m_viewState.typeFilter : KEY_ALL, applyFilters ? m_viewState.categoryFilter : KEY_ALL, search);
     m_recordList.SetRecords(std::move(shown));
     ShowSortArrow(m_recordList.GetHeaderCtrl(), m_viewState.sortKey);
 }

@@ -6,8 +6,6 @@
 #include "app/frame/MainFrm.h"
 #include "app/res/Resource.h"
 #include "app/services/ZorvikanDesktopApp.h"
-#include "core/prefs/AppPrefMgr.h"
-#include "core/prefs/AppPrefs.h"
 #include "framework/ModalSeam.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/search/RecentSearchMenu.h"
@@ -39,26 +37,12 @@ LRESULT CZorvikanDesktopView::OnSearchTextChanged(WPARAM, LPARAM lParam)
 
 void CZorvikanDesktopView::ApplySearch()
 {
-    CString text;
-    if (CEditWithButton* box = SearchBox()) box->GetWindowText(text);
     if (CMainFrame* frame = Frame()) {
         frame->GetDialogToolbar().m_cbCategories.Invalidate();
         frame->GetDialogToolbar().m_cbTypes.Invalidate();
     }
-    bool caseSensitive = false, wholeWord = false;
-    if (CUserItem* user = CurrentUser()) {
-        std::shared_ptr<CAppPrefs> prefs = CAppPrefMgr::GetInstance()->GetPrefs();
-        caseSensitive = prefs->GetCaseSensitive(user);
-        wholeWord = prefs->GetWholeWord(user);
-    }
-    FilterBySearch(text, caseSensitive, wholeWord, true);
-    ShowDetails(GetSelectedRecord());
-}
-
-void CZorvikanDesktopView::FilterBySearch(const CString& text, bool caseSensitive, bool wholeWord, bool applyFilters)
-{
+    // Each fill reads the box and the options (GetViewSearch) once.
     if (m_nViewMode == kViewModePanel) {
-        // The panel's fills read the box themselves.
         if (m_panelTypes.m_hWnd) m_panelTypes.DeleteAllItems();
         if (m_panelRecords.m_hWnd) m_panelRecords.DeleteAllItems();
         FillPanelTypes(nullptr);
@@ -66,13 +50,9 @@ void CZorvikanDesktopView::FilterBySearch(const CString& text, bool caseSensitiv
     } else if (m_nViewMode == kViewModeTree) {
         FillTree(nullptr);
     } else {
-        RecordSearch search;
-        search.text = text;
-        search.caseSensitive = caseSensitive;
-        search.wholeWord = wholeWord;
-        search.fieldMask = GetViewSearch().fieldMask;
-        FillRecordListWith(search, applyFilters);
+        FillRecordList();
     }
+    ShowDetails(GetSelectedRecord());
 }
 
 // ---- The history -----------------------------------------------------------------

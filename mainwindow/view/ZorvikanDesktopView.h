@@ -885,12 +885,10 @@ protected:
     HWND m_hDropTarget = nullptr;
     // ---- ViewSearch.cpp ------------------------------------------------------------
 public:
-    // Re-filters the current mode with the search box's text.
+    // Re-filters the current mode with the search box's text, under the
+    // type and category filters; the text and the user's search options are
+    // read once, by the mode's own fill.
     void ApplySearch();
-    // The current mode rebuilt under the search; the list mode also under
-    // the type and category filters when applyFilters is set (the tree and
-    // the panel always are).
-    void FilterBySearch(const CString& text, bool caseSensitive, bool wholeWord, bool applyFilters);
     // The box's text into the user's recent searches and back into the
     // box's words: 1, or 0 when the box is empty.
     int OnSearchStore();

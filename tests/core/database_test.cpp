@@ -662,6 +662,39 @@ TEST(DatabaseFaults, ReadOnlyAndPathlessObjectsDoNotSave)
     EXPECT_EQ(empty.Save(0, nullptr), -1);
 }
 
+// What the views keep worked out from the items is made again when the change
+// count moves: at every load, save (also one refused), deletion, release and
+// clear.
+TEST(DatabaseFaults, EveryLoadSaveDeletionAndReleaseMovesTheChangeCount)
+{
+    zvtest::ScratchDir dir("db");
+    const fs::path path = zvtest::CopyDbFixture(dir, "smallest.zdb");
+    CDatabaseObj db;
+    uint64_t count = db.GetChangeCount();
+    auto moved = [&] {
+        const bool grew = db.GetChangeCount() > count;
+        count = db.GetChangeCount();
+        return grew;
+    };
+    ASSERT_EQ(db.Load(Str(path), nullptr), 0);
+    EXPECT_TRUE(moved()) << "load";
+    CRecord* record = new CRecord;
+    db.GetRecords().Add(record);
+    EXPECT_EQ(db.Save(0, nullptr), 0);
+    EXPECT_TRUE(moved()) << "save";
+    db.SetReadOnly();
+    EXPECT_EQ(db.Save(0, nullptr), -1);
+    EXPECT_TRUE(moved()) << "refused save";
+    db.ClearReadOnly();
+    db.DeleteRecord(record);
+    EXPECT_TRUE(moved()) << "deletion";
+    db.FreeRecords();
+    EXPECT_TRUE(moved()) << "release";
+    db.Clear(true);
+    EXPECT_TRUE(moved()) << "clear";
+    EXPECT_FALSE(moved()) << "nothing done";
+}
+
 TEST(DatabaseFaults, AReadOnlyObjectsLoadWritesNothing)
 {
     // Read-only databases must not be written, also not by the upgrade of an

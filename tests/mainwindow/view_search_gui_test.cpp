@@ -21,6 +21,8 @@
 #include "core/prefs/AppPrefs.h"
 #include "core/store/DatabaseObj.h"
 #include "mainwindow/MainWindowIds.h"
+#include "mainwindow/models/RecordColumns.h"
+#include "mainwindow/models/RecordFilter.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/DatabaseWriter.h"
@@ -253,6 +255,64 @@ TEST_F(ViewSearch, TheSearchedFieldsChosenInOptionsCountAtOnce)
                                                    : (Texts{"Inbox", "Loose", "Zeta bank"}),
                   ListRecords());
     }
+}
+
+// Typed searches pick their rows from the list's kept sorted order: after an
+// edit, a record added, a deletion and a new sort column the rows are those
+// a fresh sort of the shown records gives, in that order.
+TEST_F(ViewSearch, TypedSearchesShowTheOrderAFreshSortGives)
+{
+    WriteDatabase();
+    Prefs()->SetSearchColumns(User(), -1);
+    OpenWindow();
+    CDatabaseObj& db = m_view->GetDatabase();
+    auto expectFreshOrder = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const RecordSearch search = m_view->GetViewSearch();
+        std::vector<CRecord*> expected = CollectShownRecords(db.GetRecords(), KEY_ALL, KEY_ALL, search);
+        SortRecords(expected, m_view->GetViewState().sortKey, RecordNames{db.GetTypes(), db.GetCategories()});
+        std::vector<CRecord*> rows;
+        CRecordListCtrl& list = m_view->GetRecordList();
+        for (int row = 0; row < list.GetItemCount(); ++row) rows.push_back(list.GetRecordAt(row));
+        EXPECT_EQ(expected, rows);
+    };
+    auto typeAll = [&](const char* when) {
+        for (const char* text : {"", "b", "ba", "ban", "bank", "a"}) {
+            Type(text);
+            expectFreshOrder((std::string(when) + " '" + text + "'").c_str());
+        }
+    };
+    typeAll("opened");
+    // An edit moves "Inbox" to the top: every change ends in a save.
+    for (POSITION pos = db.GetRecords().GetHeadPosition(); pos;) {
+        auto* record = static_cast<CRecord*>(db.GetRecords().GetNext(pos));
+        if (record->GetField(0) == "Inbox") record->SetField(0, "aaa bank");
+    }
+    ASSERT_EQ(0, db.Save());
+    typeAll("edited");
+    AddRecord(db, KEY_UNFILED, "Bank added", "", "", KEY_UNFILED);
+    typeAll("added");
+    Type("bank");
+    CRecordListCtrl& list = m_view->GetRecordList();
+    list.SetItemState(-1, 0, LVIS_SELECTED);
+    list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    {
+        zvtest::ScriptedModal modal;
+        modal.AnswerMessageBox(IDYES);
+        Command(ID_DELETE_ITEM);
+    }
+    typeAll("deleted");
+    // A click on field 2's header, then on it again.
+    for (int click = 0; click < 2; ++click) {
+        NMHEADERA nm{};
+        nm.hdr.hwndFrom = list.GetHeaderCtrl()->m_hWnd;
+        nm.hdr.idFrom = (UINT_PTR)::GetDlgCtrlID(nm.hdr.hwndFrom);
+        nm.hdr.code = HDN_ITEMCLICKA;
+        nm.iItem = 4;
+        ::SendMessageA(m_view->m_hWnd, WM_NOTIFY, nm.hdr.idFrom, (LPARAM)&nm);
+        typeAll("sorted");
+    }
+    EXPECT_NE(kDefaultSortKey, m_view->GetViewState().sortKey);
 }
 
 TEST_F(ViewSearch, SearchesWithinTheFiltersAndASmartListIgnoresTheCategory)
