@@ -1,8 +1,11 @@
 #pragma once
-// What the benchmarks share: a steady clock read in milliseconds, and the
-// made-up unique keys of their generated types and categories.
+// What the benchmarks share: a steady clock read in milliseconds, the
+// record counts they run at, and the made-up unique keys of their generated
+// types and categories.
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 #include "core/items/UniqueKey.h"
 
@@ -11,6 +14,14 @@ using Clock = std::chrono::steady_clock;
 inline double MsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The record counts named on the command line, else the bench's own.
+inline std::vector<int> RecordCounts(int argc, char** argv, std::vector<int> otherwise)
+{
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+    return counts.empty() ? otherwise : counts;
 }
 
 // Group in the first byte, number in the last, zero between.

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchTiming.h"
 #include "core/items/Category.h"
 #include "core/items/Record.h"
 #include "core/items/RecordList.h"
@@ -22,7 +23,6 @@
 #include "sync/handheld/IPhoneRecordTable.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -153,9 +153,7 @@ void Run(int n, const char* password)
 
 int main(int argc, char** argv)
 {
-    std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty()) sizes = {10000, 50000};
+    const std::vector<int> sizes = RecordCounts(argc, argv, {10000, 50000});
     for (int n : sizes) {
         Run(n, "");
         Run(n, "handheld password");

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchTiming.h"
 #include "core/crypto/BlowfishKey.h"
 #include "core/items/Record.h"
 #include "core/store/DatabaseObj.h"
@@ -24,7 +25,6 @@
 #include "sync/files/SyncResult.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -67,9 +67,7 @@ void Write(const fs::path& file, int n, bool remote, const BlowfishContext* key)
 int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
-    std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty()) sizes = {10000, 20000};
+    const std::vector<int> sizes = RecordCounts(argc, argv, {10000, 20000});
     const fs::path dir = fs::temp_directory_path() / "zv_sync_files_bench";
     fs::create_directories(dir);
     const fs::path current = dir / "ZorvikanDatabase.zdb", remote = dir / "remote.zdb";

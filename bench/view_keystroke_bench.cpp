@@ -223,9 +223,7 @@ void Bench(int n)
 
 int main(int argc, char** argv)
 {
-    std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty()) sizes = {10000, 100000};
+    const std::vector<int> sizes = RecordCounts(argc, argv, {10000, 100000});
     for (int n : sizes) Bench(n);
     return 0;
 }

@@ -196,9 +196,7 @@ void Run(int n)
 int main(int argc, char** argv)
 {
     SetLocaleFormats('.', '/', kDateOrderMonthDayYear);
-    std::vector<int> sizes;
-    for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty()) sizes = {10000, 100000};
+    const std::vector<int> sizes = RecordCounts(argc, argv, {10000, 100000});
     for (int n : sizes) Run(n);
     return 0;
 }

@@ -280,6 +280,18 @@ TEST_F(RecordColumnsTest, BatchInsertPlacesMatchOneInsertAfterAnother)
 
 namespace {
 
+// The three date and number formats the generated sorts run under.
+struct SortLocale {
+    char decimal, date;
+    int order;
+};
+const SortLocale kSortLocales[] = {
+    {'.', '/', kDateOrderMonthDayYear}, {',', '.', kDateOrderDayMonthYear}, {'.', '-', kDateOrderYearMonthDay}};
+
+}  // namespace
+
+namespace {
+
 // The list sort orders generated records exactly as a stable sort through
 // the record comparison does (the insertions' own), whatever the column,
 // direction and locale form, ties and mixed kinds of cells included: the
@@ -311,13 +323,7 @@ TEST_F(RecordColumnsTest, SortGivesTheComparisonsOrderOverGeneratedRecords)
         if (random() % 5 == 0) r->SetAttachmentName("a.txt");
         records.push_back(r);
     }
-    struct Locale {
-        char decimal, date;
-        int order;
-    };
-    const Locale locales[] = {
-        {'.', '/', kDateOrderMonthDayYear}, {',', '.', kDateOrderDayMonthYear}, {'.', '-', kDateOrderYearMonthDay}};
-    for (const Locale& locale : locales) {
+    for (const SortLocale& locale : kSortLocales) {
         SetLocaleFormats(locale.decimal, locale.date, locale.order);
         for (uint32_t direction : {0x10000u, 0u}) {
             for (int column = 0; column <= 15; ++column) {
@@ -358,12 +364,6 @@ TEST_F(RecordColumnsTest, SortGivesTheComparisonsOrderWhereMostRowsTie)
         {"category names in a cycle", {"Beta", "alpha", "10 Ten"}, {"5x", "1/2010", "2009"}, {"March 05, 2009", ""}},
         {"dates and junk", {"Beta", "Beta", "Gamma"}, {"2009", "Home"}, {"March 05, 2009", "junk", "May 31, 1999"}},
     };
-    struct Locale {
-        char decimal, date;
-        int order;
-    };
-    const Locale locales[] = {
-        {'.', '/', kDateOrderMonthDayYear}, {',', '.', kDateOrderDayMonthYear}, {'.', '-', kDateOrderYearMonthDay}};
     for (const Case& c : cases) {
         zvtest::RecordBuilder store;
         for (size_t i = 0; i < c.types.size(); ++i) store.AddType(c.types[i], (uint8_t)(1 + i));
@@ -382,7 +382,7 @@ TEST_F(RecordColumnsTest, SortGivesTheComparisonsOrderWhereMostRowsTie)
             if (random() % 2) r->SetAttachmentName("a.txt");
             records.push_back(r);
         }
-        for (const Locale& locale : locales) {
+        for (const SortLocale& locale : kSortLocales) {
             SetLocaleFormats(locale.decimal, locale.date, locale.order);
             for (uint32_t direction : {0x10000u, 0u}) {
                 for (int column = 0; column <= 15; ++column) {
