@@ -87,16 +87,6 @@ LRESULT CALLBACK ReadTrayMenu(int code, WPARAM wParam, LPARAM lParam)
 class ViewLockGate : public zvtest::AppWindowTest {
 protected:
     ViewLockGate() : AppWindowTest("zvlockgate") {}
-    void SetUp() override
-    {
-        AppWindowTest::SetUp();
-        GetMasterPwdMgr()->ClearPassword();
-    }
-    void TearDown() override
-    {
-        AppWindowTest::TearDown();
-        GetMasterPwdMgr()->ClearPassword();
-    }
     CUserItem* User() { return App().GetCurrentUser(); }
 
     void OpenProtectedWithRecords()

@@ -83,16 +83,6 @@ std::vector<std::string> FindInHeaps(const void* item, const char* text)
 class ViewLockMemory : public zvtest::AppWindowTest {
 protected:
     ViewLockMemory() : AppWindowTest("zvlockmemory") {}
-    void SetUp() override
-    {
-        AppWindowTest::SetUp();
-        GetMasterPwdMgr()->ClearPassword();
-    }
-    void TearDown() override
-    {
-        AppWindowTest::TearDown();
-        GetMasterPwdMgr()->ClearPassword();
-    }
     CUserItem* User() { return App().GetCurrentUser(); }
     CRecord* AddRecord(const char* title, const char* value = "")
     {

@@ -52,11 +52,7 @@ struct WhileLocked {
 class ViewLocking : public zvtest::AppWindowTest {
 protected:
     ViewLocking() : AppWindowTest("zvlocking") {}
-    void SetUp() override
-    {
-        AppWindowTest::SetUp();
-        GetMasterPwdMgr()->ClearPassword();
-    }
+    void SetUp() override { AppWindowTest::SetUp(); }
     // A click on the heading of the list's column, as the header sends it.
     void ClickHeading(CRecordListCtrl& list, int column)
     {
@@ -72,7 +68,6 @@ protected:
     void TearDown() override
     {
         AppWindowTest::TearDown();
-        GetMasterPwdMgr()->ClearPassword();
         if (::OpenClipboard(nullptr)) {
             ::EmptyClipboard();
             ::CloseClipboard();

@@ -75,17 +75,6 @@ class ViewLook : public zvtest::AppWindowTest {
 protected:
     ViewLook() : AppWindowTest("zvlook") {}
 
-    void SetUp() override
-    {
-        AppWindowTest::SetUp();
-        GetMasterPwdMgr()->ClearPassword();
-    }
-    void TearDown() override
-    {
-        AppWindowTest::TearDown();
-        GetMasterPwdMgr()->ClearPassword();
-    }
-
     void WriteDatabase()
     {
         CUserItem* user = App().GetCurrentUser();

@@ -76,14 +76,12 @@ public:
     void SetUp() override
     {
         AppWindowTest::SetUp();
-        GetMasterPwdMgr()->ClearPassword();
         m_previousEditors = SetItemEditorSeam(&m_types);
     }
     void TearDown() override
     {
         AppWindowTest::TearDown();
         SetItemEditorSeam(m_previousEditors);
-        GetMasterPwdMgr()->ClearPassword();
     }
 
     CUserItem* User() { return App().GetCurrentUser(); }

@@ -107,16 +107,6 @@ void* NoPlatform(PlatformLibrary, const char*) { return nullptr; }
 class PasswordCommands : public zvtest::AppWindowTest {
 protected:
     PasswordCommands() : AppWindowTest("zvpassword") {}
-    void SetUp() override
-    {
-        AppWindowTest::SetUp();
-        GetMasterPwdMgr()->ClearPassword();
-    }
-    void TearDown() override
-    {
-        AppWindowTest::TearDown();
-        GetMasterPwdMgr()->ClearPassword();
-    }
 
     void Command(UINT id) { ::SendMessageA(m_view->m_hWnd, WM_COMMAND, id, 0); }
     CString Folder(CUserItem* user) { return CAppPrefMgr::GetInstance()->GetUserDirectory(user); }

@@ -15,6 +15,7 @@
 #include "app/res/Resource.h"
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/prefs/AppPrefMgr.h"
+#include "core/store/MasterPwdMgr.h"
 #include "framework/DocTemplate.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
 #include "tests/support/ScratchDir.h"
@@ -35,6 +36,9 @@ protected:
         App().GetUsers().DeleteAll();
         App().GetUsers().LoadUsers("Zorvikan", "software\\corvantide\\zorvikan desktop\\iPhone - ");
         App().SetCurrentUser(App().GetUsers().FindByKeyNameOrFirst(""));
+        // No master password carried over from another test, and none left
+        // behind for the next.
+        GetMasterPwdMgr()->ClearPassword();
         ASSERT_NE(nullptr, App().GetCurrentUser());
     }
 
@@ -75,6 +79,7 @@ protected:
         CZorvikanDesktopApp::GetPrefsSection().Empty();
         CLogEvents::ReplaceInstance(nullptr);  // the next one reads the next test's root
         CAppPrefMgr::ReplaceInstance(m_oldManager);
+        GetMasterPwdMgr()->ClearPassword();
     }
 
     zvtest::ScratchDir m_root;
