@@ -2,17 +2,14 @@
 // says so until a write or a load succeeds; a save refused outright does not.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "core/items/Record.h"
 #include "core/os/ProcessSeams.h"
-#include "core/store/DatabaseMutex.h"
 #include "core/store/DatabaseObj.h"
 #include "tests/support/DatabaseFixtures.h"
+#include "tests/support/HeldDatabaseMutex.h"
 #include "tests/support/ScratchDir.h"
 
 namespace fs = std::filesystem;
@@ -84,21 +81,14 @@ TEST(DatabaseUnsaved, AMutexNeverHadLeavesTheChangesUnsaved)
     ASSERT_EQ(0, db.Load(Str(path), nullptr));
     db.GetRecords().Add(new CRecord);
     const uint32_t oldWait = SetDatabaseMutexWaitMs(50);
-    std::atomic<bool> held{false}, release{false};
-    // Another user of the file holds the mutex.
-    std::thread holder([&] {
-        CDatabaseMutexLock lock;
-        held = true;
-        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    });
-    while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(-1, db.Save(0, nullptr));
-    EXPECT_TRUE(db.HasUnsavedChanges());
-    // Nor does a load that never had the mutex change that.
-    EXPECT_EQ(-1, db.Load(Str(path), nullptr));
-    EXPECT_TRUE(db.HasUnsavedChanges());
-    release = true;
-    holder.join();
+    {
+        zvtest::HeldDatabaseMutex other;
+        EXPECT_EQ(-1, db.Save(0, nullptr));
+        EXPECT_TRUE(db.HasUnsavedChanges());
+        // Nor does a load that never had the mutex change that.
+        EXPECT_EQ(-1, db.Load(Str(path), nullptr));
+        EXPECT_TRUE(db.HasUnsavedChanges());
+    }
     SetDatabaseMutexWaitMs(oldWait);
     EXPECT_EQ(0, db.Save(0, nullptr));
     EXPECT_FALSE(db.HasUnsavedChanges());

@@ -65,12 +65,10 @@ Secrets SecretsOfTheKey()
 class ViewLockKey : public zvtest::AppWindowTest {
 protected:
     ViewLockKey() : AppWindowTest("zvlockkey") {}
-    CUserItem* User() { return App().GetCurrentUser(); }
     void OpenProtected()
     {
         OpenWindow();
-        ASSERT_EQ(0, GetMasterPwdMgr()->StoreNewPassword(kPassword.Plain(), m_view->GetDatabase()));
-        CAppPrefMgr::GetInstance()->GetPrefs()->SetAutoLock(User(), 0);
+        Protect(kPassword.Plain());
         CDatabaseObj& db = m_view->GetDatabase();
         CRecord* record = static_cast<CRecord*>(db.GetRecords().NewItem());
         record->SetField(0, "bank");
@@ -85,7 +83,6 @@ protected:
         kPassword.TypeInto(::GetDlgItem(dlg.m_hWnd, IDC_PASSWORD));
         zvtest::ScriptedModal::PressButton(dlg, IDOK);
     }
-    void LockByCommand() { ::SendMessageA(m_hFrame, WM_COMMAND, ID_LOCK_APP, 0); }
 };
 
 TEST_F(ViewLockKey, WhileLockedNoCopyOfTheKeyScheduleNorThePasswordIsAnywhereInTheProcess)
@@ -113,16 +110,10 @@ TEST_F(ViewLockKey, WhileLockedNoCopyOfTheKeyScheduleNorThePasswordIsAnywhereInT
             found = secrets.Found();
             TypeAndUnlock(dlg);
         });
-        if (road.autoLock) {
-            CAppPrefMgr::GetInstance()->GetPrefs()->SetAutoLock(User(), 1);
-            m_view->GetLockState().SetFixedCountdownMs(100);
-            m_view->RestartAutoLockTimer();
-            EXPECT_TRUE(zvtest::PumpUntil([&] { return asked && !m_view->IsLocked(); }, 10000)) << road.road;
-            CAppPrefMgr::GetInstance()->GetPrefs()->SetAutoLock(User(), 0);
-            m_view->RestartAutoLockTimer();
-        } else {
+        if (road.autoLock)
+            EXPECT_TRUE(LockByCountdown([&] { return asked; })) << road.road;
+        else
             LockByCommand();
-        }
         EXPECT_TRUE(asked) << road.road;
         EXPECT_TRUE(found.empty()) << road.road << ": " << ::testing::PrintToString(found);
         EXPECT_FALSE(m_view->IsLocked()) << road.road;

@@ -49,7 +49,6 @@ std::string TextOf(HWND window)
 class ViewLockLeftovers : public zvtest::AppWindowTest {
 protected:
     ViewLockLeftovers() : AppWindowTest("zvlockleft") {}
-    CUserItem* User() { return App().GetCurrentUser(); }
     void TearDown() override
     {
         AppWindowTest::TearDown();
@@ -61,8 +60,7 @@ protected:
     void OpenProtected(bool autoLock = false)
     {
         OpenWindow();
-        ASSERT_EQ(0, GetMasterPwdMgr()->StoreNewPassword(CSecretString(kPassword), m_view->GetDatabase()));
-        CAppPrefMgr::GetInstance()->GetPrefs()->SetAutoLock(User(), autoLock ? 1 : 0);
+        Protect(CSecretString(kPassword), autoLock);
     }
     CRecord* AddRecord(const char* title, const CSecretString& value = CSecretString(),
                        const CSecretString& other = CSecretString())
@@ -80,7 +78,6 @@ protected:
         dlg.SetDlgItemText(IDC_PASSWORD, kPassword);
         zvtest::ScriptedModal::PressButton(dlg, IDOK);
     }
-    void Lock() { ::SendMessageA(m_hFrame, WM_COMMAND, ID_LOCK_APP, 0); }
     static std::vector<std::string> ComboTexts(CComboBox& combo)
     {
         std::vector<std::string> texts;
@@ -119,7 +116,7 @@ TEST_F(ViewLockLeftovers, TheLockClearsTheProgramsOwnClipboardText)
             whileLocked = zvtest::ClipboardText("<none>");
             Unlock(dlg);
         });
-        Lock();
+        LockByCommand();
         EXPECT_EQ(c.programsText ? "<none>" : "my shopping list", whileLocked) << c.what;
         EXPECT_FALSE(m_view->IsLocked()) << c.what;
     }
@@ -146,7 +143,7 @@ TEST_F(ViewLockLeftovers, WhileLockedTheFilterCombosHoldOnlyTheirFixedEntries)
         categoriesLocked = ComboTexts(categories);
         Unlock(dlg);
     });
-    Lock();
+    LockByCommand();
     EXPECT_EQ((std::vector<std::string>{"All Types", "Unfiled", "Edit Types..."}), typesLocked);
     EXPECT_EQ((std::vector<std::string>{"All Categories", "Unfiled", "Edit Categories..."}), categoriesLocked);
     EXPECT_EQ(typesBefore, ComboTexts(types));
@@ -181,7 +178,7 @@ TEST_F(ViewLockLeftovers, WhileLockedNoValueOfTheRecordLastShownIsAnywhereInTheP
         for (const std::string& where : kShownLongValue.Found()) found.push_back("long " + where);
         Unlock(dlg);
     });
-    Lock();
+    LockByCommand();
     EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
     EXPECT_EQ(2, m_view->GetRecordList().GetItemCount());
     EXPECT_TRUE(modal.Unanswered().empty());
@@ -244,7 +241,7 @@ TEST_F(ViewLockLeftovers, APluginsWebLoginHandedOverWhileLockedOpensAfterTheUnlo
         address = TextOf(::GetDlgItem(editor.m_hWnd, CDetailViewDlg::FieldEditId(3)));
         zvtest::ScriptedModal::PressButton(editor, IDCANCEL);
     });
-    Lock();
+    LockByCommand();
     EXPECT_TRUE(heldWhileLocked);
     EXPECT_FALSE(m_view->IsLocked());
     EXPECT_EQ(1, m_view->GetWebLoginsHandedOn());

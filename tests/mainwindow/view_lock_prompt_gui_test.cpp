@@ -27,6 +27,7 @@
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
 #include "tests/support/AppWindowTest.h"
+#include "tests/support/DatabaseWriter.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScriptedModal.h"
 #include "toolkit/ToolkitIds.h"
@@ -38,24 +39,6 @@ namespace {
 const char kPassword[] = "Prompt-Pw-5";
 const char kBobsPassword[] = "Bobs-Pw-6";
 
-// A database in the folder with one record, under the password (none for
-// null), made without the program's own key.
-void MakeDatabase(const CString& folder, const char* record, const char* password)
-{
-    fs::create_directories(folder.GetString());
-    CDatabaseObj db;
-    ASSERT_EQ(0, db.OpenInFolder(folder));
-    CRecord* item = static_cast<CRecord*>(db.GetRecords().NewItem());
-    item->SetField(0, record);
-    db.GetRecords().Add(item);
-    if (password) {
-        CMasterPwdMgr own;
-        ASSERT_EQ(0, own.StoreNewPassword(CSecretString(password), db));
-    } else {
-        ASSERT_EQ(0, db.Save(0, nullptr));
-    }
-}
-
 class ViewLockPrompt : public zvtest::AppWindowTest {
 protected:
     ViewLockPrompt() : AppWindowTest("zvlockprompt") {}
@@ -64,8 +47,7 @@ protected:
     void OpenProtected()
     {
         OpenWindow();
-        ASSERT_EQ(0, GetMasterPwdMgr()->StoreNewPassword(CSecretString(kPassword), m_view->GetDatabase()));
-        CAppPrefMgr::GetInstance()->GetPrefs()->SetAutoLock(User(), 0);
+        Protect(CSecretString(kPassword));
         CDatabaseObj& db = m_view->GetDatabase();
         CRecord* record = static_cast<CRecord*>(db.GetRecords().NewItem());
         record->SetField(0, "mine");
@@ -73,7 +55,6 @@ protected:
         ASSERT_EQ(0, db.Save());
         m_view->FillRecordList();
     }
-    void Lock() { ::SendMessageA(m_hFrame, WM_COMMAND, ID_LOCK_APP, 0); }
     static void Type(CWnd& dlg, const char* password)
     {
         dlg.SetDlgItemText(IDC_PASSWORD, password);
@@ -92,8 +73,8 @@ TEST_F(ViewLockPrompt, OnlyTheLockedUsersPasswordEndsTheLockWhicheverUserTheList
     ASSERT_NE(nullptr, bob);
     CUserItem* eve = App().GetUsers().AddNewUser("Eve", "Eve");
     ASSERT_NE(nullptr, eve);
-    MakeDatabase(Folder(bob), "bob's", kBobsPassword);
-    MakeDatabase(Folder(eve), "eve's", nullptr);
+    ASSERT_EQ(0, zvtest::WriteOneRecordDatabase(Folder(bob), "bob's", kBobsPassword));
+    ASSERT_EQ(0, zvtest::WriteOneRecordDatabase(Folder(eve), "eve's", nullptr));
     OpenProtected();
     CUserItem* me = User();
     const fs::path myFile(std::string(m_view->GetDatabase().GetFilePath()));
@@ -129,7 +110,7 @@ TEST_F(ViewLockPrompt, OnlyTheLockedUsersPasswordEndsTheLockWhicheverUserTheList
         }
         Type(dlg, kPassword);
     });
-    Lock();
+    LockByCommand();
     EXPECT_EQ((std::vector<std::string>{"That is not the correct password.", "That is not the correct password."}),
               outcomes);
     EXPECT_FALSE(m_view->IsLocked());
@@ -198,7 +179,7 @@ TEST_F(ViewLockPrompt, EveryRoadThatBringsTheMainWindowForwardBringsThePrompt)
     });
     // The web login handed over meanwhile, after the unlock.
     modal.OnModal([](CWnd& editor) { zvtest::ScriptedModal::PressButton(editor, IDCANCEL); });
-    Lock();
+    LockByCommand();
     ::ReleaseMutex(mutex);
     ::CloseHandle(mutex);
     ::DestroyWindow(other);

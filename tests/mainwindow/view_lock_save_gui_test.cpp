@@ -76,12 +76,10 @@ private:
 class ViewLockSave : public zvtest::AppWindowTest {
 protected:
     ViewLockSave() : AppWindowTest("zvlocksave") {}
-    CUserItem* User() { return App().GetCurrentUser(); }
     void OpenWithAnUnsavedEdit()
     {
         OpenWindow();
-        ASSERT_EQ(0, GetMasterPwdMgr()->StoreNewPassword(CSecretString(kPassword), m_view->GetDatabase()));
-        CAppPrefMgr::GetInstance()->GetPrefs()->SetAutoLock(User(), 0);
+        Protect(CSecretString(kPassword));
         AddRecord("saved");
         ASSERT_EQ(0, m_view->GetDatabase().Save());
         AddRecord("unsaved edit");
@@ -90,6 +88,9 @@ protected:
         // A loop's later rounds find the earlier rounds' records too.
         m_records = m_view->GetDatabase().GetRecords().GetCount();
         ASSERT_EQ(m_records - 1, RecordsInFile());
+        // Another program holds the file: every save fails.
+        m_held = std::make_unique<zvtest::HeldOpenFile>(m_file);
+        ASSERT_TRUE(m_held->Ok());
     }
     void AddRecord(const char* title)
     {
@@ -112,22 +113,17 @@ protected:
         dlg.SetDlgItemText(IDC_PASSWORD, kPassword);
         zvtest::ScriptedModal::PressButton(dlg, IDOK);
     }
-    // The lock by the road given; waits for the unlock.
+    // The lock by the road given; the unlock waited for.
     void LockBy(bool autoLock, const bool& unlocked)
     {
-        if (!autoLock) {
-            ::SendMessageA(m_hFrame, WM_COMMAND, ID_LOCK_APP, 0);
-            return;
-        }
-        CAppPrefMgr::GetInstance()->GetPrefs()->SetAutoLock(User(), 1);
-        m_view->GetLockState().SetFixedCountdownMs(100);
-        m_view->RestartAutoLockTimer();
-        EXPECT_TRUE(zvtest::PumpUntil([&] { return unlocked && !m_view->IsLocked(); }, 10000));
-        CAppPrefMgr::GetInstance()->GetPrefs()->SetAutoLock(User(), 0);
-        m_view->RestartAutoLockTimer();
+        if (autoLock)
+            EXPECT_TRUE(LockByCountdown([&] { return unlocked; }));
+        else
+            LockByCommand();
     }
     fs::path m_file;
     int m_records = 0;
+    std::unique_ptr<zvtest::HeldOpenFile> m_held;
 };
 
 // The file let go while locked: the message comes over the locked program,
@@ -137,15 +133,13 @@ TEST_F(ViewLockSave, TheLockComesFirstThenTheMessageAndTheUnlockSavesAgain)
     for (bool autoLock : {false, true}) {
         SCOPED_TRACE(autoLock ? "auto-lock" : "Lock command");
         OpenWithAnUnsavedEdit();
-        auto held = std::make_unique<zvtest::HeldOpenFile>(m_file);
-        ASSERT_TRUE(held->Ok());
         NotingModal modal(m_view);
         modal.AnswerMessageBox(IDOK);
         bool unlocked = false;
         int recordsWhileLocked = -1;
         modal.OnModal([&](CWnd& dlg) {
             recordsWhileLocked = m_view->GetDatabase().GetRecords().GetCount();
-            held.reset();  // the other program lets the file go
+            m_held.reset();  // the other program lets the file go
             Unlock(dlg);
             unlocked = true;
         });
@@ -175,8 +169,6 @@ TEST_F(ViewLockSave, WhileTheSaveStillFailsTheRecordsStayAndExitAsksFirst)
     for (bool autoLock : {false, true}) {
         SCOPED_TRACE(autoLock ? "auto-lock" : "Lock command");
         OpenWithAnUnsavedEdit();
-        auto held = std::make_unique<zvtest::HeldOpenFile>(m_file);
-        ASSERT_TRUE(held->Ok());
         NotingModal modal(m_view);
         modal.AnswerMessageBox(IDOK);  // the lock's message
         modal.AnswerMessageBox(IDOK);  // the unlock's
@@ -202,7 +194,7 @@ TEST_F(ViewLockSave, WhileTheSaveStillFailsTheRecordsStayAndExitAsksFirst)
             EXPECT_EQ(m_records, Rows());
         }
         const size_t asked = modal.seen.size();
-        held.reset();
+        m_held.reset();
         const HWND frame = m_hFrame;
         ::SendMessageA(m_hFrame, WM_COMMAND, ID_APP_EXIT, 0);
         EXPECT_TRUE(zvtest::PumpUntil([&] { return !::IsWindow(frame); }, 10000));
@@ -219,8 +211,6 @@ TEST_F(ViewLockSave, WhileTheSaveStillFailsTheRecordsStayAndExitAsksFirst)
 TEST_F(ViewLockSave, QuitOverRecordsTheLockCouldNotSaveAsksFirst)
 {
     OpenWithAnUnsavedEdit();
-    zvtest::HeldOpenFile held(m_file);
-    ASSERT_TRUE(held.Ok());
     NotingModal modal(m_view);
     modal.AnswerMessageBox(IDOK);   // the lock's message
     modal.AnswerMessageBox(IDNO);   // Quit anyway? No
@@ -233,7 +223,7 @@ TEST_F(ViewLockSave, QuitOverRecordsTheLockCouldNotSaveAsksFirst)
     modal.OnModal(quit);
     modal.OnModal(quit);
     const HWND frame = m_hFrame;
-    ::SendMessageA(m_hFrame, WM_COMMAND, ID_LOCK_APP, 0);
+    LockByCommand();
     EXPECT_TRUE(zvtest::PumpUntil([&] { return !::IsWindow(frame); }, 10000));
     m_frame = nullptr;
     m_view = nullptr;
