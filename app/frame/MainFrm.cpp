@@ -76,6 +76,8 @@ BOOL CALLBACK NoteEnabledOwned(HWND wnd, LPARAM param)
 {
     auto* search = reinterpret_cast<OwnedSearch*>(param);
     if (wnd == search->frame || !::IsWindowVisible(wnd) || !::IsWindowEnabled(wnd)) return TRUE;
+    // Tool tips and other tool windows are no modal.
+    if (::GetWindowLongA(wnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) return TRUE;
     for (HWND up = ::GetWindow(wnd, GW_OWNER); up; up = ::GetWindow(up, GW_OWNER)) {
         if (up == search->frame) {
             search->found = wnd;
