@@ -1,7 +1,9 @@
 #include "core/store/KeptCopy.h"
 
 #include "core/os/FileSystemOs.h"
+#include "core/store/ReplacingFile.h"
 #include "core/values/DateValue.h"
+#include "framework/CException.h"
 
 namespace {
 
@@ -49,4 +51,20 @@ CString UpgradeCopyStem(int formatVersion)
     CString stem;
     stem.Format(".v%d", formatVersion);
     return stem;
+}
+
+int KeepCopyBeforeSync(const CString& filePath)
+{
+    if (!zvos::AccessExists(filePath.Std())) return 0;
+    std::string bytes;
+    if (int error = zvos::ReadWholeFile(filePath.Std(), bytes)) return error;
+    CReplacingFile copy(filePath + kBeforeSyncCopyExt);
+    if (int error = copy.Open()) return error;
+    try {
+        copy.GetFile().Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    } catch (const CException&) {
+        copy.Discard();
+        return -1;
+    }
+    return copy.Commit();
 }

@@ -2,7 +2,8 @@
 // Copies of a database file kept beside it before it is written over: of a
 // file that showed damage and of an older version's file before its
 // upgrade, so that nothing the file held is lost to a save. A copy is never
-// overwritten; each gets a name of its own.
+// overwritten; each gets a name of its own. And the one copy a sync keeps
+// of each file it writes, of the file as it was before that sync.
 #include <string>
 
 #include "framework/CString.h"
@@ -22,3 +23,12 @@ CString DamagedCopyStem();
 // version (".v4"), and its extension.
 CString UpgradeCopyStem(int formatVersion);
 constexpr char kUpgradeCopyExt[] = ".bak";
+
+// The copy a sync keeps of a database file before it writes over it,
+// "<filePath>.before-sync.bak": one per file, the file as it was before the
+// latest sync that wrote it, so that any record the sync replaced or
+// deleted can be got back. A file that does not exist has nothing to keep.
+// 0, or the system's error code (-1 without one): the sync then must not
+// write the file.
+int KeepCopyBeforeSync(const CString& filePath);
+constexpr char kBeforeSyncCopyExt[] = ".before-sync.bak";

@@ -419,10 +419,13 @@ TEST_F(Merge, TakingFromAnOlderFileUpgradesItSoItsRecordsAreTakenOnce)
         EXPECT_EQ(mails(saved), 1);
     }
     EXPECT_EQ(ReadDatabaseFileVersion(Theirs()), kDatabaseFormatVersion);
-    std::vector<std::string> kept;
+    // Beside it: the copy of the older version, and the copy the merge keeps
+    // of the file it wrote, both the file as it was.
+    std::map<std::string, std::string> kept;
     for (auto& e : fs::directory_iterator(dir / "theirs"))
-        if (e.path() != theirPath) kept.push_back(zvtest::ReadFileBytes(e.path()));
-    EXPECT_EQ(kept, std::vector<std::string>{old});
+        if (e.path() != theirPath) kept[e.path().filename().string()] = zvtest::ReadFileBytes(e.path());
+    const std::string name = theirPath.filename().string();
+    EXPECT_EQ(kept, (std::map<std::string, std::string>{{name + ".v4.bak", old}, {name + ".before-sync.bak", old}}));
 }
 
 // A record that holds no uid (all zeros) pairs with nothing: unless it gets
@@ -533,10 +536,28 @@ TEST_F(Merge, IntoAFileThatDoesNotExist)
 
 class MergeFailure : public Merge {
 protected:
+    // Every file as it was. The copy a merge keeps of a file before it
+    // writes it may be there, holding the file as it still is.
+    void ExpectUnchanged(const std::map<std::string, std::string>& before)
+    {
+        std::map<std::string, std::string> now = Snapshot();
+        const std::string copyExt = ".before-sync.bak";
+        for (auto it = now.begin(); it != now.end();) {
+            const std::string& name = it->first;
+            if (name.size() > copyExt.size() &&
+                name.compare(name.size() - copyExt.size(), copyExt.size(), copyExt) == 0 && before.count(name) == 0) {
+                EXPECT_EQ(it->second, now[name.substr(0, name.size() - copyExt.size())]) << name;
+                it = now.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        EXPECT_EQ(now, before) << "a file changed";
+    }
     void Check(int rc, const std::map<std::string, std::string>& before, const CDatabaseObj& mine)
     {
         EXPECT_NE(rc, 0);
-        EXPECT_EQ(Snapshot(), before) << "a file changed";
+        ExpectUnchanged(before);
         ExpectState(mine, kMineLater, "m", "mine in memory");
         ExpectState(mine, kOnlyTheirs, "-", "mine in memory");
         ExpectState(mine, kDeletedTheirs, "b", "mine in memory");
@@ -644,7 +665,7 @@ TEST_F(MergeFailure, SaveOfTheOtherFileFails)
         EXPECT_FALSE(mine.MergeWroteOtherFile());
         // Neither database file nor any stored attachment changed, and no
         // temporary copy is left.
-        EXPECT_EQ(Snapshot(), before);
+        ExpectUnchanged(before);
     }
     SetBeforeReplaceHook(previous);
 }
@@ -658,7 +679,7 @@ TEST_F(MergeFailure, SaveOfThisDatabaseFails)
     ASSERT_EQ(mine.Load(Mine()), 0);
     auto before = Snapshot();
     EXPECT_EQ(mine.MergeWithFile(Theirs(), kMergeOtherIntoThis, kConflictOtherWins, theirKey.get(), nullptr), 112);
-    EXPECT_EQ(Snapshot(), before);
+    ExpectUnchanged(before);
     SetBeforeReplaceHook(previous);
 }
 
