@@ -342,22 +342,26 @@ int CDatabaseObj::MergeAndSave(CDatabaseObj* theirs, const CString& otherPath, i
         // Every attachment copy is made before either file is written.
         rc = attachments.Stage();
         if (rc != 0) return rc;
+        // Each file written has its earlier state kept beside it.
+        CBeforeSyncCopy otherCopy(otherPath), ownCopy(GetFilePath());
         if (writeOther) {
-            rc = KeepCopyBeforeSync(otherPath);
+            rc = otherCopy.Make();
             if (rc == 0) rc = theirs->Save(0, otherKey);
             if (rc != 0) {
                 m_mergeFailedWritingOther = true;
                 return rc;
             }
             m_mergeWroteOther = true;
+            otherCopy.Commit();
             rc = attachments.Commit(otherPath);
             if (rc != 0) return rc;
         }
         if (writeThis) {
-            rc = KeepCopyBeforeSync(GetFilePath());
+            rc = ownCopy.Make();
             if (rc == 0) rc = Save(0, ownKey);
             if (rc != 0) return rc;
             m_mergeWroteThis = true;
+            ownCopy.Commit();
             rc = attachments.Commit(GetFilePath());
             if (rc != 0) return rc;
         }

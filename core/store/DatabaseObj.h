@@ -169,7 +169,7 @@ public:
     // What the last MergeWithFile did to the records of this database and of
     // the other file (in memory; the file of a side was written only when
     // MergeWroteThisFile or MergeWroteOtherFile says so). Before writing a
-    // file the merge keeps its earlier state beside it (KeepCopyBeforeSync).
+    // file the merge keeps its earlier state beside it (CBeforeSyncCopy).
     const CRecordChanges& GetMergeChangesHere() const { return m_mergeChangesHere; }
     const CRecordChanges& GetMergeChangesThere() const { return m_mergeChangesThere; }
 

@@ -53,12 +53,19 @@ CString UpgradeCopyStem(int formatVersion)
     return stem;
 }
 
-int KeepCopyBeforeSync(const CString& filePath)
+CBeforeSyncCopy::CBeforeSyncCopy(const CString& filePath)
+    : m_copyPath(filePath + kBeforeSyncCopyExt), m_pendingPath(filePath + ".before-sync.new"), m_filePath(filePath)
+{}
+
+CBeforeSyncCopy::~CBeforeSyncCopy() { Discard(); }
+
+int CBeforeSyncCopy::Make()
 {
-    if (!zvos::AccessExists(filePath.Std())) return 0;
+    Discard();
+    if (!zvos::AccessExists(m_filePath.Std())) return 0;
     std::string bytes;
-    if (int error = zvos::ReadWholeFile(filePath.Std(), bytes)) return error;
-    CReplacingFile copy(filePath + kBeforeSyncCopyExt);
+    if (int error = zvos::ReadWholeFile(m_filePath.Std(), bytes)) return error;
+    CReplacingFile copy(m_pendingPath);
     if (int error = copy.Open()) return error;
     try {
         copy.GetFile().Write(bytes.data(), static_cast<UINT>(bytes.size()));
@@ -66,5 +73,21 @@ int KeepCopyBeforeSync(const CString& filePath)
         copy.Discard();
         return -1;
     }
-    return copy.Commit();
+    if (int error = copy.Commit()) return error;
+    m_made = true;
+    return 0;
+}
+
+int CBeforeSyncCopy::Commit()
+{
+    if (!m_made) return 0;
+    const int result = CReplacingFile::ReplaceWith(m_pendingPath, m_copyPath);
+    if (result == 0) m_made = false;
+    return result;
+}
+
+void CBeforeSyncCopy::Discard()
+{
+    if (m_made) zvos::DeleteFileAt(m_pendingPath.Std());
+    m_made = false;
 }

@@ -27,8 +27,30 @@ constexpr char kUpgradeCopyExt[] = ".bak";
 // The copy a sync keeps of a database file before it writes over it,
 // "<filePath>.before-sync.bak": one per file, the file as it was before the
 // latest sync that wrote it, so that any record the sync replaced or
-// deleted can be got back. A file that does not exist has nothing to keep.
-// 0, or the system's error code (-1 without one): the sync then must not
-// write the file.
-int KeepCopyBeforeSync(const CString& filePath);
+// deleted can be got back. Made beside the file under a name of its own
+// ("<filePath>.before-sync.new") before the file is written, it takes the
+// earlier copy's place once the sync has succeeded; a sync that fails
+// leaves the earlier copy as it was.
+class CBeforeSyncCopy {
+public:
+    explicit CBeforeSyncCopy(const CString& filePath);
+    // Drops a copy made and not put in place.
+    ~CBeforeSyncCopy();
+    CBeforeSyncCopy(const CBeforeSyncCopy&) = delete;
+    CBeforeSyncCopy& operator=(const CBeforeSyncCopy&) = delete;
+
+    // Copies the file as it is now (a file that does not exist has nothing
+    // to keep). 0, or the system's error code (-1 without one): the sync
+    // then must not write the file.
+    int Make();
+    // The copy made takes the earlier copy's place. 0, or the error.
+    int Commit();
+    void Discard();
+
+private:
+    CString m_copyPath;
+    CString m_pendingPath;
+    CString m_filePath;
+    bool m_made = false;
+};
 constexpr char kBeforeSyncCopyExt[] = ".before-sync.bak";

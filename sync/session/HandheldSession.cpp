@@ -103,7 +103,12 @@ bool CHandheldSession::ReadDatabaseInfo()
     // SQLite takes the path as the system does.
     m_reader = OpenHandheldDatabase(CString(zvos::NativePath(m_folder.DatabasePath())));
     if (m_reader) m_reader->SetDeadline(m_deadline);
-    if (!m_reader || !m_reader->HasDatabase() || m_reader->ReadInfo(m_info) != kHandheldOk) {
+    const int result = m_reader && m_reader->HasDatabase() ? m_reader->ReadInfo(m_info) : kHandheldNoDatabase;
+    if (result != kHandheldOk) {
+        std::error_code error;
+        m_report.refusal = !fs::exists(Native(m_folder.DatabasePath()), error) ? CString("no database arrived")
+                           : m_reader ? CString(m_reader->DescribeFailure(result))
+                                      : CString("it cannot be opened");
         m_reader.reset();
         SetState(kSyncStateUnreadable);
         return false;
@@ -159,7 +164,13 @@ SyncMergeResult CHandheldSession::CheckPasswordAndMerge()
         setup.handheldPassword = m_info.password;
         setup.deadlineMs = m_deadline;
         setup.onState = [this](int state) { SetState(state); };
-        result = MergeHandheldDatabase(desktop, *m_reader, m_table, setup);
+        m_desktopCopy = std::make_unique<CBeforeSyncCopy>(m_place.databasePath);
+        setup.desktopCopy = m_desktopCopy.get();
+        HandheldMergeChanges changes;
+        result = MergeHandheldDatabase(desktop, *m_reader, m_table, setup, &changes);
+        m_report.desktop = std::move(changes.desktop);
+        m_report.handheld = std::move(changes.handheld);
+        m_report.handheldWritten = Mode() != kSyncHandheldOverwrites;
     }
     m_reader.reset();
     if (result != 0) {
@@ -266,6 +277,7 @@ void CHandheldSession::Finish(SyncOutcome outcome)
     m_reader.reset();
     if (outcome == SyncOutcome::kSucceeded) {
         m_replacement.Commit();
+        if (m_desktopCopy) m_desktopCopy->Commit();
         if (m_merged) InstallReceivedIcons();
         SetState(kSyncStateSucceeded);
         SetState(kSyncStateFinishing);
@@ -273,8 +285,11 @@ void CHandheldSession::Finish(SyncOutcome outcome)
         // The desktop keeps what it had before the session.
         m_replacement.Rollback();
         if (m_merged) RestoreUserData();
+        if (m_desktopCopy) m_desktopCopy->Discard();
         if (outcome == SyncOutcome::kCancelled) SetState(kSyncStateCancelled);
     }
-    m_host.SessionEnded(outcome, m_merged);
+    m_report.outcome = outcome;
+    m_report.merged = m_merged;
+    m_host.SessionEnded(m_report);
     m_folder.Remove();
 }

@@ -536,28 +536,10 @@ TEST_F(Merge, IntoAFileThatDoesNotExist)
 
 class MergeFailure : public Merge {
 protected:
-    // Every file as it was. The copy a merge keeps of a file before it
-    // writes it may be there, holding the file as it still is.
-    void ExpectUnchanged(const std::map<std::string, std::string>& before)
-    {
-        std::map<std::string, std::string> now = Snapshot();
-        const std::string copyExt = ".before-sync.bak";
-        for (auto it = now.begin(); it != now.end();) {
-            const std::string& name = it->first;
-            if (name.size() > copyExt.size() &&
-                name.compare(name.size() - copyExt.size(), copyExt.size(), copyExt) == 0 && before.count(name) == 0) {
-                EXPECT_EQ(it->second, now[name.substr(0, name.size() - copyExt.size())]) << name;
-                it = now.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        EXPECT_EQ(now, before) << "a file changed";
-    }
     void Check(int rc, const std::map<std::string, std::string>& before, const CDatabaseObj& mine)
     {
         EXPECT_NE(rc, 0);
-        ExpectUnchanged(before);
+        EXPECT_EQ(Snapshot(), before) << "a file changed";
         ExpectState(mine, kMineLater, "m", "mine in memory");
         ExpectState(mine, kOnlyTheirs, "-", "mine in memory");
         ExpectState(mine, kDeletedTheirs, "b", "mine in memory");
@@ -665,7 +647,7 @@ TEST_F(MergeFailure, SaveOfTheOtherFileFails)
         EXPECT_FALSE(mine.MergeWroteOtherFile());
         // Neither database file nor any stored attachment changed, and no
         // temporary copy is left.
-        ExpectUnchanged(before);
+        EXPECT_EQ(Snapshot(), before);
     }
     SetBeforeReplaceHook(previous);
 }
@@ -679,7 +661,7 @@ TEST_F(MergeFailure, SaveOfThisDatabaseFails)
     ASSERT_EQ(mine.Load(Mine()), 0);
     auto before = Snapshot();
     EXPECT_EQ(mine.MergeWithFile(Theirs(), kMergeOtherIntoThis, kConflictOtherWins, theirKey.get(), nullptr), 112);
-    ExpectUnchanged(before);
+    EXPECT_EQ(Snapshot(), before);
     SetBeforeReplaceHook(previous);
 }
 
