@@ -3,7 +3,6 @@
 #include "core/os/FileSystemOs.h"
 #include "core/store/ReplacingFile.h"
 #include "core/values/DateValue.h"
-#include "framework/CException.h"
 
 namespace {
 
@@ -63,17 +62,10 @@ int CBeforeSyncCopy::Make()
 {
     Discard();
     if (!zvos::AccessExists(m_filePath.Std())) return 0;
-    std::string bytes;
-    if (int error = zvos::ReadWholeFile(m_filePath.Std(), bytes)) return error;
-    CReplacingFile copy(m_pendingPath);
-    if (int error = copy.Open()) return error;
-    try {
-        copy.GetFile().Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    } catch (const CException&) {
-        copy.Discard();
+    if (!zvos::CopyFileOverwrite(m_filePath.Std(), m_pendingPath.Std())) {
+        zvos::DeleteFileAt(m_pendingPath.Std());
         return -1;
     }
-    if (int error = copy.Commit()) return error;
     m_made = true;
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "sync/handheld/HandheldSchema.h"
 #include "sync/merge/HandheldMerge.h"
 #include "sync/session/HandheldPasswordCheck.h"
+#include "sync/session/SessionFileCopy.h"
 
 // The Windows headers some of the above bring in rename CreateFile; the
 // session folder's member was declared before them under its own name.
@@ -37,28 +38,6 @@ std::vector<std::string> FilesIn(const CString& folder)
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// Copies a file over any file at the destination (the run-time library's
-// own copy refuses to overwrite on Windows).
-bool CopyOver(const fs::path& from, const fs::path& to) { return zvos::CopyFileOverwrite(from.string(), to.string()); }
-
-bool CopyTree(const fs::path& from, const fs::path& to)
-{
-    std::error_code error;
-    fs::create_directories(to, error);
-    if (error) return false;
-    for (fs::recursive_directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
-        const fs::path target = to / fs::relative(it->path(), from, error);
-        if (error) return false;
-        if (it->is_directory(error)) {
-            fs::create_directories(target, error);
-        } else {
-            if (!CopyOver(it->path(), target)) return false;
-        }
-        if (error) return false;
-    }
-    return !error;
 }
 
 }  // namespace
@@ -197,10 +176,10 @@ bool CHandheldSession::BackUpUserData()
     if (error) return false;
     m_hadDatabase = fs::exists(Native(m_place.databasePath.Std()), error);
     if (m_hadDatabase) {
-        if (!CopyOver(Native(m_place.databasePath.Std()), backup / "database")) return false;
+        if (!CopyFileOver(Native(m_place.databasePath.Std()), backup / "database")) return false;
     }
     m_hadAttachments = fs::is_directory(Native(m_place.attachmentsFolder.Std()), error);
-    if (m_hadAttachments && !CopyTree(Native(m_place.attachmentsFolder.Std()), backup / "Files")) return false;
+    if (m_hadAttachments && !CopyFolderOver(Native(m_place.attachmentsFolder.Std()), backup / "Files")) return false;
     m_backedUp = true;
     return true;
 }
@@ -212,14 +191,14 @@ void CHandheldSession::RestoreUserData()
     const fs::path backup = Native(m_folder.Path() + "\\Backup");
     std::error_code error;
     if (m_hadDatabase) {
-        CopyOver(backup / "database", Native(m_place.databasePath.Std()));
+        CopyFileOver(backup / "database", Native(m_place.databasePath.Std()));
     } else {
         // A database the session made goes again.
         fs::remove(Native(m_place.databasePath.Std()), error);
     }
     const fs::path files = Native(m_place.attachmentsFolder.Std());
     fs::remove_all(files, error);
-    if (m_hadAttachments) CopyTree(backup / "Files", files);
+    if (m_hadAttachments) CopyFolderOver(backup / "Files", files);
 }
 
 std::vector<std::string> CHandheldSession::ListFiles(SyncSendSet set)
@@ -266,7 +245,8 @@ bool CHandheldSession::InstallReceivedIcons()
     fs::create_directories(Native(m_place.iconsFolder.Std()), error);
     bool ok = !error;
     for (const std::string& name : names) {
-        if (!CopyOver(Native(m_folder.IconsFolder() + "\\" + name), Native(m_place.iconsFolder.Std() + "\\" + name)))
+        if (!CopyFileOver(Native(m_folder.IconsFolder() + "\\" + name),
+                          Native(m_place.iconsFolder.Std() + "\\" + name)))
             ok = false;
     }
     return ok;

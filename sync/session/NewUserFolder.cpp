@@ -7,6 +7,7 @@
 #include "core/prefs/ProductNames.h"
 #include "core/store/DatabaseObj.h"
 #include "core/store/KeptCopy.h"
+#include "sync/session/SessionFileCopy.h"
 
 namespace fs = std::filesystem;
 
@@ -16,21 +17,19 @@ fs::path Native(const CString& path) { return fs::path(zvos::NativePath(path.Std
 
 CString DatabaseIn(const CString& folder) { return folder + "\\" + kDatabaseFileName; }
 
-bool CopyFolder(const fs::path& from, const fs::path& to)
+// Renames the folder to "<folder>.damaged-YYYY-MM-DD", or "-2", "-3" ...
+// after it when that is taken. 0, or -1.
+int SetAside(const CString& folder)
 {
     std::error_code error;
-    fs::create_directories(to, error);
-    if (error) return false;
-    for (fs::recursive_directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
-        const fs::path target = to / fs::relative(it->path(), from, error);
-        if (error) return false;
-        if (it->is_directory(error))
-            fs::create_directories(target, error);
-        else if (!zvos::CopyFileOverwrite(it->path().string(), target.string()))
-            return false;
-        if (error) return false;
+    for (int n = 1; n < 1000; ++n) {
+        CString name = folder + DamagedCopyStem();
+        if (n > 1) name.AppendFormat("-%d", n);
+        if (fs::exists(Native(name), error)) continue;
+        fs::rename(Native(folder), Native(name), error);
+        return error ? -1 : 0;
     }
-    return !error;
+    return -1;
 }
 
 }  // namespace
@@ -67,23 +66,19 @@ int CNewUserFolder::Prepare()
     if (fs::exists(Native(m_aside), error)) return -1;
     const bool holds = HoldsDatabase(m_folder);
     if (!holds && fs::exists(Native(m_folder), error)) {
-        // Left by an attempt that did not complete. A database file it held
-        // that does not read is kept beside the folder with its bytes.
+        // Left by an attempt that did not complete. One whose database file
+        // does not read is kept, set aside with all it holds.
         const CString database = DatabaseIn(m_folder);
-        std::string bytes;
         CDatabaseObj probe;
         probe.SetReadOnly();
-        const bool unreadable = fs::exists(Native(database), error) && probe.Load(database, nullptr) != 0;
-        if (unreadable) {
-            CString kept;
-            if (zvos::ReadWholeFile(database.Std(), bytes) != 0 ||
-                KeepCopyBeside(m_folder + "-" + kDatabaseFileName, DamagedCopyStem(), CString(), bytes, kept) != 0)
-                return -1;
+        if (fs::exists(Native(database), error) && probe.Load(database, nullptr) != 0) {
+            if (SetAside(m_folder) != 0) return -1;
+        } else {
+            fs::remove_all(Native(m_folder), error);
+            if (error) return -1;
         }
-        fs::remove_all(Native(m_folder), error);
-        if (error) return -1;
     }
-    const bool made = holds ? CopyFolder(Native(m_folder), Native(m_aside))
+    const bool made = holds ? CopyFolderOver(Native(m_folder), Native(m_aside))
                             : (fs::create_directories(Native(m_aside), error), !error);
     m_prepared = made;
     return made ? 0 : -1;

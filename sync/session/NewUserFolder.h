@@ -6,8 +6,8 @@
 // that ends midway, leaves no half-made user that later sessions would
 // stumble on. What an earlier attempt left is cleared at the next one: the
 // folder aside always, and a user's folder without a database worth keeping
-// (no file, or one without a record). A database file there that cannot be
-// read is set aside with its bytes, never deleted.
+// (no file, or one without a record). A folder whose database file cannot be
+// read is set aside whole ("<folder>.damaged-YYYY-MM-DD"), never deleted.
 #include "framework/CString.h"
 
 class CNewUserFolder {

@@ -357,6 +357,14 @@ def ini_value(root, section, key):
     return None
 
 
+def end_program(program):
+    """Ends the program at once, as a power cut would, unless it has ended."""
+    if program.poll() is None:
+        program.kill()
+    program.wait()
+
+
 def start_program(args, env):
+    """The program under Wine, in the environment given."""
     return subprocess.Popen([args.wine, os.path.join(args.bin, 'Zorvikan Desktop.exe')], env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -92,6 +92,19 @@ protected:
                                            CString(onExit), true)});
     }
     CDatabaseObj& ViewDatabase() { return m_view->GetDatabase(); }
+    // The "Database Sync" command, answered with "Sync Now" and "Ok": what
+    // the row's result says.
+    std::string SyncNowAndOk(ScriptedModal& modal)
+    {
+        std::string shown;
+        modal.OnModal([&](CWnd& wnd) {
+            ScriptedModal::PressButton(wnd, IDC_SYNC_NOW);
+            shown = Cell(static_cast<CSyncSettingsDlg&>(wnd).GetList(), 0, 5);
+            ScriptedModal::PressButton(wnd, IDC_SYNC_OK);
+        });
+        ::SendMessageA(m_view->m_hWnd, WM_COMMAND, ID_DATABASE_SYNC, 0);
+        return shown;
+    }
     std::vector<std::string> LoggedSyncFailures()
     {
         std::vector<std::string> found;
@@ -225,13 +238,7 @@ TEST_F(SyncFilesWindow, TheSameOlderFileOnBothSidesStaysOneInEveryMode)
         Store(mode, "No", "No");
         OpenWindow();
         ScriptedModal modal;
-        std::string shown;
-        modal.OnModal([&](CWnd& wnd) {
-            ScriptedModal::PressButton(wnd, IDC_SYNC_NOW);
-            shown = Cell(static_cast<CSyncSettingsDlg&>(wnd).GetList(), 0, 5);
-            ScriptedModal::PressButton(wnd, IDC_SYNC_OK);
-        });
-        ::SendMessageA(m_view->m_hWnd, WM_COMMAND, ID_DATABASE_SYNC, 0);
+        const std::string shown = SyncNowAndOk(modal);
         EXPECT_EQ(shown,
                   "Success (this database: 0 taken, 0 replaced, 0 deleted; the remote file: 0 taken, 0 replaced, 0 "
                   "deleted)");
@@ -254,13 +261,7 @@ TEST_F(SyncFilesWindow, WhatASyncReplacedAndDeletedIsToldAndKept)
     Store("Remote To Current", "No", "No");
     OpenWindow();
     ScriptedModal modal;
-    std::string shown;
-    modal.OnModal([&](CWnd& wnd) {
-        ScriptedModal::PressButton(wnd, IDC_SYNC_NOW);
-        shown = Cell(static_cast<CSyncSettingsDlg&>(wnd).GetList(), 0, 5);
-        ScriptedModal::PressButton(wnd, IDC_SYNC_OK);
-    });
-    ::SendMessageA(m_view->m_hWnd, WM_COMMAND, ID_DATABASE_SYNC, 0);
+    const std::string shown = SyncNowAndOk(modal);
     EXPECT_EQ(shown, "Success (this database: 0 taken, 1 replaced, 1 deleted; the remote file: 0 taken, 0 replaced, 0 "
                      "deleted)");
     std::vector<std::string> events;

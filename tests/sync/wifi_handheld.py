@@ -26,7 +26,6 @@ import glob
 import os
 import random
 import sqlite3
-import subprocess
 import sys
 import tempfile
 import time
@@ -241,6 +240,29 @@ def replacing_session(port, mode, work, root):
     return []
 
 
+def user_made_whole(root, user_id, crib, what):
+    """A new user's first session completed: its database under the
+    handheld's password, the attachment of its record 1001 and the icon, its
+    section; nothing left aside."""
+    folder = os.path.join(root, user_id)
+    database = os.path.join(folder, 'ZorvikanDatabase.zdb')
+    if not os.path.exists(database):
+        return ['%s: no database in %s' % (what, folder)]
+    found = []
+    with open(database, 'rb') as f:
+        if f.read(40) != crib:
+            found.append('%s: the database is not under the handheld\'s password' % what)
+    if not [name for name in ini_sections(root) if name == 'User-iPhone-%s-%s' % (user_id, NEW_USER_NAME)]:
+        found.append('%s: no section in the preferences: %s' % (what, ini_sections(root)))
+    # The attachment stays only with its record (1001).
+    for path in (('Files', '3e9.zfa'), ('Icons', '1000.png')):
+        if not os.path.exists(os.path.join(folder, *path)):
+            found.append('%s: no %s' % (what, '/'.join(path)))
+    if glob.glob(os.path.join(root, '*.new-user')):
+        found.append('%s: a folder aside is left: %s' % (what, glob.glob(os.path.join(root, '*.new-user'))))
+    return found
+
+
 def new_user_sessions(port, mode, work, root):
     """A handheld user the desktop does not have: every session that does
     not complete leaves no user, folder or section; the one that completes
@@ -272,18 +294,7 @@ def new_user_sessions(port, mode, work, root):
         received = successful_session(port, first, good)
     except (Failure, OSError) as e:
         return failures + ['mode %d, new user: %s' % (mode, e)]
-    database = os.path.join(folder, 'ZorvikanDatabase.zdb')
-    if not os.path.exists(database):
-        return failures + ['mode %d, new user: no database in %s' % (mode, folder)]
-    with open(database, 'rb') as f:
-        if f.read(40) != crib:
-            failures.append('mode %d, new user: the database is not under the handheld\'s password' % mode)
-    if not [name for name in ini_sections(root) if name == 'User-iPhone-%s-%s' % (user_id, NEW_USER_NAME)]:
-        failures.append('mode %d, new user: no section in the preferences: %s' % (mode, ini_sections(root)))
-    # The attachment stays only with its record (1001).
-    for path in (('Files', '3e9.zfa'), ('Icons', '1000.png')):
-        if not os.path.exists(os.path.join(folder, *path)):
-            failures.append('mode %d, new user: no %s' % (mode, '/'.join(path)))
+    failures += user_made_whole(root, user_id, crib, 'mode %d, new user' % mode)
 
     def records_back(received, what):
         """The handheld's records are in the database the desktop sent."""
@@ -333,8 +344,7 @@ def run_mode(args, mode, work):
     mdns = free_port()
     env = dict(os.environ, ZV_DATA_ROOT=windows_path(root), ZV_SYNC_PORT=str(port),
                ZV_SYNC_RECEIVE_MS=str(RECEIVE_MS), ZV_MDNS_TARGET='127.0.0.1:%d' % mdns)
-    program = subprocess.Popen([args.wine, os.path.join(args.bin, 'Zorvikan Desktop.exe')], env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    program = start_program(args, env)
     failures = []
     try:
         database = os.path.join(root, USER_ID, 'ZorvikanDatabase.zdb')
@@ -383,9 +393,7 @@ def run_mode(args, mode, work):
     except (Failure, OSError) as e:
         failures.append('mode %d: %s' % (mode, e))
     finally:
-        if program.poll() is None:
-            program.kill()
-        program.wait()
+        end_program(program)
     return failures
 
 
@@ -447,23 +455,12 @@ def killed_first_sync(args, work):
                ZV_SYNC_RECEIVE_MS=str(RECEIVE_MS), ZV_MDNS_TARGET='127.0.0.1:%d' % free_port())
     program = start_program(args, env)
 
-    def whole(user_id, crib, what):
-        folder = os.path.join(root, user_id)
-        found = []
-        database = os.path.join(folder, 'ZorvikanDatabase.zdb')
-        if not os.path.exists(database):
-            return ['%s: no database' % what]
-        with open(database, 'rb') as f:
-            if f.read(40) != crib:
-                found.append('%s: the database is not under the handheld\'s password' % what)
-        for path in (('Files', '3e9.zfa'), ('Icons', '1000.png')):
-            if not os.path.exists(os.path.join(folder, *path)):
-                found.append('%s: no %s' % (what, '/'.join(path)))
-        if not [name for name in ini_sections(root) if name == 'User-iPhone-%s-%s' % (user_id, NEW_USER_NAME)]:
-            found.append('%s: no section: %s' % (what, ini_sections(root)))
-        if glob.glob(os.path.join(root, '*.new-user')):
-            found.append('%s: a folder aside is left: %s' % (what, glob.glob(os.path.join(root, '*.new-user'))))
-        return found
+    def next_session_whole(user_id, good, crib, what):
+        try:
+            successful_session(port, 1, good)
+        except (Failure, OSError) as e:
+            return ['%s: %s' % (what, e)]
+        return user_made_whole(root, user_id, crib, what)
 
     try:
         for word in ('SyncFinalize', 'SendiPhoneCustomIcons', 'EndConnection'):
@@ -473,15 +470,9 @@ def killed_first_sync(args, work):
                 first_session_until(port, good, word)
             except (Failure, OSError) as e:
                 failures.append('killed at %s: the first session: %s' % (word, e))
-            program.kill()
-            program.wait()
+            end_program(program)
             program = start_program(args, env)
-            try:
-                successful_session(port, 1, good)
-            except (Failure, OSError) as e:
-                failures.append('killed at %s, the next session: %s' % (word, e))
-                continue
-            failures += whole(user_id, crib, 'killed at ' + word)
+            failures += next_session_whole(user_id, good, crib, 'killed at %s, the next session' % word)
         # What earlier versions left: a folder with nothing, with attachments
         # only, with a database cut short (kept beside it), with a database
         # of no record and no password made before the password was set.
@@ -498,21 +489,14 @@ def killed_first_sync(args, work):
                 with open(os.path.join(folder, name), 'wb') as f:
                     f.write(data)
             good, crib = protected_database(work, user_id + '.db', user_id, NEW_USER_NAME, NEW_PASSWORD)
-            try:
-                successful_session(port, 1, good)
-            except (Failure, OSError) as e:
-                failures.append('left %s: %s' % (what, e))
-                continue
-            failures += whole(user_id, crib, 'left ' + what)
-            kept = glob.glob(os.path.join(root, user_id + '-ZorvikanDatabase.zdb.damaged-*'))
+            failures += next_session_whole(user_id, good, crib, 'left ' + what)
+            kept = glob.glob(os.path.join(root, user_id + '.damaged-*', 'ZorvikanDatabase.zdb'))
             if what == 'cut short' and not kept:
-                failures.append('left cut short: the database that does not read is not kept')
+                failures.append('left cut short: the folder whose database does not read is not kept')
     except (Failure, OSError) as e:
         failures.append('killed first sync: %s' % e)
     finally:
-        if program.poll() is None:
-            program.kill()
-        program.wait()
+        end_program(program)
     return failures
 
 
@@ -525,8 +509,7 @@ def run_wizard(args, work):
     port = free_port()
     env = dict(os.environ, ZV_DATA_ROOT=windows_path(root), ZV_SYNC_PORT=str(port),
                ZV_SYNC_RECEIVE_MS=str(RECEIVE_MS), ZV_MDNS_TARGET='127.0.0.1:%d' % free_port())
-    program = subprocess.Popen([args.wine, os.path.join(args.bin, 'Zorvikan Desktop.exe')], env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    program = start_program(args, env)
     failures = []
     user_id = 'hh-wizard'
     folder = os.path.join(root, user_id)
@@ -585,9 +568,7 @@ def run_wizard(args, work):
     except (Failure, OSError) as e:
         failures.append('wizard: %s' % e)
     finally:
-        if program.poll() is None:
-            program.kill()
-        program.wait()
+        end_program(program)
     return failures
 
 
