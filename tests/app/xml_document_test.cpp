@@ -287,7 +287,8 @@ TEST_F(XmlFileDocumentTest, OpensOnlyFilesWithASecondTopLevelNode)
         {"xml/SearchHistoryBE.xml", 1, u"ZorvikanSearches"},
         {"xml/OtherRoot.xml", 1, u"Something"},
         {"xml/RootOnly.xml", 0, nullptr},
-        {"xml/Malformed.xml", 0, nullptr},
+        // Damaged: the root as it stood before the damage.
+        {"xml/Malformed.xml", 1, u"LogEvents"},
         {"xml/NoSuchFile.xml", 0, nullptr},
     };
     // A comment in second place is taken as the root, as a DOM would, but
@@ -301,8 +302,12 @@ TEST_F(XmlFileDocumentTest, OpensOnlyFilesWithASecondTopLevelNode)
     comment.EnsureSectionElement(names, &section, 1);
     EXPECT_FALSE(section && section->GetParent()) << "no section below a comment";
     for (const Case& c : cases) {
+        // A copy: a file that does not read whole is set aside beside itself.
+        const std::filesystem::path fixture = zvtest::FixturePath(c.fixture);
+        const std::filesystem::path copy = dir / fixture.filename().string();
+        if (std::filesystem::exists(fixture)) std::filesystem::copy_file(fixture, copy);
         CXmlFileDocument doc;
-        EXPECT_EQ(doc.OpenDocument(Path(zvtest::FixturePath(c.fixture)).c_str()), c.opened) << c.fixture;
+        EXPECT_EQ(doc.OpenDocument(Path(copy).c_str()), c.opened) << c.fixture;
         if (c.opened) {
             EXPECT_EQ(doc.GetRoot()->GetName(), c.root) << c.fixture;
         }
