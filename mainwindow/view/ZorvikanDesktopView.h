@@ -67,6 +67,7 @@
 #include "framework/CArray.h"
 #include "mainwindow/controls/RecordListCtrl.h"
 #include "mainwindow/data/OpenDatabase.h"
+#include "mainwindow/data/SetAsideTeller.h"
 #include "mainwindow/data/WebLoginHandOver.h"
 #include "mainwindow/details/DetailsPainter.h"
 #include "mainwindow/details/ZorvikanDetailView.h"
@@ -564,6 +565,10 @@ protected:
     // lists (the owner's let-go).
     void LetGoOfRecords();
     int m_nOpenResult = -1;
+    // Files of the program's own found damaged and set aside: told once,
+    // from the first update on (ZorvikanDesktopView.cpp).
+    CSetAsideTeller m_setAsideTeller;
+    LRESULT OnTellSetAsideFiles(WPARAM wParam = 0, LPARAM lParam = 0);
     int m_nWebLoginsHandedOn = 0;
     // Built with the view, so the plug-in sees the program running from then
     // on; closed (its worker joined) when the view is destroyed.
