@@ -36,3 +36,5 @@ const char kTextImportedItems[] = "%d item(s) were imported.";
 const char kTextImportSkippedLines[] = "%d line(s) without values were skipped: line(s) %s.";
 const char kTextImportMalformedLines[] = "%d line(s) were damaged or cut short and were not imported: line(s) %s.";
 const char kTextImportTitleRow[] = "Line %d held the column titles and was not imported.";
+const char kTextImportReplacedChars[] =
+    "%d line(s) held characters that cannot be kept here and were imported with \"?\" in their place: line(s) %s.";

@@ -389,6 +389,59 @@ TEST_F(ViewExchange, ASpreadsheetsTitleRowThroughTheCsvCommandMakesNoTypeOrCateg
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 
+// Another program's CSV export in UTF-8, with and without its byte-order
+// mark, imports the values the same text in the code page gives; one with
+// characters the code page lacks names their lines.
+TEST_F(ViewExchange, AUtf8CsvImportsItsValuesAsWrittenAndNamesTheLinesItCouldNotKeep)
+{
+    Open();
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"utf8/spreadsheet_cp1252.csv", "western.csv"},
+        {"utf8/spreadsheet_utf8_mark.csv", "marked.csv"},
+        {"utf8/spreadsheet_utf8.csv", "unmarked.csv"},
+    };
+    std::vector<std::vector<std::string>> imported;
+    for (const auto& file : files) {
+        const std::string path = Copy(file.first, file.second);
+        zvtest::ScriptedModal modal;
+        modal.AnswerFileName(path.c_str());
+        ExpectConfirmation(modal);
+        const int before = LiveRecords();
+        ::SendMessageA(m_hFrame, WM_COMMAND, ID_IMPORT_CSV, 0);
+        EXPECT_EQ(before + 4, LiveRecords()) << file.first;
+        EXPECT_EQ("4 item(s) were imported.\r\n" + file.second +
+                      ":\r\nLine 1 held the column titles and was not imported.",
+                  m_confirmationText);
+        EXPECT_TRUE(modal.Unanswered().empty());
+    }
+    // Each file's four records, field by field the same.
+    std::vector<std::string> values;
+    for (POSITION pos = m_view->GetDatabase().GetRecords().GetHeadPosition(); pos;) {
+        const CRecord* record = static_cast<const CRecord*>(m_view->GetDatabase().GetRecords().GetNext(pos));
+        std::string all;
+        for (int i = 0; i < 10; ++i) all += record->GetField(i).Std() + "|";
+        values.push_back(all + record->GetNotes().Std());
+    }
+    ASSERT_EQ(12u, values.size());
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(values[i], values[4 + i]);
+        EXPECT_EQ(values[i], values[8 + i]);
+    }
+    EXPECT_EQ(0u, values[0].find("Caf\xE9 Cr\xE8me|jos\xE9@example.com|p\xE4ssw\xF6rd|"));
+
+    const std::string outside = Copy("utf8/spreadsheet_utf8_outside.csv", "outside.csv");
+    zvtest::ScriptedModal modal;
+    modal.AnswerFileName(outside.c_str());
+    ExpectConfirmation(modal);
+    ::SendMessageA(m_hFrame, WM_COMMAND, ID_IMPORT_CSV, 0);
+    EXPECT_EQ(15, LiveRecords());
+    EXPECT_EQ("3 item(s) were imported.\r\noutside.csv:\r\nLine 1 held the column titles and was not imported.\r\n"
+              "2 line(s) held characters that cannot be kept here and were imported with \"?\" in their place: "
+              "line(s) 2, 4.",
+              m_confirmationText);
+    EXPECT_TRUE(m_textFits);
+}
+
 TEST_F(ViewExchange, AZkvFileChosenThroughTheCsvCommandIsReadAsWhatItIs)
 {
     Open();
