@@ -389,6 +389,39 @@ TEST_F(ViewExchange, ASpreadsheetsTitleRowThroughTheCsvCommandMakesNoTypeOrCateg
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 
+// Two record lines whose line break was lost (an editor, a mail program), in
+// a version 3.0 and 4.0 file and the export text: the joined line is damaged
+// and named, never imported as its first record alone.
+TEST_F(ViewExchange, TwoRecordLinesJoinedIntoOneAreToldAsADamagedLine)
+{
+    Open();
+    const struct {
+        const char* fixture;
+        const char* name;
+        int line;
+    } files[] = {
+        {"broken/v3_joined.zkv", "joined3.zkv", 5},
+        {"broken/v4_joined.zkv", "joined4.zkv", 5},
+        {"broken/export_joined.csv", "joined.csv", 3},
+    };
+    int records = LiveRecords();
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.fixture);
+        const std::string path = Copy(file.fixture, file.name);
+        zvtest::ScriptedModal modal;
+        modal.AnswerFileName(path.c_str());
+        ExpectConfirmation(modal);
+        ::SendMessageA(m_hFrame, WM_COMMAND, ID_IMPORT_ZKV, 0);
+        records += 3;
+        EXPECT_EQ(records, LiveRecords());
+        EXPECT_EQ("3 item(s) were imported.\r\n" + std::string(file.name) +
+                      ":\r\n1 line(s) were damaged or cut short and were not imported: line(s) " +
+                      std::to_string(file.line) + ".",
+                  m_confirmationText);
+        EXPECT_TRUE(modal.Unanswered().empty());
+    }
+}
+
 // Another program's CSV export in UTF-8, with and without its byte-order
 // mark, imports the values the same text in the code page gives; one with
 // characters the code page lacks names their lines.
