@@ -261,7 +261,6 @@ void CZorvikanDesktopView::OnInitialUpdate()
 
     OpenUserData(false);
     ReloadCustomIcons();
-    RepairMissingCustomIcons();
     CLogEvents::GetInstance()->Load();
     if (CZorvikanDesktopApp* app = App()) {
         // The user's smart lists are read now too, so that a damaged file of

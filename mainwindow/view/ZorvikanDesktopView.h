@@ -932,9 +932,10 @@ public:
     // Gives the panel's type and smart lists the small icons, centred in
     // cells as tall as the list font's rows.
     void GivePanelListsIcons();
-    // Items whose custom icon file is gone get the default icon; the
-    // database is saved once when any changed.
-    void RepairMissingCustomIcons();
+    // The icon the views show for a record or type (ShownIconId): a custom
+    // icon whose picture is missing shows as the record's type's, or the
+    // default icon, never as a blank cell.
+    int ShownIconOf(const CBaseItem& item) const;
     // A built-in icon from the strip that fits the rectangle, or a custom
     // icon scaled to it; false when there is nothing to draw.
     bool DrawItemIcon(CDC* pDC, const CRect& rect, int id);
