@@ -6,6 +6,7 @@
 
 #include <shlobj.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <cstring>
@@ -26,7 +27,9 @@
 #include "framework/DocTemplate.h"
 #include "mainwindow/dialogs/DetailViewDlg.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
+#include "core/prefs/AppPrefs.h"
 #include "tests/support/AppWindowTest.h"
+#include "tests/support/DatabaseWriter.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/ScriptedModal.h"
 
@@ -129,6 +132,59 @@ TEST_F(ViewStartup, DamagedHistoryFilesAreKeptReadBackAndToldOnceAtTheStart)
     EXPECT_TRUE(files->Take().empty());
     CloseWindow();
     CSetAsideFiles::ReplaceInstance(previous);
+}
+
+// Preferences holding 2147483647, or more, in every number the view keeps:
+// each reads within its range, and the start shows the records in sight, as
+// the combos count them.
+TEST_F(ViewStartup, OddStoredNumbersNeverHideTheRecords)
+{
+    CUserItem* user = App().GetCurrentUser();
+    const CString folder = CAppPrefMgr::GetInstance()->GetUserDirectory(user);
+    ASSERT_EQ(0, zvtest::WriteTwoTypesDatabase(folder));
+    std::shared_ptr<CAppPrefs> prefs = CAppPrefMgr::GetInstance()->GetPrefs();
+    const int huge = 2147483647;
+    prefs->SetSortInfo(user, huge);
+    prefs->SetLatestView(user, huge);
+    prefs->SetRowColor(user, (DWORD)huge);
+    prefs->SetShowingDetails(user, huge);
+    prefs->SetWindowPos(user, "2147483647 2147483647 2147483647 2147483647 2147483647");
+    BYTE font[60] = {};
+    for (int i = 0; i < 4; ++i) font[i] = (BYTE)((unsigned)huge >> (8 * i));
+    std::memcpy(font + 28, "Arial", 6);
+    prefs->SetFont(user, font);
+    for (const char* width : {"2147483647", "99999999999"}) {
+        SCOPED_TRACE(width);
+        // Larger than 32 bits, as a hand or another program may write it.
+        ::WritePrivateProfileStringA(user->GetSectionName(), "Details Pane Width", width,
+                                     CAppPrefMgr::GetInstance()->GetPreferencesFilePath());
+        zvtest::ScriptedModal modal;
+        OpenWindow();
+        ::MoveWindow(m_hFrame, 0, 0, 1000, 700, TRUE);
+        zvtest::PumpPendingMessages();
+        CRecordListCtrl& list = m_view->GetRecordList();
+        ASSERT_TRUE(::IsWindowVisible(list.m_hWnd));
+        RECT client{}, rows{}, details{};
+        m_view->GetClientRect(&client);
+        list.GetWindowRect(&rows);
+        m_view->ScreenToClient(&rows);
+        m_view->GetDetailsPane().GetWindowRect(&details);
+        m_view->ScreenToClient(&details);
+        EXPECT_GE(rows.right - rows.left, 200) << "the records in sight";
+        EXPECT_GT(rows.bottom - rows.top, 100);
+        EXPECT_GE(rows.left, client.left);
+        EXPECT_LE(rows.right, details.left);
+        EXPECT_EQ(5, list.GetItemCount());
+        EXPECT_EQ(0x10003u, m_view->GetViewState().sortKey);
+        EXPECT_EQ(0xFFFFFFu, m_view->GetViewState().rowColor);
+        EXPECT_EQ(250, m_view->GetViewState().detailsWidth);
+        LOGFONTA shown{};
+        ASSERT_NE(nullptr, list.GetFont());
+        list.GetFont()->GetLogFont(&shown);
+        EXPECT_LE(std::abs(shown.lfHeight), 400);
+        EXPECT_TRUE(modal.MessageBoxes().empty());
+        CloseWindow();
+    }
 }
 
 TEST_F(ViewStartup, WebLoginsBeforeTheFirstUpdateAreHeldThenHandedOn)
