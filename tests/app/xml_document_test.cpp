@@ -211,7 +211,8 @@ TEST(XmlDocument, BytesAroundAnElementsChildrenMakeTheWholeFile)
 }
 
 // Damaged copies of the fixture files (cut short, bytes changed, bytes
-// repeated) must each give either a document or a clean refusal; under the
+// repeated) must each give either a document or a clean refusal, and so must
+// the reading of what stood whole before the damage; under the
 // sanitizers this catches reads past the end and runaway allocation. The seed
 // is fixed so that a failure repeats.
 TEST(XmlDocument, DamagedFilesGiveADocumentOrARefusal)
@@ -251,6 +252,18 @@ TEST(XmlDocument, DamagedFilesGiveADocumentOrARefusal)
             } else {
                 ++refused;
                 EXPECT_TRUE(doc.GetDocumentNode()->GetChildren().empty()) << name << " round " << round;
+            }
+            // What stood whole before the damage, at either entry depth, is
+            // a document that can be written and read again.
+            for (size_t levels : {1, 2}) {
+                CXmlDocument whole;
+                bool damaged = false;
+                if (whole.LoadWholeBeforeDamage(bytes, levels, round % 2 == 0, damaged)) {
+                    CXmlDocument again;
+                    EXPECT_TRUE(again.LoadBytes(whole.SaveBytes())) << name << " round " << round;
+                } else {
+                    EXPECT_TRUE(whole.GetDocumentNode()->GetChildren().empty()) << name << " round " << round;
+                }
             }
         }
     }
