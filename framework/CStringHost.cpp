@@ -27,34 +27,11 @@ BOOL CString::LoadString(UINT nID)
     return ZvFindRegisteredString(nID, *this) ? TRUE : FALSE;
 }
 
-CString ZvAnsiFromUtf16(const std::u16string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-            ++i;  // one character, one replacement
-        out += c < 0x80 ? (char)c : '?';
-    }
-    return CString(std::move(out));
-}
-
-std::u16string ZvUtf16FromAnsi(const CString& text)
-{
-    std::u16string out;
-    out.reserve((size_t)text.GetLength());
-    for (int i = 0; i < text.GetLength(); ++i) {
-        const unsigned char c = (unsigned char)text.GetString()[i];
-        out += c < 0x80 ? (char16_t)c : u'?';
-    }
-    return out;
-}
-
 namespace {
 
-// The Western code page's bytes 0x80 to 0x9F (0 where none stands); 0xA0 to
-// 0xFF are the same numbers as characters.
+// The Western code page's bytes 0x80 to 0x9F (the five it leaves undefined
+// stand for the control characters of their numbers, as on Windows); 0xA0
+// to 0xFF are the same numbers as characters.
 const char16_t kWestern80[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
@@ -69,20 +46,45 @@ int WesternByte(char16_t c)
     return -1;
 }
 
-}  // namespace
-
-CString ZvAnsiFromUtf16Exact(const std::u16string& text, bool& replaced)
+// The text with each character's byte (byteOf gives -1 for none: '?').
+template <class ByteOf> CString AnsiFromUtf16(const std::u16string& text, ByteOf byteOf, bool& replaced)
 {
     replaced = false;
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-            ++i;  // one character, one replacement
-        const int b = WesternByte(c);
+        const bool pair =
+            c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+        if (pair) ++i;  // one character, one replacement
+        const int b = pair ? -1 : byteOf(c);
         if (b < 0) replaced = true;
         out += b < 0 ? '?' : (char)b;
     }
     return CString(std::move(out));
+}
+
+}  // namespace
+
+CString ZvAnsiFromUtf16(const std::u16string& text)
+{
+    bool replaced = false;
+    return AnsiFromUtf16(
+        text, [](char16_t c) { return c < 0x80 ? (int)c : -1; }, replaced);
+}
+
+std::u16string ZvUtf16FromAnsi(const CString& text)
+{
+    std::u16string out;
+    out.reserve((size_t)text.GetLength());
+    for (int i = 0; i < text.GetLength(); ++i) {
+        const unsigned char c = (unsigned char)text.GetString()[i];
+        out += c < 0x80 ? (char16_t)c : u'?';
+    }
+    return out;
+}
+
+CString ZvAnsiFromUtf16Exact(const std::u16string& text, bool& replaced)
+{
+    return AnsiFromUtf16(text, WesternByte, replaced);
 }

@@ -60,6 +60,18 @@ protected:
             zvtest::ScriptedModal::PressButton(dialog, IDOK);
         });
     }
+    // File > Backup through the tip, into "out" as "Mine", without a
+    // password; its message answered.
+    void BackupIntoOutMine(zvtest::ScriptedModal& modal)
+    {
+        fs::create_directories(m_root / "out");
+        modal.OnModal([](CWnd& tip) { zvtest::ScriptedModal::PressButton(tip, IDC_TIP_BUTTON); });
+        modal.AnswerFolder((m_root / "out").string().c_str());
+        TypeName(modal, "Mine");
+        modal.OnModal([](CWnd& dialog) { zvtest::ScriptedModal::PressButton(dialog, IDOK); });  // no password
+        modal.AnswerMessageBox(IDOK);
+        Command(ID_BACKUP);
+    }
     fs::path BackupFolder()
     {
         return fs::path(CAppPrefMgr::GetInstance()->GetUserBackupDirectory(App().GetCurrentUser()).GetString());
@@ -90,13 +102,7 @@ TEST_F(ViewBackup, BackupWritesAFolderWhereTheUserChose)
     OpenWindow();
     AddRecord("kept");
     zvtest::ScriptedModal modal;
-    fs::create_directories(m_root / "out");
-    modal.OnModal([](CWnd& tip) { zvtest::ScriptedModal::PressButton(tip, IDC_TIP_BUTTON); });
-    modal.AnswerFolder((m_root / "out").string().c_str());
-    TypeName(modal, "Mine");
-    modal.OnModal([](CWnd& dialog) { zvtest::ScriptedModal::PressButton(dialog, IDOK); });  // no password
-    modal.AnswerMessageBox(IDOK);
-    Command(ID_BACKUP);
+    BackupIntoOutMine(modal);
     EXPECT_EQ(std::vector<std::string>{"The backup was successful."}, modal.MessageTexts());
     const std::string text = zvtest::ReadFileBytes(m_root / "out" / "Mine.zkv" / "Mine.zkv");
     EXPECT_EQ(0u, text.rfind("Zorvikan Zkv File -v4.0\r\nF\r\n", 0));
@@ -123,14 +129,8 @@ TEST_F(ViewBackup, ABackupWhoseAttachmentCouldNotBeCopiedSaysSo)
     const HANDLE held =
         ::CreateFileA(stored.string().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
-    fs::create_directories(m_root / "out");
     zvtest::ScriptedModal modal;
-    modal.OnModal([](CWnd& tip) { zvtest::ScriptedModal::PressButton(tip, IDC_TIP_BUTTON); });
-    modal.AnswerFolder((m_root / "out").string().c_str());
-    TypeName(modal, "Mine");
-    modal.OnModal([](CWnd& dialog) { zvtest::ScriptedModal::PressButton(dialog, IDOK); });  // no password
-    modal.AnswerMessageBox(IDOK);
-    Command(ID_BACKUP);
+    BackupIntoOutMine(modal);
     ::CloseHandle(held);
     EXPECT_EQ(std::vector<std::string>{"The records were backed up, but not every attachment file could be copied into "
                                        "the backup's \"Files\" folder. Make sure you have enough disk space and that "
@@ -154,14 +154,8 @@ TEST_F(ViewBackup, ABackupWhoseIconCouldNotBeCopiedSaysSo)
     const HANDLE held = ::CreateFileA((icons / "1000.png").string().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
-    fs::create_directories(m_root / "out");
     zvtest::ScriptedModal modal;
-    modal.OnModal([](CWnd& tip) { zvtest::ScriptedModal::PressButton(tip, IDC_TIP_BUTTON); });
-    modal.AnswerFolder((m_root / "out").string().c_str());
-    TypeName(modal, "Mine");
-    modal.OnModal([](CWnd& dialog) { zvtest::ScriptedModal::PressButton(dialog, IDOK); });  // no password
-    modal.AnswerMessageBox(IDOK);
-    Command(ID_BACKUP);
+    BackupIntoOutMine(modal);
     ::CloseHandle(held);
     EXPECT_EQ(std::vector<std::string>{"The records were backed up, but not every custom icon they use could be copied "
                                        "into the backup's \"Icons\" folder. Make sure you have enough disk space and "
@@ -193,13 +187,7 @@ TEST_F(ViewBackup, CustomIconsTravelWithABackupAndARestoreIntoAFreshUser)
     AddRecord("plain");
 
     zvtest::ScriptedModal modal;
-    fs::create_directories(m_root / "out");
-    modal.OnModal([](CWnd& tip) { zvtest::ScriptedModal::PressButton(tip, IDC_TIP_BUTTON); });
-    modal.AnswerFolder((m_root / "out").string().c_str());
-    TypeName(modal, "Mine");
-    modal.OnModal([](CWnd& dialog) { zvtest::ScriptedModal::PressButton(dialog, IDOK); });  // no password
-    modal.AnswerMessageBox(IDOK);
-    Command(ID_BACKUP);
+    BackupIntoOutMine(modal);
     EXPECT_EQ(std::vector<std::string>{"The backup was successful."}, modal.MessageTexts());
     const fs::path backup = m_root / "out" / "Mine.zkv";
     EXPECT_EQ(zvtest::ReadFileBytes(red), zvtest::ReadFileBytes(backup / "Icons" / "1000.png"));
