@@ -3,20 +3,14 @@
 #include "app/xml/SetAsideFiles.h"
 #include "mainwindow/MainWindowIds.h"
 
-void CSetAsideTeller::Start(HWND view)
+void StartTellingSetAsideFiles(HWND view)
 {
-    m_started = true;
     CSetAsideFiles::GetInstance()->SetListener([view] { ::PostMessageA(view, WM_TELL_SET_ASIDE_FILES, 0, 0); });
 }
 
-void CSetAsideTeller::Stop()
-{
-    if (!m_started) return;
-    m_started = false;
-    CSetAsideFiles::GetInstance()->SetListener(nullptr);
-}
+void StopTellingSetAsideFiles() { CSetAsideFiles::GetInstance()->SetListener(nullptr); }
 
-CString CSetAsideTeller::TakeText()
+CString TakeSetAsideText()
 {
     CString text;
     for (const CString& sentence : CSetAsideFiles::GetInstance()->Take()) {

@@ -17,6 +17,7 @@
 #include "framework/ModalSeam.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/dialogs/AttachmentDownloadDlg.h"
+#include "mainwindow/data/SetAsideTeller.h"
 #include "mainwindow/data/UserDatabaseOpen.h"
 #include "app/res/Resource.h"
 #include "core/os/SystemInfo.h"
@@ -327,19 +328,9 @@ void CZorvikanDesktopView::OnInitialUpdate()
     GetClientRect(&client);
     OnSize(SIZE_RESTORED, client.right, client.bottom);
     ReleaseHeldWebLogins();
-    // Damaged files found so far are told now; any found later as soon as
-    // the view gets to it.
-    m_setAsideTeller.Start(m_hWnd);
+    // Damaged files found so far are told now, later ones when they come.
+    StartTellingSetAsideFiles(m_hWnd);
     OnTellSetAsideFiles();
-}
-
-LRESULT CZorvikanDesktopView::OnTellSetAsideFiles(WPARAM, LPARAM)
-{
-    const CString text = CSetAsideTeller::TakeText();
-    if (text.IsEmpty()) return 0;
-    ModalRun run(*this);
-    AfxMessageBox(text, MB_OK | MB_ICONWARNING);
-    return 0;
 }
 
 void CZorvikanDesktopView::UpdateCaption(CUserItem* user)
@@ -403,7 +394,7 @@ void CZorvikanDesktopView::OnDestroy()
     }
     KillTimer(ZV_TIMER_AUTO_LOCK);
     m_nAutoLockTimer = 0;
-    m_setAsideTeller.Stop();
+    StopTellingSetAsideFiles();
     UnregisterFromSync();
     // The smart lists and recent searches write their files as they go.
     if (CZorvikanDesktopApp* app = App()) app->ReleaseHistories();

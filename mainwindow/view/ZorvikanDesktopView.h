@@ -67,7 +67,6 @@
 #include "framework/CArray.h"
 #include "mainwindow/controls/RecordListCtrl.h"
 #include "mainwindow/data/OpenDatabase.h"
-#include "mainwindow/data/SetAsideTeller.h"
 #include "mainwindow/data/WebLoginHandOver.h"
 #include "mainwindow/details/DetailsPainter.h"
 #include "mainwindow/details/ZorvikanDetailView.h"
@@ -565,10 +564,6 @@ protected:
     // lists (the owner's let-go).
     void LetGoOfRecords();
     int m_nOpenResult = -1;
-    // Files of the program's own found damaged and set aside: told once,
-    // from the first update on (ZorvikanDesktopView.cpp).
-    CSetAsideTeller m_setAsideTeller;
-    LRESULT OnTellSetAsideFiles(WPARAM wParam = 0, LPARAM lParam = 0);
     int m_nWebLoginsHandedOn = 0;
     // Built with the view, so the plug-in sees the program running from then
     // on; closed (its worker joined) when the view is destroyed.
@@ -588,6 +583,7 @@ protected:
     void EndModalsThen(CModalRuns::Due due);
     void GoOnEndingModals();
     LRESULT OnModalsDue(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTellSetAsideFiles(WPARAM wParam = 0, LPARAM lParam = 0);
     // Sort key, details pane, filters, mode, row colour and font of the user.
     CViewState m_viewState;
     // The sync server the view registered with, and the window it gave.
@@ -932,9 +928,7 @@ public:
     // Gives the panel's type and smart lists the small icons, centred in
     // cells as tall as the list font's rows.
     void GivePanelListsIcons();
-    // The icon the views show for a record or type (ShownIconId): a custom
-    // icon whose picture is missing shows as the record's type's, or the
-    // default icon, never as a blank cell.
+    // The icon shown for a record or type: never a blank cell (ShownIconId).
     int ShownIconOf(const CBaseItem& item) const;
     // A built-in icon from the strip that fits the rectangle, or a custom
     // icon scaled to it; false when there is nothing to draw.

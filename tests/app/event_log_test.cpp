@@ -305,8 +305,7 @@ TEST_F(EventLogTest, EmptyTextsGetNoElementAndNullEventsAreDropped)
     EXPECT_EQ(again.GetEvents()[0]->GetDescription(), "");
 }
 
-// A field of white space alone is a value: it reads back as it was written,
-// while white space between elements (a file laid out by hand) is not one.
+// A field of white space alone is a value: it reads back as it was written.
 TEST_F(EventLogTest, FieldsOfWhiteSpaceAloneReadBackAsWritten)
 {
     const CString path = PathOf("EventsLog.xml");
@@ -322,15 +321,6 @@ TEST_F(EventLogTest, FieldsOfWhiteSpaceAloneReadBackAsWritten)
     EXPECT_EQ(event.GetDescription(), " ");
     EXPECT_EQ(event.GetOldValue(), "\t");
     EXPECT_EQ(event.GetNewValue(), "  \r\n ");
-
-    dir.WriteFile("Laid.xml",
-                  LogFile(u"\r\n  <LogEvent>\r\n    <Name>Log on</Name>\r\n    <Description> </Description>\r\n"
-                          u"  </LogEvent>\r\n"));
-    CLogEvents laid(PathOf("Laid.xml"));
-    laid.Load();
-    ASSERT_EQ(laid.GetCount(), 1);
-    EXPECT_EQ(laid.GetEvents()[0]->GetName(), "Log on");
-    EXPECT_EQ(laid.GetEvents()[0]->GetDescription(), " ");
 }
 
 TEST_F(EventLogTest, UnreadableOrUnwritableFileKeepsTheLogInMemory)

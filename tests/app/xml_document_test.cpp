@@ -96,6 +96,23 @@ TEST(XmlDocument, DeepNestingNeitherCrashesReadingNorWriting)
     EXPECT_EQ(doc.SaveBytes().size(), 2 + 2 * chars);
 }
 
+// White space alone is an element's text when it is all the element holds;
+// between elements (a file laid out by hand) it is layout and not kept.
+TEST(XmlDocument, WhiteSpaceAloneIsTheTextOnlyOfAnElementWithNothingElse)
+{
+    CXmlDocument doc;
+    ASSERT_TRUE(doc.LoadBytes("<R>\r\n  <A> </A>\r\n  <B>\t\r\n</B>\r\n  <C> <D/> </C><E></E>\r\n</R>"));
+    const CXmlNodePtr root = doc.GetDocumentNode()->GetChildren()[0];
+    ASSERT_EQ(root->GetChildren().size(), 4u) << "no text between the elements";
+    EXPECT_EQ(root->GetChildren()[0]->GetText(), u" ");
+    EXPECT_EQ(root->GetChildren()[1]->GetText(), u"\t\n");
+    EXPECT_EQ(root->GetChildren()[2]->GetChildren().size(), 1u) << "only <D/>";
+    EXPECT_TRUE(root->GetChildren()[3]->GetChildren().empty());
+    CXmlDocument again;
+    ASSERT_TRUE(again.LoadBytes(doc.SaveBytes()));
+    EXPECT_EQ(again.GetDocumentNode()->GetChildren()[0]->GetChildren()[0]->GetText(), u" ");
+}
+
 TEST(XmlDocument, ManyTextPiecesJoinIntoOneNode)
 {
     // Character data and CDATA sections in turn, as a damaged or hostile file

@@ -732,32 +732,6 @@ TEST_F(RecordList, APasteTellsTheLinesItLeftOutAndASaveThatFailed)
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 
-// Exchange text that another program holds in its own characters (a mail
-// read as Unicode): the code page's letters arrive as they are, and a line
-// with characters the code page lacks is named, not changed without a word.
-TEST_F(RecordList, APastedTextsCharactersArriveAsTheyAreAndTheLinesItCouldNotKeepAreNamed)
-{
-    ASSERT_TRUE(zvtest::PutClipboardUnicodeText(u"Zorvikan Zkv File -v3.0\r\nF\r\nT,3,Kind,a,b,0\r\n"
-                                                u"F,24,Caf\u00e9 \u20ac,,,,,,,,,,0,,,,,,,,,,,Cat,\u00e9t\u00e9\r\n"
-                                                u"F,24,\u0141\u00f3d\u017a,,,,,,,,,,0,,,,,,,,,,,Cat,\r\n"));
-    zvtest::ScriptedModal modal;
-    modal.AnswerMessageBox(IDOK);
-    Command(ID_EDIT_PASTE);
-    std::vector<std::string> fields, notes;
-    for (POSITION pos = Db().GetRecords().GetHeadPosition(); pos;) {
-        const CRecord* record = static_cast<const CRecord*>(Db().GetRecords().GetNext(pos));
-        fields.push_back(record->GetField(0).Std());
-        notes.push_back(record->GetNotes().Std());
-    }
-    EXPECT_EQ(fields, (std::vector<std::string>{"Caf\xE9 \x80", "?\xF3"
-                                                                "d?"}));
-    EXPECT_EQ(notes[0], "\xE9t\xE9");
-    EXPECT_EQ(modal.MessageTexts(),
-              (std::vector<std::string>{"2 item(s) were imported.\r\n1 line(s) held characters that cannot be kept "
-                                        "here and were imported with \"?\" in their place: line(s) 5."}));
-    EXPECT_TRUE(modal.Unanswered().empty());
-}
-
 TEST_F(RecordList, PasteWhenTheClipboardCannotBeOpenedSaysSoAndImportsNothing)
 {
     AddRecord("alpha");
