@@ -14,8 +14,10 @@
 unsigned CExchangeBackupService::WriteBackup(const CDatabaseObj& db, CUserItem* user, const CString& path,
                                              const BlowfishContext* cipher)
 {
-    const CString attachments = user ? CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user) : CString();
-    return WriteBackupFolder(db, path, cipher, attachments);
+    std::shared_ptr<CAppPrefMgr> manager = CAppPrefMgr::GetInstance();
+    const CString attachments = user ? manager->GetAttachmentsDirectory(user) : CString();
+    const CString icons = user ? manager->GetIconsDirectory(user) : CString();
+    return WriteBackupFolder(db, path, cipher, attachments, icons);
 }
 
 namespace {
@@ -26,8 +28,9 @@ bool WriteUsersAutomaticBackup(const CDatabaseObj& db, CUserItem* user, int& cou
 {
     std::shared_ptr<CAppPrefMgr> manager = CAppPrefMgr::GetInstance();
     const BlowfishKeyPtr key = GetMasterPwdMgr()->GetKey();
-    const AutomaticBackupResult result = WriteAutomaticBackup(db, manager->GetUserBackupDirectory(user), counter,
-                                                              key.get(), manager->GetAttachmentsDirectory(user));
+    const AutomaticBackupResult result =
+        WriteAutomaticBackup(db, manager->GetUserBackupDirectory(user), counter, key.get(),
+                             manager->GetAttachmentsDirectory(user), manager->GetIconsDirectory(user));
     return result.outcome == AutomaticBackupResult::kWritten;
 }
 
@@ -61,8 +64,11 @@ IBackupService::RestoreOutcome CExchangeBackupService::Restore(CDatabaseObj& db,
                                                                const PasswordAsk& askPassword,
                                                                const LeftOutAsk& askLeftOut)
 {
-    const CString attachments = user ? CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user) : CString();
-    RestoreResult result = RestoreFromFile(db, path, GetMasterPwdMgr()->GetKey(), askPassword, attachments, askLeftOut);
+    std::shared_ptr<CAppPrefMgr> manager = CAppPrefMgr::GetInstance();
+    const CString attachments = user ? manager->GetAttachmentsDirectory(user) : CString();
+    const CString icons = user ? manager->GetIconsDirectory(user) : CString();
+    RestoreResult result =
+        RestoreFromFile(db, path, GetMasterPwdMgr()->GetKey(), askPassword, attachments, askLeftOut, true, icons);
     RestoreOutcome outcome;
     outcome.restored = result.outcome == RestoreResult::kRestored;
     outcome.cancelled = result.outcome == RestoreResult::kCancelled || result.outcome == RestoreResult::kDeclined;
