@@ -7,13 +7,18 @@
 
 #include <vector>
 
+#include "framework/ModalSeam.h"
+#include "framework/Question.h"
+
 namespace {
 
 // The folder selected in the open create-folder dialog; written only by its
 // callback.
 char g_browseSelection[MAX_PATH];
 
-int ShowMessage(HWND owner, const char* text, UINT type) { return MessageBoxA(owner, text, "Zorvikan Desktop", type); }
+const char kCaption[] = "Zorvikan Desktop";
+
+void ShowMessage(HWND owner, const char* text) { AfxGetModalSeam().MessageBox(owner, text, kCaption, MB_OK); }
 
 void FreePidl(LPITEMIDLIST pidl)
 {
@@ -43,8 +48,8 @@ int CALLBACK BrowseCallback(HWND dialog, UINT message, LPARAM param, LPARAM)
         return 0;
     }
     case BFFM_VALIDATEFAILEDA:
-        return OnBrowseValidateFailed(dialog, CString(g_browseSelection), CString(reinterpret_cast<const char*>(param)),
-                                      ShowMessage);
+        return OnBrowseValidateFailed(dialog, CString(g_browseSelection),
+                                      CString(reinterpret_cast<const char*>(param)));
     default: return 0;
     }
 }
@@ -80,20 +85,20 @@ CString LoadTitle(UINT id)
 
 }  // namespace
 
-int OnBrowseValidateFailed(HWND dialog, const CString& selectedFolder, const CString& typed, FolderMessageBoxFn ask)
+int OnBrowseValidateFailed(HWND dialog, const CString& selectedFolder, const CString& typed)
 {
     const CString candidate = selectedFolder + "\\" + typed;
     if (_access(typed.GetString(), 0) == 0) {
-        ask(dialog, "Can't create directory. A file with that name already exists.", MB_OK);
+        ShowMessage(dialog, "Can't create directory. A file with that name already exists.");
         return 1;
     }
     CString question;
     question.Format("Create directory \"%s\"?", candidate.GetString());
-    if (ask(dialog, question.GetString(), MB_YESNO) == IDYES) {
+    if (CQuestion(question).Caption(kCaption).Owner(dialog).Ask() == Answer::Yes) {
         if (CreateDirectoryA(candidate.GetString(), nullptr))
             SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(candidate.GetString()));
         else
-            ask(dialog, "Can't create directory.", MB_OK);
+            ShowMessage(dialog, "Can't create directory.");
     }
     return 1;
 }

@@ -15,6 +15,7 @@
 #include "core/store/AttachmentCrypter.h"
 #include "framework/DataExchange.h"
 #include "framework/ModalSeam.h"
+#include "framework/Question.h"
 #include "mainwindow/details/AttachmentFileName.h"
 
 BEGIN_MESSAGE_MAP(CAttachmentDownloadDlg, CDialog)
@@ -75,7 +76,7 @@ void CAttachmentDownloadDlg::OnDownload()
     if (!open && FileExists(target)) {
         CString question;
         question.Format(IDS_DOWNLOAD_REPLACE_ASK, (LPCSTR)name);
-        if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
+        if (CQuestion(question).NoByDefault().Ask() != Answer::Yes) return;
     }
     CAttachmentCrypter crypter(m_record->GetAttachmentKey(), m_record->GetAttachmentFileName(), m_attachmentsFolder);
     const int result = crypter.DecryptToFile(target);

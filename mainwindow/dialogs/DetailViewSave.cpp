@@ -15,6 +15,7 @@
 #include "core/store/DatabaseObj.h"
 #include "framework/CommonDialogs.h"
 #include "framework/ModalSeam.h"
+#include "framework/Question.h"
 #include "mainwindow/dialogs/RecordEditorHost.h"
 
 long long CDetailViewDlg::FileSize(const CString& path)
@@ -156,7 +157,7 @@ void CDetailViewDlg::OnDuplicate()
 void CDetailViewDlg::OnDeleteRecord()
 {
     if (m_addMode || !m_record) return;
-    if (AfxMessageBox(IDS_DELETE_ITEMS_ASK, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDNO) return;
+    if (CQuestion(IDS_DELETE_ITEMS_ASK).NoByDefault().Ask() != Answer::Yes) return;
     // The record open here, whatever the view has selected.
     m_host.DeleteRecord(m_record);
     m_record = nullptr;
@@ -168,7 +169,7 @@ void CDetailViewDlg::OnAttachment()
     CString shown;
     GetDlgItemText(IDC_DV_ATTACHMENT_NAME, shown);
     if (!shown.IsEmpty()) {
-        if (AfxMessageBox(IDS_DELETE_ATTACHMENT_ASK, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
+        if (CQuestion(IDS_DELETE_ATTACHMENT_ASK).Icon(MB_ICONEXCLAMATION).Ask() != Answer::Yes) return;
         m_attachmentSource.Empty();
         m_edits.attachmentName.Empty();
         SetDlgItemText(IDC_DV_ATTACHMENT_NAME, "");

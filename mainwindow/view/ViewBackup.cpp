@@ -15,6 +15,7 @@
 #include "core/prefs/AppPrefs.h"
 #include "framework/CommonDialogs.h"
 #include "framework/ModalSeam.h"
+#include "framework/Question.h"
 #include "mainwindow/MainWindowIds.h"
 
 namespace {
@@ -99,12 +100,12 @@ void CZorvikanDesktopView::RestoreFromFile(const CString& path)
 {
     IBackupService* service = GetBackupService();
     if (!service) return;
-    if (AfxMessageBox(IDS_RESTORE_CONFIRM, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) return;
+    if (CQuestion(IDS_RESTORE_CONFIRM).Icon(MB_ICONEXCLAMATION).NoByDefault().Ask() != Answer::Yes) return;
     CUserItem* user = CurrentUser();
     // A file that lost lines replaces the database only when the user agrees
     // to what it still holds.
     auto askLeftOut = [](const CString& question) {
-        return AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+        return CQuestion(question).Icon(MB_ICONEXCLAMATION).NoByDefault().Ask() == Answer::Yes;
     };
     IBackupService::RestoreOutcome outcome = service->Restore(
         m_database, user, path, [this](const std::string& text) { return AskRestorePassword(text); }, askLeftOut);

@@ -26,6 +26,7 @@
 #include "core/store/MasterPwdMgr.h"
 #include "framework/CommonDialogs.h"
 #include "framework/ModalSeam.h"
+#include "framework/Question.h"
 #include "mainwindow/models/RecordColumns.h"
 #include "mainwindow/models/RecordFilter.h"
 #include "mainwindow/records/ViewRecordChangeSteps.h"
@@ -91,7 +92,7 @@ void CZorvikanDesktopView::ImportFileAsk(const CString& path, BOOL ask)
     if (ask) {
         CString text;
         text.Format(IDS_IMPORT_FILE_ASK, (LPCSTR)GetFileNameOfPath(path));
-        if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+        if (CQuestion(text).Ask() != Answer::Yes) return;
     }
     std::vector<CRecord*> imported;
     CString leftOut;
@@ -289,13 +290,13 @@ void CZorvikanDesktopView::OnImportDatabase() { ImportWithDialog(kFormatDatabase
 
 void CZorvikanDesktopView::OnImportEWallet()
 {
-    if (AfxMessageBox(kEWalletFirst, MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2) != IDYES) return;
+    if (CQuestion(kEWalletFirst).Icon(MB_ICONINFORMATION).NoByDefault().Ask() != Answer::Yes) return;
     ImportWithDialog(kFormatEWallet, IDS_IMPORT_FILTER_TEXT);
 }
 
 void CZorvikanDesktopView::OnImport1Password()
 {
-    if (AfxMessageBox(k1PasswordFirst, MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2) != IDYES) return;
+    if (CQuestion(k1PasswordFirst).Icon(MB_ICONINFORMATION).NoByDefault().Ask() != Answer::Yes) return;
     ImportWithDialog(kFormat1Password, IDS_IMPORT_FILTER_TEXT);
 }
 
@@ -379,7 +380,7 @@ void CZorvikanDesktopView::ExportWithDialog(int format, UINT filterId)
                   failure != 0 ? MB_OK | MB_ICONEXCLAMATION : MB_OK);
     if (failure != 0) return;
 
-    if (AfxMessageBox(kMailQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (CQuestion(kMailQuestion).Ask() != Answer::Yes) return;
     if (format != kFormatZkvFolder) {
         service->SendFileByMail(m_hWnd, target, kMailSubject);
         return;

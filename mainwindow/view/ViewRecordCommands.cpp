@@ -21,6 +21,7 @@
 #include "core/store/AttachmentCrypter.h"
 #include "framework/CommonDialogs.h"
 #include "framework/ModalSeam.h"
+#include "framework/Question.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/dialogs/CustomRecordDlg.h"
 #include "mainwindow/dialogs/DetailViewDlg.h"
@@ -236,7 +237,7 @@ void CZorvikanDesktopView::OnUpdateDeleteItem(CCmdUI* pCmdUI)
 void CZorvikanDesktopView::OnDeleteItem()
 {
     if (GetSelectedRecords().empty()) return;
-    if (AfxMessageBox(IDS_DELETE_ITEMS_ASK, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDNO) return;
+    if (CQuestion(IDS_DELETE_ITEMS_ASK).NoByDefault().Ask() != Answer::Yes) return;
     DeleteSelectedRecords();
     ShowDetails(nullptr);
 }
@@ -364,7 +365,7 @@ void CZorvikanDesktopView::OnAttachment()
     if (!record) return;
     const CString date = ModificationDateText(static_cast<int64_t>(std::time(nullptr)));
     if (record->HasAttachment()) {
-        if (AfxMessageBox(IDS_DELETE_ATTACHMENT_ASK, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
+        if (CQuestion(IDS_DELETE_ATTACHMENT_ASK).Icon(MB_ICONEXCLAMATION).Ask() != Answer::Yes) return;
         record->DeleteAttachmentFile(m_database.GetFilePath());
         record->SetAttachmentChanged(1);
         record->SetField(9, date);

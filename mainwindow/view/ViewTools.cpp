@@ -20,6 +20,7 @@
 #include "core/os/ShellFileOps.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "framework/ModalSeam.h"
+#include "framework/Question.h"
 #include "mainwindow/MainWindowIds.h"
 
 namespace {
@@ -153,12 +154,12 @@ void CZorvikanDesktopView::RegisterBrowserPluginAndAsk(bool install)
         AfxMessageBox(install ? IDS_PLUGIN_REGISTER_FAILED : IDS_PLUGIN_UNREGISTER_FAILED, MB_OK);
         return;
     }
-    const UINT question = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
     if (IsInternetExplorerRunning()) {
-        if (AfxMessageBox(install ? IDS_PLUGIN_REGISTERED_RESTART : IDS_PLUGIN_UNREGISTERED_RESTART, question) == IDYES)
-            RestartInternetExplorer();
-    } else if (AfxMessageBox(install ? IDS_PLUGIN_REGISTERED_RUN : IDS_PLUGIN_UNREGISTERED_RUN, question) == IDYES) {
-        StartInternetExplorer();
+        const UINT question = install ? IDS_PLUGIN_REGISTERED_RESTART : IDS_PLUGIN_UNREGISTERED_RESTART;
+        if (CQuestion(question).NoByDefault().Ask() == Answer::Yes) RestartInternetExplorer();
+    } else {
+        const UINT question = install ? IDS_PLUGIN_REGISTERED_RUN : IDS_PLUGIN_UNREGISTERED_RUN;
+        if (CQuestion(question).NoByDefault().Ask() == Answer::Yes) StartInternetExplorer();
     }
 }
 

@@ -81,14 +81,25 @@ TEST_F(AttachmentDownload, ANameWithFolderPartsIsWrittenOnlyIntoTheChosenFolder)
 TEST_F(AttachmentDownload, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo)
 {
     m_dir.WriteFile("out/ZorvikanDatabase.zdb", "keep me");
-    m_modal.AnswerFolder(zvtest::WinPath(m_dir / "out"));
-    m_modal.AnswerMessageBox(IDNO);
-    RecordingDownloadDlg refused;
-    Run(refused, 1);
-    EXPECT_EQ("keep me", zvtest::ReadFileBytes(m_dir / "out" / "ZorvikanDatabase.zdb"));
-    EXPECT_TRUE(refused.launched.empty());
-    ASSERT_EQ(1u, m_modal.MessageBoxes().size());
-    EXPECT_NE(std::string::npos, m_modal.MessageBoxes()[0].text.find("\"ZorvikanDatabase.zdb\""));
+    // No, Esc and the close button keep the file there.
+    for (auto how : ScriptedModal::kRefusals) {
+        ScriptedModal modal;
+        modal.AnswerFolder(zvtest::WinPath(m_dir / "out"));
+        modal.RefuseMessageBox(how);
+        modal.OnModal([](CWnd& wnd) {
+            ::CheckRadioButton(wnd.m_hWnd, IDC_DOWNLOAD_OPEN, IDC_DOWNLOAD_EXPLORE, IDC_DOWNLOAD_EXPLORE);
+            ScriptedModal::PressButton(wnd, IDOK);
+        });
+        RecordingDownloadDlg refused;
+        refused.SetRecord(&m_record);
+        refused.SetAttachmentsFolder(Files());
+        refused.DoModal();
+        EXPECT_EQ("keep me", zvtest::ReadFileBytes(m_dir / "out" / "ZorvikanDatabase.zdb"))
+            << ScriptedModal::NameOf(how);
+        EXPECT_TRUE(refused.launched.empty());
+        ASSERT_EQ(1u, modal.MessageBoxes().size());
+        EXPECT_NE(std::string::npos, modal.MessageBoxes()[0].text.find("\"ZorvikanDatabase.zdb\""));
+    }
 
     m_modal.AnswerFolder(zvtest::WinPath(m_dir / "out"));
     m_modal.AnswerMessageBox(IDYES);
