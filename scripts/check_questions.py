@@ -12,6 +12,8 @@ import os
 import re
 import sys
 
+import check_layers
+
 PRODUCT = ['framework', 'core', 'toolkit', 'app', 'mainwindow', 'exchange', 'sync', 'ZorvikanToolBar', 'desktop']
 ALLOWED = {
     'framework/Question.cpp',    # the one way to ask
@@ -46,15 +48,8 @@ def check(root):
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..')
-    bad = check(os.path.abspath(root))
-    for line in bad:
-        print(line)
-    if bad:
-        print('[questions] %d question(s) or answer(s) outside CQuestion' % len(bad))
-        return 1
-    print('[questions] every question is asked through CQuestion')
-    return 0
+    return check_layers.run(check, 'questions', 'question(s) or answer(s) outside CQuestion',
+                            'every question is asked through CQuestion')
 
 
 if __name__ == '__main__':

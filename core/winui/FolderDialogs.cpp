@@ -7,8 +7,10 @@
 
 #include <vector>
 
+#include "framework/CommonDialogs.h"
 #include "framework/ModalSeam.h"
 #include "framework/Question.h"
+#include "framework/Wnd.h"
 
 namespace {
 
@@ -150,19 +152,13 @@ bool ChooseFolderWithTitleId(HWND parent, UINT titleId, CString& path)
 bool ShowSaveFileDialog(HWND parent, const CString& title, const CString& filter, CString& path,
                         const CString& startFolder)
 {
-    std::vector<char> filters(static_cast<size_t>(filter.GetLength()) + 2, '\0');
-    for (int i = 0; i < filter.GetLength(); ++i) filters[static_cast<size_t>(i)] = filter[i] == '|' ? '\0' : filter[i];
-    std::vector<char> file(MAX_PATH * 4, '\0');
-    OPENFILENAMEA ofn = {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = parent;
-    ofn.lpstrFilter = filter.IsEmpty() ? nullptr : filters.data();
-    ofn.lpstrFile = file.data();
-    ofn.nMaxFile = static_cast<DWORD>(file.size());
-    ofn.lpstrTitle = title.IsEmpty() ? nullptr : title.GetString();
-    ofn.lpstrInitialDir = startFolder.IsEmpty() ? nullptr : startFolder.GetString();
-    ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_ENABLESIZING;
-    const bool ok = GetSaveFileNameA(&ofn) != FALSE;
-    path = file.data();
+    // The framework's save dialog: through the modal seam, and a name typed
+    // without an extension gets the one of the filter chosen.
+    CFileDialog dialog(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       filter.IsEmpty() ? nullptr : filter.GetString(), parent ? CWnd::FromHandle(parent) : nullptr);
+    if (!title.IsEmpty()) dialog.m_ofn.lpstrTitle = title.GetString();
+    if (!startFolder.IsEmpty()) dialog.m_ofn.lpstrInitialDir = startFolder.GetString();
+    const bool ok = dialog.DoModal() == IDOK;
+    path = dialog.GetPathName();
     return ok;
 }

@@ -46,11 +46,15 @@ int NextBackupNumber(int counter)
 }
 
 unsigned WriteBackupFolder(const CDatabaseObj& db, const CString& path, const BlowfishContext* cipher,
-                           const CString& attachmentsFolder)
+                           const CString& attachmentsFolder, ExportShortfall* shortfall)
 {
+    ExportShortfall told;
     const std::vector<const CRecord*> records = CollectAllRecords(db);
-    const unsigned result = WriteExportFile(db, kFormatZkv4, records, true, path, cipher, attachmentsFolder);
-    if (result == 0 && !AttachmentsComplete(records, attachmentsFolder, path)) return kBackupFilesMissingId;
+    unsigned result = WriteExportFile(db, kFormatZkv4, records, true, path, cipher, attachmentsFolder, &told);
+    // A record whose attachment file was already missing is told too: the
+    // backup lacks it all the same.
+    if (result == 0 && !told.attachmentsLeftOut.empty()) result = kBackupFilesMissingId;
+    if (shortfall) *shortfall = std::move(told);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "framework/CString.h"
 
 class CDatabaseObj;
+struct ExportShortfall;
 
 // Names of the automatic backups, "Backup-%d.zkv" with 0 to 4.
 CString AutomaticBackupName(int number);
@@ -17,10 +18,12 @@ int NextBackupNumber(int counter);
 // All records that are not deleted, with their attachment files from
 // attachmentsFolder, as a ZkvFolder at path; cipher null writes plain
 // values. 0, or IDS_EXPORT_CREATE_ERROR (602) / IDS_EXPORT_WRITE_ERROR
-// (603), or kBackupFilesMissingId when the records' file stands but not
-// every attachment file could be copied beside it.
+// (603), or kBackupFilesMissingId when the records' file stands but a
+// record's attachment file is not beside it (missing from attachmentsFolder
+// or not copied); shortfall (may be null) tells the system's error of a
+// failure and which attachments.
 unsigned WriteBackupFolder(const CDatabaseObj& db, const CString& path, const BlowfishContext* cipher,
-                           const CString& attachmentsFolder);
+                           const CString& attachmentsFolder, ExportShortfall* shortfall = nullptr);
 
 // What one automatic backup did.
 struct AutomaticBackupResult {

@@ -10,12 +10,15 @@
 #include "exchange/backup/DatabaseRestore.h"
 #include "exchange/dialogs/ExchangeMessages.h"
 #include "exchange/dialogs/ExportDialogs.h"
+#include "exchange/writers/ExportWriter.h"
 
-unsigned CExchangeBackupService::WriteBackup(const CDatabaseObj& db, CUserItem* user, const CString& path,
-                                             const BlowfishContext* cipher)
+ExportOutcome CExchangeBackupService::WriteBackup(const CDatabaseObj& db, CUserItem* user, const CString& path,
+                                                  const BlowfishContext* cipher)
 {
     const CString attachments = user ? CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user) : CString();
-    return WriteBackupFolder(db, path, cipher, attachments);
+    ExportShortfall shortfall;
+    const unsigned result = WriteBackupFolder(db, path, cipher, attachments, &shortfall);
+    return ExportOutcomeOf(result, shortfall, true);
 }
 
 void CExchangeBackupService::BackupOnExit(const CDatabaseObj& db, CUserItem* user)

@@ -11,6 +11,7 @@
 #include "core/os/FileUtils.h"
 #include "core/os/PathUtils.h"
 #include "core/os/ShellFileOps.h"
+#include "core/os/SystemErrorText.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/store/AttachmentCrypter.h"
 #include "framework/DataExchange.h"
@@ -82,8 +83,8 @@ void CAttachmentDownloadDlg::OnDownload()
     const int result = crypter.DecryptToFile(target);
     if (result != 0) {
         CString text;
-        text.Format(IDS_DOWNLOAD_FAILED, (LPCSTR)target, result);
-        AfxMessageBox(text, MB_OK | MB_ICONERROR);
+        text.Format(IDS_DOWNLOAD_FAILED, (LPCSTR)target);
+        AfxMessageBox(WithSystemReason(text, result), MB_OK | MB_ICONERROR);
         return;
     }
     m_writtenPath = target;

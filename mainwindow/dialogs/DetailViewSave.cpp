@@ -11,6 +11,7 @@
 #include "core/items/Record.h"
 #include "core/items/RecordList.h"
 #include "core/os/PathUtils.h"
+#include "core/os/SystemErrorText.h"
 #include "core/store/AttachmentCrypter.h"
 #include "core/store/DatabaseObj.h"
 #include "framework/CommonDialogs.h"
@@ -53,8 +54,8 @@ bool CDetailViewDlg::StoreChosenAttachment(CRecord& record)
     SetDlgItemText(IDC_DV_ATTACHMENT_NAME, "");
     ShowAttachmentButton();
     CString text;
-    text.Format(IDS_ATTACHMENT_NOT_STORED, result);
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    text.LoadString(IDS_ATTACHMENT_NOT_STORED);
+    AfxMessageBox(WithSystemReason(text, result), MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
 
@@ -93,9 +94,10 @@ bool CDetailViewDlg::SaveRecord()
             m_record->SetAttachmentKey("");
             m_edits.attachmentName.Empty();
             m_edits.attachmentKey.Empty();
+            const int error = (int)::GetLastError();
             CString text;
-            text.Format(IDS_ATTACHMENT_NOT_STORED, (int)::GetLastError());
-            AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+            text.LoadString(IDS_ATTACHMENT_NOT_STORED);
+            AfxMessageBox(WithSystemReason(text, error), MB_OK | MB_ICONEXCLAMATION);
         }
     }
     records.Add(m_ownedRecord.release());
@@ -186,9 +188,7 @@ void CDetailViewDlg::OnAttachment()
     }
     const CString key = NewAttachmentKeyText();
     if (key.IsEmpty()) {
-        CString text;
-        text.Format(IDS_ATTACHMENT_NOT_STORED, -1);
-        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(IDS_ATTACHMENT_NOT_STORED, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     m_edits.attachmentKey = key;

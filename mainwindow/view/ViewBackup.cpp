@@ -17,6 +17,7 @@
 #include "framework/ModalSeam.h"
 #include "framework/Question.h"
 #include "mainwindow/MainWindowIds.h"
+#include "mainwindow/view/NothingToExport.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ void CZorvikanDesktopView::OnBackup()
 {
     IBackupService* service = GetBackupService();
     if (!service) return;
+    if (TellNothingToBackUp(RecordsInScope(0).size())) return;
     CUserItem* user = CurrentUser();
     if (user && (CAppPrefMgr::GetInstance()->GetPrefs()->GetBackupRestoreHint(user) & 0xFFFF) != 0 &&
         !service->ShowTip(this, user, kTipBackup))
@@ -60,11 +62,11 @@ void CZorvikanDesktopView::OnBackup()
     if (RunModal(passwordDialog) != IDOK) return;
     const BlowfishKeyPtr cipher =
         passwordDialog.m_strPassword.IsEmpty() ? nullptr : MakeBlowfishKey(passwordDialog.m_strPassword);
-    const unsigned failure = service->WriteBackup(m_database, user, path, cipher.get());
-    if (failure != 0)
-        AfxMessageBox(service->MessageText(failure), MB_OK | MB_ICONEXCLAMATION);
-    else
+    const ExportOutcome outcome = service->WriteBackup(m_database, user, path, cipher.get());
+    if (outcome.problem.IsEmpty())
         AfxMessageBox(IDS_BACKUP_DONE, MB_OK);
+    else
+        AfxMessageBox(outcome.problem, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CZorvikanDesktopView::OnRestoreZkvFolder()

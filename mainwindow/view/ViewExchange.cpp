@@ -30,6 +30,7 @@
 #include "mainwindow/models/RecordColumns.h"
 #include "mainwindow/models/RecordFilter.h"
 #include "mainwindow/records/ViewRecordChangeSteps.h"
+#include "mainwindow/view/NothingToExport.h"
 #include "toolkit/progress/BusyProgress.h"
 
 namespace {
@@ -349,6 +350,8 @@ void CZorvikanDesktopView::ExportWithDialog(int format, UINT filterId)
         chosen = service->AskExportScope(this, format, hasAttachment, choice);
     }
     if (!chosen) return;
+    const std::vector<const CRecord*> records = RecordsInScope(choice.scope);
+    if (TellNothingToExport(choice.scope, records.size())) return;
     const bool withAttachments = choice.withAttachments && choice.hasAttachments;
     if (format == kFormatZkvFolder && !withAttachments) format = kFormatZkv3;
 
@@ -373,12 +376,14 @@ void CZorvikanDesktopView::ExportWithDialog(int format, UINT filterId)
         if (RunModal(password) != IDOK) return;
         if (!password.m_strPassword.IsEmpty()) cipher = MakeBlowfishKey(password.m_strPassword);
     }
-    const unsigned failure = service->WriteExport(m_database, format, RecordsInScope(choice.scope), withAttachments,
-                                                  target, cipher.get(), AttachmentsFolderOf(user));
+    const ExportOutcome outcome = service->WriteExport(m_database, format, records, withAttachments, target,
+                                                       cipher.get(), AttachmentsFolderOf(user));
     cipher.reset();
-    AfxMessageBox(service->MessageText(failure != 0 ? failure : 600),
-                  failure != 0 ? MB_OK | MB_ICONEXCLAMATION : MB_OK);
-    if (failure != 0) return;
+    if (outcome.problem.IsEmpty())
+        AfxMessageBox(service->MessageText(600), MB_OK);
+    else
+        AfxMessageBox(outcome.problem, MB_OK | MB_ICONEXCLAMATION);
+    if (!outcome.written) return;
 
     if (CQuestion(kMailQuestion).Ask() != Answer::Yes) return;
     if (format != kFormatZkvFolder) {

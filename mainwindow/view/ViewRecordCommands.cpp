@@ -17,6 +17,7 @@
 #include "core/items/TypeItem.h"
 #include "core/os/ChangeNotify.h"
 #include "core/os/PathUtils.h"
+#include "core/os/SystemErrorText.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/store/AttachmentCrypter.h"
 #include "framework/CommonDialogs.h"
@@ -95,11 +96,8 @@ void PlaceAttachments(CDetailViewDlg& dlg, CDatabaseObj& database, CUserItem* us
 
 CString CZorvikanDesktopView::SaveFailedText(int result) const
 {
-    CString text;
-    if (result != 0 && !m_database.IsReadOnly())
-        text.Format("The database could not be saved (error %d). The change is kept only until the program ends.",
-                    result);
-    return text;
+    if (result == 0 || m_database.IsReadOnly()) return CString();
+    return WithSystemReason("The database could not be saved. The change is kept only until the program ends.", result);
 }
 
 int CZorvikanDesktopView::CommitRecordChange(const CRecordChangeSequence& change)
@@ -385,8 +383,8 @@ void CZorvikanDesktopView::OnAttachment()
         if (result != 0) {
             // Nothing changes: the record never names a file that is not stored.
             CString text;
-            text.Format(IDS_ATTACHMENT_NOT_STORED, result);
-            AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+            text.LoadString(IDS_ATTACHMENT_NOT_STORED);
+            AfxMessageBox(WithSystemReason(text, result), MB_OK | MB_ICONEXCLAMATION);
             return;
         }
         record->SetAttachmentName(GetFileNameOfPath(path));

@@ -26,7 +26,6 @@
 #include "mainwindow/dialogs/DetailViewDlg.h"
 #include "mainwindow/icons/ChooseIconDlg.h"
 #include "tests/support/AppWindowTest.h"
-#include "tests/support/ScratchDir.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/TestText.h"
 #include "toolkit/ToolkitIds.h"
@@ -520,73 +519,6 @@ TEST_F(RecordCommands, TheEditorsDeleteRemovesItsOwnRecord)
     EXPECT_EQ((std::vector<std::string>{"Keep"}), SavedTitles());
     ASSERT_EQ(1u, modal.MessageBoxes().size());
     EXPECT_EQ("Are you really sure you want to delete the selected item(s)?", modal.MessageBoxes()[0].text);
-}
-
-// The editor's Delete asks first; No, Esc and the close button leave the
-// editor open on its record, and the record and the file stay.
-TEST_F(RecordCommands, TheEditorsDeleteDeletesNothingUnlessAnsweredYes)
-{
-    OpenWindow();
-    CRecord* kept = AddRecord("Kept");
-    ASSERT_EQ(0, Db().Save());
-    const auto before = zvtest::FolderContents(m_root.Path());
-    for (auto how : ScriptedModal::kRefusals) {
-        ScriptedModal modal;
-        modal.RefuseMessageBox(how);
-        bool stillOpen = false;
-        modal.OnModal([&](CWnd& dlg) {
-            ScriptedModal::PressButton(dlg, IDC_DV_DELETE);
-            stillOpen = dlg.ContinueModal() != FALSE;
-            if (stillOpen) ScriptedModal::PressButton(dlg, IDCANCEL);
-        });
-        m_view->EditRecord(kept);
-        const char* road = ScriptedModal::NameOf(how);
-        EXPECT_EQ(modal.MessageTexts(),
-                  std::vector<std::string>{"Are you really sure you want to delete the selected item(s)?"})
-            << road;
-        EXPECT_TRUE(stillOpen) << road;
-        EXPECT_EQ(kept, Db().GetRecords().FindById(kept->GetId())) << road;
-        EXPECT_FALSE(kept->IsDeleted()) << road;
-        EXPECT_EQ(zvtest::FilesChangedSince(before, m_root.Path()), std::vector<std::string>{}) << road;
-    }
-}
-
-// The editor's button that removes the attachment asks first; anything but
-// Yes keeps it, and OK then saves the record with it.
-TEST_F(RecordCommands, TheEditorKeepsTheAttachmentUnlessItsRemovalIsAnsweredYes)
-{
-    OpenWindow();
-    CRecord* record = AddRecord("Scan");
-    const fs::path source = m_root.WriteFile("page.txt", "page");
-    record->SetAttachmentName("page.txt");
-    record->SetAttachmentKey(NewAttachmentKeyText());
-    CAttachmentCrypter crypter(record->GetAttachmentKey(), record->GetAttachmentFileName(),
-                               zvtest::WinPath(FilesFolder()));
-    ASSERT_EQ(0, crypter.EncryptFromFile(zvtest::WinPath(source)));
-    ASSERT_EQ(0, Db().Save());
-    const std::string stored = zvtest::ReadFileBytes(FilesFolder() / std::string(record->GetAttachmentFileName()));
-    for (auto how : ScriptedModal::kRefusals) {
-        ScriptedModal modal;
-        modal.RefuseMessageBox(how);
-        std::string shown;
-        modal.OnModal([&](CWnd& dlg) {
-            ScriptedModal::PressButton(dlg, IDC_DV_ATTACHMENT);
-            shown = Text(dlg, IDC_DV_ATTACHMENT_NAME);
-            ScriptedModal::PressButton(dlg, IDOK);
-        });
-        m_view->EditRecord(record);
-        const char* road = ScriptedModal::NameOf(how);
-        EXPECT_EQ(modal.MessageTexts(), std::vector<std::string>{"Are you sure you want to delete attachment?"})
-            << road;
-        EXPECT_EQ("page.txt", shown) << road;
-        EXPECT_EQ(CString("page.txt"), record->GetAttachmentName()) << road;
-        EXPECT_EQ(stored, zvtest::ReadFileBytes(FilesFolder() / std::string(record->GetAttachmentFileName()))) << road;
-        CDatabaseObj saved;
-        ASSERT_EQ(0, saved.Load(zvtest::WinPath(DatabasePath())));
-        const CRecord* inFile = static_cast<const CRecord*>(saved.GetRecords().FindById(record->GetId()));
-        ASSERT_NE(nullptr, inFile);
-        EXPECT_EQ(CString("page.txt"), inFile->GetAttachmentName()) << road;
-    }
 }
 
 TEST_F(RecordCommands, AttachmentsUpToOneMegabyteAreStoredAndDuplicatesGetTheirOwnCopy)
