@@ -108,6 +108,26 @@ TEST_F(AttachmentDownload, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo)
     EXPECT_EQ(0u, zvtest::ReadFileBytes(m_dir / "out" / "ZorvikanDatabase.zdb").find("attached bytes!!"));
 }
 
+// A file that cannot be written is said with the system's words for why,
+// not an error number, and the file there stays.
+TEST_F(AttachmentDownload, AFailedWriteSaysWhyInWords)
+{
+    const fs::path held = m_dir.WriteFile("out/ZorvikanDatabase.zdb", "held open");
+    const HANDLE file = ::CreateFileA(held.string().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    m_modal.AnswerFolder(zvtest::WinPath(m_dir / "out"));
+    m_modal.AnswerMessageBox(IDYES);
+    m_modal.AnswerMessageBox(IDOK);
+    RecordingDownloadDlg dlg;
+    Run(dlg, 1);
+    ::CloseHandle(file);
+    ASSERT_EQ(2u, m_modal.MessageBoxes().size());
+    EXPECT_EQ("The attachment could not be written to \"" + zvtest::WinPath(held).Std() + "\".\r\n\r\nAccess denied.",
+              m_modal.MessageBoxes()[1].text);
+    EXPECT_EQ("held open", zvtest::ReadFileBytes(held));
+    EXPECT_TRUE(dlg.launched.empty());
+}
+
 TEST_F(AttachmentDownload, ACancelledFolderChoiceWritesNothing)
 {
     m_modal.AnswerFolder(nullptr);
