@@ -21,8 +21,8 @@ public:
     virtual ~IBackupService() = default;
 
     // All records of the database that are not deleted, with their
-    // attachment files, as an exchange folder at path (a folder ending in
-    // ".zkv"); cipher null writes plain values.
+    // attachment files and the custom icons they use, as an exchange folder
+    // at path (a folder ending in ".zkv"); cipher null writes plain values.
     virtual ExportOutcome WriteBackup(const CDatabaseObj& db, CUserItem* user, const CString& path,
                                       const BlowfishContext* cipher) = 0;
 
@@ -65,7 +65,8 @@ public:
     // true: go on.
     using LeftOutAsk = std::function<bool(const CString& question)>;
     // Replaces the database's records, types and categories and the user's
-    // attachment files with those of the exchange file at path, only once
+    // attachment files with those of the exchange file at path (and brings
+    // back the custom icons of its folder that the user's lack), only once
     // the file has been read whole and holds records, and, when lines of it
     // were damaged or left out, only after askLeftOut agreed. The change
     // notices of the items added are posted for the user.

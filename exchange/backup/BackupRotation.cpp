@@ -8,6 +8,7 @@
 #include "core/store/PasswordVerifier.h"
 #include "exchange/ExchangeIds.h"
 #include "exchange/backup/BackupFolders.h"
+#include "exchange/backup/BackupIcons.h"
 #include "exchange/readers/ExchangeFormats.h"
 #include "exchange/writers/ExportWriter.h"
 
@@ -46,20 +47,25 @@ int NextBackupNumber(int counter)
 }
 
 unsigned WriteBackupFolder(const CDatabaseObj& db, const CString& path, const BlowfishContext* cipher,
-                           const CString& attachmentsFolder, ExportShortfall* shortfall)
+                           const CString& attachmentsFolder, const CString& iconsFolder, ExportShortfall* shortfall)
 {
     ExportShortfall told;
     const std::vector<const CRecord*> records = CollectAllRecords(db);
     unsigned result = WriteExportFile(db, kFormatZkv4, records, true, path, cipher, attachmentsFolder, &told);
+    if (result == 0) told.iconsLeftOut = !CopyUsedIcons(db, records, iconsFolder, path);
     // A record whose attachment file was already missing is told too: the
     // backup lacks it all the same.
-    if (result == 0 && !told.attachmentsLeftOut.empty()) result = kBackupFilesMissingId;
+    if (result == 0 && !told.attachmentsLeftOut.empty())
+        result = kBackupFilesMissingId;
+    else if (result == 0 && told.iconsLeftOut)
+        result = kBackupIconsMissingId;
     if (shortfall) *shortfall = std::move(told);
     return result;
 }
 
 AutomaticBackupResult WriteAutomaticBackup(const CDatabaseObj& db, const CString& folder, int& counter,
-                                           const BlowfishContext* cipher, const CString& attachmentsFolder)
+                                           const BlowfishContext* cipher, const CString& attachmentsFolder,
+                                           const CString& iconsFolder)
 {
     AutomaticBackupResult result;
     const std::vector<const CRecord*> records = CollectAllRecords(db);
@@ -87,6 +93,8 @@ AutomaticBackupResult WriteAutomaticBackup(const CDatabaseObj& db, const CString
     backup::RemoveTree(part);
     result.messageId = WriteExportFile(db, kFormatZkv4, records, true, part, cipher, attachmentsFolder);
     if (result.messageId == 0 && !AttachmentsComplete(records, attachmentsFolder, part))
+        result.messageId = IDS_EXPORT_WRITE_ERROR;
+    if (result.messageId == 0 && !CopyUsedIcons(db, records, iconsFolder, part))
         result.messageId = IDS_EXPORT_WRITE_ERROR;
     // The file inside bears the folder's name.
     if (result.messageId == 0 &&

@@ -16,14 +16,17 @@ CString AutomaticBackupName(int number);
 int NextBackupNumber(int counter);
 
 // All records that are not deleted, with their attachment files from
-// attachmentsFolder, as a ZkvFolder at path; cipher null writes plain
-// values. 0, or IDS_EXPORT_CREATE_ERROR (602) / IDS_EXPORT_WRITE_ERROR
-// (603), or kBackupFilesMissingId when the records' file stands but a
-// record's attachment file is not beside it (missing from attachmentsFolder
-// or not copied); shortfall (may be null) tells the system's error of a
-// failure and which attachments.
+// attachmentsFolder and the custom icons they use from iconsFolder
+// (BackupIcons.h), as a ZkvFolder at path; cipher null writes plain values.
+// 0, or IDS_EXPORT_CREATE_ERROR (602) / IDS_EXPORT_WRITE_ERROR (603), or
+// kBackupFilesMissingId when the records' file stands but a record's
+// attachment file is not beside it (missing from attachmentsFolder or not
+// copied), else kBackupIconsMissingId when not every icon could be copied;
+// shortfall (may be null) tells the system's error of a failure, which
+// attachments and whether icons are missing.
 unsigned WriteBackupFolder(const CDatabaseObj& db, const CString& path, const BlowfishContext* cipher,
-                           const CString& attachmentsFolder, ExportShortfall* shortfall = nullptr);
+                           const CString& attachmentsFolder, const CString& iconsFolder = CString(),
+                           ExportShortfall* shortfall = nullptr);
 
 // What one automatic backup did.
 struct AutomaticBackupResult {
@@ -45,4 +48,5 @@ struct AutomaticBackupResult {
 // moved on only when the new backup stands. A database with a password is
 // never written without its key (as when the program ends while locked).
 AutomaticBackupResult WriteAutomaticBackup(const CDatabaseObj& db, const CString& folder, int& counter,
-                                           const BlowfishContext* cipher, const CString& attachmentsFolder);
+                                           const BlowfishContext* cipher, const CString& attachmentsFolder,
+                                           const CString& iconsFolder = CString());

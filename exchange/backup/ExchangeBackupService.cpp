@@ -15,9 +15,11 @@
 ExportOutcome CExchangeBackupService::WriteBackup(const CDatabaseObj& db, CUserItem* user, const CString& path,
                                                   const BlowfishContext* cipher)
 {
-    const CString attachments = user ? CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user) : CString();
+    std::shared_ptr<CAppPrefMgr> manager = CAppPrefMgr::GetInstance();
+    const CString attachments = user ? manager->GetAttachmentsDirectory(user) : CString();
+    const CString icons = user ? manager->GetIconsDirectory(user) : CString();
     ExportShortfall shortfall;
-    const unsigned result = WriteBackupFolder(db, path, cipher, attachments, &shortfall);
+    const unsigned result = WriteBackupFolder(db, path, cipher, attachments, icons, &shortfall);
     return ExportOutcomeOf(result, shortfall, true);
 }
 
@@ -30,7 +32,7 @@ void CExchangeBackupService::BackupOnExit(const CDatabaseObj& db, CUserItem* use
     const int before = counter;
     const BlowfishKeyPtr key = GetMasterPwdMgr()->GetKey();
     WriteAutomaticBackup(db, manager->GetUserBackupDirectory(user), counter, key.get(),
-                         manager->GetAttachmentsDirectory(user));
+                         manager->GetAttachmentsDirectory(user), manager->GetIconsDirectory(user));
     if (counter != before) prefs->SetBackupFileCounter(user, counter);
 }
 
@@ -40,8 +42,11 @@ IBackupService::RestoreOutcome CExchangeBackupService::Restore(CDatabaseObj& db,
                                                                const PasswordAsk& askPassword,
                                                                const LeftOutAsk& askLeftOut)
 {
-    const CString attachments = user ? CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user) : CString();
-    RestoreResult result = RestoreFromFile(db, path, GetMasterPwdMgr()->GetKey(), askPassword, attachments, askLeftOut);
+    std::shared_ptr<CAppPrefMgr> manager = CAppPrefMgr::GetInstance();
+    const CString attachments = user ? manager->GetAttachmentsDirectory(user) : CString();
+    const CString icons = user ? manager->GetIconsDirectory(user) : CString();
+    RestoreResult result =
+        RestoreFromFile(db, path, GetMasterPwdMgr()->GetKey(), askPassword, attachments, askLeftOut, true, icons);
     RestoreOutcome outcome;
     outcome.restored = result.outcome == RestoreResult::kRestored;
     outcome.cancelled = result.outcome == RestoreResult::kCancelled || result.outcome == RestoreResult::kDeclined;

@@ -35,6 +35,7 @@ CString AttachmentLines(const std::vector<const CRecord*>& records)
 CString ExchangeMessageText(unsigned messageId)
 {
     if (messageId == kBackupFilesMissingId) return kTextBackupFilesMissing;
+    if (messageId == kBackupIconsMissingId) return kTextBackupIconsMissing;
     CString text;
     text.LoadString(messageId);
     if (text.Find("%s") >= 0) {
@@ -49,12 +50,15 @@ CString ExchangeMessageText(unsigned messageId)
 ExportOutcome ExportOutcomeOf(unsigned messageId, const ExportShortfall& shortfall, bool backup)
 {
     ExportOutcome outcome;
-    outcome.written = messageId == 0 || messageId == kBackupFilesMissingId;
+    outcome.written = messageId == 0 || messageId == kBackupFilesMissingId || messageId == kBackupIconsMissingId;
     if (!outcome.written) {
         outcome.problem = WithSystemReason(ExchangeMessageText(messageId), shortfall.systemError);
-    } else if (!shortfall.attachmentsLeftOut.empty()) {
+        return outcome;
+    }
+    if (!shortfall.attachmentsLeftOut.empty())
         outcome.problem = CString(backup ? kTextBackupFilesMissing : kTextExportFilesMissing) +
                           AttachmentLines(shortfall.attachmentsLeftOut);
-    }
+    if (shortfall.iconsLeftOut)
+        outcome.problem += CString(outcome.problem.IsEmpty() ? "" : "\r\n\r\n") + kTextBackupIconsMissing;
     return outcome;
 }

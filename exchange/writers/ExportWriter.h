@@ -74,6 +74,8 @@ struct ExportShortfall {
     // A folder export with attachments: the records whose attachment file
     // is not in its "Files" (missing from the user's folder, or not copied).
     std::vector<const CRecord*> attachmentsLeftOut;
+    // A backup: not every custom icon its records use is in its "Icons".
+    bool iconsLeftOut = false;
 };
 // The whole export of the records, written to the file as it is made (as
 // SaveExportText); attachments are copied afterwards whatever the result.

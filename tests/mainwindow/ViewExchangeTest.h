@@ -1,8 +1,8 @@
 #pragma once
-// The main view's import and export commands over the exchange layer, on a
-// scratch data root, with every dialog answered by script: the fixture of
-// view_exchange_gui_test.cpp (imports) and view_export_gui_test.cpp
-// (exports). The test program defines the application object.
+// The fixture of the main view's import and export tests, on a scratch data
+// root: the view's database saves counted, the exchange service installed
+// with the mail it is handed noted, the confirmation's texts noted. Windows
+// build only.
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
@@ -28,6 +28,7 @@
 #include "tests/support/TestText.h"
 #include "toolkit/ToolkitIds.h"
 
+// One class for the test files that share it: no anonymous namespace here.
 inline int g_databaseSaves = 0;
 
 inline int CountDatabaseSaves(const CString&, const CString& target)
