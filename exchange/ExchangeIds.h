@@ -23,11 +23,18 @@ const unsigned kBackupIconsMissingId = 0x10002;
 // A restore whose database could not be saved afterwards; the old records
 // are back.
 const char kTextRestoreSaveFailed[] = "The restored records could not be saved. The database was left as it was.";
-// A manual backup whose records were written but not all its attachment
-// files (kBackupFilesMissingId).
+// A manual backup (kBackupFilesMissingId), or a folder export, whose
+// records were written but not every attachment file: each such attachment
+// follows on a line of its own (kTextAttachmentLeftOut: its name, its
+// record's first field), beyond ten only counted (kTextAttachmentsMore).
 const char kTextBackupFilesMissing[] =
-    "The records were backed up, but not every attachment file could be copied into the backup's \"Files\" "
-    "folder. Make sure you have enough disk space and that no other program holds the attachment files open.";
+    "The records were backed up, but these attachments are not in the backup: their files are missing from the "
+    "attachments folder or could not be copied into the backup's \"Files\" folder.";
+const char kTextExportFilesMissing[] =
+    "The records were exported, but these attachments are not in the export: their files are missing from the "
+    "attachments folder or could not be copied into the export's \"Files\" folder.";
+const char kTextAttachmentLeftOut[] = "%s (record \"%s\")";
+const char kTextAttachmentsMore[] = "and %d more";
 const char kTextBackupIconsMissing[] =
     "The records were backed up, but not every custom icon they use could be copied into the backup's \"Icons\" "
     "folder. Make sure you have enough disk space and that no other program holds the icon files open.";

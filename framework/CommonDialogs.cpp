@@ -1,6 +1,7 @@
 #include "framework/CommonDialogs.h"
 
 #include <cstring>
+#include <string>
 
 #include "framework/ModalSeam.h"
 #include "framework/WinApp.h"
@@ -14,6 +15,20 @@ HWND OwnerOf(CWnd* pParentWnd)
     HWND owner = main ? main->m_hWnd : nullptr;
     return owner ? ::GetLastActivePopup(owner) : nullptr;
 }
+
+// The extension of the first filter's first pattern ("csv" of
+// "CSV Files (*.csv)|*.csv;*.txt|..."), empty when it is no plain "*.ext".
+CString FirstFilterExtension(LPCSTR filter)
+{
+    const char* bar = filter ? strchr(filter, '|') : nullptr;
+    if (!bar) return CString();
+    std::string pattern(bar + 1);
+    pattern = pattern.substr(0, pattern.find_first_of("|;"));
+    if (pattern.compare(0, 2, "*.") != 0) return CString();
+    pattern.erase(0, 2);
+    if (pattern.empty() || pattern.find_first_of("*?") != std::string::npos) return CString();
+    return CString(pattern.c_str());
+}
 }  // namespace
 
 // ---- CFileDialog ---------------------------------------------------------------
@@ -22,6 +37,10 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFil
                          CWnd* pParentWnd)
     : m_bOpenFileDialog(bOpenFileDialog), m_strDefExt(lpszDefExt), m_pParentWnd(pParentWnd)
 {
+    // A name typed without an extension into a save dialog gets one: the
+    // extension of the filter chosen, else this default, which a save
+    // dialog always has.
+    if (!bOpenFileDialog && m_strDefExt.IsEmpty()) m_strDefExt = FirstFilterExtension(lpszFilter);
     if (lpszFileName) lstrcpynA(m_szFileName, lpszFileName, sizeof(m_szFileName));
     if (lpszFilter) {
         m_filter.assign(lpszFilter, lpszFilter + strlen(lpszFilter));

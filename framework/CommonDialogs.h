@@ -14,7 +14,9 @@ class CWnd;
 
 class CFileDialog {
 public:
-    // lpszFilter as "Name|*.ext|Other|*.x;*.y||".
+    // lpszFilter as "Name|*.ext|Other|*.x;*.y||". A save dialog adds an
+    // extension to a name typed without one: the chosen filter's when it
+    // names one, else lpszDefExt (null: the first filter's).
     explicit CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt = nullptr, LPCSTR lpszFileName = nullptr,
                          DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCSTR lpszFilter = nullptr,
                          CWnd* pParentWnd = nullptr);

@@ -5,6 +5,7 @@
 #include "framework/DocTemplate.h"
 #include "framework/FrameWnd.h"
 #include "framework/ModalSeam.h"
+#include "framework/Question.h"
 #include "framework/View.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
@@ -89,11 +90,12 @@ BOOL CDocument::SaveModified()
     CString prompt("Save changes to ");
     prompt += name;
     prompt += "?";
-    switch (AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
-    case IDCANCEL: return FALSE;
-    case IDYES: return OnSaveDocument(m_strPathName);
-    default: return TRUE;
+    switch (CQuestion(prompt).Icon(MB_ICONEXCLAMATION).AskWithCancel()) {
+    case AnswerOrCancel::Cancel: return FALSE;
+    case AnswerOrCancel::Yes: return OnSaveDocument(m_strPathName);
+    case AnswerOrCancel::No: break;
     }
+    return TRUE;
 }
 
 void CDocument::AddView(CView* pView)

@@ -32,7 +32,8 @@ public:
     virtual BOOL IsModified();
     virtual void SetModifiedFlag(BOOL bModified = TRUE);
     // TRUE when the document may be closed. A modified document asks
-    // "Save changes to <title>?" through the modal seam.
+    // "Save changes to <title>?": Yes saves, No closes it unsaved, and Cancel,
+    // Esc and the close button keep it open.
     virtual BOOL SaveModified();
     virtual BOOL OnSaveDocument(LPCSTR lpszPathName);
 

@@ -11,19 +11,14 @@
 
 namespace {
 // Under the test runner (ZV_TEST_NO_MODAL set) nothing modal is ever shown:
-// a test that forgot to script an answer gets "cancel" and a line on
-// stderr instead of a window that nobody will click.
+// a test that forgot to script an answer gets "cancel" (a box ended as by
+// Esc) and a line on stderr instead of a window that nobody will click.
 class CRefusingSeam : public CModalSeam {
 public:
-    int MessageBox(HWND, LPCSTR lpszText, LPCSTR, UINT nType) override
+    int MessageBox(HWND, LPCSTR lpszText, LPCSTR, UINT) override
     {
         Report("message box", lpszText);
-        switch (nType & MB_TYPEMASK) {
-        case MB_OK: return IDOK;
-        case MB_YESNO: return IDNO;
-        case MB_ABORTRETRYIGNORE: return IDABORT;
-        default: return IDCANCEL;
-        }
+        return kMessageBoxDismissed;
     }
     BOOL GetFileName(OPENFILENAMEA& ofn, BOOL) override { return Report("file dialog", ofn.lpstrTitle), FALSE; }
     BOOL ChooseFont(CHOOSEFONTA&) override { return Report("font dialog", nullptr), FALSE; }
@@ -126,13 +121,18 @@ BOOL CModalSeam::BrowseForFolder(HWND hOwner, LPCSTR lpszTitle, LPCSTR lpszIniti
 
 BOOL CModalSeam::ModalIdle(CWnd&) { return FALSE; }
 
-int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT)
+HWND AfxGetMessageBoxOwner()
 {
     HWND owner = ::GetActiveWindow();
     if (!owner) {
         if (CWnd* main = AfxGetMainWnd()) owner = main->m_hWnd;
     }
-    if (owner) owner = ::GetLastActivePopup(owner);
+    return owner ? ::GetLastActivePopup(owner) : nullptr;
+}
+
+int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT)
+{
+    const HWND owner = AfxGetMessageBoxOwner();
     if (!(nType & MB_ICONMASK)) {
         // As the classic framework does: a plain box gets an icon by its buttons.
         UINT buttons = nType & MB_TYPEMASK;

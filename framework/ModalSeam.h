@@ -12,6 +12,11 @@
 
 class CWnd;
 
+// What a message box returns when a person presses Esc or clicks the close
+// button of its caption. Under Wine every kind of box has that button, and
+// both end it with IDCANCEL: an OK-only or a Yes/No box too.
+const int kMessageBoxDismissed = IDCANCEL;
+
 class CModalSeam {
 public:
     virtual ~CModalSeam() = default;
@@ -39,8 +44,12 @@ CModalSeam& AfxGetModalSeam();
 // Installs a seam (null: back to the real windows); returns the previous one.
 CModalSeam* AfxSetModalSeam(CModalSeam* pSeam);
 
+// The owner of a message box: the window the person works in (the active
+// window's last active popup, else the main window's).
+HWND AfxGetMessageBoxOwner();
+
 // A message box with the application's name as caption, owned by the
-// active window.
+// active window. Questions are asked through CQuestion (Question.h).
 int AfxMessageBox(LPCSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 // The same with a text of the string table.
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UINT)-1);

@@ -48,16 +48,22 @@ def check(root):
     return bad
 
 
-def main():
+def run(check, tag, found_text, clean_text):
+    """Runs check over the tree named on the command line (else this one)
+    and prints what it found; 0 when nothing."""
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..')
     bad = check(os.path.abspath(root))
     for line in bad:
         print(line)
     if bad:
-        print('[layers] %d include(s) point up the layers' % len(bad))
+        print('[%s] %d %s' % (tag, len(bad), found_text))
         return 1
-    print('[layers] every include points down')
+    print('[%s] %s' % (tag, clean_text))
     return 0
+
+
+def main():
+    return run(check, 'layers', 'include(s) point up the layers', 'every include points down')
 
 
 if __name__ == '__main__':

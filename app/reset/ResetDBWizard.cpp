@@ -7,6 +7,7 @@
 #include "app/reset/ResetDatabase.h"
 #include "core/os/SystemInfo.h"
 #include "framework/ModalSeam.h"
+#include "framework/Question.h"
 
 namespace ResetDBWizard {
 
@@ -96,9 +97,7 @@ LRESULT CResetDBPP1::OnWizardNext()
     const bool currentOnly = m_nUsers == 0;
     if (m_nData == 1) {
         const CString question = ReplacePercentS(LoadText(IDS_RESET_ERASE_ASK), currentOnly ? "this" : "these");
-        if (AfxGetModalSeam().MessageBox(GetSheet()->m_hWnd, question, "Reset Wizard", MB_YESNO | MB_ICONQUESTION) !=
-            IDYES)
-            return -1;
+        if (CQuestion(question).Caption("Reset Wizard").Owner(GetSheet()->m_hWnd).Ask() != Answer::Yes) return -1;
     }
     Wizard().SetCurrentUserOnly(currentOnly ? 1 : 0);
     Wizard().SetArchive(m_nData == 0 ? 1 : 0);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/services/ExportOutcome.h"
 #include "core/crypto/Blowfish.h"
 #include "core/crypto/BlowfishKey.h"
 #include "framework/CString.h"
@@ -21,11 +22,9 @@ public:
 
     // All records of the database that are not deleted, with their
     // attachment files and the custom icons they use, as an exchange folder
-    // at path (a folder ending in
-    // ".zkv"); cipher null writes plain values. 0, or the id of the message
-    // to show.
-    virtual unsigned WriteBackup(const CDatabaseObj& db, CUserItem* user, const CString& path,
-                                 const BlowfishContext* cipher) = 0;
+    // at path (a folder ending in ".zkv"); cipher null writes plain values.
+    virtual ExportOutcome WriteBackup(const CDatabaseObj& db, CUserItem* user, const CString& path,
+                                      const BlowfishContext* cipher) = 0;
 
     // The automatic backup when the program ends: into the next of the
     // user's five backup folders, under the master password when there is
@@ -48,7 +47,7 @@ public:
     // of the folder to write (an existing one of that name deleted after the
     // user agreed). False when cancelled.
     virtual bool AskBackupName(CWnd* parent, const CString& folder, CString& path) = 0;
-    // The text of a message id that WriteBackup returned.
+    // The text of a message id of the backup and restore.
     virtual CString MessageText(unsigned messageId) const = 0;
 
     // What a restore did.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/services/ExportOutcome.h"
 #include "core/crypto/BlowfishKey.h"
 #include "framework/CString.h"
 
@@ -79,10 +80,10 @@ public:
     // path. False when cancelled.
     virtual bool AskExportFolderName(CWnd* parent, const CString& folder, CString& path) = 0;
     // Writes the records (format 5: into the folder, with the attachment
-    // files when asked); 0 or the string id of the failure.
-    virtual unsigned WriteExport(const CDatabaseObj& db, int format, const std::vector<const CRecord*>& records,
-                                 bool withAttachments, const CString& path, const BlowfishContext* cipher,
-                                 const CString& attachmentsFolder) = 0;
+    // files when asked).
+    virtual ExportOutcome WriteExport(const CDatabaseObj& db, int format, const std::vector<const CRecord*>& records,
+                                      bool withAttachments, const CString& path, const BlowfishContext* cipher,
+                                      const CString& attachmentsFolder) = 0;
 
     // ---- E-mail ---------------------------------------------------------------
     // Packs an exchange folder into one archive at folder + ".zip"; false

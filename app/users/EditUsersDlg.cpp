@@ -11,6 +11,7 @@
 #include "core/users/UserItem.h"
 #include "framework/DataExchange.h"
 #include "framework/ModalSeam.h"
+#include "framework/Question.h"
 
 namespace {
 const char kInvalidNameCaption[] = "Invalid Username";
@@ -121,7 +122,7 @@ void CEditUsersDlg::OnDelete()
 {
     const int row = m_list.GetCurSel();
     if (row == LB_ERR) return;
-    if (AfxMessageBox(IDS_DELETE_SELECTED_ASK, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
+    if (CQuestion(IDS_DELETE_SELECTED_ASK).NoByDefault().Ask() != Answer::Yes) return;
     auto* user = reinterpret_cast<CUserItem*>(m_list.GetItemData(row));
     if (m_pCurrentUser && user->GetDisplayName() == m_pCurrentUser->GetDisplayName()) {
         AfxMessageBox(IDS_CANNOT_DELETE_ACTIVE_USER, MB_OK | MB_ICONSTOP);

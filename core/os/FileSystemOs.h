@@ -47,5 +47,9 @@ int ReplaceFileAtomically(const std::string& source, const std::string& destinat
 std::string CurrentDirectory();
 // Full path of the running executable; empty on failure.
 std::string ExecutablePath();
+// The system's own text for an error code it gave (GetLastError's on
+// Windows, errno's on the host), without a closing line break; empty when
+// it has none.
+std::string ErrorMessage(int code);
 
 }  // namespace zvos

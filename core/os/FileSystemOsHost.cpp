@@ -4,6 +4,7 @@
 #include <climits>
 #include <fcntl.h>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,6 +121,14 @@ int WriteNewFile(const std::string& path, const std::string& bytes)
 bool DeleteFileAt(const std::string& path) { return unlink(ToNative(path).c_str()) == 0; }
 
 std::string NativePath(const std::string& path) { return ToNative(path); }
+
+std::string ErrorMessage(int code)
+{
+    char buffer[256] = {};
+    // The GNU form returns the text, which need not be the buffer.
+    const char* text = strerror_r(code, buffer, sizeof buffer);
+    return text ? std::string(text) : std::string();
+}
 
 int ReplaceFileAtomically(const std::string& source, const std::string& destination)
 {

@@ -7,13 +7,20 @@
 
 #include <vector>
 
+#include "framework/CommonDialogs.h"
+#include "framework/ModalSeam.h"
+#include "framework/Question.h"
+#include "framework/Wnd.h"
+
 namespace {
 
 // The folder selected in the open create-folder dialog; written only by its
 // callback.
 char g_browseSelection[MAX_PATH];
 
-int ShowMessage(HWND owner, const char* text, UINT type) { return MessageBoxA(owner, text, "Zorvikan Desktop", type); }
+const char kCaption[] = "Zorvikan Desktop";
+
+void ShowMessage(HWND owner, const char* text) { AfxGetModalSeam().MessageBox(owner, text, kCaption, MB_OK); }
 
 void FreePidl(LPITEMIDLIST pidl)
 {
@@ -43,8 +50,8 @@ int CALLBACK BrowseCallback(HWND dialog, UINT message, LPARAM param, LPARAM)
         return 0;
     }
     case BFFM_VALIDATEFAILEDA:
-        return OnBrowseValidateFailed(dialog, CString(g_browseSelection), CString(reinterpret_cast<const char*>(param)),
-                                      ShowMessage);
+        return OnBrowseValidateFailed(dialog, CString(g_browseSelection),
+                                      CString(reinterpret_cast<const char*>(param)));
     default: return 0;
     }
 }
@@ -80,20 +87,20 @@ CString LoadTitle(UINT id)
 
 }  // namespace
 
-int OnBrowseValidateFailed(HWND dialog, const CString& selectedFolder, const CString& typed, FolderMessageBoxFn ask)
+int OnBrowseValidateFailed(HWND dialog, const CString& selectedFolder, const CString& typed)
 {
     const CString candidate = selectedFolder + "\\" + typed;
     if (_access(typed.GetString(), 0) == 0) {
-        ask(dialog, "Can't create directory. A file with that name already exists.", MB_OK);
+        ShowMessage(dialog, "Can't create directory. A file with that name already exists.");
         return 1;
     }
     CString question;
     question.Format("Create directory \"%s\"?", candidate.GetString());
-    if (ask(dialog, question.GetString(), MB_YESNO) == IDYES) {
+    if (CQuestion(question).Caption(kCaption).Owner(dialog).Ask() == Answer::Yes) {
         if (CreateDirectoryA(candidate.GetString(), nullptr))
             SendMessageA(dialog, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(candidate.GetString()));
         else
-            ask(dialog, "Can't create directory.", MB_OK);
+            ShowMessage(dialog, "Can't create directory.");
     }
     return 1;
 }
@@ -145,19 +152,13 @@ bool ChooseFolderWithTitleId(HWND parent, UINT titleId, CString& path)
 bool ShowSaveFileDialog(HWND parent, const CString& title, const CString& filter, CString& path,
                         const CString& startFolder)
 {
-    std::vector<char> filters(static_cast<size_t>(filter.GetLength()) + 2, '\0');
-    for (int i = 0; i < filter.GetLength(); ++i) filters[static_cast<size_t>(i)] = filter[i] == '|' ? '\0' : filter[i];
-    std::vector<char> file(MAX_PATH * 4, '\0');
-    OPENFILENAMEA ofn = {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = parent;
-    ofn.lpstrFilter = filter.IsEmpty() ? nullptr : filters.data();
-    ofn.lpstrFile = file.data();
-    ofn.nMaxFile = static_cast<DWORD>(file.size());
-    ofn.lpstrTitle = title.IsEmpty() ? nullptr : title.GetString();
-    ofn.lpstrInitialDir = startFolder.IsEmpty() ? nullptr : startFolder.GetString();
-    ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_ENABLESIZING;
-    const bool ok = GetSaveFileNameA(&ofn) != FALSE;
-    path = file.data();
+    // The framework's save dialog: through the modal seam, and a name typed
+    // without an extension gets the one of the filter chosen.
+    CFileDialog dialog(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       filter.IsEmpty() ? nullptr : filter.GetString(), parent ? CWnd::FromHandle(parent) : nullptr);
+    if (!title.IsEmpty()) dialog.m_ofn.lpstrTitle = title.GetString();
+    if (!startFolder.IsEmpty()) dialog.m_ofn.lpstrInitialDir = startFolder.GetString();
+    const bool ok = dialog.DoModal() == IDOK;
+    path = dialog.GetPathName();
     return ok;
 }

@@ -21,8 +21,7 @@ bool ShowSaveFileDialog(HWND parent, const CString& title, const CString& filter
                         const CString& startFolder);
 
 // What the create-folder step of BrowseForFolder does when the user typed a
-// name that is not an existing folder: asks through ask (a message-box
-// function) and creates the folder under selectedFolder. Returns 1 so that the
-// dialog stays open. Exposed so the questions can be answered by a script.
-using FolderMessageBoxFn = int (*)(HWND owner, const char* text, UINT type);
-int OnBrowseValidateFailed(HWND dialog, const CString& selectedFolder, const CString& typed, FolderMessageBoxFn ask);
+// name that is not an existing folder: asks whether to create it (through the
+// modal seam, where a test answers) and creates the folder under
+// selectedFolder. Returns 1 so that the dialog stays open.
+int OnBrowseValidateFailed(HWND dialog, const CString& selectedFolder, const CString& typed);

@@ -9,6 +9,7 @@
 #include "core/os/PathUtils.h"
 #include "core/prefs/ProductNames.h"
 #include "framework/ModalSeam.h"
+#include "framework/Question.h"
 #include "framework/WinApp.h"
 
 namespace {
@@ -23,7 +24,7 @@ bool HasExtension(const CString& path, const char* extension)
 // Yes, No and the stop icon.
 bool AskYesNo(HWND parent, const char* question)
 {
-    return AfxGetModalSeam().MessageBox(parent, question, AfxGetAppName(), MB_YESNO | MB_ICONSTOP) == IDYES;
+    return CQuestion(question).Icon(MB_ICONSTOP).Owner(parent).Ask() == Answer::Yes;
 }
 
 }  // namespace

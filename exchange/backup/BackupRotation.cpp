@@ -47,12 +47,19 @@ int NextBackupNumber(int counter)
 }
 
 unsigned WriteBackupFolder(const CDatabaseObj& db, const CString& path, const BlowfishContext* cipher,
-                           const CString& attachmentsFolder, const CString& iconsFolder)
+                           const CString& attachmentsFolder, const CString& iconsFolder, ExportShortfall* shortfall)
 {
+    ExportShortfall told;
     const std::vector<const CRecord*> records = CollectAllRecords(db);
-    const unsigned result = WriteExportFile(db, kFormatZkv4, records, true, path, cipher, attachmentsFolder);
-    if (result == 0 && !AttachmentsComplete(records, attachmentsFolder, path)) return kBackupFilesMissingId;
-    if (result == 0 && !CopyUsedIcons(db, records, iconsFolder, path)) return kBackupIconsMissingId;
+    unsigned result = WriteExportFile(db, kFormatZkv4, records, true, path, cipher, attachmentsFolder, &told);
+    if (result == 0) told.iconsLeftOut = !CopyUsedIcons(db, records, iconsFolder, path);
+    // A record whose attachment file was already missing is told too: the
+    // backup lacks it all the same.
+    if (result == 0 && !told.attachmentsLeftOut.empty())
+        result = kBackupFilesMissingId;
+    else if (result == 0 && told.iconsLeftOut)
+        result = kBackupIconsMissingId;
+    if (shortfall) *shortfall = std::move(told);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "framework/CString.h"
 
 class CDatabaseObj;
+struct ExportShortfall;
 
 // Names of the automatic backups, "Backup-%d.zkv" with 0 to 4.
 CString AutomaticBackupName(int number);
@@ -18,11 +19,14 @@ int NextBackupNumber(int counter);
 // attachmentsFolder and the custom icons they use from iconsFolder
 // (BackupIcons.h), as a ZkvFolder at path; cipher null writes plain values.
 // 0, or IDS_EXPORT_CREATE_ERROR (602) / IDS_EXPORT_WRITE_ERROR (603), or
-// kBackupFilesMissingId when the records' file stands but not every
-// attachment file could be copied beside it, kBackupIconsMissingId when not
-// every icon could.
+// kBackupFilesMissingId when the records' file stands but a record's
+// attachment file is not beside it (missing from attachmentsFolder or not
+// copied), else kBackupIconsMissingId when not every icon could be copied;
+// shortfall (may be null) tells the system's error of a failure, which
+// attachments and whether icons are missing.
 unsigned WriteBackupFolder(const CDatabaseObj& db, const CString& path, const BlowfishContext* cipher,
-                           const CString& attachmentsFolder, const CString& iconsFolder = CString());
+                           const CString& attachmentsFolder, const CString& iconsFolder = CString(),
+                           ExportShortfall* shortfall = nullptr);
 
 // What one automatic backup did.
 struct AutomaticBackupResult {

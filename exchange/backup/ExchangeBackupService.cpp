@@ -10,14 +10,17 @@
 #include "exchange/backup/DatabaseRestore.h"
 #include "exchange/dialogs/ExchangeMessages.h"
 #include "exchange/dialogs/ExportDialogs.h"
+#include "exchange/writers/ExportWriter.h"
 
-unsigned CExchangeBackupService::WriteBackup(const CDatabaseObj& db, CUserItem* user, const CString& path,
-                                             const BlowfishContext* cipher)
+ExportOutcome CExchangeBackupService::WriteBackup(const CDatabaseObj& db, CUserItem* user, const CString& path,
+                                                  const BlowfishContext* cipher)
 {
     std::shared_ptr<CAppPrefMgr> manager = CAppPrefMgr::GetInstance();
     const CString attachments = user ? manager->GetAttachmentsDirectory(user) : CString();
     const CString icons = user ? manager->GetIconsDirectory(user) : CString();
-    return WriteBackupFolder(db, path, cipher, attachments, icons);
+    ExportShortfall shortfall;
+    const unsigned result = WriteBackupFolder(db, path, cipher, attachments, icons, &shortfall);
+    return ExportOutcomeOf(result, shortfall, true);
 }
 
 namespace {

@@ -6,8 +6,8 @@
 
 class CExchangeBackupService : public IBackupService {
 public:
-    unsigned WriteBackup(const CDatabaseObj& db, CUserItem* user, const CString& path,
-                         const BlowfishContext* cipher) override;
+    ExportOutcome WriteBackup(const CDatabaseObj& db, CUserItem* user, const CString& path,
+                              const BlowfishContext* cipher) override;
     void BackupOnExit(const CDatabaseObj& db, CUserItem* user) override;
     bool BackupAheadOfExit(const CDatabaseObj& db, CUserItem* user) override;
     void TakeBackupAhead(CUserItem* user) override;

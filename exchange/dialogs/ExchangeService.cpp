@@ -88,11 +88,15 @@ bool CExchangeService::AskExportFolderName(CWnd* parent, const CString& folder, 
     return true;
 }
 
-unsigned CExchangeService::WriteExport(const CDatabaseObj& db, int format, const std::vector<const CRecord*>& records,
-                                       bool withAttachments, const CString& path, const BlowfishContext* cipher,
-                                       const CString& attachmentsFolder)
+ExportOutcome CExchangeService::WriteExport(const CDatabaseObj& db, int format,
+                                            const std::vector<const CRecord*>& records, bool withAttachments,
+                                            const CString& path, const BlowfishContext* cipher,
+                                            const CString& attachmentsFolder)
 {
-    return WriteExportFile(db, format, records, withAttachments, path, cipher, attachmentsFolder);
+    ExportShortfall shortfall;
+    const unsigned result =
+        WriteExportFile(db, format, records, withAttachments, path, cipher, attachmentsFolder, &shortfall);
+    return ExportOutcomeOf(result, shortfall, false);
 }
 
 bool CExchangeService::ZipExportFolder(const CString& folder) { return ::ZipExportFolder(folder); }

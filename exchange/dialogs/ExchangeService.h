@@ -19,9 +19,9 @@ public:
     bool AskExportScope(CWnd* parent, int format, const std::function<bool(int)>& hasAttachmentInScope,
                         ExportScope& choice) override;
     bool AskExportFolderName(CWnd* parent, const CString& folder, CString& path) override;
-    unsigned WriteExport(const CDatabaseObj& db, int format, const std::vector<const CRecord*>& records,
-                         bool withAttachments, const CString& path, const BlowfishContext* cipher,
-                         const CString& attachmentsFolder) override;
+    ExportOutcome WriteExport(const CDatabaseObj& db, int format, const std::vector<const CRecord*>& records,
+                              bool withAttachments, const CString& path, const BlowfishContext* cipher,
+                              const CString& attachmentsFolder) override;
 
     bool ZipExportFolder(const CString& folder) override;
     unsigned long SendFileByMail(HWND owner, const CString& path, const CString& subject) override;

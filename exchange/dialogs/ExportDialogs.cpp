@@ -12,6 +12,7 @@
 #include "framework/DataExchange.h"
 #include "framework/MessageMap.h"
 #include "framework/ModalSeam.h"
+#include "framework/Question.h"
 
 namespace {
 const int kFolderFormat = 5;
@@ -98,7 +99,7 @@ void CGetFileNameDlg::OnOK()
         CString question;
         if (!question.LoadString(IDS_REPLACE_EXISTING))
             question = "Filename already exists. Do you want to replace it? ";
-        if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
+        if (CQuestion(question).NoByDefault().Ask() != Answer::Yes) return;
         DeletePathSilently(path, m_hWnd);
     }
     m_strPath = path;

@@ -128,15 +128,17 @@ size_t EstimateExportSize(const CDatabaseObj& db, const BlowfishContext* cipher)
 namespace {
 
 // The file of an export: the path, or for format 5 the file of the folder's
-// own name inside the folder (created when missing). False when the folder
-// cannot be made.
-bool ExportFilePath(int format, const CString& path, CString& file)
+// own name inside the folder (created when missing). 0, or the system's
+// error when the folder cannot be made.
+int ExportFilePath(int format, const CString& path, CString& file)
 {
     file = path;
-    if (format != kFormatZkv4) return true;
-    if (!PathExists(path) && CreateFolderPath(path) != 0) return false;
+    if (format != kFormatZkv4) return 0;
+    if (!PathExists(path)) {
+        if (const int error = CreateFolderPath(path)) return error;
+    }
     file = JoinPath(path, GetFileNameOfPath(path));
-    return true;
+    return 0;
 }
 
 // Writes pieces of text to a new version of the file beside the old one;
@@ -144,15 +146,18 @@ bool ExportFilePath(int format, const CString& path, CString& file)
 class CExportFile {
 public:
     explicit CExportFile(const CString& file) : m_out(file) {}
-    bool Open() { return m_out.Open() == 0; }
+    // 0 or the system's error.
+    int Open() { return m_error = m_out.Open(); }
     // Appends the text and empties it.
     void Write(std::string& text)
     {
         if (!m_failed && !text.empty()) {
             try {
                 m_out.GetFile().Write(text.data(), static_cast<UINT>(text.size()));
+            } catch (const CFileException& e) {
+                Fail(e.m_lOsError);
             } catch (const CException&) {
-                m_failed = true;
+                Fail(-1);
             }
         }
         text.clear();
@@ -164,12 +169,22 @@ public:
             m_out.Discard();
             return IDS_EXPORT_WRITE_ERROR;
         }
-        return m_out.Commit() == 0 ? 0 : IDS_EXPORT_WRITE_ERROR;
+        m_error = m_out.Commit();
+        return m_error == 0 ? 0 : IDS_EXPORT_WRITE_ERROR;
     }
+    // The system's error of the failure (-1: it gave none).
+    int Error() const { return m_error; }
 
 private:
+    void Fail(long error)
+    {
+        m_failed = true;
+        m_error = error > 0 ? static_cast<int>(error) : -1;
+    }
+
     CReplacingFile m_out;
     bool m_failed = false;
+    int m_error = 0;
 };
 
 }  // namespace
@@ -177,9 +192,9 @@ private:
 unsigned SaveExportText(int format, const std::string& text, const CString& path)
 {
     CString file;
-    if (!ExportFilePath(format, path, file)) return IDS_EXPORT_CREATE_ERROR;
+    if (ExportFilePath(format, path, file) != 0) return IDS_EXPORT_CREATE_ERROR;
     CExportFile out(file);
-    if (!out.Open()) return IDS_EXPORT_CREATE_ERROR;
+    if (out.Open() != 0) return IDS_EXPORT_CREATE_ERROR;
     for (size_t at = 0; at < text.size(); at += kPieceBytes) {
         std::string piece = text.substr(at, kPieceBytes);
         out.Write(piece);
@@ -200,14 +215,29 @@ int CopyExportAttachments(int format, const CStringArray& files, const CString& 
     return copied;
 }
 
+std::vector<const CRecord*> AttachmentsNotInFolder(const std::vector<const CRecord*>& records, const CString& path)
+{
+    std::vector<const CRecord*> missing;
+    const CString files = JoinPath(path, "Files");
+    for (const CRecord* record : records) {
+        if (!record || record->GetAttachmentName().IsEmpty() || record->GetAttachmentKey().IsEmpty()) continue;
+        if (!FileExists(JoinPath(files, record->GetAttachmentFileName()))) missing.push_back(record);
+    }
+    return missing;
+}
+
 unsigned WriteExportFile(const CDatabaseObj& db, int format, const std::vector<const CRecord*>& records,
                          bool withAttachments, const CString& path, const BlowfishContext* cipher,
-                         const CString& attachmentsFolder)
+                         const CString& attachmentsFolder, ExportShortfall* shortfall)
 {
+    ExportShortfall ignored;
+    ExportShortfall& told = shortfall ? *shortfall : ignored;
     CString file;
-    if (!ExportFilePath(format, path, file)) return IDS_EXPORT_CREATE_ERROR;
+    told.systemError = ExportFilePath(format, path, file);
+    if (told.systemError != 0) return IDS_EXPORT_CREATE_ERROR;
     CExportFile out(file);
-    if (!out.Open()) return IDS_EXPORT_CREATE_ERROR;
+    told.systemError = out.Open();
+    if (told.systemError != 0) return IDS_EXPORT_CREATE_ERROR;
     CExportWriter writer(db, format, cipher);
     std::string text;
     text.reserve(kPieceBytes + kPieceBytes / 4);
@@ -221,6 +251,9 @@ unsigned WriteExportFile(const CDatabaseObj& db, int format, const std::vector<c
     }
     out.Write(text);
     const unsigned result = out.Commit();
+    told.systemError = out.Error();
     if (withAttachments) CopyExportAttachments(format, attachmentFiles, path, attachmentsFolder);
+    if (result == 0 && withAttachments && format == kFormatZkv4)
+        told.attachmentsLeftOut = AttachmentsNotInFolder(records, path);
     return result;
 }

@@ -62,9 +62,25 @@ unsigned SaveExportText(int format, const std::string& text, const CString& path
 // folder's "Files" (created when missing); files that are missing are
 // passed over. The number copied.
 int CopyExportAttachments(int format, const CStringArray& files, const CString& path, const CString& attachmentsFolder);
+// The records among these that name an attachment whose stored file is not
+// in the "Files" of the exchange folder at path.
+std::vector<const CRecord*> AttachmentsNotInFolder(const std::vector<const CRecord*>& records, const CString& path);
+
+// What an export leaves to be told besides its message id.
+struct ExportShortfall {
+    // The system's error code of a file or folder that could not be made or
+    // written (0 none; -1 a failure without one).
+    int systemError = 0;
+    // A folder export with attachments: the records whose attachment file
+    // is not in its "Files" (missing from the user's folder, or not copied).
+    std::vector<const CRecord*> attachmentsLeftOut;
+    // A backup: not every custom icon its records use is in its "Icons".
+    bool iconsLeftOut = false;
+};
 // The whole export of the records, written to the file as it is made (as
 // SaveExportText); attachments are copied afterwards whatever the result.
-// 0 on success, else the message id.
+// 0 on success, else the message id; shortfall (may be null) gets the
+// system's error of a failure and the attachments left out of a success.
 unsigned WriteExportFile(const CDatabaseObj& db, int format, const std::vector<const CRecord*>& records,
                          bool withAttachments, const CString& path, const BlowfishContext* cipher,
-                         const CString& attachmentsFolder);
+                         const CString& attachmentsFolder, ExportShortfall* shortfall = nullptr);

@@ -11,10 +11,12 @@
 #include "core/os/FileUtils.h"
 #include "core/os/PathUtils.h"
 #include "core/os/ShellFileOps.h"
+#include "core/os/SystemErrorText.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/store/AttachmentCrypter.h"
 #include "framework/DataExchange.h"
 #include "framework/ModalSeam.h"
+#include "framework/Question.h"
 #include "mainwindow/details/AttachmentFileName.h"
 
 BEGIN_MESSAGE_MAP(CAttachmentDownloadDlg, CDialog)
@@ -75,14 +77,14 @@ void CAttachmentDownloadDlg::OnDownload()
     if (!open && FileExists(target)) {
         CString question;
         question.Format(IDS_DOWNLOAD_REPLACE_ASK, (LPCSTR)name);
-        if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) return;
+        if (CQuestion(question).NoByDefault().Ask() != Answer::Yes) return;
     }
     CAttachmentCrypter crypter(m_record->GetAttachmentKey(), m_record->GetAttachmentFileName(), m_attachmentsFolder);
     const int result = crypter.DecryptToFile(target);
     if (result != 0) {
         CString text;
-        text.Format(IDS_DOWNLOAD_FAILED, (LPCSTR)target, result);
-        AfxMessageBox(text, MB_OK | MB_ICONERROR);
+        text.Format(IDS_DOWNLOAD_FAILED, (LPCSTR)target);
+        AfxMessageBox(WithSystemReason(text, result), MB_OK | MB_ICONERROR);
         return;
     }
     m_writtenPath = target;

@@ -11,10 +11,12 @@
 #include "core/items/Record.h"
 #include "core/items/RecordList.h"
 #include "core/os/PathUtils.h"
+#include "core/os/SystemErrorText.h"
 #include "core/store/AttachmentCrypter.h"
 #include "core/store/DatabaseObj.h"
 #include "framework/CommonDialogs.h"
 #include "framework/ModalSeam.h"
+#include "framework/Question.h"
 #include "mainwindow/dialogs/RecordEditorHost.h"
 
 long long CDetailViewDlg::FileSize(const CString& path)
@@ -52,8 +54,8 @@ bool CDetailViewDlg::StoreChosenAttachment(CRecord& record)
     SetDlgItemText(IDC_DV_ATTACHMENT_NAME, "");
     ShowAttachmentButton();
     CString text;
-    text.Format(IDS_ATTACHMENT_NOT_STORED, result);
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    text.LoadString(IDS_ATTACHMENT_NOT_STORED);
+    AfxMessageBox(WithSystemReason(text, result), MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
 
@@ -92,9 +94,10 @@ bool CDetailViewDlg::SaveRecord()
             m_record->SetAttachmentKey("");
             m_edits.attachmentName.Empty();
             m_edits.attachmentKey.Empty();
+            const int error = (int)::GetLastError();
             CString text;
-            text.Format(IDS_ATTACHMENT_NOT_STORED, (int)::GetLastError());
-            AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+            text.LoadString(IDS_ATTACHMENT_NOT_STORED);
+            AfxMessageBox(WithSystemReason(text, error), MB_OK | MB_ICONEXCLAMATION);
         }
     }
     records.Add(m_ownedRecord.release());
@@ -156,7 +159,7 @@ void CDetailViewDlg::OnDuplicate()
 void CDetailViewDlg::OnDeleteRecord()
 {
     if (m_addMode || !m_record) return;
-    if (AfxMessageBox(IDS_DELETE_ITEMS_ASK, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDNO) return;
+    if (CQuestion(IDS_DELETE_ITEMS_ASK).NoByDefault().Ask() != Answer::Yes) return;
     // The record open here, whatever the view has selected.
     m_host.DeleteRecord(m_record);
     m_record = nullptr;
@@ -168,7 +171,7 @@ void CDetailViewDlg::OnAttachment()
     CString shown;
     GetDlgItemText(IDC_DV_ATTACHMENT_NAME, shown);
     if (!shown.IsEmpty()) {
-        if (AfxMessageBox(IDS_DELETE_ATTACHMENT_ASK, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
+        if (CQuestion(IDS_DELETE_ATTACHMENT_ASK).Icon(MB_ICONEXCLAMATION).Ask() != Answer::Yes) return;
         m_attachmentSource.Empty();
         m_edits.attachmentName.Empty();
         SetDlgItemText(IDC_DV_ATTACHMENT_NAME, "");
@@ -185,9 +188,7 @@ void CDetailViewDlg::OnAttachment()
     }
     const CString key = NewAttachmentKeyText();
     if (key.IsEmpty()) {
-        CString text;
-        text.Format(IDS_ATTACHMENT_NOT_STORED, -1);
-        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(IDS_ATTACHMENT_NOT_STORED, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     m_edits.attachmentKey = key;

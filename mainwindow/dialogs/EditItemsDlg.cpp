@@ -15,6 +15,7 @@
 #include "core/users/UserItem.h"
 #include "framework/DataExchange.h"
 #include "framework/ModalSeam.h"
+#include "framework/Question.h"
 #include "mainwindow/dialogs/DefineItemDlgs.h"
 #include "mainwindow/dialogs/ItemEditorHost.h"
 
@@ -150,7 +151,7 @@ void CEditItemsDlg::OnDelete()
 {
     CBaseItem* item = Selected();
     if (!item) return;
-    if (AfxMessageBox(IDS_DELETE_TYPE_ASK, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDNO) return;
+    if (CQuestion(IDS_DELETE_TYPE_ASK).NoByDefault().Ask() != Answer::Yes) return;
     const CString name = item->GetName();
     const int32_t id = item->GetId();
     const int index = m_listBox.GetCurSel();

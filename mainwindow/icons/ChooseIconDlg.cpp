@@ -9,6 +9,7 @@
 #include "framework/DC.h"
 #include "framework/DataExchange.h"
 #include "framework/ModalSeam.h"
+#include "framework/Question.h"
 #include "mainwindow/icons/ExternalIcons.h"
 
 namespace {
@@ -220,12 +221,14 @@ void CChooseIconDlg::OnDeleteIcon()
 {
     const int id = m_model.GetSelectedIconId();
     if (!m_model.CanDeleteSelected() || id < kFirstAddedIconNumber) return;
-    const int answer = AfxMessageBox(
-        "To delete an icon, you would need to exit Zorvikan Desktop.\nOnce Zorvikan closes, drag the selected icon to "
-        "the Recycle\nBin, and it will be deleted from Zorvikan desktop.\n\nAre you sure you want to exit and proceed "
-        "to delete?",
-        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
-    if (answer != IDYES) return;
+    const Answer answer =
+        CQuestion(
+            "To delete an icon, you would need to exit Zorvikan Desktop.\nOnce Zorvikan closes, drag the selected "
+            "icon to the Recycle\nBin, and it will be deleted from Zorvikan desktop.\n\nAre you sure you want to "
+            "exit and proceed to delete?")
+            .NoByDefault()
+            .Ask();
+    if (answer != Answer::Yes) return;
     m_host.ShowFileInExplorer(JoinPath(m_host.GetIconsFolder(), CString(IconFileName(id).c_str())));
     // The program closes the ordinary way, once this dialog and those under
     // it are gone: nothing is cut off half-saved and temporary files go.

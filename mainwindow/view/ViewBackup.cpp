@@ -15,7 +15,9 @@
 #include "core/prefs/AppPrefs.h"
 #include "framework/CommonDialogs.h"
 #include "framework/ModalSeam.h"
+#include "framework/Question.h"
 #include "mainwindow/MainWindowIds.h"
+#include "mainwindow/view/NothingToExport.h"
 
 namespace {
 
@@ -46,6 +48,7 @@ void CZorvikanDesktopView::OnBackup()
 {
     IBackupService* service = GetBackupService();
     if (!service) return;
+    if (TellNothingToBackUp(RecordsInScope(0).size())) return;
     CUserItem* user = CurrentUser();
     if (user && (CAppPrefMgr::GetInstance()->GetPrefs()->GetBackupRestoreHint(user) & 0xFFFF) != 0 &&
         !service->ShowTip(this, user, kTipBackup))
@@ -59,11 +62,11 @@ void CZorvikanDesktopView::OnBackup()
     if (RunModal(passwordDialog) != IDOK) return;
     const BlowfishKeyPtr cipher =
         passwordDialog.m_strPassword.IsEmpty() ? nullptr : MakeBlowfishKey(passwordDialog.m_strPassword);
-    const unsigned failure = service->WriteBackup(m_database, user, path, cipher.get());
-    if (failure != 0)
-        AfxMessageBox(service->MessageText(failure), MB_OK | MB_ICONEXCLAMATION);
-    else
+    const ExportOutcome outcome = service->WriteBackup(m_database, user, path, cipher.get());
+    if (outcome.problem.IsEmpty())
         AfxMessageBox(IDS_BACKUP_DONE, MB_OK);
+    else
+        AfxMessageBox(outcome.problem, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CZorvikanDesktopView::OnRestoreZkvFolder()
@@ -99,12 +102,12 @@ void CZorvikanDesktopView::RestoreFromFile(const CString& path)
 {
     IBackupService* service = GetBackupService();
     if (!service) return;
-    if (AfxMessageBox(IDS_RESTORE_CONFIRM, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) return;
+    if (CQuestion(IDS_RESTORE_CONFIRM).Icon(MB_ICONEXCLAMATION).NoByDefault().Ask() != Answer::Yes) return;
     CUserItem* user = CurrentUser();
     // A file that lost lines replaces the database only when the user agrees
     // to what it still holds.
     auto askLeftOut = [](const CString& question) {
-        return AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+        return CQuestion(question).Icon(MB_ICONEXCLAMATION).NoByDefault().Ask() == Answer::Yes;
     };
     IBackupService::RestoreOutcome outcome = service->Restore(
         m_database, user, path, [this](const std::string& text) { return AskRestorePassword(text); }, askLeftOut);

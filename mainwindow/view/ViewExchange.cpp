@@ -26,9 +26,11 @@
 #include "core/store/MasterPwdMgr.h"
 #include "framework/CommonDialogs.h"
 #include "framework/ModalSeam.h"
+#include "framework/Question.h"
 #include "mainwindow/models/RecordColumns.h"
 #include "mainwindow/models/RecordFilter.h"
 #include "mainwindow/records/ViewRecordChangeSteps.h"
+#include "mainwindow/view/NothingToExport.h"
 #include "toolkit/progress/BusyProgress.h"
 
 namespace {
@@ -91,7 +93,7 @@ void CZorvikanDesktopView::ImportFileAsk(const CString& path, BOOL ask)
     if (ask) {
         CString text;
         text.Format(IDS_IMPORT_FILE_ASK, (LPCSTR)GetFileNameOfPath(path));
-        if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+        if (CQuestion(text).Ask() != Answer::Yes) return;
     }
     std::vector<CRecord*> imported;
     CString leftOut;
@@ -289,13 +291,13 @@ void CZorvikanDesktopView::OnImportDatabase() { ImportWithDialog(kFormatDatabase
 
 void CZorvikanDesktopView::OnImportEWallet()
 {
-    if (AfxMessageBox(kEWalletFirst, MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2) != IDYES) return;
+    if (CQuestion(kEWalletFirst).Icon(MB_ICONINFORMATION).NoByDefault().Ask() != Answer::Yes) return;
     ImportWithDialog(kFormatEWallet, IDS_IMPORT_FILTER_TEXT);
 }
 
 void CZorvikanDesktopView::OnImport1Password()
 {
-    if (AfxMessageBox(k1PasswordFirst, MB_YESNO | MB_ICONINFORMATION | MB_DEFBUTTON2) != IDYES) return;
+    if (CQuestion(k1PasswordFirst).Icon(MB_ICONINFORMATION).NoByDefault().Ask() != Answer::Yes) return;
     ImportWithDialog(kFormat1Password, IDS_IMPORT_FILTER_TEXT);
 }
 
@@ -348,6 +350,8 @@ void CZorvikanDesktopView::ExportWithDialog(int format, UINT filterId)
         chosen = service->AskExportScope(this, format, hasAttachment, choice);
     }
     if (!chosen) return;
+    const std::vector<const CRecord*> records = RecordsInScope(choice.scope);
+    if (TellNothingToExport(choice.scope, records.size())) return;
     const bool withAttachments = choice.withAttachments && choice.hasAttachments;
     if (format == kFormatZkvFolder && !withAttachments) format = kFormatZkv3;
 
@@ -372,14 +376,16 @@ void CZorvikanDesktopView::ExportWithDialog(int format, UINT filterId)
         if (RunModal(password) != IDOK) return;
         if (!password.m_strPassword.IsEmpty()) cipher = MakeBlowfishKey(password.m_strPassword);
     }
-    const unsigned failure = service->WriteExport(m_database, format, RecordsInScope(choice.scope), withAttachments,
-                                                  target, cipher.get(), AttachmentsFolderOf(user));
+    const ExportOutcome outcome = service->WriteExport(m_database, format, records, withAttachments, target,
+                                                       cipher.get(), AttachmentsFolderOf(user));
     cipher.reset();
-    AfxMessageBox(service->MessageText(failure != 0 ? failure : 600),
-                  failure != 0 ? MB_OK | MB_ICONEXCLAMATION : MB_OK);
-    if (failure != 0) return;
+    if (outcome.problem.IsEmpty())
+        AfxMessageBox(service->MessageText(600), MB_OK);
+    else
+        AfxMessageBox(outcome.problem, MB_OK | MB_ICONEXCLAMATION);
+    if (!outcome.written) return;
 
-    if (AfxMessageBox(kMailQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (CQuestion(kMailQuestion).Ask() != Answer::Yes) return;
     if (format != kFormatZkvFolder) {
         service->SendFileByMail(m_hWnd, target, kMailSubject);
         return;

@@ -17,10 +17,12 @@
 #include "core/items/TypeItem.h"
 #include "core/os/ChangeNotify.h"
 #include "core/os/PathUtils.h"
+#include "core/os/SystemErrorText.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/store/AttachmentCrypter.h"
 #include "framework/CommonDialogs.h"
 #include "framework/ModalSeam.h"
+#include "framework/Question.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/dialogs/CustomRecordDlg.h"
 #include "mainwindow/dialogs/DetailViewDlg.h"
@@ -94,11 +96,8 @@ void PlaceAttachments(CDetailViewDlg& dlg, CDatabaseObj& database, CUserItem* us
 
 CString CZorvikanDesktopView::SaveFailedText(int result) const
 {
-    CString text;
-    if (result != 0 && !m_database.IsReadOnly())
-        text.Format("The database could not be saved (error %d). The change is kept only until the program ends.",
-                    result);
-    return text;
+    if (result == 0 || m_database.IsReadOnly()) return CString();
+    return WithSystemReason("The database could not be saved. The change is kept only until the program ends.", result);
 }
 
 int CZorvikanDesktopView::CommitRecordChange(const CRecordChangeSequence& change)
@@ -236,7 +235,7 @@ void CZorvikanDesktopView::OnUpdateDeleteItem(CCmdUI* pCmdUI)
 void CZorvikanDesktopView::OnDeleteItem()
 {
     if (GetSelectedRecords().empty()) return;
-    if (AfxMessageBox(IDS_DELETE_ITEMS_ASK, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDNO) return;
+    if (CQuestion(IDS_DELETE_ITEMS_ASK).NoByDefault().Ask() != Answer::Yes) return;
     DeleteSelectedRecords();
     ShowDetails(nullptr);
 }
@@ -364,7 +363,7 @@ void CZorvikanDesktopView::OnAttachment()
     if (!record) return;
     const CString date = ModificationDateText(static_cast<int64_t>(std::time(nullptr)));
     if (record->HasAttachment()) {
-        if (AfxMessageBox(IDS_DELETE_ATTACHMENT_ASK, MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
+        if (CQuestion(IDS_DELETE_ATTACHMENT_ASK).Icon(MB_ICONEXCLAMATION).Ask() != Answer::Yes) return;
         record->DeleteAttachmentFile(m_database.GetFilePath());
         record->SetAttachmentChanged(1);
         record->SetField(9, date);
@@ -384,8 +383,8 @@ void CZorvikanDesktopView::OnAttachment()
         if (result != 0) {
             // Nothing changes: the record never names a file that is not stored.
             CString text;
-            text.Format(IDS_ATTACHMENT_NOT_STORED, result);
-            AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+            text.LoadString(IDS_ATTACHMENT_NOT_STORED);
+            AfxMessageBox(WithSystemReason(text, result), MB_OK | MB_ICONEXCLAMATION);
             return;
         }
         record->SetAttachmentName(GetFileNameOfPath(path));

@@ -16,6 +16,7 @@
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
 #include "framework/ModalSeam.h"
+#include "framework/Question.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/dialogs/ShowColumnsDlg.h"
 #include "mainwindow/models/RecordColumns.h"
@@ -216,8 +217,8 @@ void CZorvikanDesktopView::OnColumnChooser()
     const INT_PTR answer = RunModal(dialog);
     if (answer != IDOK) return;
     if (IsSameUniqueKey(m_viewState.typeFilter, KEY_ALL) &&
-        AfxMessageBox("Do you want the current column settings to be applied to all views?",
-                      MB_YESNO | MB_DEFBUTTON2) == IDYES)
+        CQuestion("Do you want the current column settings to be applied to all views?").NoByDefault().Ask() ==
+            Answer::Yes)
         m_database.SetColumnsForAllTypes(m_listColumns);  // reaches the file with its next save
     SaveListColumns();
     LoadListColumns(true);

@@ -7,6 +7,7 @@
 #include "app/res/Resource.h"
 #include "app/services/ZorvikanDesktopApp.h"
 #include "framework/ModalSeam.h"
+#include "framework/Question.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/search/RecentSearchMenu.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
@@ -122,7 +123,7 @@ void CZorvikanDesktopView::OnRecentSearch(UINT nID)
 void CZorvikanDesktopView::OnClearSearchHistory()
 {
     if (m_recentSearches.GetSize() == 0) return;
-    if (AfxMessageBox(kClearHistoryAsk, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    if (CQuestion(kClearHistoryAsk).Ask() != Answer::Yes) return;
     m_recentSearches.RemoveAll();
     if (CZorvikanDesktopApp* app = App()) app->ClearRecentSearches(true);
     CEditWithButton* box = SearchBox();

@@ -20,7 +20,9 @@
 #include "core/os/ShellFileOps.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "framework/ModalSeam.h"
+#include "framework/Question.h"
 #include "mainwindow/MainWindowIds.h"
+#include "mainwindow/view/NothingToExport.h"
 
 namespace {
 
@@ -54,6 +56,8 @@ void CZorvikanDesktopView::OnEmailItems()
             this, kFormatZkvFolder, [this](int scope) { return HasAttachmentInScope(scope); }, choice);
     }
     if (!chosen) return;
+    const std::vector<const CRecord*> records = RecordsInScope(choice.scope);
+    if (TellNothingToExport(choice.scope, records.size())) return;
     const bool withAttachments = choice.withAttachments && choice.hasAttachments;
     const int format = withAttachments ? kFormatZkvFolder : kFormatZkv3;
 
@@ -71,13 +75,12 @@ void CZorvikanDesktopView::OnEmailItems()
     if (PathExists(target)) DeletePathSilently(target, m_hWnd);
     CUserItem* user = CurrentUser();
     const CString attachments = user ? CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user) : CString();
-    const unsigned failure = service->WriteExport(m_database, format, RecordsInScope(choice.scope), withAttachments,
-                                                  target, cipher.get(), attachments);
+    const ExportOutcome outcome =
+        service->WriteExport(m_database, format, records, withAttachments, target, cipher.get(), attachments);
     cipher.reset();
-    if (failure != 0) {
-        AfxMessageBox(service->MessageText(failure), MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
+    // What the mail would lack is said before it goes.
+    if (!outcome.problem.IsEmpty()) AfxMessageBox(outcome.problem, MB_OK | MB_ICONEXCLAMATION);
+    if (!outcome.written) return;
     CString sent = target;
     if (format == kFormatZkvFolder) {
         // Never hand the mail program a missing or half-written archive.
@@ -153,12 +156,12 @@ void CZorvikanDesktopView::RegisterBrowserPluginAndAsk(bool install)
         AfxMessageBox(install ? IDS_PLUGIN_REGISTER_FAILED : IDS_PLUGIN_UNREGISTER_FAILED, MB_OK);
         return;
     }
-    const UINT question = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
     if (IsInternetExplorerRunning()) {
-        if (AfxMessageBox(install ? IDS_PLUGIN_REGISTERED_RESTART : IDS_PLUGIN_UNREGISTERED_RESTART, question) == IDYES)
-            RestartInternetExplorer();
-    } else if (AfxMessageBox(install ? IDS_PLUGIN_REGISTERED_RUN : IDS_PLUGIN_UNREGISTERED_RUN, question) == IDYES) {
-        StartInternetExplorer();
+        const UINT question = install ? IDS_PLUGIN_REGISTERED_RESTART : IDS_PLUGIN_UNREGISTERED_RESTART;
+        if (CQuestion(question).NoByDefault().Ask() == Answer::Yes) RestartInternetExplorer();
+    } else {
+        const UINT question = install ? IDS_PLUGIN_REGISTERED_RUN : IDS_PLUGIN_UNREGISTERED_RUN;
+        if (CQuestion(question).NoByDefault().Ask() == Answer::Yes) StartInternetExplorer();
     }
 }
 

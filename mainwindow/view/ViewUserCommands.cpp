@@ -26,6 +26,7 @@
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/os/FileUtils.h"
+#include "core/os/SystemErrorText.h"
 #include "core/store/DatabaseFolder.h"
 #include "core/store/MasterPwdMgr.h"
 #include "core/users/Platform.h"
@@ -283,9 +284,9 @@ void CZorvikanDesktopView::OnSetPassword()
     // old key and the old file stay, and the user is told.
     const int result = GetMasterPwdMgr()->StoreNewPassword(password, m_database);
     if (result != 0) {
-        CString text;
-        text.Format("The new password could not be stored (error %d). The database keeps its old password.", result);
-        AfxMessageBox(text, MB_OK | MB_ICONERROR);
+        AfxMessageBox(
+            WithSystemReason("The new password could not be stored. The database keeps its old password.", result),
+            MB_OK | MB_ICONERROR);
         return;
     }
     m_pluginLink.SignalUserChange();

@@ -221,30 +221,33 @@ TEST_F(DesktopDataTest, ALockedDatabaseLoadsEmptyWithinTheWait)
 {
     CDesktopData data;
     WriteDatabase(DatabasePath(data), nullptr);
-    zvtest::ScopedReplace wait(&SetDatabaseMutexWaitMs, 200u);
-    HANDLE held = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    std::thread holder([&] {
-        // Other test programs load and save under this process-wide name at
-        // the same time: wait to own it rather than assume creation did.
-        HANDLE mutex = CreateMutexA(nullptr, FALSE, "ZorvikanDatabaseMutex");
-        WaitForSingleObject(mutex, 10000);
-        SetEvent(held);
-        WaitForSingleObject(release, 10000);
-        ReleaseMutex(mutex);
-        CloseHandle(mutex);
-    });
-    WaitForSingleObject(held, 10000);
-    EXPECT_TRUE(data.ReloadDatabase());
-    EXPECT_NE(0, data.Database().LastLoadResult());
     CObList list;
-    data.CollectWebLogins(list, "");
-    EXPECT_TRUE(list.IsEmpty());
-    SetEvent(release);
-    holder.join();
-    CloseHandle(held);
-    CloseHandle(release);
-
+    {
+        zvtest::ScopedReplace wait(&SetDatabaseMutexWaitMs, 200u);
+        HANDLE held = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        std::thread holder([&] {
+            // Other test programs load and save under this process-wide name at
+            // the same time: wait to own it rather than assume creation did.
+            HANDLE mutex = CreateMutexA(nullptr, FALSE, "ZorvikanDatabaseMutex");
+            WaitForSingleObject(mutex, 10000);
+            SetEvent(held);
+            WaitForSingleObject(release, 10000);
+            ReleaseMutex(mutex);
+            CloseHandle(mutex);
+        });
+        WaitForSingleObject(held, 10000);
+        EXPECT_TRUE(data.ReloadDatabase());
+        EXPECT_NE(0, data.Database().LastLoadResult());
+        data.CollectWebLogins(list, "");
+        EXPECT_TRUE(list.IsEmpty());
+        SetEvent(release);
+        holder.join();
+        CloseHandle(held);
+        CloseHandle(release);
+    }
+    // With the ordinary wait again: another test program (one holds the name
+    // for 1.5 s) may own the name past the short wait above.
     ASSERT_TRUE(data.ReloadDatabase());
     data.CollectWebLogins(list, "");
     EXPECT_EQ(3, list.GetCount());

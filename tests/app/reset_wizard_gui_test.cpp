@@ -223,18 +223,27 @@ TEST_F(ResetWizard, ArchivingTheCurrentUserEndsOnTheResultPage)
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 
+// No, Esc and the close button of the question all stay on the first page
+// with nothing erased.
 TEST_F(ResetWizard, EraseAsksFirstAndNoStaysOnTheFirstPage)
 {
     struct Case {
         int users;
         const char* word;
-    } cases[] = {{IDC_RESET_CURRENT_USER, "this"}, {IDC_RESET_ALL_USERS, "these"}};
+        zvtest::ScriptedModal::Refusal how;
+    } cases[] = {{IDC_RESET_CURRENT_USER, "this", zvtest::ScriptedModal::Refusal::ClickNo},
+                 {IDC_RESET_ALL_USERS, "these", zvtest::ScriptedModal::Refusal::ClickNo},
+                 {IDC_RESET_CURRENT_USER, "this", zvtest::ScriptedModal::Refusal::Escape},
+                 {IDC_RESET_ALL_USERS, "these", zvtest::ScriptedModal::Refusal::Escape},
+                 {IDC_RESET_CURRENT_USER, "this", zvtest::ScriptedModal::Refusal::Close},
+                 {IDC_RESET_ALL_USERS, "these", zvtest::ScriptedModal::Refusal::Close}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(zvtest::ScriptedModal::NameOf(c.how));
         auto reset = MakeReset(ann);
         ResetDBWizard::CResetDBWizard wizard("", nullptr, 0, *reset, "Ann");
         wizard.SetWizardMode();
         zvtest::ScriptedModal modal;
-        modal.AnswerMessageBox(IDNO);
+        modal.RefuseMessageBox(c.how);
         std::string warning;
         int pageAfter = -1;
         modal.OnModal([&](CWnd& sheet) {

@@ -256,20 +256,24 @@ TEST_F(UserDialogs, DeleteAsksThenRemovesTheUserWithFolderAndSection)
 {
     const fs::path folder = UserFolder(bob);
     const std::string section = bob->GetSectionName().GetString();
-    {
+    // No, Esc and the close button keep the user, its folder and its section.
+    for (auto how : zvtest::ScriptedModal::kRefusals) {
         zvtest::ScriptedModal modal;
-        modal.AnswerMessageBox(IDNO);
+        modal.RefuseMessageBox(how);
         modal.OnModal([&](CWnd& wnd) {
             Select(wnd, 0);
             zvtest::ScriptedModal::PressButton(wnd, IDC_USERS_DELETE);
             Done(wnd);
         });
+        const auto before = zvtest::FolderContents(m_root.Path());
         CEditUsersDlg dlg(m_users, me, nullptr);
         EXPECT_EQ(dlg.DoModal(), IDOK);
         EXPECT_EQ(modal.MessageTexts(),
                   std::vector<std::string>{"Are you really sure you want to delete the selected item?"});
-        EXPECT_EQ(m_users.GetCount(), 3);
+        EXPECT_EQ(m_users.GetCount(), 3) << zvtest::ScriptedModal::NameOf(how);
         EXPECT_TRUE(fs::exists(folder));
+        EXPECT_EQ(zvtest::FilesChangedSince(before, m_root.Path()), std::vector<std::string>{})
+            << zvtest::ScriptedModal::NameOf(how);
     }
     zvtest::ScriptedModal modal;
     modal.AnswerMessageBox(IDYES);

@@ -84,20 +84,24 @@ TEST_F(Installers, WaitingKeepsHandlingMessages)
     EXPECT_GT(g_ticks, 0) << "the thread's messages were handled while the installer ran";
 }
 
+// No, Esc and the close button start nothing.
 TEST_F(Installers, AnsweringNoStartsNothing)
 {
     CAppPrefMgr env(Str(m_dir.Path()));
     fs::path installer = Installer(m_dir, "never.exe");
-    m_modal.AnswerMessageBox(IDNO);
-    m_modal.AnswerMessageBox(IDNO);
-    EXPECT_EQ(env.OfferBonjourInstall(nullptr, Str(installer)), 0);
-    EXPECT_EQ(env.OfferWebUpdateInstall(nullptr, Str(installer)), 0);
-    EXPECT_FALSE(Ran(installer));
-    ASSERT_EQ(m_modal.MessageBoxes().size(), 2u);
-    EXPECT_EQ(m_modal.MessageBoxes()[0].text, kBonjourQuestion);
-    EXPECT_EQ(m_modal.MessageBoxes()[0].type, UINT(MB_YESNO | MB_ICONSTOP));
-    EXPECT_EQ(m_modal.MessageBoxes()[1].text, kWebUpdateQuestion);
-    EXPECT_TRUE(m_modal.FileDialogTitles().empty());
+    for (auto how : zvtest::ScriptedModal::kRefusals) {
+        zvtest::ScriptedModal modal;
+        modal.RefuseMessageBox(how);
+        modal.RefuseMessageBox(how);
+        EXPECT_EQ(env.OfferBonjourInstall(nullptr, Str(installer)), 0);
+        EXPECT_EQ(env.OfferWebUpdateInstall(nullptr, Str(installer)), 0);
+        EXPECT_FALSE(Ran(installer)) << zvtest::ScriptedModal::NameOf(how);
+        ASSERT_EQ(modal.MessageBoxes().size(), 2u);
+        EXPECT_EQ(modal.MessageBoxes()[0].text, kBonjourQuestion);
+        EXPECT_EQ(modal.MessageBoxes()[0].type, UINT(MB_YESNO | MB_ICONSTOP));
+        EXPECT_EQ(modal.MessageBoxes()[1].text, kWebUpdateQuestion);
+        EXPECT_TRUE(modal.FileDialogTitles().empty());
+    }
 }
 
 TEST_F(Installers, YesRunsTheGivenInstaller)

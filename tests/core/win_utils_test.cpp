@@ -13,6 +13,7 @@
 #include "core/winui/TextFitting.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/ScriptedModal.h"
 #include "tests/support/TestText.h"
 
 namespace fs = std::filesystem;
@@ -127,47 +128,45 @@ TEST(TextFitting, EllipsisCutsWhereMeasuringEachShorterPartCuts)
     DeleteDC(dc);
 }
 
-struct ScriptedAsk {
-    static std::vector<std::string> asked;
-    static int answer;
-    static int Ask(HWND, const char* text, UINT)
-    {
-        asked.push_back(text);
-        return answer;
-    }
-};
-std::vector<std::string> ScriptedAsk::asked;
-int ScriptedAsk::answer = IDNO;
-
+// The create step asks, and creates the folder only on Yes: No, Esc and
+// the close button leave the disk as it was.
 TEST(BrowseForFolderCreateStep, AsksThenCreatesOrRefuses)
 {
     zvtest::ScratchDir dir;
-    ScriptedAsk::asked.clear();
-    ScriptedAsk::answer = IDYES;
-    EXPECT_EQ(OnBrowseValidateFailed(nullptr, P(dir.Path()), "newone", ScriptedAsk::Ask), 1);
-    ASSERT_EQ(ScriptedAsk::asked.size(), 1u);
-    EXPECT_EQ(ScriptedAsk::asked[0], "Create directory \"" + std::string(P(dir / "newone")) + "\"?");
-    EXPECT_TRUE(fs::is_directory(dir / "newone"));
-
-    ScriptedAsk::asked.clear();
-    ScriptedAsk::answer = IDNO;
-    EXPECT_EQ(OnBrowseValidateFailed(nullptr, P(dir.Path()), "declined", ScriptedAsk::Ask), 1);
-    EXPECT_EQ(ScriptedAsk::asked.size(), 1u);
-    EXPECT_FALSE(fs::exists(dir / "declined"));
+    {
+        zvtest::ScriptedModal modal;
+        modal.AnswerMessageBox(IDYES);
+        EXPECT_EQ(OnBrowseValidateFailed(nullptr, P(dir.Path()), "newone"), 1);
+        EXPECT_EQ(modal.MessageTexts(),
+                  std::vector<std::string>{"Create directory \"" + std::string(P(dir / "newone")) + "\"?"});
+        EXPECT_EQ(modal.MessageBoxes()[0].type & MB_TYPEMASK, (UINT)MB_YESNO);
+        EXPECT_TRUE(fs::is_directory(dir / "newone"));
+    }
+    for (auto how : zvtest::ScriptedModal::kRefusals) {
+        zvtest::ScriptedModal modal;
+        modal.RefuseMessageBox(how);
+        EXPECT_EQ(OnBrowseValidateFailed(nullptr, P(dir.Path()), "declined"), 1);
+        EXPECT_EQ(modal.MessageBoxes().size(), 1u);
+        EXPECT_FALSE(fs::exists(dir / "declined")) << zvtest::ScriptedModal::NameOf(how);
+    }
 
     // A typed name that exists as a path of its own is refused at once.
     const fs::path file = dir.WriteFile("taken.txt", "x");
-    ScriptedAsk::asked.clear();
-    EXPECT_EQ(OnBrowseValidateFailed(nullptr, P(dir.Path()), P(file), ScriptedAsk::Ask), 1);
-    ASSERT_EQ(ScriptedAsk::asked.size(), 1u);
-    EXPECT_EQ(ScriptedAsk::asked[0], "Can't create directory. A file with that name already exists.");
+    {
+        zvtest::ScriptedModal modal;
+        modal.AnswerMessageBox(IDOK);
+        EXPECT_EQ(OnBrowseValidateFailed(nullptr, P(dir.Path()), P(file)), 1);
+        EXPECT_EQ(modal.MessageTexts(),
+                  std::vector<std::string>{"Can't create directory. A file with that name already exists."});
+    }
 
     // Creation below a missing folder fails with its own message.
-    ScriptedAsk::asked.clear();
-    ScriptedAsk::answer = IDYES;
-    EXPECT_EQ(OnBrowseValidateFailed(nullptr, P(dir / "no" / "such"), "x", ScriptedAsk::Ask), 1);
-    ASSERT_EQ(ScriptedAsk::asked.size(), 2u);
-    EXPECT_EQ(ScriptedAsk::asked[1], "Can't create directory.");
+    zvtest::ScriptedModal modal;
+    modal.AnswerMessageBox(IDYES);
+    modal.AnswerMessageBox(IDOK);
+    EXPECT_EQ(OnBrowseValidateFailed(nullptr, P(dir / "no" / "such"), "x"), 1);
+    ASSERT_EQ(modal.MessageTexts().size(), 2u);
+    EXPECT_EQ(modal.MessageTexts()[1], "Can't create directory.");
 }
 
 // Texts stored without their terminating zero end at their own length, not

@@ -226,18 +226,13 @@ TEST(MessageBoxSeamTest, RecordsTheTextAndReturnsTheScriptedAnswer)
     EXPECT_EQ(script.PendingAnswers(), 0u);
 }
 
-TEST(MessageBoxSeamTest, UnscriptedBoxesGetTheCautiousAnswer)
+// Ended as by Esc, which is what the system's box gives when nobody picks
+// a button: never a No that nobody clicked.
+TEST(MessageBoxSeamTest, UnscriptedBoxesAreEndedAsByEsc)
 {
     ScriptedModal script;
-    const struct {
-        UINT type;
-        int answer;
-    } cases[] = {{MB_OK, IDOK},
-                 {MB_YESNO, IDNO},
-                 {MB_YESNOCANCEL, IDCANCEL},
-                 {MB_OKCANCEL, IDCANCEL},
-                 {MB_RETRYCANCEL, IDCANCEL}};
-    for (const auto& c : cases) EXPECT_EQ(AfxMessageBox("Question", c.type), c.answer) << c.type;
+    for (UINT type : {MB_OK, MB_YESNO, MB_YESNOCANCEL, MB_OKCANCEL, MB_RETRYCANCEL})
+        EXPECT_EQ(AfxMessageBox("Question", type), IDCANCEL) << type;
     EXPECT_EQ(script.Unanswered().size(), 5u);
 }
 
@@ -259,7 +254,7 @@ TEST(UnscriptedModalTest, UnderTheTestRunnerNothingModalWaits)
     // No ScriptedModal here: the runner's setting, which names this
     // program, makes the default seam refuse instead of showing windows.
     ASSERT_GT(::GetEnvironmentVariableA("ZV_TEST_NO_MODAL", nullptr, 0), 0u) << "run through ctest";
-    EXPECT_EQ(AfxMessageBox("Nobody answers this", MB_YESNO), IDNO);
+    EXPECT_EQ(AfxMessageBox("Nobody answers this", MB_YESNO), IDCANCEL);
     CTestDlg dlg;
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }

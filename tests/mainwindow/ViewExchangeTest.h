@@ -1,7 +1,8 @@
 #pragma once
 // The fixture of the main view's import and export tests, on a scratch data
-// root: the view's database saves counted, the exchange service installed,
-// the confirmation's texts noted. Windows build only.
+// root: the view's database saves counted, the exchange service installed
+// with the mail it is handed noted, the confirmation's texts noted. Windows
+// build only.
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
@@ -22,6 +23,7 @@
 #include "exchange/dialogs/ExchangeService.h"
 #include "mainwindow/MainWindowIds.h"
 #include "tests/support/AppWindowTest.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/TestText.h"
 #include "toolkit/ToolkitIds.h"
@@ -164,6 +166,24 @@ protected:
             zvtest::ScriptedModal::PressButton(wnd, IDOK);
         });
     }
+    // The sample cards imported, the first naming an attachment whose stored
+    // file is missing (so that a folder export keeps its format).
+    void OpenWithCardsOneAttached()
+    {
+        Open();
+        m_view->ImportFileAsk(Copy("v3_plain.zkv", "cards.zkv").c_str(), FALSE);
+        CRecord* record = static_cast<CRecord*>(m_view->GetDatabase().GetRecords().GetHead());
+        record->SetAttachmentName("scan.png");
+        record->SetAttachmentKey("0011223344556677");
+    }
+    // The folder export's tip, its scope (all records) and the folder in the
+    // scratch root.
+    void StartFolderExport(zvtest::ScriptedModal& modal, const char* folder)
+    {
+        modal.OnModal([](CWnd& wnd) { zvtest::ScriptedModal::PressButton(wnd, IDC_TIP_BUTTON); });
+        ChooseScope(modal, IDC_EXPORT_ALL);
+        modal.AnswerFolder(ScratchPath(folder).c_str());
+    }
     static void SetExportPassword(zvtest::ScriptedModal& modal, const char* password)
     {
         modal.OnModal([password](CWnd& wnd) {
@@ -201,7 +221,17 @@ protected:
         box.ReplaceSel(text);
     }
 
-    CExchangeService m_service;
+    // The program's service, with the mail handed over noted instead.
+    class CRecordingService : public CExchangeService {
+    public:
+        unsigned long SendFileByMail(HWND, const CString& path, const CString&) override
+        {
+            mailed.push_back(path.Std());
+            return 0;
+        }
+        std::vector<std::string> mailed;
+    };
+    CRecordingService m_service;
     IExchangeService* m_previousService = nullptr;
     BeforeReplaceHook m_previousHook = nullptr;
     std::string m_confirmationTitle, m_confirmationText, m_noCaption;
@@ -209,3 +239,6 @@ protected:
     bool m_yesVisible = true;
     bool m_textFits = false;
 };
+
+// The system's words (under Wine) for its error 112, a full disk.
+const char kDiskFullText[] = "Disk full.";

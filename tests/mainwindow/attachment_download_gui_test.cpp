@@ -81,20 +81,51 @@ TEST_F(AttachmentDownload, ANameWithFolderPartsIsWrittenOnlyIntoTheChosenFolder)
 TEST_F(AttachmentDownload, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo)
 {
     m_dir.WriteFile("out/ZorvikanDatabase.zdb", "keep me");
-    m_modal.AnswerFolder(zvtest::WinPath(m_dir / "out"));
-    m_modal.AnswerMessageBox(IDNO);
-    RecordingDownloadDlg refused;
-    Run(refused, 1);
-    EXPECT_EQ("keep me", zvtest::ReadFileBytes(m_dir / "out" / "ZorvikanDatabase.zdb"));
-    EXPECT_TRUE(refused.launched.empty());
-    ASSERT_EQ(1u, m_modal.MessageBoxes().size());
-    EXPECT_NE(std::string::npos, m_modal.MessageBoxes()[0].text.find("\"ZorvikanDatabase.zdb\""));
+    // No, Esc and the close button keep the file there.
+    for (auto how : ScriptedModal::kRefusals) {
+        ScriptedModal modal;
+        modal.AnswerFolder(zvtest::WinPath(m_dir / "out"));
+        modal.RefuseMessageBox(how);
+        modal.OnModal([](CWnd& wnd) {
+            ::CheckRadioButton(wnd.m_hWnd, IDC_DOWNLOAD_OPEN, IDC_DOWNLOAD_EXPLORE, IDC_DOWNLOAD_EXPLORE);
+            ScriptedModal::PressButton(wnd, IDOK);
+        });
+        RecordingDownloadDlg refused;
+        refused.SetRecord(&m_record);
+        refused.SetAttachmentsFolder(Files());
+        refused.DoModal();
+        EXPECT_EQ("keep me", zvtest::ReadFileBytes(m_dir / "out" / "ZorvikanDatabase.zdb"))
+            << ScriptedModal::NameOf(how);
+        EXPECT_TRUE(refused.launched.empty());
+        ASSERT_EQ(1u, modal.MessageBoxes().size());
+        EXPECT_NE(std::string::npos, modal.MessageBoxes()[0].text.find("\"ZorvikanDatabase.zdb\""));
+    }
 
     m_modal.AnswerFolder(zvtest::WinPath(m_dir / "out"));
     m_modal.AnswerMessageBox(IDYES);
     RecordingDownloadDlg agreed;
     Run(agreed, 1);
     EXPECT_EQ(0u, zvtest::ReadFileBytes(m_dir / "out" / "ZorvikanDatabase.zdb").find("attached bytes!!"));
+}
+
+// A file that cannot be written is said with the system's words for why,
+// not an error number, and the file there stays.
+TEST_F(AttachmentDownload, AFailedWriteSaysWhyInWords)
+{
+    const fs::path held = m_dir.WriteFile("out/ZorvikanDatabase.zdb", "held open");
+    const HANDLE file = ::CreateFileA(held.string().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    m_modal.AnswerFolder(zvtest::WinPath(m_dir / "out"));
+    m_modal.AnswerMessageBox(IDYES);
+    m_modal.AnswerMessageBox(IDOK);
+    RecordingDownloadDlg dlg;
+    Run(dlg, 1);
+    ::CloseHandle(file);
+    ASSERT_EQ(2u, m_modal.MessageBoxes().size());
+    EXPECT_EQ("The attachment could not be written to \"" + zvtest::WinPath(held).Std() + "\".\r\n\r\nAccess denied.",
+              m_modal.MessageBoxes()[1].text);
+    EXPECT_EQ("held open", zvtest::ReadFileBytes(held));
+    EXPECT_TRUE(dlg.launched.empty());
 }
 
 TEST_F(AttachmentDownload, ACancelledFolderChoiceWritesNothing)

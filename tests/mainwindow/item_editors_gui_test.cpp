@@ -21,6 +21,7 @@
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/dialogs/DetailViewDlg.h"
 #include "tests/support/AppWindowTest.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/ScriptedModal.h"
 #include "toolkit/ToolkitIds.h"
 
@@ -164,6 +165,45 @@ TEST_F(ItemEditors, RecordsFollowTheirTypesLabelsMasksAndDeletion)
     ASSERT_NE(nullptr, kept);
     EXPECT_FALSE(kept->IsDeleted());
     EXPECT_TRUE(IsNullUniqueKey(kept->GetTypeKey()));
+}
+
+// Edit Types > Delete and Edit Categories > Delete ask first; No, Esc and
+// the close button keep the type or category, its records and the file.
+TEST_F(ItemEditors, DeleteInTheEditorsDeletesNothingUnlessAnsweredYes)
+{
+    AddTwoRecords();
+    const auto before = zvtest::FolderContents(m_root.Path());
+    const struct {
+        UINT command;
+        const char* name;
+    } editors[] = {{ID_EDIT_TYPES, "Bank Accts"}, {ID_EDIT_CATEGORIES, "Business"}};
+    for (const auto& editor : editors) {
+        for (auto how : ScriptedModal::kRefusals) {
+            const std::string road = std::string(editor.name) + ", " + ScriptedModal::NameOf(how);
+            ScriptedModal modal;
+            modal.RefuseMessageBox(how);
+            int listed = -1;
+            modal.OnModal([&](CWnd& dlg) {
+                SelectEntry(dlg, editor.name);
+                ScriptedModal::PressButton(dlg, IDC_ITEMS_DELETE);
+                listed = (int)::SendDlgItemMessageA(dlg.m_hWnd, IDC_ITEMS_LIST, LB_FINDSTRINGEXACT, (WPARAM)-1,
+                                                    (LPARAM)editor.name);
+                ScriptedModal::PressButton(dlg, IDOK);
+            });
+            ::SendMessageA(m_hFrame, WM_COMMAND, editor.command, 0);
+            EXPECT_EQ(modal.MessageBoxes().size(), 1u) << road;
+            EXPECT_GE(listed, 0) << road;
+            const CBaseItem* item = editor.command == ID_EDIT_TYPES ? Db().GetTypes().FindByName(editor.name)
+                                                                    : Db().GetCategories().FindByName(editor.name);
+            ASSERT_NE(nullptr, item) << road;
+            EXPECT_FALSE(item->IsDeleted()) << road;
+            const CRecord* current = static_cast<const CRecord*>(Db().GetRecords().FindById(500));
+            EXPECT_EQ(0, std::memcmp(Db().GetTypes().FindByName("Bank Accts")->GetKey(), current->GetTypeKey(),
+                                     kUniqueKeySize))
+                << road;
+            EXPECT_EQ(zvtest::FilesChangedSince(before, m_root.Path()), std::vector<std::string>{}) << road;
+        }
+    }
 }
 
 TEST_F(ItemEditors, CategoriesMayShareANameButNotBeUnfiled)

@@ -18,6 +18,7 @@
 #include "exchange/backup/ExchangeBackupService.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
+#include "tests/mainwindow/ExchangeNameSteps.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/ScriptedModal.h"
@@ -52,14 +53,6 @@ protected:
         return fields;
     }
     void Command(UINT id) { ::SendMessageA(m_view->m_hWnd, WM_COMMAND, id, 0); }
-    // Types the backup's name into the file-name dialog and presses OK.
-    static void TypeName(zvtest::ScriptedModal& modal, const char* name)
-    {
-        modal.OnModal([name](CWnd& dialog) {
-            ::SetDlgItemTextA(dialog.m_hWnd, IDC_FILE_NAME, name);
-            zvtest::ScriptedModal::PressButton(dialog, IDOK);
-        });
-    }
     // File > Backup through the tip, into "out" as "Mine", without a
     // password; its message answered.
     void BackupIntoOutMine(zvtest::ScriptedModal& modal)
@@ -67,7 +60,7 @@ protected:
         fs::create_directories(m_root / "out");
         modal.OnModal([](CWnd& tip) { zvtest::ScriptedModal::PressButton(tip, IDC_TIP_BUTTON); });
         modal.AnswerFolder((m_root / "out").string().c_str());
-        TypeName(modal, "Mine");
+        modal.OnModal(TypeExchangeName("Mine"));
         modal.OnModal([](CWnd& dialog) { zvtest::ScriptedModal::PressButton(dialog, IDOK); });  // no password
         modal.AnswerMessageBox(IDOK);
         Command(ID_BACKUP);
@@ -89,7 +82,7 @@ protected:
             db.ImportRecord(values, 0, CStringArray(), CString(), 24, nullptr);
         }
         const fs::path folder = m_root / (std::string(name) + ".zkv");
-        EXPECT_EQ(0u, m_service.WriteBackup(db, nullptr, zvtest::WinPath(folder), nullptr));
+        EXPECT_TRUE(m_service.WriteBackup(db, nullptr, zvtest::WinPath(folder), nullptr).problem.IsEmpty());
         return folder / folder.filename();
     }
 
@@ -132,11 +125,82 @@ TEST_F(ViewBackup, ABackupWhoseAttachmentCouldNotBeCopiedSaysSo)
     zvtest::ScriptedModal modal;
     BackupIntoOutMine(modal);
     ::CloseHandle(held);
-    EXPECT_EQ(std::vector<std::string>{"The records were backed up, but not every attachment file could be copied into "
-                                       "the backup's \"Files\" folder. Make sure you have enough disk space and that "
-                                       "no other program holds the attachment files open."},
+    EXPECT_EQ(std::vector<std::string>{"The records were backed up, but these attachments are not in the backup: "
+                                       "their files are missing from the attachments folder or could not be copied "
+                                       "into the backup's \"Files\" folder.\r\nscan.pdf (record \"with file\")"},
               modal.MessageTexts());
     EXPECT_TRUE(modal.Unanswered().empty());
+}
+
+// An attachment whose stored file was already gone is not in the backup
+// either: said by name, never "The backup was successful.".
+TEST_F(ViewBackup, ABackupSaysWhichAttachmentFilesWereMissing)
+{
+    OpenWindow();
+    AddRecord("plain");
+    for (const char* first : {"lost one", "lost two"}) {
+        CStringArray values;
+        values.Add("Kind");
+        values.Add(first);
+        CRecord* with = m_view->GetDatabase().ImportRecord(values, 0, CStringArray(), CString(), 24, nullptr);
+        with->SetAttachmentName(CString(first) + ".pdf");
+        with->SetAttachmentKey("K3Y");
+    }
+    ASSERT_EQ(0, m_view->GetDatabase().Save());
+    zvtest::ScriptedModal modal;
+    BackupIntoOutMine(modal);
+    EXPECT_EQ(std::vector<std::string>{"The records were backed up, but these attachments are not in the backup: "
+                                       "their files are missing from the attachments folder or could not be copied "
+                                       "into the backup's \"Files\" folder.\r\nlost one.pdf (record \"lost one\")"
+                                       "\r\nlost two.pdf (record \"lost two\")"},
+              modal.MessageTexts());
+    EXPECT_EQ(unsigned(MB_OK | MB_ICONEXCLAMATION), modal.MessageBoxes()[0].type);
+    // The records are all there.
+    const std::string text = zvtest::ReadFileBytes(m_root / "out" / "Mine.zkv" / "Mine.zkv");
+    for (const char* first : {"plain", "lost one", "lost two"}) EXPECT_NE(std::string::npos, text.find(first));
+}
+
+// A database without records is not backed up: said, and nothing asked or
+// written.
+TEST_F(ViewBackup, ABackupOfNoRecordsSaysSoAndWritesNothing)
+{
+    OpenWindow();
+    const auto before = zvtest::FolderContents(m_root.Path());
+    zvtest::ScriptedModal modal;
+    modal.AnswerMessageBox(IDOK);
+    Command(ID_BACKUP);
+    EXPECT_EQ(std::vector<std::string>{"The database holds no records, so there is nothing to back up."},
+              modal.MessageTexts());
+    EXPECT_TRUE(modal.FolderTitles().empty());
+    EXPECT_EQ(zvtest::FilesChangedSince(before, m_root.Path()), std::vector<std::string>{});
+    EXPECT_TRUE(modal.Unanswered().empty());
+}
+
+// A backup name that exists asks before the old backup goes: No, Esc and
+// the close button leave it whole and the name dialog open.
+TEST_F(ViewBackup, AnExistingBackupIsReplacedOnlyAfterYes)
+{
+    OpenWindow();
+    AddRecord("kept");
+    m_root.WriteFile("out/Mine.zkv/Mine.zkv", "the older backup");
+    m_root.WriteFile("out/Mine.zkv/Files/1.zfa", "its attachment");
+    const auto before = zvtest::FolderContents(m_root / "out");
+    for (auto how : zvtest::ScriptedModal::kRefusals) {
+        zvtest::ScriptedModal modal;
+        modal.OnModal([](CWnd& tip) { zvtest::ScriptedModal::PressButton(tip, IDC_TIP_BUTTON); });
+        modal.AnswerFolder((m_root / "out").string().c_str());
+        bool stillOpen = false;
+        modal.OnModal(TypeExchangeNameThenCancel("Mine", stillOpen));
+        modal.RefuseMessageBox(how);
+        Command(ID_BACKUP);
+        const char* road = zvtest::ScriptedModal::NameOf(how);
+        EXPECT_EQ(std::vector<std::string>{"Filename already exists. Do you want to replace it? "},
+                  modal.MessageTexts())
+            << road;
+        EXPECT_TRUE(stillOpen) << road;
+        EXPECT_EQ(zvtest::FilesChangedSince(before, m_root / "out"), std::vector<std::string>{}) << road;
+        EXPECT_TRUE(modal.Unanswered().empty()) << road;
+    }
 }
 
 TEST_F(ViewBackup, ABackupWhoseIconCouldNotBeCopiedSaysSo)
@@ -250,7 +314,7 @@ TEST_F(ViewBackup, BackupStopsAtEachCancel)
     Command(ID_BACKUP);
     modal.OnModal(pass);
     modal.AnswerFolder(m_root.Path().string().c_str());
-    TypeName(modal, "Mine");
+    modal.OnModal(TypeExchangeName("Mine"));
     modal.OnModal(cancel);  // the password
     Command(ID_BACKUP);
     EXPECT_TRUE(modal.MessageBoxes().empty());
@@ -264,20 +328,37 @@ TEST_F(ViewBackup, RestoreReplacesTheRecordsOnlyAfterYes)
     OpenWindow();
     AddRecord("before");
     const fs::path two = BackupOf({"first", "second"}, "two");
+    const auto before = zvtest::FolderContents(m_root.Path());
+    // No, Esc and the close button, from a file and from a folder: the
+    // database, its file and the attachments stay.
+    for (auto how : zvtest::ScriptedModal::kRefusals) {
+        for (bool folder : {false, true}) {
+            const std::string road = std::string(zvtest::ScriptedModal::NameOf(how)) + (folder ? ", folder" : ", file");
+            zvtest::ScriptedModal modal;
+            if (folder) {
+                modal.OnModal([](CWnd& tip) { zvtest::ScriptedModal::PressButton(tip, IDC_TIP_BUTTON); });
+                modal.AnswerFolder(two.parent_path().string().c_str());
+            } else {
+                modal.AnswerFileName(two.string().c_str());
+            }
+            modal.RefuseMessageBox(how);
+            Command(folder ? ID_RESTORE_ZKV_FOLDER : ID_RESTORE_ZKV_FILE);
+            EXPECT_EQ(std::vector<std::string>{"before"}, FirstFields()) << road;
+            ASSERT_EQ(1u, modal.MessageBoxes().size()) << road;
+            EXPECT_EQ(0u, modal.MessageBoxes()[0].text.find("This operation will destroy the current contents"));
+            EXPECT_EQ(zvtest::FilesChangedSince(before, m_root.Path()), std::vector<std::string>{}) << road;
+            if (!folder) {
+                EXPECT_EQ(std::vector<std::string>{"Restore Database"}, modal.FileDialogTitles());
+            }
+        }
+    }
     zvtest::ScriptedModal modal;
-    modal.AnswerFileName(two.string().c_str());
-    modal.AnswerMessageBox(IDNO);
-    Command(ID_RESTORE_ZKV_FILE);
-    EXPECT_EQ(std::vector<std::string>{"before"}, FirstFields());
-    ASSERT_EQ(1u, modal.MessageBoxes().size());
-    EXPECT_EQ(0u, modal.MessageBoxes()[0].text.find("This operation will destroy the current contents"));
-    EXPECT_EQ(std::vector<std::string>{"Restore Database"}, modal.FileDialogTitles());
 
     modal.AnswerFileName(two.string().c_str());
     modal.AnswerMessageBox(IDYES);
     Command(ID_RESTORE_ZKV_FILE);
     EXPECT_EQ((std::vector<std::string>{"first", "second"}), FirstFields());
-    EXPECT_EQ(2u, modal.MessageBoxes().size());
+    EXPECT_EQ(1u, modal.MessageBoxes().size());
     // Saved: the file holds the restored records.
     CDatabaseObj saved;
     ASSERT_EQ(0, saved.Load(m_view->GetDatabase().GetFilePath()));
@@ -301,15 +382,22 @@ TEST_F(ViewBackup, ARestoreFromABackupWithAStrayQuoteReplacesNothingUnlessTheUse
                                  "1 line(s) were damaged or cut short and were not imported: line(s) 9.\r\n\r\n"
                                  "Replace the current contents of the database with these records anyway?";
 
+    const auto before = zvtest::FolderContents(m_root.Path());
+    for (auto how : zvtest::ScriptedModal::kRefusals) {
+        zvtest::ScriptedModal modal;
+        modal.AnswerFileName(path.string().c_str());
+        modal.AnswerMessageBox(IDYES);
+        modal.RefuseMessageBox(how);
+        Command(ID_RESTORE_ZKV_FILE);
+        EXPECT_EQ((std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g"}), FirstFields())
+            << zvtest::ScriptedModal::NameOf(how);
+        ASSERT_EQ(2u, modal.MessageBoxes().size());
+        EXPECT_EQ(question, modal.MessageBoxes()[1].text);
+        EXPECT_EQ(unsigned(MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2), modal.MessageBoxes()[1].type);
+        EXPECT_EQ(zvtest::FilesChangedSince(before, m_root.Path()), std::vector<std::string>{})
+            << zvtest::ScriptedModal::NameOf(how);
+    }
     zvtest::ScriptedModal modal;
-    modal.AnswerFileName(path.string().c_str());
-    modal.AnswerMessageBox(IDYES);
-    modal.AnswerMessageBox(IDNO);
-    Command(ID_RESTORE_ZKV_FILE);
-    EXPECT_EQ((std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g"}), FirstFields());
-    ASSERT_EQ(2u, modal.MessageBoxes().size());
-    EXPECT_EQ(question, modal.MessageBoxes()[1].text);
-    EXPECT_EQ(unsigned(MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2), modal.MessageBoxes()[1].type);
 
     modal.AnswerFileName(path.string().c_str());
     modal.AnswerMessageBox(IDYES);
@@ -318,7 +406,7 @@ TEST_F(ViewBackup, ARestoreFromABackupWithAStrayQuoteReplacesNothingUnlessTheUse
     std::vector<std::string> expected(thirteen.begin(), thirteen.end());
     expected.erase(expected.begin() + 5);
     EXPECT_EQ(expected, FirstFields());
-    EXPECT_EQ(4u, modal.MessageBoxes().size());
+    EXPECT_EQ(2u, modal.MessageBoxes().size());
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 

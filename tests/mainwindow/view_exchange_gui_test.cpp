@@ -1,8 +1,7 @@
-// The main view's import and export commands over the exchange layer, on a
-// scratch data root: files chosen in the menu's dialogs, dropped on the view
-// or named on the command line end up in the database, saved once per
-// import; protected files ask for their password; exports go through their
-// scripted dialogs and read back.
+// The main view's import commands over the exchange layer, on a scratch
+// data root: files chosen in the menu's dialogs, dropped on the view or named
+// on the command line end up in the database, saved once per import;
+// protected files ask for their password.
 #include "tests/mainwindow/ViewExchangeTest.h"
 
 CZorvikanDesktopApp theApp(RUNTIME_CLASS(CZorvikanDesktopView));
@@ -131,7 +130,8 @@ TEST_F(ViewExchange, AnImportWhoseSaveFailsSaysSo)
     ExpectConfirmation(modal);
     ::SendMessageA(m_hFrame, WM_COMMAND, ID_IMPORT_ZKV, 0);
     const std::string failed =
-        "cards.zkv:\r\nThe database could not be saved (error 112). The change is kept only until the program ends.";
+        "cards.zkv:\r\nThe database could not be saved. The change is kept only until the program ends.\r\n\r\n" +
+        std::string(kDiskFullText);
     EXPECT_EQ(std::vector<std::string>{"3 item(s) were imported.\r\n" + failed}, modal.MessageTexts());
     EXPECT_EQ("3 item(s) were imported.\r\n" + failed, m_confirmationText);
     EXPECT_EQ(6, LiveRecords());
@@ -273,17 +273,46 @@ TEST_F(ViewExchange, ACommandLineFileIsImportedAfterYesWithoutConfirmation)
     Open();
     const std::string path = Copy("export_text.csv", "from line.csv");
     zvtest::ScriptedModal modal;
-    modal.AnswerMessageBox(IDNO);
+    // No, Esc and the close button import nothing.
+    for (auto how : zvtest::ScriptedModal::kRefusals) {
+        modal.RefuseMessageBox(how);
+        m_view->ImportFileAsk(path.c_str(), TRUE);
+        EXPECT_EQ(0, LiveRecords()) << zvtest::ScriptedModal::NameOf(how);
+        EXPECT_EQ(0, g_databaseSaves) << zvtest::ScriptedModal::NameOf(how);
+    }
     modal.AnswerMessageBox(IDYES);
     m_view->ImportFileAsk(path.c_str(), TRUE);
-    EXPECT_EQ(0, LiveRecords());
-    m_view->ImportFileAsk(path.c_str(), TRUE);
     EXPECT_EQ(3, LiveRecords());
-    EXPECT_EQ((std::vector<std::string>{"Do you want to import the file from line.csv?",
-                                        "Do you want to import the file from line.csv?"}),
-              modal.MessageTexts());
+    EXPECT_EQ(std::vector<std::string>(4, "Do you want to import the file from line.csv?"), modal.MessageTexts());
     EXPECT_EQ(1, g_databaseSaves);
     EXPECT_TRUE(modal.Unanswered().empty());
+}
+
+// The eWallet and 1Password imports first explain what the file needs and
+// ask whether to go on: No, Esc and the close button ask for no file and
+// import nothing.
+TEST_F(ViewExchange, TheOtherProgramsImportsGoOnOnlyOnYes)
+{
+    Open();
+    const auto before = zvtest::FolderContents(m_root.Path());
+    for (UINT command : {ID_IMPORT_EWALLET, ID_IMPORT_1PASSWORD}) {
+        for (auto how : zvtest::ScriptedModal::kRefusals) {
+            zvtest::ScriptedModal modal;
+            modal.RefuseMessageBox(how);
+            ::SendMessageA(m_hFrame, WM_COMMAND, command, 0);
+            const std::string road = std::to_string(command) + ", " + zvtest::ScriptedModal::NameOf(how);
+            ASSERT_EQ(1u, modal.MessageBoxes().size()) << road;
+            EXPECT_NE(std::string::npos, modal.MessageBoxes()[0].text.find("import?")) << road;
+            EXPECT_TRUE(modal.FileDialogTitles().empty()) << road;
+            EXPECT_EQ(0, LiveRecords()) << road;
+            EXPECT_EQ(zvtest::FilesChangedSince(before, m_root.Path()), std::vector<std::string>{}) << road;
+        }
+        zvtest::ScriptedModal modal;
+        modal.AnswerMessageBox(IDYES);
+        modal.AnswerFileName(nullptr);
+        ::SendMessageA(m_hFrame, WM_COMMAND, command, 0);
+        EXPECT_EQ(std::vector<std::string>{"Import File"}, modal.FileDialogTitles());
+    }
 }
 
 TEST_F(ViewExchange, AProtectedFileAsksForItsPasswordUntilItFits)
@@ -338,140 +367,6 @@ TEST_F(ViewExchange, AClosedMainWindowCancelsTheImportPasswordThenCloses)
     EXPECT_EQ(0, saved.Load(database));
     EXPECT_EQ(0, (int)saved.GetRecords().GetCount());
     EXPECT_TRUE(modal.Unanswered().empty());
-}
-
-TEST_F(ViewExchange, ExportedTextAndProtectedZkvFilesReadBack)
-{
-    Open();
-    m_view->ImportFileAsk(Copy("v3_plain.zkv", "cards.zkv").c_str(), FALSE);
-    ASSERT_EQ(3, LiveRecords());
-
-    const std::string csv = ScratchPath("out.csv");
-    const std::string zkv = ScratchPath("out.zkv");
-    zvtest::ScriptedModal modal;
-    ChooseScope(modal, IDC_EXPORT_ALL);
-    modal.AnswerFileName(csv.c_str());
-    modal.AnswerMessageBox(IDOK);
-    modal.AnswerMessageBox(IDNO);
-    ::SendMessageA(m_hFrame, WM_COMMAND, ID_EXPORT_CSV, 0);
-    ChooseScope(modal, IDC_EXPORT_ALL);
-    modal.AnswerFileName(zkv.c_str());
-    SetExportPassword(modal, "pw12");
-    modal.AnswerMessageBox(IDOK);
-    modal.AnswerMessageBox(IDNO);
-    ::SendMessageA(m_hFrame, WM_COMMAND, ID_EXPORT_ZKV4, 0);
-    EXPECT_EQ((std::vector<std::string>{
-                  "The file export process was completed successfully.", "Do you also want to email this File?",
-                  "The file export process was completed successfully.", "Do you also want to email this File?"}),
-              modal.MessageTexts());
-    EXPECT_EQ((std::vector<std::string>{"Export File", "Export File"}), modal.FileDialogTitles());
-    EXPECT_EQ((std::vector<bool>{false, false}), modal.FileDialogsOpen());
-    EXPECT_EQ(0u, zvtest::ReadFileBytes(m_root.Path() / "out.csv").find("Zorvikan Export File"));
-    EXPECT_EQ(0u, zvtest::ReadFileBytes(m_root.Path() / "out.zkv").find("Zorvikan Zkv File -v3.0\r\nT"));
-
-    m_view->ImportFileAsk(csv.c_str(), FALSE);
-    EXPECT_EQ(6, LiveRecords());
-    TypePassword(modal, "pw12");
-    m_view->ImportFileAsk(zkv.c_str(), FALSE);
-    EXPECT_EQ(9, LiveRecords());
-    EXPECT_TRUE(modal.Unanswered().empty());
-}
-
-TEST_F(ViewExchange, AFolderExportWithoutAttachmentsInScopeBecomesAFileExportAfterTheTip)
-{
-    Open();
-    m_view->ImportFileAsk(Copy("v3_plain.zkv", "cards.zkv").c_str(), FALSE);
-    const std::string target = ScratchPath("plain.zkv");
-    zvtest::ScriptedModal modal;
-    std::string tipTitle;
-    modal.OnModal([&tipTitle](CWnd& wnd) {
-        tipTitle = WindowText(wnd.m_hWnd);
-        zvtest::ScriptedModal::PressButton(wnd, IDC_TIP_BUTTON);
-    });
-    ChooseScope(modal, IDC_EXPORT_SELECTED);
-    modal.AnswerFileName(target.c_str());
-    SetExportPassword(modal, "");
-    modal.AnswerMessageBox(IDOK);
-    modal.AnswerMessageBox(IDNO);
-    ::SendMessageA(m_hFrame, WM_COMMAND, ID_EXPORT_ZKV, 0);
-    EXPECT_EQ("Zorvikan Export tip", tipTitle);
-    EXPECT_TRUE(modal.FolderTitles().empty());
-    EXPECT_EQ(std::vector<bool>{false}, modal.FileDialogsOpen());
-    EXPECT_EQ(0u, zvtest::ReadFileBytes(m_root.Path() / "plain.zkv").find("Zorvikan Zkv File -v3.0\r\nF"));
-    EXPECT_TRUE(modal.Unanswered().empty());
-}
-
-TEST_F(ViewExchange, CancellingTheExportScopeWritesNothing)
-{
-    Open();
-    zvtest::ScriptedModal modal;
-    modal.OnModal([](CWnd& wnd) { zvtest::ScriptedModal::PressButton(wnd, IDCANCEL); });
-    ::SendMessageA(m_hFrame, WM_COMMAND, ID_EXPORT_CSV, 0);
-    EXPECT_TRUE(modal.FileDialogTitles().empty());
-    EXPECT_TRUE(modal.MessageBoxes().empty());
-}
-
-TEST_F(ViewExchange, AFolderExportNameStaysInsideTheChosenFolder)
-{
-    Open();
-    m_view->ImportFileAsk(Copy("v3_plain.zkv", "cards.zkv").c_str(), FALSE);
-    CRecord* record = static_cast<CRecord*>(m_view->GetDatabase().GetRecords().GetHead());
-    record->SetAttachmentName("scan.png");
-    record->SetAttachmentKey("0011223344556677");
-    m_root.WriteFile("victim.zkv/keep.txt", "kept");
-    std::filesystem::create_directories(m_root.Path() / "out");
-    zvtest::ScriptedModal modal;
-    modal.OnModal([](CWnd& wnd) { zvtest::ScriptedModal::PressButton(wnd, IDC_TIP_BUTTON); });
-    ChooseScope(modal, IDC_EXPORT_ALL);
-    modal.AnswerFolder(ScratchPath("out").c_str());
-    modal.OnModal([](CWnd& wnd) {
-        ::SetDlgItemTextA(wnd.m_hWnd, IDC_FILE_NAME, "..\\victim");
-        zvtest::ScriptedModal::PressButton(wnd, IDOK);
-    });
-    modal.AnswerMessageBox(IDYES);  // were the existing folder offered for replacing
-    SetExportPassword(modal, "");
-    modal.AnswerMessageBox(IDOK);
-    ::SendMessageA(m_hFrame, WM_COMMAND, ID_EXPORT_ZKV, 0);
-    EXPECT_EQ("kept", zvtest::ReadFileBytes(m_root.Path() / "victim.zkv" / "keep.txt"));
-    EXPECT_TRUE(std::filesystem::is_directory(m_root.Path() / "out" / ".._victim.zkv"));
-    EXPECT_EQ((std::vector<std::string>{"The file export process was completed successfully.",
-                                        "Do you also want to email this File?"}),
-              modal.MessageTexts());
-}
-
-TEST_F(ViewExchange, ExportingTheCurrentViewWritesWhatEachModeShowsInItsOrder)
-{
-    Open();
-    m_view->ImportFileAsk(Copy("v3_plain.zkv", "cards.zkv").c_str(), FALSE);
-    ASSERT_EQ(3, LiveRecords());
-    using Names = std::vector<std::string>;
-
-    // The list: the search box's result, then the rows as sorted.
-    TypeSearch("Loose");
-    EXPECT_EQ(Names{"Loose note"}, ExportShown("search.csv"));
-    TypeSearch("");
-    HDITEMA hd{};
-    NMHEADERA nm{};
-    nm.hdr.hwndFrom = m_view->GetRecordList().GetHeaderCtrl()->m_hWnd;
-    nm.hdr.idFrom = (UINT_PTR)::GetDlgCtrlID(nm.hdr.hwndFrom);
-    nm.hdr.code = HDN_ITEMCLICKA;
-    nm.iItem = 3;  // field 1, sorted ascending: now descending
-    nm.pitem = &hd;
-    ::SendMessageA(m_view->m_hWnd, WM_NOTIFY, nm.hdr.idFrom, (LPARAM)&nm);
-    EXPECT_EQ((Names{"Loose note", "Bob", "Alice Smith"}), ExportShown("sorted.csv"));
-
-    // The tree: type node by type node, under the search.
-    ::SendMessageA(m_view->m_hWnd, WM_COMMAND, ID_VIEW_TREE, 0);
-    TypeSearch("Bo");
-    EXPECT_EQ((Names{"Bob"}), ExportShown("tree.csv"));
-    TypeSearch("");
-    EXPECT_EQ((Names{"Alice Smith", "Bob", "Loose note"}), ExportShown("tree-all.csv"));
-    // The panel: every type row's records, whichever row is chosen.
-    ::SendMessageA(m_view->m_hWnd, WM_COMMAND, ID_VIEW_PANEL, 0);
-    TypeSearch("Smith");
-    EXPECT_EQ((Names{"Alice Smith"}), ExportShown("panel.csv"));
-    TypeSearch("");
-    EXPECT_EQ((Names{"Alice Smith", "Bob", "Loose note"}), ExportShown("panel-all.csv"));
 }
 
 }  // namespace

@@ -384,9 +384,11 @@ TEST_F(ViewIcons, DeleteIconExplainsThenShowsTheFileAndAsksForTheExit)
     OpenWindow();
     RecordingHost host(*m_view);
     zvtest::ScriptedModal modal;
-    modal.AnswerMessageBox(IDNO);
+    for (auto how : zvtest::ScriptedModal::kRefusals) modal.RefuseMessageBox(how);
     modal.AnswerMessageBox(IDYES);
     bool builtInEnabled = true;
+    std::vector<size_t> shownAfterRefusals;
+    std::vector<int> exitsAfterRefusals;
     modal.OnModal([&](CWnd& wnd) {
         auto& dlg = static_cast<CChooseIconDlg&>(wnd);
         builtInEnabled = ::IsWindowEnabled(::GetDlgItem(wnd.m_hWnd, IDC_DELETE_ICON)) != FALSE;
@@ -394,14 +396,21 @@ TEST_F(ViewIcons, DeleteIconExplainsThenShowsTheFileAndAsksForTheExit)
         dlg.SelectIconId(999);
         zvtest::ScriptedModal::PressButton(wnd, IDC_DELETE_ICON);
         dlg.SelectIconId(1000);
-        zvtest::ScriptedModal::PressButton(wnd, IDC_DELETE_ICON);  // No
+        // No, Esc and the close button: nothing shown, no exit, still open.
+        for (int i = 0; i < 3; ++i) {
+            zvtest::ScriptedModal::PressButton(wnd, IDC_DELETE_ICON);
+            shownAfterRefusals.push_back(host.shown.size());
+            exitsAfterRefusals.push_back(wnd.ContinueModal() ? host.exits : -1);
+        }
         zvtest::ScriptedModal::PressButton(wnd, IDC_DELETE_ICON);  // Yes
     });
     CChooseIconDlg dlg(host, m_view);
     dlg.SelectIconId(12);
     EXPECT_EQ(IDCANCEL, dlg.DoModal());
     EXPECT_FALSE(builtInEnabled);
-    ASSERT_EQ(2u, modal.MessageBoxes().size());
+    EXPECT_EQ((std::vector<size_t>{0, 0, 0}), shownAfterRefusals);
+    EXPECT_EQ((std::vector<int>{0, 0, 0}), exitsAfterRefusals);
+    ASSERT_EQ(4u, modal.MessageBoxes().size());
     EXPECT_NE(std::string::npos, modal.MessageBoxes()[0].text.find("you would need to exit Zorvikan Desktop"));
     EXPECT_EQ((UINT)(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), modal.MessageBoxes()[0].type);
     ASSERT_EQ(1u, host.shown.size());

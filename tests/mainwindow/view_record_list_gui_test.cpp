@@ -728,7 +728,7 @@ TEST_F(RecordList, APasteTellsTheLinesItLeftOutAndASaveThatFailed)
     EXPECT_EQ(Db().GetRecords().GetCount(), 2);
     ASSERT_EQ(modal.MessageTexts().size(), 2u);
     EXPECT_EQ(modal.MessageTexts()[1],
-              "The database could not be saved (error 112). The change is kept only until the program ends.");
+              "The database could not be saved. The change is kept only until the program ends.\r\n\r\nDisk full.");
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 

@@ -416,13 +416,18 @@ TEST_F(ViewSearch, ClearingTheHistoryAsksFirstAndEmptiesTheBox)
     Search("alpha");
     Search("bank");
     EXPECT_EQ((Texts{"Inbox", "Loose", "Zeta bank"}), ListRecords());
-    modal.AnswerMessageBox(IDNO);
-    Command(ID_CLEAR_SEARCH_HISTORY);
-    ASSERT_EQ(1u, modal.MessageBoxes().size());
-    EXPECT_EQ("Are you really sure you want to delete recent search history?", modal.MessageBoxes()[0].text);
-    EXPECT_EQ((UINT)(MB_YESNO | MB_ICONQUESTION), modal.MessageBoxes()[0].type & (MB_TYPEMASK | MB_ICONMASK));
-    EXPECT_EQ((Texts{"alpha", "bank"}), StoredHistory());
-    EXPECT_EQ("bank", BoxText());
+    // No, Esc and the close button keep the history, stored and shown.
+    size_t asked = 0;
+    for (auto how : zvtest::ScriptedModal::kRefusals) {
+        modal.RefuseMessageBox(how);
+        Command(ID_CLEAR_SEARCH_HISTORY);
+        ASSERT_EQ(++asked, modal.MessageBoxes().size());
+        EXPECT_EQ("Are you really sure you want to delete recent search history?", modal.MessageBoxes().back().text);
+        EXPECT_EQ((UINT)(MB_YESNO | MB_ICONQUESTION), modal.MessageBoxes().back().type & (MB_TYPEMASK | MB_ICONMASK));
+        EXPECT_EQ((Texts{"alpha", "bank"}), StoredHistory()) << zvtest::ScriptedModal::NameOf(how);
+        EXPECT_EQ(2, m_view->GetRecentSearches().GetSize()) << zvtest::ScriptedModal::NameOf(how);
+        EXPECT_EQ("bank", BoxText());
+    }
 
     modal.AnswerMessageBox(IDYES);
     Command(ID_CLEAR_SEARCH_HISTORY);

@@ -443,9 +443,9 @@ TEST_F(ViewTools, ThePluginCommandsReportFailureOrOfferInternetExplorer)
     Command(ID_UNINSTALL_BROWSER_PLUGIN);
     fs::remove(ProgramFolder() / "refuse");
     const bool running = IsInternetExplorerRunning() != 0;
-    modal.AnswerMessageBox(IDNO);
+    modal.EscapeMessageBox();
     Command(ID_INSTALL_BROWSER_PLUGIN);
-    modal.AnswerMessageBox(IDNO);
+    modal.CloseMessageBox();
     Command(ID_UNINSTALL_BROWSER_PLUGIN);
     const std::vector<std::string> expected = {
         "Internet Explorer plug-in registration failed.", "Internet Explorer plug-in unregistration failed.",
@@ -453,11 +453,11 @@ TEST_F(ViewTools, ThePluginCommandsReportFailureOrOfferInternetExplorer)
                 : "Internet Explorer plug-in registration successful.\nDo you want to run Internet Explorer?",
         running ? "Internet Explorer plug-in unregistration successful.\nDo you want to restart Internet Explorer?"
                 : "Internet Explorer plug-in unregistration successful.\nDo you want to run  Internet Explorer?"};
-    EXPECT_EQ(expected, modal.MessageTexts());
-    ASSERT_EQ(4u, modal.MessageBoxes().size());
+    ASSERT_EQ(expected, modal.MessageTexts());
     EXPECT_EQ((UINT)(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), modal.MessageBoxes()[3].type);
     EXPECT_TRUE(fs::exists(ProgramFolder() / "registered"));
     EXPECT_TRUE(fs::exists(ProgramFolder() / "unregistered"));
+    EXPECT_EQ(running, IsInternetExplorerRunning() != 0) << "Esc and the close button start nothing";
 }
 
 TEST_F(ViewTools, TheUserGuideIsOpenedFromTheProgramsFolder)
@@ -584,7 +584,7 @@ TEST_F(ViewTools, AProtectedBackupIsRestoredWithItsPassword)
     CDatabaseObj& db = m_view->GetDatabase();
     const fs::path folder = m_root.Path() / "Locked.zkv";
     const BlowfishKeyPtr key = MakeBlowfishKey(CSecretString("pw12"));
-    ASSERT_EQ(0u, backups.WriteBackup(db, App().GetCurrentUser(), zvtest::WinPath(folder), key.get()));
+    ASSERT_TRUE(backups.WriteBackup(db, App().GetCurrentUser(), zvtest::WinPath(folder), key.get()).problem.IsEmpty());
     AddRecord("later");
     zvtest::ScriptedModal modal;
     modal.OnModal([](CWnd& tip) { zvtest::ScriptedModal::PressButton(tip, IDC_TIP_BUTTON); });

@@ -53,6 +53,32 @@ void SetFileLength(const fs::path& path, std::uint64_t length)
     file.SetLength(length);
 }
 
+FolderFiles FolderContents(const fs::path& folder)
+{
+    FolderFiles contents;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (!it->is_directory())
+            contents[fs::relative(it->path(), folder).generic_string()] = ReadFileBytes(it->path());
+    return contents;
+}
+
+std::vector<std::string> FilesChangedSince(const FolderFiles& before, const fs::path& folder)
+{
+    const FolderFiles now = FolderContents(folder);
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : now) {
+        const auto old = before.find(name);
+        if (old == before.end())
+            changed.push_back(name + " (added)");
+        else if (old->second != bytes)
+            changed.push_back(name + " (changed)");
+    }
+    for (const auto& entry : before)
+        if (now.find(entry.first) == now.end()) changed.push_back(entry.first + " (removed)");
+    return changed;
+}
+
 std::string ReadFileBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);

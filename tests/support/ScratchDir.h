@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace zvtest {
 
@@ -32,6 +34,13 @@ void SetFileLength(const std::filesystem::path& path, std::uint64_t length);
 
 // Whole contents of a file as bytes; empty when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
+
+// Every file below the folder, by its path relative to it, with its bytes.
+using FolderFiles = std::map<std::string, std::string>;
+FolderFiles FolderContents(const std::filesystem::path& folder);
+// The files below the folder that were added, removed or changed since the
+// contents taken before: empty when nothing on disk changed.
+std::vector<std::string> FilesChangedSince(const FolderFiles& before, const std::filesystem::path& folder);
 
 // A file from tests/fixtures.
 std::filesystem::path FixturePath(const std::string& relative);

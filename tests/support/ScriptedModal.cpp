@@ -1,5 +1,8 @@
 #include "tests/support/ScriptedModal.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "framework/WinApp.h"
@@ -7,11 +10,79 @@
 
 namespace zvtest {
 
+namespace {
+
+// What the system's save dialog adds to a name typed without an extension:
+// with a default extension set, the chosen filter's first pattern's
+// extension when it has no wildcard, else the default one; nothing without
+// a default extension.
+std::string SavedExtension(const OPENFILENAMEA& ofn)
+{
+    if (!ofn.lpstrDefExt) return std::string();
+    std::string extension = ofn.lpstrDefExt;
+    const char* filter = ofn.lpstrFilter;
+    for (DWORD index = ofn.nFilterIndex ? ofn.nFilterIndex : 1; filter && *filter && index > 1; --index)
+        filter += strlen(filter) + 1, filter += strlen(filter) + 1;
+    if (filter && *filter) {
+        std::string pattern = filter + strlen(filter) + 1;
+        pattern = pattern.substr(0, pattern.find(';'));
+        const size_t dot = pattern.find('.');
+        if (dot != std::string::npos && pattern.find_first_of("*?", dot) == std::string::npos)
+            extension = pattern.substr(dot + 1);
+    }
+    return extension.empty() ? std::string() : "." + extension;
+}
+
+}  // namespace
+
 ScriptedModal::ScriptedModal() : m_previous(AfxSetModalSeam(this)) {}
 
 ScriptedModal::~ScriptedModal() { AfxSetModalSeam(m_previous); }
 
-void ScriptedModal::AnswerMessageBox(int answer) { m_boxAnswers.push_back(answer); }
+void ScriptedModal::AnswerMessageBox(int button)
+{
+    EXPECT_GT(button, 0) << "a message box's buttons have ids from IDOK up";
+    m_boxAnswers.push_back(button);
+}
+
+void ScriptedModal::EscapeMessageBox() { m_boxAnswers.push_back(kEscape); }
+
+void ScriptedModal::CloseMessageBox() { m_boxAnswers.push_back(kClose); }
+
+const ScriptedModal::Refusal ScriptedModal::kRefusals[3] = {Refusal::ClickNo, Refusal::Escape, Refusal::Close};
+
+const char* ScriptedModal::NameOf(Refusal how)
+{
+    switch (how) {
+    case Refusal::ClickNo: return "No";
+    case Refusal::Escape: return "Esc";
+    case Refusal::Close: return "the close button";
+    }
+    return "";
+}
+
+void ScriptedModal::RefuseMessageBox(Refusal how)
+{
+    switch (how) {
+    case Refusal::ClickNo: AnswerMessageBox(IDNO); break;
+    case Refusal::Escape: EscapeMessageBox(); break;
+    case Refusal::Close: CloseMessageBox(); break;
+    }
+}
+
+std::vector<int> ScriptedModal::ButtonsOf(UINT type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_OK: return {IDOK};
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDCANCEL, IDYES, IDNO};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDCANCEL, IDRETRY};
+    case MB_CANCELTRYCONTINUE: return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
+    default: return {};
+    }
+}
 
 void ScriptedModal::AnswerFileName(const char* path) { m_fileAnswers.push_back({path != nullptr, path ? path : ""}); }
 
@@ -46,19 +117,21 @@ size_t ScriptedModal::PendingAnswers() const
 
 int ScriptedModal::MessageBox(HWND, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType)
 {
-    m_messageBoxes.push_back({lpszText ? lpszText : "", lpszCaption ? lpszCaption : "", nType});
-    if (!m_boxAnswers.empty()) {
-        int answer = m_boxAnswers.front();
-        m_boxAnswers.pop_front();
-        return answer;
+    const std::string text = lpszText ? lpszText : "";
+    m_messageBoxes.push_back({text, lpszCaption ? lpszCaption : "", nType});
+    if (m_boxAnswers.empty()) {
+        m_unanswered.push_back("message box: " + text);
+        return kMessageBoxDismissed;
     }
-    m_unanswered.push_back(std::string("message box: ") + (lpszText ? lpszText : ""));
-    switch (nType & MB_TYPEMASK) {
-    case MB_OK: return IDOK;
-    case MB_YESNO: return IDNO;
-    case MB_ABORTRETRYIGNORE: return IDABORT;
-    default: return IDCANCEL;
+    const int answer = m_boxAnswers.front();
+    m_boxAnswers.pop_front();
+    if (answer == kEscape || answer == kClose) return kMessageBoxDismissed;
+    const std::vector<int> buttons = ButtonsOf(nType);
+    if (std::find(buttons.begin(), buttons.end(), answer) == buttons.end()) {
+        ADD_FAILURE() << "the message box \"" << text << "\" shows no button " << answer;
+        return kMessageBoxDismissed;
     }
+    return answer;
 }
 
 BOOL ScriptedModal::GetFileName(OPENFILENAMEA& ofn, BOOL bOpen)
@@ -72,12 +145,16 @@ BOOL ScriptedModal::GetFileName(OPENFILENAMEA& ofn, BOOL bOpen)
     Optional answer = m_fileAnswers.front();
     m_fileAnswers.pop_front();
     if (!answer.given) return FALSE;
-    if (!ofn.lpstrFile || answer.text.size() + 1 > ofn.nMaxFile) return FALSE;
-    memcpy(ofn.lpstrFile, answer.text.c_str(), answer.text.size() + 1);
+    std::string path = answer.text;
+    size_t slash = path.find_last_of("\\/");
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    // A name saved without an extension gets one, as the real dialog adds it.
+    if (!bOpen && path.find('.', nameStart) == std::string::npos) path += SavedExtension(ofn);
+    if (!ofn.lpstrFile || path.size() + 1 > ofn.nMaxFile) return FALSE;
+    memcpy(ofn.lpstrFile, path.c_str(), path.size() + 1);
     // Where the name starts and its extension, as the real dialog reports.
-    size_t slash = answer.text.find_last_of("\\/");
-    ofn.nFileOffset = (WORD)(slash == std::string::npos ? 0 : slash + 1);
-    size_t dot = answer.text.find_last_of('.');
+    ofn.nFileOffset = (WORD)nameStart;
+    size_t dot = path.find_last_of('.');
     ofn.nFileExtension = (WORD)(dot == std::string::npos || dot < ofn.nFileOffset ? 0 : dot + 1);
     return TRUE;
 }

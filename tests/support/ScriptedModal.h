@@ -3,8 +3,15 @@
 // lives, message boxes, common dialogs, the folder picker and modal loops
 // never wait for a person. Each takes the next scripted answer of its kind;
 // what was asked is recorded. Anything modal without a scripted answer is
-// answered "cancel" (or "no", "OK" for a plain box) and noted in
-// Unanswered(), so a test fails instead of hanging.
+// answered "cancel" and noted in Unanswered(), so a test fails instead of
+// hanging.
+//
+// A message box is answered only as a person can end the system's box: by
+// a button it shows, by Esc or by its close button, which under Wine end
+// every kind of box with IDCANCEL (a Yes/No box too). A scripted button the
+// box does not show fails the test, and a box nobody scripted is ended as by
+// Esc, never by a button nobody pressed. The file dialog answers as the
+// system's does, the default extension added to a name saved without one.
 
 #include <deque>
 #include <functional>
@@ -34,7 +41,18 @@ public:
     ScriptedModal& operator=(const ScriptedModal&) = delete;
 
     // ---- Answers, used in order per kind ----------------------------------
-    void AnswerMessageBox(int answer);
+    // A click on a button of the next message box (IDYES, IDNO, IDOK, ...).
+    void AnswerMessageBox(int button);
+    // The next message box ended by the Esc key, or by its close button.
+    void EscapeMessageBox();
+    void CloseMessageBox();
+    // The ways a person ends a question without its Yes, for tables of cases.
+    enum class Refusal { ClickNo, Escape, Close };
+    static const Refusal kRefusals[3];
+    static const char* NameOf(Refusal how);
+    void RefuseMessageBox(Refusal how);
+    // The buttons a message box of the type shows, as the system's box does.
+    static std::vector<int> ButtonsOf(UINT type);
     void AnswerFileName(const char* path);  // null: the user cancels
     void AnswerFont(const LOGFONTA& font);
     void AnswerColor(COLORREF color);
@@ -75,6 +93,9 @@ private:
         bool given;
         std::string text;
     };
+    // A button's id, or 0 for Esc and -1 for the close button.
+    static constexpr int kEscape = 0;
+    static constexpr int kClose = -1;
     CModalSeam* m_previous;
     std::deque<int> m_boxAnswers;
     std::deque<Optional> m_fileAnswers;
