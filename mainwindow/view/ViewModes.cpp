@@ -260,7 +260,7 @@ void CZorvikanDesktopView::ShowRecordAndReport(CRecord* record)
 {
     ShowDetails(record);
     if (record)
-        if (CZorvikanDesktopApp* app = App()) app->OnRecordViewed(record);
+        if (CZorvikanDesktopApp* app = App()) app->OnRecordViewed(record, m_database.GetRecords());
 }
 
 void CZorvikanDesktopView::OnRecordsClick(NMHDR*, LRESULT* pResult)

@@ -105,6 +105,8 @@ int CZorvikanDesktopView::CommitRecordChange(const CRecordChangeSequence& change
 {
     CViewRecordChangeSteps steps(m_database, m_pluginLink, App());
     const int result = change.Run(steps);
+    // The panel's smart-list counts follow what the lists just heard.
+    FillSmartListEntries();
     const CString failed = SaveFailedText(result);
     if (!failed.IsEmpty()) AfxMessageBox(failed, MB_OK | MB_ICONERROR);
     return result;

@@ -330,7 +330,7 @@ void CZorvikanDesktopView::OnRecordListItemChanged(NMHDR* pNMHDR, LRESULT* pResu
         CRecord* record = GetSelectedRecord();
         ShowDetails(record);
         if (record)
-            if (CZorvikanDesktopApp* app = App()) app->OnRecordViewed(record);
+            if (CZorvikanDesktopApp* app = App()) app->OnRecordViewed(record, m_database.GetRecords());
     }
     *pResult = 0;
 }
@@ -434,7 +434,7 @@ void CZorvikanDesktopView::ImportClipboardText(const std::string& text)
         for (CRecord* record : added) {
             if (!allTypes && !IsSameUniqueKey(m_viewState.typeFilter, record->GetTypeKey())) continue;
             listed.push_back(record);
-            if (app) app->OnRecordAdded(record);
+            if (app) app->OnRecordAdded(record, m_database.GetRecords());
         }
     }
     // The import's way into the list: one sorted pass, each new row selected.
