@@ -357,7 +357,10 @@ int CZorvikanDesktopView::OpenUserData(bool clearFirst)
     return m_nOpenResult;
 }
 
-CZorvikanDesktopView::CZorvikanDesktopView() : m_lockGate(MakeLockGate(m_lockState))
+CZorvikanDesktopView::CZorvikanDesktopView()
+    : m_lockGate(MakeLockGate(m_lockState)),
+      m_columnLayouts(m_database, std::make_unique<CPrefsAllTypesColumns>(&CZorvikanDesktopView::CurrentUser,
+                                                                          &CZorvikanDesktopApp::GetPrefsSection))
 {
     m_openDatabase.SetLetGo([this] { LetGoOfRecords(); });
     // The small buttons' pictures, shared by every window that has them.
