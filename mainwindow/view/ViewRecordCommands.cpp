@@ -181,13 +181,15 @@ void CZorvikanDesktopView::RunNewItemDialog(const uint8_t typeKey[kUniqueKeySize
     ModalRun run(*this, CModalRuns::Kind::RecordEditor);
     EditingScope editing(m_lockState);
     if (dlg.DoModal() == IDCANCEL) return;
-    ShowDetails(nullptr);
     if (m_nViewMode == kViewModeTree)
         FillTree(nullptr);
     else if (m_nViewMode == kViewModePanel)
         FillPanelRecords(nullptr);
     else
         SortRecordList();
+    // The list's new row is selected: the pane shows it with its copy
+    // buttons, and the record buttons follow it.
+    ShowDetails(GetSelectedRecord());
 }
 
 void CZorvikanDesktopView::OnEditItem()

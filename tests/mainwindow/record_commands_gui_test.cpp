@@ -23,6 +23,7 @@
 #include "core/store/AttachmentCrypter.h"
 #include "core/store/DatabaseObj.h"
 #include "mainwindow/MainWindowIds.h"
+#include "mainwindow/details/ZorvikanDetailView.h"
 #include "mainwindow/dialogs/DetailViewDlg.h"
 #include "mainwindow/icons/ChooseIconDlg.h"
 #include "tests/support/AppWindowTest.h"
