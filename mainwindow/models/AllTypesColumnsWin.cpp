@@ -1,18 +1,38 @@
 // The all-types layout in the preferences of the windows build.
+#include <memory>
+
+#include "app/services/ZorvikanDesktopApp.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
 #include "mainwindow/models/ListColumnLayouts.h"
 
-bool CPrefsAllTypesColumns::ReadAllTypesColumns(CShowColumns& columns)
+namespace {
+
+CUserItem* CurrentUser()
 {
-    CUserItem* user = m_currentUser ? m_currentUser() : nullptr;
-    if (!user) return false;
-    columns = CAppPrefMgr::GetInstance()->GetPrefs()->GetShowColumns(m_section(), user);
-    return true;
+    CWinApp* app = AfxGetApp();
+    return app && app->IsKindOf(RUNTIME_CLASS(CZorvikanDesktopApp))
+               ? static_cast<CZorvikanDesktopApp*>(app)->GetCurrentUser()
+               : nullptr;
 }
 
-void CPrefsAllTypesColumns::WriteAllTypesColumns(const CShowColumns& columns)
-{
-    if (CUserItem* user = m_currentUser ? m_currentUser() : nullptr)
-        CAppPrefMgr::GetInstance()->GetPrefs()->SetShowColumns(m_section(), user, columns);
-}
+class CUserAllTypesColumns : public IAllTypesColumns {
+public:
+    bool ReadAllTypesColumns(CShowColumns& columns) override
+    {
+        CUserItem* user = CurrentUser();
+        if (!user) return false;
+        columns = CAppPrefMgr::GetInstance()->GetPrefs()->GetShowColumns(CZorvikanDesktopApp::GetPrefsSection(), user);
+        return true;
+    }
+    void WriteAllTypesColumns(const CShowColumns& columns) override
+    {
+        if (CUserItem* user = CurrentUser())
+            CAppPrefMgr::GetInstance()->GetPrefs()->SetShowColumns(CZorvikanDesktopApp::GetPrefsSection(), user,
+                                                                   columns);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<IAllTypesColumns> MakeUserAllTypesColumns() { return std::make_unique<CUserAllTypesColumns>(); }

@@ -17,9 +17,7 @@
 #include "core/items/UniqueKey.h"
 
 class CDatabaseObj;
-class CString;
 class CTypeItem;
-class CUserItem;
 
 // Where the all-types layout is kept: the current user's preference.
 class IAllTypesColumns {
@@ -30,21 +28,9 @@ public:
     virtual void WriteAllTypesColumns(const CShowColumns& columns) = 0;
 };
 
-// The all-types layout as the preferences keep it: "Show Columns2" of the
-// current user, asked for at each call (windows build).
-class CPrefsAllTypesColumns : public IAllTypesColumns {
-public:
-    typedef CUserItem* (*CurrentUserFn)();
-    typedef CString& (*SectionFn)();
-    CPrefsAllTypesColumns(CurrentUserFn currentUser, SectionFn section) : m_currentUser(currentUser), m_section(section)
-    {}
-    bool ReadAllTypesColumns(CShowColumns& columns) override;
-    void WriteAllTypesColumns(const CShowColumns& columns) override;
-
-private:
-    CurrentUserFn m_currentUser;
-    SectionFn m_section;
-};
+// The all-types layout where the windows build keeps it: "Show Columns2" of
+// the application's current user, asked for at each call.
+std::unique_ptr<IAllTypesColumns> MakeUserAllTypesColumns();
 
 class CListColumnLayouts {
 public:

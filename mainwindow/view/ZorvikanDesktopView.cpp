@@ -364,10 +364,7 @@ int CZorvikanDesktopView::OpenUserData(bool clearFirst)
     return m_nOpenResult;
 }
 
-CZorvikanDesktopView::CZorvikanDesktopView()
-    : m_lockGate(MakeLockGate(m_lockState)),
-      m_columnLayouts(m_database, std::make_unique<CPrefsAllTypesColumns>(&CZorvikanDesktopView::CurrentUser,
-                                                                          &CZorvikanDesktopApp::GetPrefsSection))
+CZorvikanDesktopView::CZorvikanDesktopView() : m_lockGate(MakeLockGate(m_lockState))
 {
     m_openDatabase.SetLetGo([this] { LetGoOfRecords(); });
     // The small buttons' pictures, shared by every window that has them.

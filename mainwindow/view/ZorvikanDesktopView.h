@@ -709,7 +709,7 @@ protected:
 
     // ViewRecordList.cpp members
     // The one owner of the list's column layouts (ListColumnLayouts.h).
-    CListColumnLayouts m_columnLayouts;
+    CListColumnLayouts m_columnLayouts{m_database, MakeUserAllTypesColumns()};
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void OnHeaderItemClick(int item);
     void OnHeaderEndTrack(int item, int width);
