@@ -14,32 +14,38 @@ CSmartTypesMgr::CSmartTypesMgr(CUserItem* user, UserFilePathFn pathOf)
 
 CSmartTypesMgr::~CSmartTypesMgr() = default;
 
-void CSmartTypesMgr::OnRecordAdded(CRecord* record)
+CSmartType& CSmartTypesMgr::Loaded(CSmartType& list, const CRecordList& records)
 {
-    if (!record) return;
-    m_recentlyAdded.Add(record);
-    m_recentlyModified.Add(record);
+    list.Load(records);
+    return list;
 }
 
-void CSmartTypesMgr::OnRecordEdited(CRecord* record)
+void CSmartTypesMgr::OnRecordAdded(CRecord* record, const CRecordList& records)
 {
     if (!record) return;
-    m_recentlyModified.Add(record);
+    Loaded(m_recentlyAdded, records).Add(record);
+    Loaded(m_recentlyModified, records).Add(record);
 }
 
-void CSmartTypesMgr::OnRecordViewed(CRecord* record)
+void CSmartTypesMgr::OnRecordEdited(CRecord* record, const CRecordList& records)
 {
     if (!record) return;
-    m_recentlyViewed.Add(record);
-    m_mostViewed.Add(record);
+    Loaded(m_recentlyModified, records).Add(record);
 }
 
-void CSmartTypesMgr::OnRecordDeleted(CRecord* record)
+void CSmartTypesMgr::OnRecordViewed(CRecord* record, const CRecordList& records)
 {
-    m_recentlyAdded.Remove(record);
-    m_recentlyModified.Remove(record);
-    m_recentlyViewed.Remove(record);
-    m_mostViewed.Remove(record);
+    if (!record) return;
+    Loaded(m_recentlyViewed, records).Add(record);
+    Loaded(m_mostViewed, records).Add(record);
+}
+
+void CSmartTypesMgr::OnRecordDeleted(CRecord* record, const CRecordList& records)
+{
+    Loaded(m_recentlyAdded, records).Remove(record);
+    Loaded(m_recentlyModified, records).Remove(record);
+    Loaded(m_recentlyViewed, records).Remove(record);
+    Loaded(m_mostViewed, records).Remove(record);
 }
 
 void CSmartTypesMgr::GetRecentlyAdded(const CRecordList& records, CRecordPtrArray& out)

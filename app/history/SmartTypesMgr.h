@@ -2,6 +2,11 @@
 // CSmartTypesMgr: the current user's four smart lists and their file. The
 // lists point into the view's database: after the database is reloaded or
 // its records are freed, SetUser(user, false) must empty them.
+//
+// A list holds what was stored plus what this run added: each list reads its
+// stored ids against the database's records before its first change, so no
+// change ever writes a list that was not read first (whatever the view mode,
+// and after every reset).
 #include "app/history/SmartType.h"
 #include "app/services/UserFilePaths.h"
 
@@ -13,10 +18,11 @@ public:
     // The lists, then the serializer, which writes the file.
     virtual ~CSmartTypesMgr();
 
-    void OnRecordAdded(CRecord* record);
-    void OnRecordEdited(CRecord* record);
-    void OnRecordViewed(CRecord* record);
-    void OnRecordDeleted(CRecord* record);
+    // records: the database's records, which the stored ids name.
+    void OnRecordAdded(CRecord* record, const CRecordList& records);
+    void OnRecordEdited(CRecord* record, const CRecordList& records);
+    void OnRecordViewed(CRecord* record, const CRecordList& records);
+    void OnRecordDeleted(CRecord* record, const CRecordList& records);
 
     void GetRecentlyAdded(const CRecordList& records, CRecordPtrArray& out);
     void GetRecentlyViewed(const CRecordList& records, CRecordPtrArray& out);
@@ -31,6 +37,9 @@ public:
     CSmartType& GetList(int kind);
 
 private:
+    // The list, read from the file first when it was not yet.
+    static CSmartType& Loaded(CSmartType& list, const CRecordList& records);
+
     CUserItem* m_user;
     UserFilePathFn m_pathOf;
     CSmartTypesSerializer m_serializer;

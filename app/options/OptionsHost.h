@@ -39,9 +39,9 @@ public:
     // The type shown: KEY_ALL for all types, KEY_UNFILED for unfiled.
     virtual void GetCurrentTypeKey(uint8_t key[kUniqueKeySize]) = 0;
     virtual CDatabaseObj& GetDatabase() = 0;
-    // The layout the Show Column page changes in place.
-    virtual CShowColumns& GetColumns() = 0;
-    virtual void SaveListColumns() = 0;
-    virtual void LoadListColumns(bool reload) = 0;
-    virtual void InvalidateRecordList() = 0;
+    // The layout of the list shown, which the Show Column page starts from.
+    virtual CShowColumns GetShownColumns() = 0;
+    // The Show Column page's choice: the list shown and every type take the
+    // layout, which the list shows at once.
+    virtual void ShowColumnsForEveryType(const CShowColumns& columns) = 0;
 };

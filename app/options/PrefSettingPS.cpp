@@ -334,8 +334,8 @@ BOOL CPrefSettingPP4::OnInitDialog()
                 SetDlgItemText(kShowColumnBoxes[i + 2], text);
             }
         }
-        for (int i = 0; i < kFlags; ++i)
-            m_flags[i] = m_pHost->GetColumns().IsColumnVisible((uint16_t)ShowColumnOfFlag(i)) ? 1 : 0;
+        const CShowColumns shown = m_pHost->GetShownColumns();
+        for (int i = 0; i < kFlags; ++i) m_flags[i] = shown.IsColumnVisible((uint16_t)ShowColumnOfFlag(i)) ? 1 : 0;
     }
     return CPropertyPage::OnInitDialog();
 }
@@ -352,12 +352,9 @@ BOOL CPrefSettingPP4::OnCommand(WPARAM wParam, LPARAM lParam)
 BOOL CPrefSettingPP4::OnApply()
 {
     if (m_pHost && UpdateData(TRUE)) {
-        CShowColumns& columns = m_pHost->GetColumns();
+        CShowColumns columns = m_pHost->GetShownColumns();
         for (int i = 0; i < kFlags; ++i) columns.SetColumnVisible((uint16_t)ShowColumnOfFlag(i), m_flags[i] == 1);
-        m_pHost->GetDatabase().SetColumnsForAllTypes(columns);
-        m_pHost->SaveListColumns();
-        m_pHost->LoadListColumns(true);
-        m_pHost->InvalidateRecordList();
+        m_pHost->ShowColumnsForEveryType(columns);
     }
     return CPropertyPage::OnApply();
 }

@@ -44,33 +44,33 @@ void CAppServices::LogRecordEvent(CRecord* record, const char* name, const char*
     CLogEvents::GetInstance()->Add(std::make_shared<CLogEvent>(param));
 }
 
-void CAppServices::OnRecordViewed(CRecord* record)
+void CAppServices::OnRecordViewed(CRecord* record, const CRecordList& records)
 {
     if (!record) return;
     // The most-viewed list compares the new count.
     record->SetViewCount(record->GetViewCount() + 1);
-    SmartTypes().OnRecordViewed(record);
+    SmartTypes().OnRecordViewed(record, records);
 }
 
-void CAppServices::OnRecordAdded(CRecord* record)
+void CAppServices::OnRecordAdded(CRecord* record, const CRecordList& records)
 {
     if (!record) return;
     LogRecordEvent(record, "Add record", "Record added");
-    SmartTypes().OnRecordAdded(record);
+    SmartTypes().OnRecordAdded(record, records);
 }
 
-void CAppServices::OnRecordEdited(CRecord* record)
+void CAppServices::OnRecordEdited(CRecord* record, const CRecordList& records)
 {
     if (!record) return;
     LogRecordEvent(record, "Edit record ", "Record edited");
-    SmartTypes().OnRecordEdited(record);
+    SmartTypes().OnRecordEdited(record, records);
 }
 
-void CAppServices::OnRecordDeleted(CRecord* record)
+void CAppServices::OnRecordDeleted(CRecord* record, const CRecordList& records)
 {
     if (!record) return;
     LogRecordEvent(record, "Delete record", "Record deleted");
-    SmartTypes().OnRecordDeleted(record);
+    SmartTypes().OnRecordDeleted(record, records);
 }
 
 void CAppServices::GetRecentlyAdded(const CRecordList& records, CRecordPtrArray& out)

@@ -28,14 +28,16 @@ public:
     CAppServices(const CAppServices&) = delete;
     CAppServices& operator=(const CAppServices&) = delete;
 
-    // Record hooks, called after the record changed in memory. Viewing raises
-    // the record's view count first and logs nothing; the others log "Add
-    // record"/"Record added", "Edit record "/"Record edited" and "Delete
-    // record"/"Record deleted" with the record's first field (unmasked).
-    void OnRecordViewed(CRecord* record);
-    void OnRecordAdded(CRecord* record);
-    void OnRecordEdited(CRecord* record);
-    void OnRecordDeleted(CRecord* record);
+    // Record hooks, called after the record changed in memory; records: the
+    // database's records, against which the smart lists read their stored
+    // ids first. Viewing raises the record's view count first and logs
+    // nothing; the others log "Add record"/"Record added", "Edit record
+    // "/"Record edited" and "Delete record"/"Record deleted" with the
+    // record's first field (unmasked).
+    void OnRecordViewed(CRecord* record, const CRecordList& records);
+    void OnRecordAdded(CRecord* record, const CRecordList& records);
+    void OnRecordEdited(CRecord* record, const CRecordList& records);
+    void OnRecordDeleted(CRecord* record, const CRecordList& records);
 
     // The smart lists, built against the view's records.
     void GetRecentlyAdded(const CRecordList& records, CRecordPtrArray& out);

@@ -53,10 +53,10 @@ public:
 
     // Record hooks of the record commands and the import: event log and
     // smart lists (viewing raises the view count and logs nothing).
-    void OnRecordViewed(CRecord* record) { m_services.OnRecordViewed(record); }
-    void OnRecordAdded(CRecord* record) { m_services.OnRecordAdded(record); }
-    void OnRecordEdited(CRecord* record) { m_services.OnRecordEdited(record); }
-    void OnRecordDeleted(CRecord* record) { m_services.OnRecordDeleted(record); }
+    void OnRecordViewed(CRecord* record, const CRecordList& records) { m_services.OnRecordViewed(record, records); }
+    void OnRecordAdded(CRecord* record, const CRecordList& records) { m_services.OnRecordAdded(record, records); }
+    void OnRecordEdited(CRecord* record, const CRecordList& records) { m_services.OnRecordEdited(record, records); }
+    void OnRecordDeleted(CRecord* record, const CRecordList& records) { m_services.OnRecordDeleted(record, records); }
     // The current user's smart lists against the view's records, and recent
     // searches; each manager is made on first use for the current user.
     void GetRecentlyAdded(const CRecordList& records, CRecordPtrArray& out)

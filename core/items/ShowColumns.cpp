@@ -51,6 +51,14 @@ CShowColumns& CShowColumns::operator=(const CShowColumns& other)
     return *this;
 }
 
+bool CShowColumns::operator==(const CShowColumns& other) const
+{
+    uint8_t mine[kStoredSize], theirs[kStoredSize];
+    WriteBytes(mine);
+    other.WriteBytes(theirs);
+    return std::memcmp(mine, theirs, kStoredSize) == 0;
+}
+
 uint8_t CShowColumns::IsColumnVisible(uint16_t n) const { return n < kColumns ? m_entries[n].visible : 0; }
 
 void CShowColumns::SetColumnVisible(uint16_t n, int value)

@@ -31,6 +31,9 @@ public:
     explicit CShowColumns(const ShowColumnEntry (&entries)[kColumns]);
     CShowColumns(const CShowColumns& other);
     CShowColumns& operator=(const CShowColumns& other);
+    // The same stored form (the padding aside).
+    bool operator==(const CShowColumns& other) const;
+    bool operator!=(const CShowColumns& other) const { return !(*this == other); }
 
     // Column numbers are entry indexes 0..14; others lie outside the layout:
     // reading them gives 0 and changing them does nothing.

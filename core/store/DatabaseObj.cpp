@@ -460,12 +460,16 @@ void CDatabaseObj::DeleteCategory(CBaseItem* category)
     m_categories.SoftDelete(category);
 }
 
-void CDatabaseObj::SetColumnsForAllTypes(const CShowColumns& columns)
+bool CDatabaseObj::SetColumnsForAllTypes(const CShowColumns& columns)
 {
+    bool changed = false;
     for (POSITION pos = m_types.GetHeadPosition(); pos;) {
         CTypeItem* type = dynamic_cast<CTypeItem*>(static_cast<CObject*>(m_types.GetNext(pos)));
-        if (type) type->GetColumns() = columns;
+        if (!type || type->GetColumns() == columns) continue;
+        type->GetColumns() = columns;
+        changed = true;
     }
+    return changed;
 }
 
 CBaseItem* CDatabaseObj::FindItemById(int32_t id, int kind) const

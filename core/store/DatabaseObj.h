@@ -197,7 +197,8 @@ public:
     // the type (category) is soft-deleted.
     void DeleteType(CBaseItem* type);
     void DeleteCategory(CBaseItem* category);
-    void SetColumnsForAllTypes(const CShowColumns& columns);
+    // Every type takes the layout; whether any type's layout changed.
+    bool SetColumnsForAllTypes(const CShowColumns& columns);
     // The item with that id of the kind (0 records, 1 types, 2 categories,
     // -1 all three: types, categories, records); null when none.
     CBaseItem* FindItemById(int32_t id, int kind) const;

@@ -365,7 +365,14 @@ void CDetailViewDlg::OnCustom()
     UpdateData(FALSE);
 }
 
-void CDetailViewDlg::OnFieldKillFocus(UINT nID) { m_lastFieldEdit = (int)nID; }
+void CDetailViewDlg::OnFieldKillFocus(UINT nID)
+{
+    // The generator fills the field edited last: one the user cannot edit
+    // (the modification date) is passed through, never edited.
+    CWnd* edit = GetDlgItem((int)nID);
+    if (edit && (edit->GetStyle() & ES_READONLY)) return;
+    m_lastFieldEdit = (int)nID;
+}
 
 void CDetailViewDlg::OnPassword()
 {

@@ -7,6 +7,7 @@
 #include "core/store/PasswordVerifier.h"
 #include "core/users/UserItem.h"
 #include "framework/ModalSeam.h"
+#include "framework/Question.h"
 #include "mainwindow/locking/ModalRuns.h"
 #include "mainwindow/locking/ViewLockState.h"
 
@@ -80,7 +81,7 @@ bool CLockPrompt::HoldCloseForUnsaved()
 bool CLockPrompt::AskEndWithUnsaved()
 {
     const char* question = m_lockState.IsLocked() ? kUnsavedQuitQuestion : kUnsavedExitQuestion;
-    if (AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) return false;
+    if (CQuestion(question).NoByDefault().Icon(MB_ICONEXCLAMATION).Ask() != Answer::Yes) return false;
     m_exitRoad.NoteLossAccepted();
     return true;
 }

@@ -126,7 +126,7 @@ void CZorvikanDesktopView::RestoreFromFile(const CString& path)
         CRecordList& old = outcome.previous->GetRecords();
         for (POSITION pos = old.GetHeadPosition(); pos;) {
             CRecord* record = static_cast<CRecord*>(old.GetNext(pos));
-            if (!record->IsDeleted()) app->OnRecordDeleted(record);
+            if (!record->IsDeleted()) app->OnRecordDeleted(record, old);
         }
     }
     outcome.previous.reset();

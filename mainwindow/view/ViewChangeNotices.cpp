@@ -27,11 +27,11 @@ void CZorvikanDesktopView::TellRecordChanged(int operation, CRecord* record)
 {
     if (CZorvikanDesktopApp* app = App()) {
         if (operation == NOTIFY_ADDED)
-            app->OnRecordAdded(record);
+            app->OnRecordAdded(record, m_database.GetRecords());
         else if (operation == NOTIFY_MODIFIED)
-            app->OnRecordEdited(record);
+            app->OnRecordEdited(record, m_database.GetRecords());
         else if (operation == NOTIFY_DELETED)
-            app->OnRecordDeleted(record);
+            app->OnRecordDeleted(record, m_database.GetRecords());
     }
     m_pluginLink.SignalDatabaseChange();
 }

@@ -262,10 +262,10 @@ void CZorvikanDesktopView::ShowAddedRecordsSelected(const std::vector<CRecord*>&
     // The rows' own notices: the first record, selected alone, was shown
     // and counted as viewed; with more, the details show none.
     CZorvikanDesktopApp* app = App();
-    if (records.size() > 1 && app) app->OnRecordViewed(records.front());
+    if (records.size() > 1 && app) app->OnRecordViewed(records.front(), m_database.GetRecords());
     CRecord* record = GetSelectedRecord();
     ShowDetails(record);
-    if (record && app) app->OnRecordViewed(record);
+    if (record && app) app->OnRecordViewed(record, m_database.GetRecords());
 }
 
 void CZorvikanDesktopView::ShowImportedRecords(const std::vector<CRecord*>& imported, const CString& leftOut)

@@ -279,7 +279,7 @@ void CZorvikanDesktopView::OnTypeComboChange()
         OnEditTypes();
         return;
     }
-    SaveListColumns();
+    // Browsing reads: the layout shown is the new type's, and nothing is written.
     std::memcpy(m_viewState.typeFilter, key, kUniqueKeySize);
     LoadListColumns(true);
     FillRecordList();
@@ -335,10 +335,7 @@ void CZorvikanDesktopView::OnEditTypes()
         GetItemEditorSeam().EditItems(*this, m_database, m_database.GetTypes());
     }
     // Label changes of the chosen type reach the column titles.
-    if (!SameKey(m_viewState.typeFilter, KEY_ALL)) {
-        SaveListColumns();
-        LoadListColumns(true);
-    }
+    if (!SameKey(m_viewState.typeFilter, KEY_ALL)) LoadListColumns(true);
     if (m_recordList.m_hWnd) m_recordList.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     if (m_nViewMode == kViewModePanel) {
         FillPanelTypes(nullptr);

@@ -260,7 +260,7 @@ void CZorvikanDesktopView::ShowRecordAndReport(CRecord* record)
 {
     ShowDetails(record);
     if (record)
-        if (CZorvikanDesktopApp* app = App()) app->OnRecordViewed(record);
+        if (CZorvikanDesktopApp* app = App()) app->OnRecordViewed(record, m_database.GetRecords());
 }
 
 void CZorvikanDesktopView::OnRecordsClick(NMHDR*, LRESULT* pResult)
@@ -610,16 +610,11 @@ void CZorvikanDesktopView::ReloadAndRefresh(CUserItem*, bool reopen)
     if (reopen) OpenUserData(true);
     std::memcpy(m_viewState.typeFilter, KEY_ALL, kUniqueKeySize);
     std::memcpy(m_viewState.categoryFilter, KEY_ALL, kUniqueKeySize);
+    // The list's columns are those of all types again.
+    LoadListColumns(true);
     RefillCategoryCombo();
     RefillTypeCombo();
-    if (m_nViewMode == kViewModePanel) {
-        FillPanelTypes(nullptr);
-        FillPanelRecords(nullptr);
-    } else if (m_nViewMode == kViewModeTree) {
-        FillTree(nullptr);
-    } else {
-        m_viewState.sortKey = kDefaultSortKey;
-        FillRecordList();
-    }
+    if (m_nViewMode == kViewModeList) m_viewState.sortKey = kDefaultSortKey;
+    FillCurrentMode();
     ShowDetails(GetSelectedRecord());
 }

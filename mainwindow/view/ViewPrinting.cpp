@@ -118,8 +118,8 @@ std::unique_ptr<CPrintLayout> CZorvikanDesktopView::LayOutReport(CDC* pDC)
 
     if (m_database.GetRecords().GetCount() == 0) return layout;
     std::vector<int> columns;
-    for (int k = 0; k < m_listColumns.GetVisibleCount(); ++k) {
-        const int column = m_listColumns.GetVisibleColumnId(k);
+    for (int k = 0; k < GetListColumns().GetVisibleCount(); ++k) {
+        const int column = GetListColumns().GetVisibleColumnId(k);
         if (column >= kFirstPrintedColumn && column <= kLastPrintedColumn) columns.push_back(column);
     }
     // The list's own column titles head the printed columns; the notes
@@ -149,7 +149,7 @@ std::unique_ptr<CPrintLayout> CZorvikanDesktopView::LayOutReport(CDC* pDC)
         }
         rows.push_back(std::move(cells));
     }
-    layout->AddList(m_listColumns.GetVisibleCount(), headings, rows);
+    layout->AddList(GetListColumns().GetVisibleCount(), headings, rows);
     return layout;
 }
 

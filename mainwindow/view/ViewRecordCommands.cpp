@@ -104,6 +104,8 @@ int CZorvikanDesktopView::CommitRecordChange(const CRecordChangeSequence& change
 {
     CViewRecordChangeSteps steps(m_database, m_pluginLink, App());
     const int result = change.Run(steps);
+    // The panel's smart-list counts follow what the lists just heard.
+    FillSmartListEntries();
     const CString failed = SaveFailedText(result);
     if (!failed.IsEmpty()) AfxMessageBox(failed, MB_OK | MB_ICONERROR);
     return result;
@@ -178,13 +180,15 @@ void CZorvikanDesktopView::RunNewItemDialog(const uint8_t typeKey[kUniqueKeySize
     ModalRun run(*this, CModalRuns::Kind::RecordEditor);
     EditingScope editing(m_lockState);
     if (dlg.DoModal() == IDCANCEL) return;
-    ShowDetails(nullptr);
     if (m_nViewMode == kViewModeTree)
         FillTree(nullptr);
     else if (m_nViewMode == kViewModePanel)
         FillPanelRecords(nullptr);
     else
         SortRecordList();
+    // The list's new row is selected: the pane shows it with its copy
+    // buttons, and the record buttons follow it.
+    ShowDetails(GetSelectedRecord());
 }
 
 void CZorvikanDesktopView::OnEditItem()

@@ -48,6 +48,13 @@ void ShowSortArrow(CHeaderCtrl* header, uint32_t sortKey)
     }
 }
 
+// A layout change that could not reach the file is kept in memory only, and
+// said so.
+void SayIfNotSaved(const CString& failed)
+{
+    if (!failed.IsEmpty()) AfxMessageBox(failed, MB_OK | MB_ICONERROR);
+}
+
 }  // namespace
 
 // ---- Rows and their order ---------------------------------------------------
@@ -102,31 +109,12 @@ void CZorvikanDesktopView::SortRecordList()
 
 // ---- Columns ------------------------------------------------------------------
 
-bool CZorvikanDesktopView::IsTypeFilterAllOrUnfiled() const
-{
-    return IsSameUniqueKey(m_viewState.typeFilter, KEY_ALL) || IsSameUniqueKey(m_viewState.typeFilter, KEY_UNFILED);
-}
-
-CTypeItem* CZorvikanDesktopView::GetChosenType()
-{
-    if (IsTypeFilterAllOrUnfiled()) return nullptr;
-    CBaseItem* item = m_database.GetTypes().FindByKey(m_viewState.typeFilter);
-    return item && !item->IsDeleted() ? static_cast<CTypeItem*>(item) : nullptr;
-}
-
 void CZorvikanDesktopView::LoadListColumns(bool reload)
 {
-    CTypeItem* type = GetChosenType();
-    if (reload) {
-        if (IsTypeFilterAllOrUnfiled()) {
-            if (CUserItem* user = CurrentUser())
-                m_listColumns = CAppPrefMgr::GetInstance()->GetPrefs()->GetShowColumns(
-                    CZorvikanDesktopApp::GetPrefsSection(), user);
-        } else if (type) {
-            m_listColumns = type->GetColumns();
-        }
-    }
+    if (reload) m_columnLayouts.ShowLayoutOf(m_viewState.typeFilter);
     if (!m_recordList.m_hWnd) return;
+    const CTypeItem* type = GetChosenType();
+    const CShowColumns& shown = m_columnLayouts.Shown();
     struct Column {
         uint16_t id;
         int width;
@@ -134,8 +122,8 @@ void CZorvikanDesktopView::LoadListColumns(bool reload)
     };
     std::vector<Column> columns;
     for (uint16_t id = 0; id < CShowColumns::kColumns; ++id) {
-        if (!m_listColumns.IsColumnVisible(id)) continue;
-        int width = m_listColumns.GetColumnWidth(id);
+        if (!shown.IsColumnVisible(id)) continue;
+        int width = shown.GetColumnWidth(id);
         if (id == kColumnIcon) width = CRecordListCtrl::kIconColumnWidth;
         if (id == kColumnNotes) width = CRecordListCtrl::kNotesColumnWidth;
         if (id == kColumnAttachment) width = CRecordListCtrl::kAttachmentColumnWidth;
@@ -192,18 +180,12 @@ void CZorvikanDesktopView::LoadListColumns(bool reload)
     ShowSortArrow(m_recordList.GetHeaderCtrl(), m_viewState.sortKey);
 }
 
-void CZorvikanDesktopView::SaveListColumns()
+void CZorvikanDesktopView::ChangeListColumns(const CShowColumns& layout, bool everyType)
 {
-    if (IsTypeFilterAllOrUnfiled()) {
-        if (CUserItem* user = CurrentUser())
-            CAppPrefMgr::GetInstance()->GetPrefs()->SetShowColumns(CZorvikanDesktopApp::GetPrefsSection(), user,
-                                                                   m_listColumns);
-        return;
-    }
-    if (CTypeItem* type = GetChosenType()) {
-        type->GetColumns() = m_listColumns;
-        m_database.Save();
-    }
+    const int saved = m_columnLayouts.Change(layout, everyType);
+    LoadListColumns(false);
+    if (m_recordList.m_hWnd) m_recordList.Invalidate(TRUE);
+    SayIfNotSaved(SaveFailedText(saved));
 }
 
 void CZorvikanDesktopView::OnColumnChooser()
@@ -213,15 +195,15 @@ void CZorvikanDesktopView::OnColumnChooser()
         m_database.GetTypes().GetFieldLabels(type->GetKey(), labels);
     else
         for (int i = 0; i < kItemFieldCount; ++i) labels.Add(CString());
-    CShowColumnsDlg dialog(this, m_listColumns, labels);
+    CShowColumns chosen = m_columnLayouts.Shown();
+    CShowColumnsDlg dialog(this, chosen, labels);
     const INT_PTR answer = RunModal(dialog);
     if (answer != IDOK) return;
-    if (IsSameUniqueKey(m_viewState.typeFilter, KEY_ALL) &&
+    const bool everyType =
+        IsSameUniqueKey(m_viewState.typeFilter, KEY_ALL) &&
         CQuestion("Do you want the current column settings to be applied to all views?").NoByDefault().Ask() ==
-            Answer::Yes)
-        m_database.SetColumnsForAllTypes(m_listColumns);  // reaches the file with its next save
-    SaveListColumns();
-    LoadListColumns(true);
+            Answer::Yes;
+    ChangeListColumns(chosen, everyType);
 }
 
 // ---- Header ---------------------------------------------------------------------
@@ -268,7 +250,7 @@ BOOL CZorvikanDesktopView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResu
 
 void CZorvikanDesktopView::OnHeaderItemClick(int item)
 {
-    const int column = m_listColumns.GetVisibleColumnId(item);
+    const int column = m_columnLayouts.Shown().GetVisibleColumnId(item);
     m_viewState.sortKey = SortKeyAfterHeaderClick(m_viewState.sortKey, column);
     if (m_nViewMode == kViewModeList) SortRecordList();
 }
@@ -276,15 +258,15 @@ void CZorvikanDesktopView::OnHeaderItemClick(int item)
 void CZorvikanDesktopView::OnHeaderEndTrack(int item, int width)
 {
     // The header keeps what was dragged; the set never goes below 24.
-    m_listColumns.SetColumnWidth(m_listColumns.GetVisibleColumnId(item), width);
-    SaveListColumns();
+    SayIfNotSaved(
+        SaveFailedText(m_columnLayouts.SetColumnWidth(m_columnLayouts.Shown().GetVisibleColumnId(item), width)));
 }
 
 void CZorvikanDesktopView::OnHeaderDividerDblClick(int item)
 {
-    const uint16_t column = m_listColumns.GetVisibleColumnId(item);
+    const uint16_t column = m_columnLayouts.Shown().GetVisibleColumnId(item);
     const int width = m_recordList.GetColumnFitWidth(column);
-    m_listColumns.SetColumnWidth(column, width);
+    const int saved = m_columnLayouts.SetColumnWidth(column, width);
     if (CHeaderCtrl* header = m_recordList.GetHeaderCtrl()) {
         HDITEMA hd{};
         hd.mask = HDI_WIDTH;
@@ -292,6 +274,7 @@ void CZorvikanDesktopView::OnHeaderDividerDblClick(int item)
         header->SetItem(item, &hd);
     }
     Invalidate();
+    SayIfNotSaved(SaveFailedText(saved));
 }
 
 // ---- Keys and selection -----------------------------------------------------------
@@ -331,7 +314,7 @@ void CZorvikanDesktopView::OnRecordListItemChanged(NMHDR* pNMHDR, LRESULT* pResu
         CRecord* record = GetSelectedRecord();
         ShowDetails(record);
         if (record)
-            if (CZorvikanDesktopApp* app = App()) app->OnRecordViewed(record);
+            if (CZorvikanDesktopApp* app = App()) app->OnRecordViewed(record, m_database.GetRecords());
     }
     *pResult = 0;
 }
@@ -447,7 +430,7 @@ void CZorvikanDesktopView::ImportClipboardText(const std::string& text)
         for (CRecord* record : added) {
             if (!allTypes && !IsSameUniqueKey(m_viewState.typeFilter, record->GetTypeKey())) continue;
             listed.push_back(record);
-            if (app) app->OnRecordAdded(record);
+            if (app) app->OnRecordAdded(record, m_database.GetRecords());
         }
     }
     // The import's way into the list: one sorted pass, each new row selected.

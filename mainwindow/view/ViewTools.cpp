@@ -112,7 +112,7 @@ void CZorvikanDesktopView::LogAllRecordsDeleted()
     // Records deleted before were reported then; they are not logged twice.
     for (POSITION pos = m_database.GetRecords().GetHeadPosition(); pos;) {
         CRecord* record = dynamic_cast<CRecord*>(static_cast<CObject*>(m_database.GetRecords().GetNext(pos)));
-        if (record && !record->IsDeleted()) app->OnRecordDeleted(record);
+        if (record && !record->IsDeleted()) app->OnRecordDeleted(record, m_database.GetRecords());
     }
 }
 

@@ -50,15 +50,9 @@ std::shared_ptr<CAppPrefs> Prefs() { return CAppPrefMgr::GetInstance()->GetPrefs
 // The view as the options sheet's pages see it.
 class CViewOptionsHost : public IOptionsHost {
 public:
-    CViewOptionsHost(CZorvikanDesktopView& view, CUserItem* user)
-        : m_view(view), m_user(user), m_columns(CShowColumns::kColumns)
+    CViewOptionsHost(CZorvikanDesktopView& view, CUserItem* user) : m_view(view), m_user(user)
     {
         m_view.GetListTypeFilter(m_typeKey);
-        if (CTypeItem* type = FindType()) {
-            m_columns = type->GetColumns();
-        } else if (m_user) {
-            m_columns = Prefs()->GetShowColumns(CZorvikanDesktopApp::GetPrefsSection(), m_user);
-        }
     }
 
     CUserItem* GetUser() override { return m_user; }
@@ -77,26 +71,12 @@ public:
     HWND GetViewWindow() override { return m_view.m_hWnd; }
     void GetCurrentTypeKey(uint8_t key[kUniqueKeySize]) override { std::memcpy(key, m_typeKey, kUniqueKeySize); }
     CDatabaseObj& GetDatabase() override { return m_view.GetDatabase(); }
-    CShowColumns& GetColumns() override { return m_columns; }
-    void SaveListColumns() override
-    {
-        // The all-types and unfiled layouts live in the preferences; a type's
-        // layout travels in the database, which SetColumnsForAllTypes set.
-        if (m_user && !FindType()) Prefs()->SetShowColumns(CZorvikanDesktopApp::GetPrefsSection(), m_user, m_columns);
-        m_view.SaveListColumns();
-    }
-    void LoadListColumns(bool reload) override { m_view.LoadListColumns(reload); }
-    void InvalidateRecordList() override
-    {
-        if (m_view.GetRecordList().m_hWnd) m_view.GetRecordList().Invalidate(TRUE);
-    }
+    CShowColumns GetShownColumns() override { return m_view.GetListColumns(); }
+    void ShowColumnsForEveryType(const CShowColumns& columns) override { m_view.ChangeListColumns(columns, true); }
 
 private:
-    CTypeItem* FindType() { return static_cast<CTypeItem*>(m_view.GetDatabase().GetTypes().FindByKey(m_typeKey)); }
-
     CZorvikanDesktopView& m_view;
     CUserItem* m_user;
-    CShowColumns m_columns;
     uint8_t m_typeKey[kUniqueKeySize] = {};
 };
 
@@ -347,7 +327,6 @@ void CZorvikanDesktopView::SwitchToUser(CUserItem* user)
     // The current user's settings and records are stored while the key is
     // still theirs: an accepted log-on below keys the next user's.
     if (previous) prefs->SetSortInfo(previous, (int)m_viewState.sortKey);
-    SaveListColumns();
     m_database.Save();
     const bool hasPassword = UserHasMasterPassword(user);
     if (hasPassword) {

@@ -80,6 +80,7 @@
 #include "mainwindow/models/ViewGeometry.h"
 #include "mainwindow/models/RecordFilter.h"
 #include "mainwindow/models/FilterComboModel.h"
+#include "mainwindow/models/ListColumnLayouts.h"
 #include "mainwindow/models/ViewState.h"
 #include "mainwindow/printing/PrintLayout.h"
 #include "framework/BitmapButton.h"
@@ -378,8 +379,10 @@ public:
     int InsertRecordSorted(CRecord* record);
     // Sorts the record list by the current sort key.
     void SortRecordList();
+    // With reload the type filter's layout first; a layout change is kept
+    // (every type with everyType) and shown at once, a failed save said.
     void LoadListColumns(bool reload);
-    void SaveListColumns();
+    void ChangeListColumns(const CShowColumns& layout, bool everyType);
     // ViewRecordCommands.cpp
     // The record editor on a new record with the presets (title in field 1,
     // address in field 4); KEY_ALL as type makes a web login.
@@ -447,7 +450,7 @@ public:
     // Masked fields are shown in clear.
     bool IsRevealing() const { return m_bReveal; }
     // The record list's column set of the chosen type (or of all types).
-    CShowColumns& GetListColumns() { return m_listColumns; }
+    const CShowColumns& GetListColumns() const { return m_columnLayouts.Shown(); }
     // Puts the selected records on the clipboard as exchange text: 0, or -1
     // when the clipboard was left as it was.
     int CopySelectionToClipboard();
@@ -705,17 +708,14 @@ protected:
     CStringArray m_recentSearches;
 
     // ViewRecordList.cpp members
-    // The list's column set: from the chosen type, or for all types and
-    // "Unfiled" from the user's preferences.
-    CShowColumns m_listColumns{CShowColumns::kColumns};
+    // The one owner of the list's column layouts (ListColumnLayouts.h).
+    CListColumnLayouts m_columnLayouts{m_database, MakeUserAllTypesColumns()};
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void OnHeaderItemClick(int item);
     void OnHeaderEndTrack(int item, int width);
     void OnHeaderDividerDblClick(int item);
-    // All types or "Unfiled" chosen: the columns are the preferences'.
-    bool IsTypeFilterAllOrUnfiled() const;
     // The chosen type when it exists (null for all types and "Unfiled").
-    CTypeItem* GetChosenType();
+    CTypeItem* GetChosenType() const { return m_columnLayouts.ShownType(); }
     // The search box's text and the user's search options.
     RecordSearch GetRecordSearch();
     // The selected rows' records in row order (list mode), or the selected

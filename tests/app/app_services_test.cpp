@@ -58,7 +58,7 @@ TEST_F(AppServicesTest, RecordHooksLogTheirEventsAndUpdateTheSmartLists)
     CRecord* r = MakeRecord(11, "Bank login");
     r->SetHiddenMask(1);  // the first field is masked: the log still gets its text
     struct Case {
-        void (CAppServices::*hook)(CRecord*);
+        void (CAppServices::*hook)(CRecord*, const CRecordList&);
         const char* name;
         const char* action;
     } cases[] = {
@@ -68,7 +68,7 @@ TEST_F(AppServicesTest, RecordHooksLogTheirEventsAndUpdateTheSmartLists)
     };
     for (const Case& c : cases) {
         const int before = CLogEvents::GetInstance()->GetCount();
-        (services.*c.hook)(r);
+        (services.*c.hook)(r, records);
         const auto events = CLogEvents::GetInstance()->GetEvents();
         ASSERT_EQ((int)events.size(), before + 1) << c.name;
         const auto& e = events.back();
@@ -93,15 +93,15 @@ TEST_F(AppServicesTest, HooksDriveTheListsAndViewingRaisesTheCountFirst)
 {
     CRecord* a = MakeRecord(1, "a");
     CRecord* b = MakeRecord(2, "b");
-    services.OnRecordAdded(a);
-    services.OnRecordAdded(b);
-    services.OnRecordEdited(a);
-    services.OnRecordViewed(b);
-    services.OnRecordViewed(b);
-    services.OnRecordViewed(nullptr);
+    services.OnRecordAdded(a, records);
+    services.OnRecordAdded(b, records);
+    services.OnRecordEdited(a, records);
+    services.OnRecordViewed(b, records);
+    services.OnRecordViewed(b, records);
+    services.OnRecordViewed(nullptr, records);
     EXPECT_EQ(b->GetViewCount(), 2);
     const int before = CLogEvents::GetInstance()->GetCount();
-    services.OnRecordViewed(a);
+    services.OnRecordViewed(a, records);
     EXPECT_EQ(CLogEvents::GetInstance()->GetCount(), before) << "viewing logs nothing";
     CRecordPtrArray added, viewed, most;
     services.GetRecentlyAdded(records, added);
@@ -114,7 +114,7 @@ TEST_F(AppServicesTest, HooksDriveTheListsAndViewingRaisesTheCountFirst)
     ASSERT_EQ(modified.GetCount(), 2);
     EXPECT_EQ(modified.GetAt(0), a);
     EXPECT_EQ(modified.GetAt(1), b);
-    services.OnRecordDeleted(a);
+    services.OnRecordDeleted(a, records);
     CRecordPtrArray after;
     services.GetRecentlyViewed(records, after);
     EXPECT_EQ(Ids(after), std::vector<int32_t>{2});
@@ -154,7 +154,7 @@ TEST_F(AppServicesTest, AfterAReloadTheListsHoldOnlyTheNewRecords)
     CRecord* old = new CRecord;
     old->SetId(5);
     first->Add(old);
-    services.OnRecordViewed(old);
+    services.OnRecordViewed(old, *first);
     CRecordPtrArray out;
     services.GetRecentlyViewed(*first, out);
     ASSERT_EQ(Ids(out), std::vector<int32_t>{5});

@@ -57,10 +57,8 @@ public:
     HWND GetViewWindow() override { return ::GetDesktopWindow(); }
     void GetCurrentTypeKey(uint8_t key[kUniqueKeySize]) override { std::memcpy(key, typeKey, kUniqueKeySize); }
     CDatabaseObj& GetDatabase() override { return database; }
-    CShowColumns& GetColumns() override { return columns; }
-    void SaveListColumns() override { calls.push_back("save"); }
-    void LoadListColumns(bool reload) override { calls.push_back(reload ? "load 1" : "load 0"); }
-    void InvalidateRecordList() override { calls.push_back("invalidate"); }
+    CShowColumns GetShownColumns() override { return columns; }
+    void ShowColumnsForEveryType(const CShowColumns& layout) override { applied.push_back(layout); }
 
     CUserItem* user = nullptr;
     bool runAtStartup = false;
@@ -71,7 +69,7 @@ public:
     uint8_t typeKey[kUniqueKeySize] = {0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
     CDatabaseObj database;
     CShowColumns columns{CShowColumns::kColumns};
-    std::vector<std::string> calls;
+    std::vector<CShowColumns> applied;
 };
 
 class FakeSync : public ISyncCommands {
@@ -267,12 +265,9 @@ TEST_F(OptionsSheet, ShowColumnTextsFollowTheShownType)
     }
 }
 
-TEST_F(OptionsSheet, ShowColumnApplySetsTheLayoutForEveryTypeAndReloads)
+TEST_F(OptionsSheet, ShowColumnApplyHandsTheShownLayoutOnForEveryTypeOnce)
 {
-    auto* bank = new CTypeItem;
-    auto* card = new CTypeItem;
-    m_host.database.GetTypes().Add(bank);
-    m_host.database.GetTypes().Add(card);
+    m_host.columns.SetColumnWidth(2, 77);
     bool typeShownBefore = false;
     Run(3, [&](CPrefSettingPS&, CWnd& page) {
         typeShownBefore = Checked(page, IDC_PREF_SHOW_TYPE);
@@ -280,15 +275,13 @@ TEST_F(OptionsSheet, ShowColumnApplySetsTheLayoutForEveryTypeAndReloads)
         Click(page, IDC_PREF_SHOW_ATTACHMENT);  // layout column 14 off
     });
     EXPECT_TRUE(typeShownBefore);
-    EXPECT_EQ(m_host.columns.IsColumnVisible(1), 0);
-    EXPECT_EQ(m_host.columns.IsColumnVisible(14), 0);
-    EXPECT_EQ(m_host.columns.IsColumnVisible(2), 1);
-    EXPECT_EQ(m_host.columns.IsColumnVisible(0), 1);  // not on the page
-    for (CTypeItem* type : {bank, card}) {
-        EXPECT_EQ(type->GetColumns().IsColumnVisible(1), 0);
-        EXPECT_EQ(type->GetColumns().IsColumnVisible(14), 0);
-    }
-    EXPECT_EQ(m_host.calls, (std::vector<std::string>{"save", "load 1", "invalidate"}));
+    ASSERT_EQ(m_host.applied.size(), 1u);
+    const CShowColumns& applied = m_host.applied[0];
+    EXPECT_EQ(applied.IsColumnVisible(1), 0);
+    EXPECT_EQ(applied.IsColumnVisible(14), 0);
+    EXPECT_EQ(applied.IsColumnVisible(2), 1);
+    EXPECT_EQ(applied.IsColumnVisible(0), 1);  // not on the page
+    EXPECT_EQ(applied.GetColumnWidth(2), 77) << "the shown layout with the page's choices";
 }
 
 TEST_F(OptionsSheet, SyncPageShowsAndStoresModeAndDefaultApart)

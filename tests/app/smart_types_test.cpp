@@ -129,10 +129,10 @@ TEST_F(SmartTypesTest, NewFileHasTheFourSectionsInOrderAndOnlyTheRecordsOfTheRun
     Records db;
     {
         CSmartTypesMgr mgr(alice.get(), pathOf);
-        mgr.OnRecordAdded(db.Make(7));
-        mgr.OnRecordViewed(db.Make(4294967));
-        mgr.OnRecordEdited(db.Find(7));
-        mgr.OnRecordAdded(nullptr);
+        mgr.OnRecordAdded(db.Make(7), db.list);
+        mgr.OnRecordViewed(db.Make(4294967), db.list);
+        mgr.OnRecordEdited(db.Find(7), db.list);
+        mgr.OnRecordAdded(nullptr, db.list);
         EXPECT_FALSE(std::filesystem::exists(FileOf("alice"))) << "written when the manager goes";
     }
     EXPECT_EQ(zvtest::ReadFileBytes(FileOf("alice")),
@@ -232,20 +232,65 @@ TEST_F(SmartTypesTest, ExistingFileKeepsItsSectionOrderAndGetsTheMissingOnesAppe
                         u"<RecentlyModified/></SmartTypes>\r\n"));
 }
 
-TEST_F(SmartTypesTest, AListNeverShownReplacesTheStoredIdsAtItsFirstChange)
+// Whatever comes first in a run (the start-up's view of a record in list
+// mode, a record added or edited, a deletion), each list it changes reads
+// what was stored before: the file keeps every stored entry that still names
+// a record, plus the change.
+TEST_F(SmartTypesTest, AChangeBeforeAnyListWasShownKeepsWhatWasStored)
 {
-    dir.WriteFile("alice/SmartTypes.xml",
-                  Utf16File(std::u16string(kDecl) + u"<SmartTypes><RecentlyAdded><Record>1</Record><Record>2</Record>"
-                                                    u"</RecentlyAdded></SmartTypes>\r\n"));
-    Records db;
-    db.Make(1);
-    db.Make(2);
-    {
-        CSmartTypesMgr mgr(alice.get(), pathOf);
-        mgr.OnRecordAdded(db.Make(3));
+    const std::u16string stored = u"<Record>1</Record><Record>2</Record>";
+    const std::u16string file = std::u16string(kDecl) + u"<SmartTypes><RecentlyAdded>" + stored +
+                                u"</RecentlyAdded><RecentlyViewed>" + stored + u"</RecentlyViewed><RecentlyModified>" +
+                                stored + u"</RecentlyModified><MostViewed>" + stored +
+                                u"</MostViewed></SmartTypes>\r\n";
+    typedef std::vector<DWORD> Ids;
+    struct Case {
+        const char* what;
+        void (*change)(CSmartTypesMgr&, Records&);
+        Ids added, viewed, modified, most;
+    } cases[] = {
+        {"record 3 viewed",
+         [](CSmartTypesMgr& m, Records& db) { m.OnRecordViewed(db.Find(3), db.list); },
+         {1, 2},
+         {1, 2, 3},
+         {1, 2},
+         {1, 2, 3}},
+        {"record 3 added",
+         [](CSmartTypesMgr& m, Records& db) { m.OnRecordAdded(db.Find(3), db.list); },
+         {1, 2, 3},
+         {1, 2},
+         {1, 2, 3},
+         {1, 2}},
+        {"record 3 edited",
+         [](CSmartTypesMgr& m, Records& db) { m.OnRecordEdited(db.Find(3), db.list); },
+         {1, 2},
+         {1, 2},
+         {1, 2, 3},
+         {1, 2}},
+        {"record 2 deleted",
+         [](CSmartTypesMgr& m, Records& db) {
+             db.Find(2)->SetDeleted(true);
+             m.OnRecordDeleted(db.Find(2), db.list);
+         },
+         {1},
+         {1},
+         {1},
+         {1}},
+    };
+    for (const Case& c : cases) {
+        dir.WriteFile("alice/SmartTypes.xml", Utf16File(file));
+        Records db;
+        for (int32_t id : {1, 2, 3}) db.Make(id, 1);
+        {
+            CSmartTypesMgr mgr(alice.get(), pathOf);
+            c.change(mgr, db);
+        }
+        CSmartTypesSerializer s(zvtest::WinPath(FileOf("alice")));
+        EXPECT_EQ(StoredIds(s, kSmartRecentlyAdded), c.added) << c.what;
+        EXPECT_EQ(StoredIds(s, kSmartRecentlyViewed), c.viewed) << c.what;
+        EXPECT_EQ(StoredIds(s, kSmartRecentlyModified), c.modified) << c.what;
+        EXPECT_EQ(StoredIds(s, kSmartMostViewed), c.most) << c.what;
     }
-    CSmartTypesSerializer s(zvtest::WinPath(FileOf("alice")));
-    EXPECT_EQ(StoredIds(s, kSmartRecentlyAdded), std::vector<DWORD>{3});
 }
 
 TEST_F(SmartTypesTest, DeletingARecordRemovesItFromAllFourLists)
@@ -254,23 +299,23 @@ TEST_F(SmartTypesTest, DeletingARecordRemovesItFromAllFourLists)
     CRecord* r = db.Make(1, 1);
     CRecord* other = db.Make(2, 1);
     CSmartTypesMgr mgr(alice.get(), pathOf);
-    mgr.OnRecordAdded(r);
-    mgr.OnRecordViewed(r);
-    mgr.OnRecordAdded(other);
-    mgr.OnRecordDeleted(r);
+    mgr.OnRecordAdded(r, db.list);
+    mgr.OnRecordViewed(r, db.list);
+    mgr.OnRecordAdded(other, db.list);
+    mgr.OnRecordDeleted(r, db.list);
     for (int kind = 0; kind < kSmartTypeKinds; ++kind)
         for (int i = 0; i < mgr.GetList(kind).GetCount(); ++i)
             EXPECT_NE(mgr.GetList(kind).GetAt(i), r) << "kind " << kind;
     EXPECT_EQ(Ids(mgr.GetList(kSmartRecentlyAdded)), std::vector<int32_t>{2});
-    mgr.OnRecordDeleted(nullptr);
+    mgr.OnRecordDeleted(nullptr, db.list);
 }
 
 TEST_F(SmartTypesTest, ReloadResetsTheListsAndRebuildsThemFromTheNewRecords)
 {
     auto first = std::make_unique<Records>();
     CSmartTypesMgr mgr(alice.get(), pathOf);
-    mgr.OnRecordAdded(first->Make(1));
-    mgr.OnRecordViewed(first->Make(2, 1));
+    mgr.OnRecordAdded(first->Make(1), first->list);
+    mgr.OnRecordViewed(first->Make(2, 1), first->list);
     CRecordPtrArray out;
     mgr.GetRecentlyAdded(first->list, out);
     ASSERT_EQ(Ids(out), std::vector<int32_t>{1});
@@ -306,10 +351,10 @@ TEST_F(SmartTypesTest, SwitchingUserWritesTheOldUsersFileBeforeReadingTheNewOne)
     db.Make(2);
     {
         CSmartTypesMgr seed(bob.get(), pathOf);
-        seed.OnRecordAdded(db.Find(2));
+        seed.OnRecordAdded(db.Find(2), db.list);
     }
     CSmartTypesMgr mgr(alice.get(), pathOf);
-    mgr.OnRecordAdded(db.Find(1));
+    mgr.OnRecordAdded(db.Find(1), db.list);
     mgr.SetUser(bob.get(), true);
     EXPECT_EQ(mgr.GetUser(), bob.get());
     CSmartTypesSerializer aliceFile(zvtest::WinPath(FileOf("alice")));

@@ -23,6 +23,7 @@
 #include "core/store/AttachmentCrypter.h"
 #include "core/store/DatabaseObj.h"
 #include "mainwindow/MainWindowIds.h"
+#include "mainwindow/details/ZorvikanDetailView.h"
 #include "mainwindow/dialogs/DetailViewDlg.h"
 #include "mainwindow/icons/ChooseIconDlg.h"
 #include "tests/support/AppWindowTest.h"
@@ -492,6 +493,78 @@ TEST_F(RecordCommands, ANewRecordWithNothingEnteredIsNotAdded)
     m_view->RunNewItemDialog(KEY_ALL, KEY_ALL, "", "");
     ASSERT_EQ(before + 1, Db().GetRecords().GetCount()) << "notes alone make a record";
     EXPECT_EQ(CString("only notes"), static_cast<CRecord*>(Db().GetRecords().GetTail())->GetNotes());
+}
+
+// The generator fills the field edited last: Tab through the modification
+// date, which no one can edit, does not make it the target, and the password
+// lands in the field before it and is stored by OK.
+TEST_F(RecordCommands, APasswordGeneratedAfterTabbingThroughDateModFillsTheFieldBefore)
+{
+    OpenWindow();
+    ScriptedModal modal;
+    HWND focusAfterTab = nullptr, dateMod = nullptr;
+    std::string generated, dateShown, fieldShown;
+    modal.OnModal([&](CWnd& dlg) {
+        Type(dlg, CDetailViewDlg::FieldEditId(0), "Bank");
+        const HWND field9 = ::GetDlgItem(dlg.m_hWnd, CDetailViewDlg::FieldEditId(8));
+        dateMod = ::GetDlgItem(dlg.m_hWnd, CDetailViewDlg::FieldEditId(9));
+        ::SendMessageA(dlg.m_hWnd, WM_NEXTDLGCTL, (WPARAM)field9, TRUE);
+        // Tab, and Tab again: into the date and out of it.
+        ::SendMessageA(dlg.m_hWnd, WM_NEXTDLGCTL, 0, FALSE);
+        focusAfterTab = ::GetFocus();
+        ::SendMessageA(dlg.m_hWnd, WM_NEXTDLGCTL, 0, FALSE);
+        dateShown = Text(dlg, CDetailViewDlg::FieldEditId(9));
+        ScriptedModal::PressButton(dlg, IDC_DV_PASSWORD);
+        fieldShown = Text(dlg, CDetailViewDlg::FieldEditId(8));
+        EXPECT_EQ(dateShown, Text(dlg, CDetailViewDlg::FieldEditId(9))) << "the date stays as it was";
+        ScriptedModal::PressButton(dlg, IDOK);
+    });
+    modal.OnModal([&](CWnd& generator) {
+        ScriptedModal::PressButton(generator, IDC_GEN_GENERATE);
+        char text[64] = {};
+        ::SendDlgItemMessageA(generator.m_hWnd, IDC_GEN_CANDIDATES, LB_SETCURSEL, 2, 0);
+        ::SendDlgItemMessageA(generator.m_hWnd, IDC_GEN_CANDIDATES, LB_GETTEXT, 2, (LPARAM)text);
+        generated = text;
+        ScriptedModal::PressButton(generator, IDOK);
+    });
+    ::SendMessageA(m_view->m_hWnd, WM_COMMAND, ID_NEW_ITEM, 0);
+    EXPECT_TRUE(modal.Unanswered().empty());
+    ASSERT_EQ(dateMod, focusAfterTab) << "Tab passes through the date";
+    ASSERT_FALSE(generated.empty());
+    EXPECT_EQ(generated, fieldShown);
+    CRecord* added = static_cast<CRecord*>(Db().GetRecords().GetTail());
+    ASSERT_NE(nullptr, added);
+    EXPECT_EQ(generated, std::string(added->GetField(8)));
+    CDatabaseObj saved;
+    ASSERT_EQ(0, saved.Load(zvtest::WinPath(DatabasePath())));
+    EXPECT_EQ(generated, std::string(static_cast<CRecord*>(saved.GetRecords().GetTail())->GetField(8)));
+}
+
+// Right after New Item > OK the new record is selected, and the details pane
+// shows it with its copy buttons; the record buttons follow it.
+TEST_F(RecordCommands, ANewRecordHasItsCopyAndAttachmentButtonsRightAfterOk)
+{
+    OpenWindow();
+    ScriptedModal modal;
+    modal.OnModal([&](CWnd& dlg) {
+        Type(dlg, CDetailViewDlg::FieldEditId(0), "Bank");
+        Type(dlg, CDetailViewDlg::FieldEditId(1), "alice");
+        Type(dlg, IDC_DV_NOTES, "a note");
+        ScriptedModal::PressButton(dlg, IDOK);
+    });
+    ::SendMessageA(m_view->m_hWnd, WM_COMMAND, ID_NEW_ITEM, 0);
+    EXPECT_TRUE(modal.Unanswered().empty());
+    CRecord* selected = m_view->GetSelectedRecord();
+    ASSERT_NE(nullptr, selected);
+    EXPECT_EQ("Bank", std::string(selected->GetField(0)));
+    const HWND pane = m_view->GetDetailsPane().m_hWnd;
+    auto shown = [&](UINT id) { return (::GetWindowLongA(::GetDlgItem(pane, id), GWL_STYLE) & WS_VISIBLE) != 0; };
+    EXPECT_TRUE(shown(CZorvikanDetailView::kCopyFieldFirstId)) << "field 1, on the heading";
+    EXPECT_TRUE(shown(CZorvikanDetailView::kCopyFieldFirstId + 1)) << "field 2";
+    EXPECT_TRUE(shown(CZorvikanDetailView::kCopyCategoryId));
+    EXPECT_TRUE(shown(CZorvikanDetailView::kCopyNoteId));
+    for (UINT id : {(UINT)ID_ADD_ATTACHMENT, (UINT)ID_PRINT_RECORD})
+        EXPECT_TRUE(m_view->GetToolButton(id)->IsWindowEnabled()) << id;
 }
 
 TEST_F(RecordCommands, OkOnAnUnchangedRecordSavesButKeepsItsDate)

@@ -6,17 +6,23 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/frame/MainFrm.h"
+#include "app/options/PrefSettingPS.h"
+#include "app/res/ShellDialogsRes.h"
 #include "core/items/FilterKeys.h"
 #include "core/items/TypeItem.h"
 #include "core/link/LinkChangeCounts.h"
 #include "core/link/WebLoginLink.h"
 #include "core/os/ChangeNotify.h"
 #include "core/os/ProcessSeams.h"
+#include "core/prefs/AppPrefMgr.h"
+#include "core/prefs/AppPrefs.h"
 #include "core/users/Platform.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/models/RecordColumns.h"
@@ -25,6 +31,7 @@
 #include "mainwindow/view/ItemEditorSeam.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/RecordBuilder.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/ScriptedModal.h"
 #include "toolkit/ToolkitIds.h"
 #include "toolkit/menus/BCMenu.h"
@@ -38,6 +45,13 @@ using zvtest::TestKey;
 std::vector<std::pair<uint32_t, int32_t>> g_posted;
 void RecordPost(uint32_t wParam, int32_t lParam) { g_posted.push_back({wParam, lParam}); }
 int AlwaysActive(const char*, const char*, int) { return 1; }
+
+int g_databaseSaves = 0;
+int CountDatabaseSaves(const CString&, const CString& target)
+{
+    if (target.Right(20).CompareNoCase("ZorvikanDatabase.zdb") == 0) ++g_databaseSaves;
+    return 0;
+}
 void* WithIsActive(PlatformLibrary library, const char* name)
 {
     if (library == PlatformLibrary::Manager && std::strcmp(name, "IsPlatformUserActive") == 0)
@@ -164,6 +178,26 @@ protected:
         ::SendMessageA(::GetParent(combo), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)combo);
     }
 
+    // The data column of each of the record list's header items, in order.
+    std::vector<int> HeaderIds()
+    {
+        std::vector<int> ids;
+        CHeaderCtrl* header = m_view->GetRecordList().GetHeaderCtrl();
+        for (int i = 0; header && i < header->GetItemCount(); ++i) {
+            HDITEMA item{};
+            item.mask = HDI_LPARAM;
+            header->GetItem(i, &item);
+            ids.push_back((int)item.lParam);
+        }
+        return ids;
+    }
+    static bool Has(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+    CShowColumns StoredAllTypesColumns()
+    {
+        return CAppPrefMgr::GetInstance()->GetPrefs()->GetShowColumns(CZorvikanDesktopApp::GetPrefsSection(),
+                                                                      App().GetCurrentUser());
+    }
+
     // The text an update handler gives a plain menu item of the command.
     std::string MenuTextOf(UINT command)
     {
@@ -277,6 +311,68 @@ TEST_F(ViewFilters, AChosenTypeTitlesAndSizesTheListsColumnsAndAllTypesGiveThemB
     EXPECT_EQ("Account 151", fieldOne());
     Pick(IDC_TOOLBAR_TYPES, 0);
     EXPECT_EQ(all, fieldOne());
+}
+
+// Browsing is reading: the type filter switched back and forth, with the
+// columns as they were, writes neither the database file nor the
+// preferences.
+TEST_F(ViewFilters, SwitchingTheTypeFilterBackAndForthLeavesTheFilesUntouched)
+{
+    OpenWithRecords();
+    ASSERT_EQ(0, m_view->GetDatabase().Save());
+    const std::filesystem::path database = m_view->GetDatabase().GetFilePath().GetString();
+    const std::filesystem::path prefs = CAppPrefMgr::GetInstance()->GetPreferencesFilePath().GetString();
+    const std::string databaseBytes = zvtest::ReadFileBytes(database);
+    const std::string prefsBytes = zvtest::ReadFileBytes(prefs);
+    g_databaseSaves = 0;
+    const BeforeReplaceHook previous = SetBeforeReplaceHook(&CountDatabaseSaves);
+    for (int entry : {1, 0, 2, 3, 0, 4, 1, 2, 0, 3, 0}) Pick(IDC_TOOLBAR_TYPES, entry);
+    SetBeforeReplaceHook(previous);
+    EXPECT_EQ(0, g_databaseSaves);
+    EXPECT_EQ(databaseBytes, zvtest::ReadFileBytes(database));
+    EXPECT_EQ(prefsBytes, zvtest::ReadFileBytes(prefs));
+}
+
+// The Options sheet's Show Column page changes the list shown at once, under
+// "All Types" as under a type, and every type's layout with it, in the file
+// at once; the all-types layout is the one shown under "All Types".
+TEST_F(ViewFilters, TheShowColumnPageChangesTheListShownAtOnceAndEveryTypesLayout)
+{
+    const struct {
+        const char* what;
+        int entry, other;  // the type combo's entry shown, and one switched to after
+        bool allTypesHidden, otherHidden;
+    } cases[] = {{"bank shown", 1, 0, false, false}, {"All Types shown", 0, 2, true, true}};
+    for (const auto& c : cases) {
+        OpenWithRecords();
+        ASSERT_EQ(0, m_view->GetDatabase().Save());
+        Pick(IDC_TOOLBAR_TYPES, c.entry);
+        ASSERT_TRUE(Has(HeaderIds(), kColumnType)) << c.what;
+        zvtest::ScriptedModal modal;
+        modal.OnModal([&](CWnd& wnd) {
+            auto& sheet = static_cast<CPrefSettingPS&>(wnd);
+            sheet.SetActivePage(3);
+            zvtest::PumpPendingMessages();
+            CWnd& page = *sheet.GetActivePage();
+            ::SendMessageA(::GetDlgItem(page.m_hWnd, IDC_PREF_SHOW_TYPE), BM_CLICK, 0, 0);
+            sheet.PressButton(PSBTN_OK);
+        });
+        ::SendMessageA(m_view->m_hWnd, WM_COMMAND, ID_OPTIONS, 0);
+        EXPECT_TRUE(modal.Unanswered().empty()) << c.what;
+        EXPECT_FALSE(Has(HeaderIds(), kColumnType)) << c.what << ": the list shown at once";
+        EXPECT_FALSE(m_view->GetListColumns().IsColumnVisible(kColumnType)) << c.what;
+        EXPECT_EQ(c.allTypesHidden, !StoredAllTypesColumns().IsColumnVisible(kColumnType)) << c.what;
+        CDatabaseObj saved;
+        ASSERT_EQ(0, saved.Load(m_view->GetDatabase().GetFilePath()));
+        for (uint8_t key : {1, 2, 3}) {
+            auto* type = static_cast<CTypeItem*>(saved.GetTypes().FindByKey(TestKey(key).b));
+            ASSERT_NE(nullptr, type);
+            EXPECT_FALSE(type->GetColumns().IsColumnVisible(kColumnType)) << c.what << ", type " << (int)key;
+        }
+        Pick(IDC_TOOLBAR_TYPES, c.other);
+        EXPECT_EQ(c.otherHidden, !Has(HeaderIds(), kColumnType)) << c.what;
+        CloseWindow();
+    }
 }
 
 TEST_F(ViewFilters, AChoiceByKeyboardInTheTypeComboReachesTheView)

@@ -262,7 +262,7 @@ TEST_F(ViewLockMemory, AfterAReopenTheSmartListsHoldOnlyTheNewRecords)
         for (CRecord* record : m_view->GetShownRecords())
             if (std::string(record->GetField(0)) == "viewed") viewed = record;
         ASSERT_NE(nullptr, viewed);
-        App().OnRecordViewed(viewed);
+        App().OnRecordViewed(viewed, m_view->GetDatabase().GetRecords());
         std::vector<CRecord*> smart;
         m_view->GetSmartList(1, smart);
         ASSERT_EQ(1u, smart.size()) << road.road;

@@ -28,6 +28,13 @@ CZorvikanDesktopApp theApp(RUNTIME_CLASS(CZorvikanDesktopView));
 
 namespace {
 
+int g_databaseSaves = 0;
+int CountDatabaseSaves(const CString&, const CString& target)
+{
+    if (target.Right(20).CompareNoCase("ZorvikanDatabase.zdb") == 0) ++g_databaseSaves;
+    return 0;
+}
+
 // The view's state, reached as its own files reach it.
 struct ViewMembers : CZorvikanDesktopView {
     static CViewState& State(CZorvikanDesktopView& view) { return view.*(&ViewMembers::m_viewState); }
@@ -219,9 +226,10 @@ TEST_F(RecordList, AllTypesTitlesTheFieldsByNumberAndATypeByItsLabels)
 
 TEST_F(RecordList, ColumnsTakeTheirFixedWidthsAndCarryTheirIds)
 {
-    m_view->GetListColumns().SetColumnVisible(kColumnType, 0);
-    m_view->GetListColumns().SetColumnWidth(kColumnCategory, 77);
-    m_view->LoadListColumns(false);
+    CShowColumns layout = m_view->GetListColumns();
+    layout.SetColumnVisible(kColumnType, 0);
+    layout.SetColumnWidth(kColumnCategory, 77);
+    m_view->ChangeListColumns(layout, false);
     CHeaderCtrl* header = List().GetHeaderCtrl();
     ASSERT_EQ(header->GetItemCount(), 14);
     const int expectIds[] = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
@@ -239,8 +247,8 @@ TEST_F(RecordList, ColumnsTakeTheirFixedWidthsAndCarryTheirIds)
 
     // The same columns loaded again with another width: the header follows
     // and the picture columns keep their images.
-    m_view->GetListColumns().SetColumnWidth(kColumnCategory, 88);
-    m_view->LoadListColumns(false);
+    layout.SetColumnWidth(kColumnCategory, 88);
+    m_view->ChangeListColumns(layout, false);
     ASSERT_EQ(header->GetItemCount(), 14);
     EXPECT_EQ(HeaderWidth(1), 88);
     EXPECT_EQ(HeaderWidth(0), 27);
@@ -313,12 +321,12 @@ TEST_F(RecordList, ADividerDoubleClickFitsTheColumnPictureColumnsGet24)
         EXPECT_EQ(HeaderWidth(item), 24) << item;
         EXPECT_EQ(m_view->GetListColumns().GetColumnWidth((uint16_t)item), 24) << item;
     }
-    // Not saved by the double click itself.
+    // Kept where the layout lives at once: no type switch is needed to store it.
     EXPECT_EQ(CAppPrefMgr::GetInstance()
                   ->GetPrefs()
                   ->GetShowColumns(CZorvikanDesktopApp::GetPrefsSection(), App().GetCurrentUser())
                   .GetColumnWidth(kColumnFirstField),
-              DefaultShowColumns().GetColumnWidth(kColumnFirstField));
+              longest + 8);
 }
 
 // The widest cell as the list itself measures its texts, in the list's own
@@ -370,13 +378,25 @@ TEST_F(RecordList, DraggingAColumnNarrowKeepsTheHeaderStores24AndSaves)
     EXPECT_EQ(stored.GetColumnWidth(5), 90);
 }
 
-TEST_F(RecordList, AChosenTypeKeepsItsOwnColumns)
+TEST_F(RecordList, AChosenTypeKeepsItsOwnColumnsWrittenOnceForEachChange)
 {
     CTypeItem* bank = AddType("Bank");
     std::memcpy(State().typeFilter, bank->GetKey(), kUniqueKeySize);
     m_view->LoadListColumns(true);
+    g_databaseSaves = 0;
+    const BeforeReplaceHook previous = SetBeforeReplaceHook(&CountDatabaseSaves);
     HeaderNotice(HDN_ENDTRACKA, 3, 120);
+    EXPECT_EQ(1, g_databaseSaves);
+    // The same width again changes nothing, and writes nothing.
+    HeaderNotice(HDN_ENDTRACKA, 3, 120);
+    EXPECT_EQ(1, g_databaseSaves);
+    SetBeforeReplaceHook(previous);
     EXPECT_EQ(bank->GetColumns().GetColumnWidth(3), 120);
+    CDatabaseObj saved;
+    ASSERT_EQ(0, saved.Load(Db().GetFilePath()));
+    const auto* stored = static_cast<CTypeItem*>(saved.GetTypes().FindByKey(bank->GetKey()));
+    ASSERT_NE(nullptr, stored);
+    EXPECT_EQ(stored->GetColumns().GetColumnWidth(3), 120);
     // The preferences' set (all types) is untouched.
     EXPECT_EQ(CAppPrefMgr::GetInstance()
                   ->GetPrefs()
@@ -826,6 +846,14 @@ TEST_F(RecordList, TheColumnChooserForAllTypesMayCopyTheSetToEveryType)
     EXPECT_EQ(modal.MessageBoxes()[0].type & (MB_YESNO | MB_DEFBUTTON2), (UINT)(MB_YESNO | MB_DEFBUTTON2));
     EXPECT_FALSE(bank->GetColumns().IsColumnVisible(kColumnCategory));
     EXPECT_FALSE(mail->GetColumns().IsColumnVisible(kColumnCategory));
+    // In the file at once, not only with some later save.
+    CDatabaseObj saved;
+    ASSERT_EQ(0, saved.Load(Db().GetFilePath()));
+    for (CTypeItem* type : {bank, mail}) {
+        const auto* stored = static_cast<CTypeItem*>(saved.GetTypes().FindByKey(type->GetKey()));
+        ASSERT_NE(nullptr, stored) << type->GetName();
+        EXPECT_FALSE(stored->GetColumns().IsColumnVisible(kColumnCategory)) << type->GetName();
+    }
     EXPECT_FALSE(CAppPrefMgr::GetInstance()
                      ->GetPrefs()
                      ->GetShowColumns(CZorvikanDesktopApp::GetPrefsSection(), App().GetCurrentUser())

@@ -334,7 +334,7 @@ TEST_F(ViewSearch, SearchesWithinTheFiltersAndASmartListIgnoresTheCategory)
     for (POSITION pos = records.GetHeadPosition(); pos;) {
         auto* record = static_cast<CRecord*>(records.GetNext(pos));
         const std::string text(record->GetField(0));
-        if (text == "alpha" || text == "Zeta bank" || text == "Inbox") App().OnRecordAdded(record);
+        if (text == "alpha" || text == "Zeta bank" || text == "Inbox") App().OnRecordAdded(record, records);
     }
     Command(ID_VIEW_PANEL);
     EXPECT_EQ((Texts{"Web Logins (1)"}), Rows(m_view->GetPanelTypes()));
