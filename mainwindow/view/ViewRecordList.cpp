@@ -201,7 +201,8 @@ void CZorvikanDesktopView::SaveListColumns()
     }
     if (CTypeItem* type = GetChosenType()) {
         type->GetColumns() = m_listColumns;
-        m_database.Save();
+        // No record changed: the list's kept order stays.
+        m_openDatabase.SaveRecordChanges({});
     }
 }
 
