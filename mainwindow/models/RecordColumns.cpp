@@ -131,6 +131,33 @@ int ShiftToZero(std::vector<uint64_t>& values)
     return bits;
 }
 
+bool IsSameInEveryRecord(const std::vector<CRecord*>& records, int column)
+{
+    if (records.empty()) return true;
+    const CRecord& first = *records[0];
+    auto all = [&](auto same) {
+        for (const CRecord* record : records)
+            if (!same(*record)) return false;
+        return true;
+    };
+    switch (column) {
+    case kColumnIcon: return all([&](const CRecord& r) { return r.GetIcon() == first.GetIcon(); });
+    case kColumnNotes: return all([&](const CRecord& r) { return r.HasMainText() == first.HasMainText(); });
+    case kColumnAttachment: return all([&](const CRecord& r) { return r.HasAttachment() == first.HasAttachment(); });
+    case kColumnType:
+        return all(
+            [&](const CRecord& r) { return std::memcmp(r.GetTypeKey(), first.GetTypeKey(), kUniqueKeySize) == 0; });
+    case kColumnCategory:
+        return all([&](const CRecord& r) {
+            return std::memcmp(r.GetCategoryKey(), first.GetCategoryKey(), kUniqueKeySize) == 0;
+        });
+    default: {
+        const CString& text = first.FieldText(column - kColumnFirstField);
+        return all([&](const CRecord& r) { return r.FieldText(column - kColumnFirstField) == text; });
+    }
+    }
+}
+
 // The records' sorted order: numbers (of the records' size) ends holding
 // the index of the record at each place.
 void SortIndexes(const std::vector<CRecord*>& records, uint32_t sortKey, const RecordNames& names,
@@ -147,8 +174,13 @@ void SortIndexes(const std::vector<CRecord*>& records, uint32_t sortKey, const R
     // column's key is made only when a comparison gets that far. Memory
     // touched for the first time costs much under Wine: no array per row is
     // filled but the rows and one of numbers.
-    int columns[4];
-    const int used = ComparedColumns(sortKey, columns);
+    // A column whose cells are the same in every record decides no
+    // comparison (a field nobody filled): it is left out.
+    int compared[4], columns[4];
+    const int comparedCount = ComparedColumns(sortKey, compared);
+    int used = 0;
+    for (int i = 0; i < comparedCount; ++i)
+        if (!IsSameInEveryRecord(records, compared[i])) columns[used++] = compared[i];
     struct SortValue {
         int number;
         CellSortKey key;
