@@ -7,6 +7,9 @@
 
 namespace {
 
+constexpr size_t kRecordsAhead = 16;
+constexpr size_t kTextsAhead = 8;
+
 CRecord* RecordOf(const void* entry) { return dynamic_cast<CRecord*>(static_cast<CObject*>(const_cast<void*>(entry))); }
 
 }  // namespace
@@ -28,9 +31,21 @@ std::vector<CRecord*> CKeptRecordOrder::ShownSorted(const CRecordList& records, 
         return shown;
     }
     // A stable sort under an order without cycles: the rows that pass keep
-    // their places relative to each other.
-    for (const Row& row : m_rows)
-        if (IsRecordShown(*row.record, typeKey, categoryKey, search)) shown.push_back(row.record);
+    // their places relative to each other. Each record is asked into the
+    // cache some rows ahead, and its searched texts fewer rows ahead: a
+    // keystroke at 100,000 records waits on memory more than on searching.
+    const size_t count = m_rows.size();
+    const bool searching = !search.text.IsEmpty();
+    // Room for every row at once: grown step by step, a list of 100,000
+    // rows is copied again and again, into memory touched for the first
+    // time each time.
+    shown.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kRecordsAhead < count) m_rows[i + kRecordsAhead].record->PrefetchRecord();
+        if (searching && i + kTextsAhead < count)
+            m_rows[i + kTextsAhead].record->PrefetchSearchedTexts(search.fieldMask);
+        if (IsRecordShown(*m_rows[i].record, typeKey, categoryKey, search)) shown.push_back(m_rows[i].record);
+    }
     return shown;
 }
 
@@ -49,7 +64,8 @@ void CKeptRecordOrder::Make(const CRecordList& records, uint64_t changeCount, ui
     m_entries.reserve(count);
     std::vector<CRecord*> listOrder;
     listOrder.reserve(count);
-    m_rows.reserve(count);
+    // Room for records added later: a full copy when they come costs more.
+    m_rows.reserve(count + count / 16 + 16);
     for (POSITION pos = records.GetHeadPosition(); pos;) {
         const void* entry = records.GetNext(pos);
         if (CRecord* record = RecordOf(entry)) {
@@ -134,21 +150,29 @@ bool CKeptRecordOrder::TakeChanges(std::vector<Row> added, const RecordNames& na
     std::vector<CRecord*> movedRecords(moved.size());
     for (size_t i = 0; i < moved.size(); ++i) movedRecords[i] = moved[i].record;
     const std::vector<uint32_t> order = SortedRecordOrder(movedRecords, m_sortKey, names);
-    std::vector<Row> merged;
-    merged.reserve(m_rows.size() + moved.size());
+    std::vector<size_t> before(order.size());
     auto from = m_rows.begin();
-    for (uint32_t index : order) {
-        const Row& row = moved[index];
-        const auto at = std::partition_point(from, m_rows.end(), [&](const Row& other) {
+    for (size_t k = 0; k < order.size(); ++k) {
+        const Row& row = moved[order[k]];
+        from = std::partition_point(from, m_rows.end(), [&](const Row& other) {
             const int c = CompareRecords(*other.record, *row.record, m_sortKey, names);
             return c < 0 || (c == 0 && other.place < row.place);
         });
-        merged.insert(merged.end(), from, at);
-        merged.push_back(row);
-        from = at;
+        before[k] = (size_t)(from - m_rows.begin());
     }
-    merged.insert(merged.end(), from, m_rows.end());
-    m_rows = std::move(merged);
+    // Merged in place from the end: no second array of every row, whose
+    // memory, touched for the first time, would cost more than the move.
+    size_t read = m_rows.size();
+    m_rows.resize(m_rows.size() + moved.size());
+    size_t write = m_rows.size();
+    for (size_t k = order.size(); k-- > 0;) {
+        const size_t stay = read - before[k];
+        std::move_backward(m_rows.begin() + (std::ptrdiff_t)before[k], m_rows.begin() + (std::ptrdiff_t)read,
+                           m_rows.begin() + (std::ptrdiff_t)write);
+        write -= stay;
+        read = before[k];
+        m_rows[--write] = moved[order[k]];
+    }
     return true;
 }
 
@@ -156,8 +180,9 @@ void CKeptRecordOrder::SortRows(const RecordNames& names, std::vector<CRecord*> 
 {
     // The rows stand in list order: a stable sort keeps equal records so.
     const std::vector<uint32_t> order = SortedRecordOrder(records, m_sortKey, names);
-    std::vector<Row> sorted(m_rows.size());
-    for (size_t i = 0; i < order.size(); ++i) sorted[i] = m_rows[order[i]];
+    std::vector<Row> sorted;
+    sorted.reserve(m_rows.capacity());
+    for (uint32_t index : order) sorted.push_back(m_rows[index]);
     m_rows = std::move(sorted);
     m_sorted = true;
 }
