@@ -13,6 +13,24 @@
 
 namespace {
 
+// The list sort against a stable sort through the record comparison, under
+// both directions of every column.
+void ExpectSortedAsCompared(const std::vector<CRecord*>& records, const RecordNames& names, const std::string& what)
+{
+    for (uint32_t direction : {0x10000u, 0u}) {
+        for (int column = 0; column <= 15; ++column) {
+            const uint32_t key = direction | (uint32_t)column;
+            std::vector<CRecord*> expected = records;
+            StableSortTolerant(expected.begin(), expected.end(), [&](const CRecord* a, const CRecord* b) {
+                return CompareRecords(*a, *b, key, names) < 0;
+            });
+            std::vector<CRecord*> sorted = records;
+            SortRecords(sorted, key, names);
+            EXPECT_EQ(expected, sorted) << what << ", key " << std::hex << key;
+        }
+    }
+}
+
 class RecordColumnsTest : public ::testing::Test {
 protected:
     RecordNames Names() const { return RecordNames{db.types, db.categories}; }
@@ -325,18 +343,7 @@ TEST_F(RecordColumnsTest, SortGivesTheComparisonsOrderOverGeneratedRecords)
     }
     for (const SortLocale& locale : kSortLocales) {
         SetLocaleFormats(locale.decimal, locale.date, locale.order);
-        for (uint32_t direction : {0x10000u, 0u}) {
-            for (int column = 0; column <= 15; ++column) {
-                const uint32_t key = direction | (uint32_t)column;
-                std::vector<CRecord*> expected = records;
-                StableSortTolerant(expected.begin(), expected.end(), [&](const CRecord* a, const CRecord* b) {
-                    return CompareRecords(*a, *b, key, Names()) < 0;
-                });
-                std::vector<CRecord*> sorted = records;
-                SortRecords(sorted, key, Names());
-                EXPECT_EQ(expected, sorted) << "key " << std::hex << key << " date separator " << locale.date;
-            }
-        }
+        ExpectSortedAsCompared(records, Names(), std::string("date separator ") + locale.date);
     }
     SetLocaleFormats(0, 0, kDateOrderMonthDayYear);
 }
@@ -384,19 +391,7 @@ TEST_F(RecordColumnsTest, SortGivesTheComparisonsOrderWhereMostRowsTie)
         }
         for (const SortLocale& locale : kSortLocales) {
             SetLocaleFormats(locale.decimal, locale.date, locale.order);
-            for (uint32_t direction : {0x10000u, 0u}) {
-                for (int column = 0; column <= 15; ++column) {
-                    const uint32_t key = direction | (uint32_t)column;
-                    std::vector<CRecord*> expected = records;
-                    StableSortTolerant(expected.begin(), expected.end(), [&](const CRecord* a, const CRecord* b) {
-                        return CompareRecords(*a, *b, key, names) < 0;
-                    });
-                    std::vector<CRecord*> sorted = records;
-                    SortRecords(sorted, key, names);
-                    EXPECT_EQ(expected, sorted)
-                        << c.what << ", key " << std::hex << key << ", date separator " << locale.date;
-                }
-            }
+            ExpectSortedAsCompared(records, names, std::string(c.what) + ", date separator " + locale.date);
         }
     }
     SetLocaleFormats(0, 0, kDateOrderMonthDayYear);
@@ -422,18 +417,7 @@ TEST_F(RecordColumnsTest, ColumnsTheSameInEveryRecordLeaveTheDecisionToTheNext)
         if (random() % 2) r->SetAttachmentName("a.txt");
         records.push_back(r);
     }
-    for (uint32_t direction : {0x10000u, 0u}) {
-        for (int column = 0; column <= 15; ++column) {
-            const uint32_t key = direction | (uint32_t)column;
-            std::vector<CRecord*> expected = records;
-            StableSortTolerant(expected.begin(), expected.end(), [&](const CRecord* a, const CRecord* b) {
-                return CompareRecords(*a, *b, key, Names()) < 0;
-            });
-            std::vector<CRecord*> sorted = records;
-            SortRecords(sorted, key, Names());
-            EXPECT_EQ(expected, sorted) << "key " << std::hex << key;
-        }
-    }
+    ExpectSortedAsCompared(records, Names(), "same columns");
 }
 
 }  // namespace
