@@ -31,21 +31,27 @@ std::vector<CRecord*> CKeptRecordOrder::ShownSorted(const CRecordList& records, 
         return shown;
     }
     // A stable sort under an order without cycles: the rows that pass keep
-    // their places relative to each other. Each record is asked into the
-    // cache some rows ahead, and its searched texts fewer rows ahead: a
-    // keystroke at 100,000 records waits on memory more than on searching.
-    const size_t count = m_rows.size();
+    // their places relative to each other. The records are searched in
+    // list order, the order they lie in memory when read from the file,
+    // each asked into the cache some places ahead and its searched texts
+    // fewer places ahead: a keystroke at 100,000 records waits on memory
+    // more than on searching. The rows then pick those that passed.
+    const size_t places = m_byPlace.size();
     const bool searching = !search.text.IsEmpty();
-    // Room for every row at once: grown step by step, a list of 100,000
-    // rows is copied again and again, into memory touched for the first
-    // time each time.
-    shown.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        if (i + kRecordsAhead < count) m_rows[i + kRecordsAhead].record->PrefetchRecord();
-        if (searching && i + kTextsAhead < count)
-            m_rows[i + kTextsAhead].record->PrefetchSearchedTexts(search.fieldMask);
-        if (IsRecordShown(*m_rows[i].record, typeKey, categoryKey, search)) shown.push_back(m_rows[i].record);
+    std::vector<uint8_t> passed(places, 0);
+    size_t count = 0;
+    for (size_t i = 0; i < places; ++i) {
+        if (i + kRecordsAhead < places && m_byPlace[i + kRecordsAhead]) m_byPlace[i + kRecordsAhead]->PrefetchRecord();
+        if (searching && i + kTextsAhead < places && m_byPlace[i + kTextsAhead])
+            m_byPlace[i + kTextsAhead]->PrefetchSearchedTexts(search.fieldMask);
+        if (m_byPlace[i] && IsRecordShown(*m_byPlace[i], typeKey, categoryKey, search)) {
+            passed[i] = 1;
+            ++count;
+        }
     }
+    shown.reserve(count);
+    for (const Row& row : m_rows)
+        if (passed[row.place]) shown.push_back(row.record);
     return shown;
 }
 
@@ -62,17 +68,20 @@ void CKeptRecordOrder::Make(const CRecordList& records, uint64_t changeCount, ui
     Forget();
     const size_t count = (size_t)records.GetCount();
     m_entries.reserve(count);
+    m_byPlace.reserve(count);
     std::vector<CRecord*> listOrder;
     listOrder.reserve(count);
     // Room for records added later: a full copy when they come costs more.
     m_rows.reserve(count + count / 16 + 16);
     for (POSITION pos = records.GetHeadPosition(); pos;) {
         const void* entry = records.GetNext(pos);
-        if (CRecord* record = RecordOf(entry)) {
+        CRecord* record = RecordOf(entry);
+        if (record) {
             listOrder.push_back(record);
             m_rows.push_back(Row{record, (uint32_t)m_entries.size(), SortCells()});
         }
         m_entries.push_back(entry);
+        m_byPlace.push_back(record);
     }
     m_cycles = CSortCycleCounts(sortKey);
     const std::vector<SortCells> cells = m_cycles.CellsOf(listOrder, names);
@@ -98,8 +107,10 @@ bool CKeptRecordOrder::ListGrewAtEnd(const CRecordList& records, std::vector<Row
     if (at < m_entries.size()) return false;
     for (; pos; ++at) {
         const void* entry = records.GetNext(pos);
+        CRecord* record = RecordOf(entry);
         m_entries.push_back(entry);
-        if (CRecord* record = RecordOf(entry)) added.push_back(Row{record, (uint32_t)at, SortCells()});
+        m_byPlace.push_back(record);
+        if (record) added.push_back(Row{record, (uint32_t)at, SortCells()});
     }
     return true;
 }
@@ -194,6 +205,8 @@ void CKeptRecordOrder::Forget()
     m_sorted = false;
     m_entries.clear();
     m_entries.shrink_to_fit();
+    m_byPlace.clear();
+    m_byPlace.shrink_to_fit();
     m_rows.clear();
     m_rows.shrink_to_fit();
     m_changed.clear();

@@ -70,6 +70,7 @@ private:
     uint64_t m_changeCount = 0;
     uint32_t m_sortKey = 0;
     std::vector<const void*> m_entries;  // the list's entries as they were
+    std::vector<CRecord*> m_byPlace;     // and their records (null for others)
     std::vector<Row> m_rows;             // its records
     std::vector<CRecord*> m_changed;     // told of since the last refill
     CSortCycleCounts m_cycles;
