@@ -10,7 +10,8 @@
 // - a list refill: the search box's clear button clicked with "7" typed;
 // - the first refill of the list (FillRecordList, every record) after an
 //   edit, an add and a deletion made as the record editor and the Delete
-//   command make them (saved, not timed), beside a refill after none.
+//   command make them (saved, not timed), beside the next refill after
+//   each and a refill after none.
 // Each line gives the mean and the slowest of the rounds' figures, the list's
 // paints and the rows drawn per step, and the milliseconds those paints took.
 // Windows build, on a display (Xvfb), under Wine:
@@ -207,7 +208,7 @@ void Bench(int n)
     }
     // Each change saved as the editor and the Delete command save it, then
     // the list filled again; a refill after no change beside them.
-    Figures refill, afterEdit, afterAdd, afterDelete;
+    Figures refill, afterEdit, afterAdd, afterDelete, next;
     CDatabaseObj& db = view->GetDatabase();
     auto refillList = [&] { view->FillRecordList(); };
     for (int round = 0; round < kRounds; ++round) {
@@ -222,6 +223,7 @@ void Bench(int n)
         view->ShowUpdatedRecord(edited);
         Pump();
         timed(afterEdit, refillList);
+        timed(next, refillList);
         auto* added = static_cast<CRecord*>(db.GetRecords().NewItem());
         SetLoginFields(*added, n + round, 4242 + round);
         added->SetTypeKey(edited->GetTypeKey());
@@ -232,9 +234,11 @@ void Bench(int n)
         view->ShowAddedRecord(added, false);
         Pump();
         timed(afterAdd, refillList);
+        timed(next, refillList);
         view->DeleteRecords({edited});
         Pump();
         timed(afterDelete, refillList);
+        timed(next, refillList);
     }
 
     Print("  \"%s\" leaves %d rows; after clearing %d rows\n", typed.c_str(), narrowest, list.GetItemCount());
@@ -254,6 +258,7 @@ void Bench(int n)
     PrintFigures("refill after an edit", afterEdit);
     PrintFigures("refill after an add", afterAdd);
     PrintFigures("refill after a delete", afterDelete);
+    PrintFigures("the next refill", next);
 
     PutInFront(view->m_hWnd, g_viewProc);
     if (header) PutInFront(header, g_headerProc);
