@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/crypto/SecureZero.h"
 #include "core/items/FilterKeys.h"
 #include "core/items/ObjectList.h"
 #include "core/items/Record.h"
@@ -86,6 +87,8 @@ void SortByFirstField(std::vector<CRecord*>& records)
         return std::string_view(base + a.offset, a.length) < std::string_view(base + b.offset, b.length);
     });
     for (size_t i = 0; i < keyed.size(); ++i) records[i] = keyed[i].record;
+    // The block holds the records' texts: wiped before it is let go.
+    if (!folded.empty()) SecureZero(&folded[0], folded.size());
 }
 
 }  // namespace
