@@ -174,13 +174,15 @@ void SortIndexes(const std::vector<CRecord*>& records, uint32_t sortKey, const R
     // column's key is made only when a comparison gets that far. Memory
     // touched for the first time costs much under Wine: no array per row is
     // filled but the rows and one of numbers.
-    // A column whose cells are the same in every record decides no
-    // comparison (a field nobody filled): it is left out.
+    // A leading column whose cells are the same in every record decides no
+    // comparison (a field nobody filled): it is left out, and so is the
+    // next one while that holds. A column after one that stays is read only
+    // for records that tie before it, so it is not looked through here.
     int compared[4], columns[4];
     const int comparedCount = ComparedColumns(sortKey, compared);
     int used = 0;
     for (int i = 0; i < comparedCount; ++i)
-        if (!IsSameInEveryRecord(records, compared[i])) columns[used++] = compared[i];
+        if (used > 0 || !IsSameInEveryRecord(records, compared[i])) columns[used++] = compared[i];
     struct SortValue {
         int number;
         CellSortKey key;
