@@ -45,7 +45,7 @@ CString RecordCellText(const CRecord& record, int column, const RecordNames& nam
 // comparison sorts it as a date. Text that does not parse is the empty date.
 CString SortableDateText(const CRecord& record)
 {
-    return CDateValue(record.GetField(kColumnDateMod - kColumnFirstField), CDateValue::kLongDate).FormatShort();
+    return CDateValue(record.FieldText(kColumnDateMod - kColumnFirstField), CDateValue::kLongDate).FormatShort();
 }
 
 namespace {
@@ -197,7 +197,7 @@ void SortIndexes(const std::vector<CRecord*>& records, uint32_t sortKey, const R
         uint8_t kinds;     // and its kinds
     };
     const size_t n = records.size();
-    const bool textFirst = columns[0] >= kColumnFirstField && columns[0] < kColumnDateMod;
+    const bool textFirst = used > 0 && columns[0] >= kColumnFirstField && columns[0] < kColumnDateMod;
     CCellSortKeys keys(true, textFirst ? n * 16 : 0);
     // A type's or category's name: one key per item key, and the order of
     // two names, once found, kept (for the first 256 names).
@@ -230,6 +230,7 @@ void SortIndexes(const std::vector<CRecord*>& records, uint32_t sortKey, const R
     };
     // Many records share a day: each text is read as a date once.
     std::unordered_map<std::string_view, CellSortKey> datesByText;  // the records' own texts
+    if (used > 0 && columns[0] == kColumnDateMod) datesByText.reserve(n);
     auto dateKey = [&](const CRecord& record) {
         const CString& text = record.FieldText(kColumnDateMod - kColumnFirstField);
         const std::string_view date(text.GetString(), (size_t)text.GetLength());
