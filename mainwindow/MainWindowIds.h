@@ -112,6 +112,9 @@
 // before a due lock or close (view/ViewModals.cpp).
 #define ID_CLEAR_CLIPBOARD 32911
 #define WM_MODALS_DUE 0x8131
+// Posted to the view when a file of the program's own was found damaged and
+// set aside, to tell the user (data/SetAsideTeller.h).
+#define WM_TELL_SET_ASIDE_FILES 0x8132
 // Password and user commands (view/ViewUserCommands.cpp): the User menu's
 // entries are 40000 + n; 33000 stands in no menu of the program's own.
 #define ID_SET_PASSWORD 32781
