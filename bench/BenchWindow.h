@@ -15,12 +15,13 @@ void Pump();
 
 class CUserItem;
 
-// A scratch data root of that name in the system's temporary folder.
+// A scratch data root of this run's own in the system's temporary folder
+// (BenchFolder.h), its name starting with the name; empty when none could
+// be made.
 std::filesystem::path ScratchRoot(const std::string& name);
 
-// Points the application at a fresh scratch data root (any earlier one of
-// that path removed) and makes its first user the current one; null if
-// there is none.
+// Points the application at the scratch data root and makes its first user
+// the current one; null if there is none.
 CUserItem* OpenScratchUser(const std::filesystem::path& root);
 
 // Closes the main window the bench opened and leaves the application as

@@ -6,6 +6,7 @@
 
 #include "app/history/LogEvents.h"
 #include "app/services/ZorvikanDesktopApp.h"
+#include "bench/BenchFolder.h"
 #include "bench/BenchWindow.h"
 #include "core/prefs/AppPrefMgr.h"
 
@@ -27,16 +28,11 @@ void Pump()
     }
 }
 
-std::filesystem::path ScratchRoot(const std::string& name)
-{
-    char temp[MAX_PATH] = {};
-    ::GetTempPathA(MAX_PATH, temp);
-    return std::filesystem::path(temp) / name;
-}
+std::filesystem::path ScratchRoot(const std::string& name) { return MakeOwnBenchFolder(name); }
 
 CUserItem* OpenScratchUser(const std::filesystem::path& root)
 {
-    std::filesystem::remove_all(root);
+    if (root.empty()) return nullptr;
     std::filesystem::create_directories(root);
     CAppPrefMgr::ReplaceInstance(std::make_shared<CAppPrefMgr>(CString(root.string().c_str())));
     CZorvikanDesktopApp::GetPrefsSection() = "Preferences iPhone";

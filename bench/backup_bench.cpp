@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFolder.h"
 #include "bench/BenchProcess.h"
 #include "core/crypto/BlowfishKey.h"
 #include "core/items/DefaultItems.h"
@@ -80,12 +81,15 @@ int main(int argc, char** argv)
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
     if (counts.empty()) counts = {10000};
-    const fs::path folder = fs::temp_directory_path() / "zv_backup_bench";
+    const CBenchFolder scratch("zv_backup_bench");
+    if (!scratch.IsMade()) return 1;
+    const fs::path folder = scratch.Path();
     const BlowfishKeyPtr master = MakeBlowfishKey(CSecretString(kMasterPassword));
     uint8_t verifier[kVerifierSize];
     MakeVerifierWithKey(master.get(), verifier);
     for (int count : counts) {
-        fs::remove_all(folder);
+        fs::remove_all(folder / "user");
+        fs::remove_all(folder / "backups");
         CDatabaseObj db;
         db.SetVerifier(verifier);
         const fs::path attachments = folder / "user" / "Files";
@@ -141,6 +145,5 @@ int main(int argc, char** argv)
         std::printf("  restore of that backup    %8.1f ms  (cpu %.1f)\n", restoreWall, restoreCpu);
     }
     std::printf("peak resident %.0f MB\n", PeakResidentMB());
-    fs::remove_all(folder);
     return 0;
 }

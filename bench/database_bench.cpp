@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFolder.h"
 #include "bench/BenchProcess.h"
 #include "bench/BenchRecords.h"
 #include "core/crypto/BlowfishKey.h"
@@ -266,17 +267,15 @@ int main(int argc, char** argv)
     if (counts.empty()) counts = {1000, 10000, 100000};
     int failed = 0;
     for (int count : counts) {
-        const fs::path folder = fs::temp_directory_path() / ("zv-bench-" + std::to_string(count) + "-" +
-                                                             std::to_string(Clock::now().time_since_epoch().count()));
-        fs::create_directories(folder);
+        const CBenchFolder scratch("zv-bench-" + std::to_string(count));
+        const fs::path folder = scratch.Path();
         std::fflush(stdout);
-        int result = RunSelf({"--save", std::to_string(count), folder.string()});
+        int result = scratch.IsMade() ? RunSelf({"--save", std::to_string(count), folder.string()}) : -1;
         if (result == 0) result = RunSelf({"--load", std::to_string(count), folder.string()});
         if (result != 0) {
             std::printf("%8d records  failed (%d)\n", count, result);
             failed = 1;
         }
-        fs::remove_all(folder);
     }
     return failed;
 }

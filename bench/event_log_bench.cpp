@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/history/LogEvents.h"
+#include "bench/BenchFolder.h"
 #include "bench/BenchTiming.h"
 
 namespace fs = std::filesystem;
@@ -54,9 +55,9 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
     if (counts.empty()) counts = {100, 1000, 5000, 80000};
     for (int n : counts) {
-        const fs::path dir = fs::temp_directory_path() / ("zv-eventlog-bench-" + std::to_string(n));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        const CBenchFolder scratch("zv-eventlog-bench-" + std::to_string(n));
+        if (!scratch.IsMade()) return 1;
+        const fs::path dir = scratch.Path();
         const fs::path file = dir / "EventsLog.xml";
         const CString path(file.string().c_str());
         for (bool batch : {false, true}) {
@@ -99,7 +100,6 @@ int main(int argc, char** argv)
             std::printf("%6d expired events pruned: %9.1f ms, file %llu bytes\n", n, MsSince(start),
                         (unsigned long long)fs::file_size(file));
         }
-        fs::remove_all(dir);
     }
     return 0;
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/history/LogEvents.h"
+#include "bench/BenchFolder.h"
 #include "bench/BenchProcess.h"
 #include "bench/BenchRecords.h"
 #include "core/crypto/BlowfishKey.h"
@@ -160,9 +161,9 @@ int main(int argc, char** argv)
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
     if (counts.empty()) counts = {10000, 100000};
-    const fs::path folder = fs::temp_directory_path() / "zv_exchange_bench";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const CBenchFolder scratch("zv_exchange_bench");
+    if (!scratch.IsMade()) return 1;
+    const fs::path folder = scratch.Path();
     const BlowfishKeyPtr master = MakeBlowfishKey(CSecretString(kMasterPassword));
     const BlowfishKeyPtr filePassword = MakeBlowfishKey(CSecretString(kFilePassword));
     for (int count : counts) {
@@ -193,6 +194,5 @@ int main(int argc, char** argv)
         }
     }
     std::printf("peak resident %.0f MB\n", PeakResidentMB());
-    fs::remove_all(folder);
     return 0;
 }

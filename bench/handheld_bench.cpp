@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchFolder.h"
 #include "bench/BenchTiming.h"
 #include "core/items/Category.h"
 #include "core/items/Record.h"
@@ -106,8 +107,9 @@ double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::durati
 
 void Run(int n, const char* password)
 {
-    fs::path path = fs::temp_directory_path() / ("zv_handheld_bench_" + std::to_string(n) + ".db");
-    fs::remove(path);
+    const CBenchFolder scratch("zv_handheld_bench_" + std::to_string(n));
+    if (!scratch.IsMade()) std::abort();
+    const fs::path path = scratch.Path() / "handheld.db";
     {
         CSQLiteDBWrapper db(path.string().c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         for (const char* sql : kSchema)
@@ -146,7 +148,6 @@ void Run(int n, const char* password)
     std::printf("%6d records, %-9s write-back %7.1f ms   read %7.1f ms   (%d read, file %.1f MB)\n", n,
                 *password ? "cipher" : "plain", bestWrite, bestRead, readCount,
                 static_cast<double>(fs::file_size(path)) / (1024 * 1024));
-    fs::remove(path);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/BenchFolder.h"
 #include "bench/BenchTiming.h"
 #include "core/crypto/BlowfishKey.h"
 #include "core/items/Record.h"
@@ -68,8 +69,9 @@ int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     const std::vector<int> sizes = RecordCounts(argc, argv, {10000, 20000});
-    const fs::path dir = fs::temp_directory_path() / "zv_sync_files_bench";
-    fs::create_directories(dir);
+    const CBenchFolder scratch("zv_sync_files_bench");
+    if (!scratch.IsMade()) return 1;
+    const fs::path dir = scratch.Path();
     const fs::path current = dir / "ZorvikanDatabase.zdb", remote = dir / "remote.zdb";
     if (GetMasterPwdMgr()->SetPassword(CString("bench password")) != 0) return 1;
     BlowfishKeyPtr key = GetMasterPwdMgr()->GetKey();
@@ -99,6 +101,5 @@ int main(int argc, char** argv)
             std::printf("%8d  %-18s  %10.1f\n", n, modes[mode], best);
         }
     }
-    fs::remove_all(dir);
     return 0;
 }

@@ -7,7 +7,11 @@
 //   Backspace, the last one a refill of every record;
 // - a type filter switch: the first type's entry chosen in the type combo,
 //   then all types again;
-// - a list refill: the search box's clear button clicked with "7" typed.
+// - a list refill: the search box's clear button clicked with "7" typed;
+// - the first refill of the list (FillRecordList, every record) after an
+//   edit, an add and a deletion made as the record editor and the Delete
+//   command make them (saved, not timed), beside the next refill after
+//   each and a refill after none.
 // Each line gives the mean and the slowest of the rounds' figures, the list's
 // paints and the rows drawn per step, and the milliseconds those paints took.
 // Windows build, on a display (Xvfb), under Wine:
@@ -33,7 +37,11 @@
 #include "core/prefs/AppPrefs.h"
 #include "core/store/DatabaseObj.h"
 #include "framework/DocTemplate.h"
+#include "core/items/Record.h"
+#include "core/items/RecordList.h"
+#include "core/os/ChangeNotify.h"
 #include "mainwindow/MainWindowIds.h"
+#include "mainwindow/records/RecordChangeSequence.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
 #include "toolkit/ToolkitIds.h"
 
@@ -198,6 +206,41 @@ void Bench(int n)
             ::PostMessageA(box.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(kClearButton.x, kClearButton.y));
         });
     }
+    // Each change saved as the editor and the Delete command save it, then
+    // the list filled again; a refill after no change beside them.
+    Figures refill, afterEdit, afterAdd, afterDelete, next;
+    CDatabaseObj& db = view->GetDatabase();
+    auto refillList = [&] { view->FillRecordList(); };
+    for (int round = 0; round < kRounds; ++round) {
+        timed(refill, refillList);
+        CRecord* edited = static_cast<CRecord*>(const_cast<CBaseItem*>(ItemAt(db.GetRecords(), 7919 * (round + 1))));
+        CString title;
+        title.Format("Edited account %d", round);
+        edited->SetField(0, title);
+        CRecordChangeSequence edit;
+        edit.Add(NOTIFY_MODIFIED, NOTIFY_ITEM_RECORD, edited->GetId(), edited);
+        view->CommitRecordChange(edit);
+        view->ShowUpdatedRecord(edited);
+        Pump();
+        timed(afterEdit, refillList);
+        timed(next, refillList);
+        auto* added = static_cast<CRecord*>(db.GetRecords().NewItem());
+        SetLoginFields(*added, n + round, 4242 + round);
+        added->SetTypeKey(edited->GetTypeKey());
+        db.GetRecords().Add(added);
+        CRecordChangeSequence add;
+        add.Add(NOTIFY_ADDED, NOTIFY_ITEM_RECORD, added->GetId(), added);
+        view->CommitRecordChange(add);
+        view->ShowAddedRecord(added, false);
+        Pump();
+        timed(afterAdd, refillList);
+        timed(next, refillList);
+        view->DeleteRecords({edited});
+        Pump();
+        timed(afterDelete, refillList);
+        timed(next, refillList);
+    }
+
     Print("  \"%s\" leaves %d rows; after clearing %d rows\n", typed.c_str(), narrowest, list.GetItemCount());
     PrintFigures("keystroke (typing)", keys);
     PrintFigures("keystroke (backspace)", backspaces);
@@ -211,6 +254,11 @@ void Bench(int n)
     PrintFigures("type filter to one", typeSwitch);
     PrintFigures("type filter to all", allTypes);
     PrintFigures("search cleared", cleared);
+    PrintFigures("refill, no change", refill);
+    PrintFigures("refill after an edit", afterEdit);
+    PrintFigures("refill after an add", afterAdd);
+    PrintFigures("refill after a delete", afterDelete);
+    PrintFigures("the next refill", next);
 
     PutInFront(view->m_hWnd, g_viewProc);
     if (header) PutInFront(header, g_headerProc);

@@ -3,10 +3,11 @@
 // - the list fill: the records shown under all types, sorted by field 1;
 // - a type filter switch: the records of one type, sorted, and the combo
 //   entries with their counts refilled;
-// - re-sorting the whole list by field 1 descending, by field 10 (dates) and
-//   by the notes column (falls back to icon, type and category); beside
-//   them a plain stable sort of field 1's folded texts, taken once, the
-//   least a sort can cost;
+// - re-sorting the whole list by field 1 descending, by field 10 (dates),
+//   by the notes column (falls back to icon, type and category) and by
+//   every other kind of column (icon, names, a field alike in every record,
+//   an empty one, the attachment column); beside them a plain stable sort
+//   of field 1's folded texts, taken once, the least a sort can cost;
 // - the tree's grouping and the panel's type rows;
 // - search as you type over every field: each keystroke's list of shown
 //   records, sorted, as the record list takes them (the filter combos'
@@ -122,7 +123,13 @@ void Run(int n)
     } sorts[] = {{"re-sort field 1 descending", 0x00003},
                  {"re-sort by date (field 10)", 0x1000C},
                  {"re-sort by notes column", 0x1000D},
-                 {"re-sort by type name", 0x10001}};
+                 {"re-sort by type name", 0x10001},
+                 {"re-sort by icon", 0x10000},
+                 {"re-sort by category name", 0x10002},
+                 {"re-sort by field 2 (all alike)", 0x10004},
+                 {"re-sort by field 3 (empty)", 0x10005},
+                 {"re-sort by attachment column", 0x1000E},
+                 {"re-sort field 1 ascending", 0x10003}};
     for (const auto& sort : sorts) {
         start = Clock::now();
         SortRecords(rows, sort.key, names);

@@ -23,10 +23,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
+#include "bench/BenchFolder.h"
 #include "bench/BenchRecords.h"
 #include "core/items/Record.h"
 #include "core/store/DatabaseObj.h"
@@ -73,9 +73,9 @@ int main(int argc, char** argv)
     int records = argc > 1 ? std::atoi(argv[1]) : 10000;
     int attachments = argc > 2 ? std::atoi(argv[2]) : 200;
     int kb = argc > 3 ? std::atoi(argv[3]) : 50;
-    fs::path work = fs::temp_directory_path() / ("zv_zip_bench_" + std::to_string(getpid()));
-    fs::remove_all(work);
-    fs::create_directories(work);
+    const CBenchFolder scratch("zv_zip_bench");
+    if (!scratch.IsMade()) return 1;
+    const fs::path work = scratch.Path();
     fs::path folder = work / "Records.zkv";
 
     CDatabaseObj db;
@@ -183,6 +183,5 @@ int main(int argc, char** argv)
     std::printf("entry replacement (ZipReplaceEntry, not used by the program): %d entries replaced one by one "
                 "%8.1f ms (one run)\n",
                 attachments + 1, replace);
-    fs::remove_all(work);
     return 0;
 }

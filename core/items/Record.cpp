@@ -207,6 +207,28 @@ bool CRecord::MatchesSearch(const CString& text, bool caseSensitive, bool wholeW
     return FindTextInString(m_notes, text, caseSensitive, wholeWord);
 }
 
+namespace {
+
+constexpr size_t kCacheLine = 64;
+
+void PrefetchBytes(const void* start, size_t size)
+{
+    const char* bytes = static_cast<const char*>(start);
+    for (size_t offset = 0; offset < size; offset += kCacheLine) __builtin_prefetch(bytes + offset);
+    if (size > 0) __builtin_prefetch(bytes + size - 1);
+}
+
+}  // namespace
+
+void CRecord::PrefetchRecord() const { PrefetchBytes(this, sizeof *this); }
+
+void CRecord::PrefetchSearchedTexts(WORD fieldMask) const
+{
+    for (int i = 0; i < kItemFieldCount; ++i)
+        if ((fieldMask >> i) & 1) PrefetchBytes(m_fields[i].GetString(), (size_t)m_fields[i].GetLength());
+    PrefetchBytes(m_notes.GetString(), (size_t)m_notes.GetLength());
+}
+
 CString CRecord::GetAttachmentFileName() const
 {
     CString name;

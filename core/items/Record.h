@@ -86,6 +86,13 @@ public:
     // Searches the fields whose bit is set in fieldMask (unmasked values),
     // then the notes. An empty text matches every record.
     bool MatchesSearch(const CString& text, bool caseSensitive, bool wholeWord, WORD fieldMask) const;
+    // A search over many records waits on memory more than on comparing.
+    // Asked some records ahead of MatchesFilter and MatchesSearch, these
+    // bring into the processor's cache first the record's own bytes, then
+    // (once those are there) the texts a search of the mask reads. Hints
+    // only: nothing is changed and nothing waits for them.
+    void PrefetchRecord() const;
+    void PrefetchSearchedTexts(WORD fieldMask) const;
 
     int32_t GetViewCount() const { return m_viewCount; }
     void SetViewCount(int32_t count) { m_viewCount = count; }

@@ -1,7 +1,10 @@
 #include "core/values/DateValue.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cctype>
+#include <cstring>
 #include <ctime>
 
 #include "core/os/ProcessSeams.h"
@@ -15,21 +18,59 @@ const char* const kMonthNames[12] = {"January", "February", "March",     "April"
 // sign, digits up to the first other character, 0 without digits), kept
 // modulo 2^16 since the fields it lands in are 16-bit: no overflow whatever
 // the text holds.
-uint16_t ParseField(const CString& text)
+// The bytes from p to end, up to the first zero byte.
+uint16_t ParseField(const char* p, const char* end)
 {
-    const char* p = text.GetString();
-    while (*p && std::isspace(static_cast<unsigned char>(*p))) ++p;
+    while (p < end && *p && std::isspace(static_cast<unsigned char>(*p))) ++p;
     bool negative = false;
-    if (*p == '-' || *p == '+') {
+    if (p < end && (*p == '-' || *p == '+')) {
         negative = *p == '-';
         ++p;
     }
     uint16_t value = 0;
-    while (*p >= '0' && *p <= '9') {
+    while (p < end && *p >= '0' && *p <= '9') {
         value = static_cast<uint16_t>(value * 10u + static_cast<unsigned>(*p - '0'));
         ++p;
     }
     return negative ? static_cast<uint16_t>(0u - value) : value;
+}
+
+uint16_t ParseField(const CString& text) { return ParseField(text.GetString(), text.GetString() + text.GetLength()); }
+
+// ParseField of text.Mid(first, count), the part read where it lies.
+uint16_t ParseFieldAt(const CString& text, int first, int count)
+{
+    const int length = text.GetLength();
+    if (first < 0) first = 0;
+    if (count < 0) count = 0;
+    if (first > length) return 0;
+    if (count > length - first) count = length - first;
+    return ParseField(text.GetString() + first, text.GetString() + first + count);
+}
+
+// MonthFromName of the length bytes at name, folded on the stack: a sort by
+// a date column reads a name per record, and each fold is a conversion
+// through the code page.
+int MonthOfName(const char* name, size_t length)
+{
+    static const std::array<CString, 12> folded = [] {
+        std::array<CString, 12> names;
+        for (int i = 0; i < 12; ++i) {
+            names[(size_t)i] = kMonthNames[i];
+            names[(size_t)i].MakeLower();
+        }
+        return names;
+    }();
+    // Folding keeps a text's length, and no month's name is longer.
+    char text[16];
+    if (length > sizeof text) return -1;
+    std::memcpy(text, name, length);
+    if (length > 0) ZvFoldLower(text, length);
+    for (int i = 0; i < 12; ++i) {
+        const CString& month = folded[(size_t)i];
+        if ((size_t)month.GetLength() == length && std::memcmp(month.GetString(), text, length) == 0) return i + 1;
+    }
+    return -1;
 }
 
 template <typename T> int Sign3(T a, T b) { return a > b ? 1 : (a < b ? -1 : 0); }
@@ -82,9 +123,26 @@ CString CDateValue::FormatLong() const
 
 CString CDateValue::FormatShort() const
 {
-    CString s;
-    s.Format("%.2d/%.2d/%.4d", (int)wMonth, (int)wDay, (int)wYear);
-    return s;
+    // As "%.2d/%.2d/%.4d" writes them, without the formatter: a sort by a
+    // date column writes one per record.
+    char text[32];
+    char* end = text;
+    auto put = [&end](unsigned value, int digits) {
+        char reversed[8];
+        int count = 0;
+        do {
+            reversed[count++] = (char)('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        for (; count < digits; --digits) *end++ = '0';
+        while (count > 0) *end++ = reversed[--count];
+    };
+    put(wMonth, 2);
+    *end++ = '/';
+    put(wDay, 2);
+    *end++ = '/';
+    put(wYear, 4);
+    return CString(text, (int)(end - text));
 }
 
 void CDateValue::ParseTimestamp(const CString& text)
@@ -108,11 +166,13 @@ void CDateValue::ParseTimestamp(const CString& text)
 
 void CDateValue::ParseLongDate(const CString& text)
 {
-    int blank = text.Find(' ');
-    wMonth = static_cast<uint16_t>(MonthFromName(text.Left(blank)));
-    int comma = text.Find(',', blank + 1);
-    wDay = ParseField(text.Mid(blank + 1, comma - blank - 1));
-    wYear = ParseField(text.Mid(comma + 1));
+    // The month's name, the day and the year read where they lie, not
+    // copied out (Left, Mid): a sort by a date column parses one per record.
+    const int blank = text.Find(' ');
+    wMonth = static_cast<uint16_t>(MonthOfName(text.GetString(), blank < 0 ? 0 : (size_t)blank));
+    const int comma = text.Find(',', blank + 1);
+    wDay = ParseFieldAt(text, blank + 1, comma - blank - 1);
+    wYear = ParseFieldAt(text, comma + 1, text.GetLength() - std::max(comma + 1, 0));
 }
 
 long CDateValue::DaysAfter(const CDateValue& other) const
@@ -121,17 +181,7 @@ long CDateValue::DaysAfter(const CDateValue& other) const
     return static_cast<long>(diff / 86400);  // C++ division truncates toward zero
 }
 
-int MonthFromName(const CString& name)
-{
-    CString folded(name);
-    folded.MakeLower();
-    for (int i = 0; i < 12; ++i) {
-        CString month(kMonthNames[i]);
-        month.MakeLower();
-        if (folded == month) return i + 1;
-    }
-    return -1;
-}
+int MonthFromName(const CString& name) { return MonthOfName(name.GetString(), (size_t)name.GetLength()); }
 
 CString MonthName(int month)
 {

@@ -2,6 +2,10 @@
 
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "framework/CaseFolding.h"
 
 namespace {
@@ -11,9 +15,13 @@ std::string ToStd(const CString& s)
     return std::string(static_cast<const char*>(s), static_cast<size_t>(s.GetLength()));
 }
 
-// Every byte folded to lower case by the string's own rules, asked once.
+// Every byte folded to lower case by the string's own rules, asked once,
+// and for each folded byte the bytes that fold to it (its first two, and
+// how many there are).
 struct LowerTable {
     unsigned char lower[256];
+    unsigned char foldedFrom[256][2];
+    int foldedFromCount[256];
     bool byteByByte;
 };
 
@@ -24,7 +32,10 @@ const LowerTable& Lower()
         for (int i = 0; i < 256; ++i) {
             char c = static_cast<char>(i);
             ZvFoldLower(&c, 1);
-            t.lower[i] = static_cast<unsigned char>(c);
+            const unsigned char folded = static_cast<unsigned char>(c);
+            t.lower[i] = folded;
+            if (t.foldedFromCount[folded] < 2) t.foldedFrom[folded][t.foldedFromCount[folded]] = (unsigned char)i;
+            ++t.foldedFromCount[folded];
         }
         t.byteByByte = ZvFoldsByteByByte();
         return t;
@@ -41,9 +52,12 @@ bool StandsAlone(const unsigned char* hay, size_t size, size_t at, size_t end)
 // Walks the places where the pattern occurs, in order, with the bytes
 // compared through fold (the identity when case matters). It runs for every
 // searched field of every record at each keystroke, so nothing is copied.
+// firsts: the bytes that fold to the pattern's first (count of them, or
+// more than two when not known): where there are one or two, the text is
+// looked through sixteen bytes at a time for them.
 template <typename Fold>
 bool FindBytes(const unsigned char* hay, size_t size, const unsigned char* needle, size_t length, bool wholeWord,
-               Fold fold)
+               Fold fold, const unsigned char* firsts, int count)
 {
     if (length > size) return false;
     const size_t last = size - length;
@@ -54,13 +68,32 @@ bool FindBytes(const unsigned char* hay, size_t size, const unsigned char* needl
         return false;
     }
     const unsigned char first = fold(needle[0]);
-    for (size_t at = 0; at <= last; ++at) {
-        if (fold(hay[at]) != first) continue;
+    auto occursAt = [&](size_t at) {
         size_t i = 1;
         while (i < length && fold(hay[at + i]) == fold(needle[i])) ++i;
-        if (i < length) continue;
-        if (!wholeWord || StandsAlone(hay, size, at, at + length)) return true;
+        return i == length && (!wholeWord || StandsAlone(hay, size, at, at + length));
+    };
+    size_t at = 0;
+#if defined(__SSE2__)
+    if (count >= 1 && count <= 2) {
+        const __m128i one = _mm_set1_epi8(static_cast<char>(firsts[0]));
+        const __m128i other = _mm_set1_epi8(static_cast<char>(firsts[count - 1]));
+        // Sixteen places at a time, all of them places where the pattern
+        // could start (so every byte read lies in the text).
+        for (; at + 15 <= last; at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + at));
+            unsigned mask = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, one), _mm_cmpeq_epi8(bytes, other))));
+            for (; mask != 0; mask &= mask - 1)
+                if (occursAt(at + static_cast<size_t>(__builtin_ctz(mask)))) return true;
+        }
     }
+#else
+    (void)firsts;
+    (void)count;
+#endif
+    for (; at <= last; ++at)
+        if (fold(hay[at]) == first && occursAt(at)) return true;
     return false;
 }
 
@@ -71,9 +104,10 @@ bool FindFoldedCopies(const CString& text, const CString& pattern, bool wholeWor
     t.MakeLower();
     p.MakeLower();
     const std::string hay = ToStd(t), needle = ToStd(p);
-    return FindBytes(reinterpret_cast<const unsigned char*>(hay.data()), hay.size(),
-                     reinterpret_cast<const unsigned char*>(needle.data()), needle.size(), wholeWord,
-                     [](unsigned char c) { return c; });
+    const auto* bytes = reinterpret_cast<const unsigned char*>(needle.data());
+    return FindBytes(
+        reinterpret_cast<const unsigned char*>(hay.data()), hay.size(), bytes, needle.size(), wholeWord,
+        [](unsigned char c) { return c; }, bytes, 1);
 }
 
 }  // namespace
@@ -83,10 +117,15 @@ bool FindTextInString(const CString& text, const CString& pattern, bool matchCas
     const auto* hay = reinterpret_cast<const unsigned char*>(text.GetString());
     const auto* needle = reinterpret_cast<const unsigned char*>(pattern.GetString());
     const size_t size = static_cast<size_t>(text.GetLength()), length = static_cast<size_t>(pattern.GetLength());
-    if (matchCase) return FindBytes(hay, size, needle, length, wholeWord, [](unsigned char c) { return c; });
+    if (matchCase)
+        return FindBytes(
+            hay, size, needle, length, wholeWord, [](unsigned char c) { return c; }, needle, 1);
     const LowerTable& table = Lower();
     if (!table.byteByByte) return FindFoldedCopies(text, pattern, wholeWord);
-    return FindBytes(hay, size, needle, length, wholeWord, [&table](unsigned char c) { return table.lower[c]; });
+    const unsigned char first = length > 0 ? table.lower[needle[0]] : 0;
+    return FindBytes(
+        hay, size, needle, length, wholeWord, [&table](unsigned char c) { return table.lower[c]; },
+        table.foldedFrom[first], table.foldedFromCount[first]);
 }
 
 const char* CopyTextRun(const char* pos, CString& run)

@@ -25,3 +25,18 @@ int COpenDatabase::Release()
     m_released = true;
     return 0;
 }
+
+int COpenDatabase::SaveRecordChanges(const std::vector<CRecord*>& changed)
+{
+    const uint64_t before = m_database.GetChangeCount();
+    const int saved = m_database.Save();
+    m_order.Follow(before, m_database.GetChangeCount(), changed);
+    return saved;
+}
+
+void COpenDatabase::DeleteRecord(CRecord* record)
+{
+    const uint64_t before = m_database.GetChangeCount();
+    m_database.DeleteRecord(record);
+    m_order.Follow(before, m_database.GetChangeCount(), {record});
+}

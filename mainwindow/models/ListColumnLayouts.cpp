@@ -7,8 +7,9 @@
 #include "core/items/TypeItem.h"
 #include "core/store/DatabaseObj.h"
 
-CListColumnLayouts::CListColumnLayouts(CDatabaseObj& database, std::unique_ptr<IAllTypesColumns> allTypes)
-    : m_database(database), m_allTypes(std::move(allTypes)), m_shown(CShowColumns::kColumns)
+CListColumnLayouts::CListColumnLayouts(CDatabaseObj& database, std::unique_ptr<IAllTypesColumns> allTypes,
+                                       std::function<int()> save)
+    : m_database(database), m_allTypes(std::move(allTypes)), m_save(std::move(save)), m_shown(CShowColumns::kColumns)
 {
     std::memcpy(m_typeFilter, KEY_ALL, kUniqueKeySize);
 }
@@ -55,5 +56,6 @@ int CListColumnLayouts::Change(const CShowColumns& layout, bool everyType)
         m_allTypes->WriteAllTypesColumns(layout);
     }
     // One save for every type whose layout changed.
-    return typesChanged ? m_database.Save() : 0;
+    if (!typesChanged) return 0;
+    return m_save ? m_save() : m_database.Save();
 }

@@ -11,6 +11,7 @@
 // the preferences, a type's by saving the database file, once for all the
 // types it changed.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/items/ShowColumns.h"
@@ -34,7 +35,10 @@ std::unique_ptr<IAllTypesColumns> MakeUserAllTypesColumns();
 
 class CListColumnLayouts {
 public:
-    CListColumnLayouts(CDatabaseObj& database, std::unique_ptr<IAllTypesColumns> allTypes);
+    // save writes the database file after types' layouts changed (the
+    // database's own save when none is given); no record changes with it.
+    CListColumnLayouts(CDatabaseObj& database, std::unique_ptr<IAllTypesColumns> allTypes,
+                       std::function<int()> save = {});
     CListColumnLayouts(const CListColumnLayouts&) = delete;
     CListColumnLayouts& operator=(const CListColumnLayouts&) = delete;
 
@@ -60,6 +64,7 @@ private:
 
     CDatabaseObj& m_database;
     std::unique_ptr<IAllTypesColumns> m_allTypes;
+    std::function<int()> m_save;
     uint8_t m_typeFilter[kUniqueKeySize];
     CShowColumns m_shown;
 };

@@ -41,14 +41,14 @@ CString RecordCellText(const CRecord& record, int column, const RecordNames& nam
     return CString();
 }
 
-namespace {
-
 // Field 10 holds "March 05, 2009"; written as "03/05/2009" the cell
 // comparison sorts it as a date. Text that does not parse is the empty date.
-CString SortableDate(const CRecord& record)
+CString SortableDateText(const CRecord& record)
 {
-    return CDateValue(record.GetField(kColumnDateMod - kColumnFirstField), CDateValue::kLongDate).FormatShort();
+    return CDateValue(record.FieldText(kColumnDateMod - kColumnFirstField), CDateValue::kLongDate).FormatShort();
 }
+
+namespace {
 
 bool IsNumericColumn(int column)
 {
@@ -69,7 +69,7 @@ ColumnValue ValueOf(const CRecord& record, int column, const RecordNames& names)
     case kColumnIcon: value.number = record.GetIcon(); break;
     case kColumnType:
     case kColumnCategory: value.text = RecordCellText(record, column, names, true); break;
-    case kColumnDateMod: value.text = SortableDate(record); break;
+    case kColumnDateMod: value.text = SortableDateText(record); break;
     case kColumnNotes: value.number = record.HasMainText() ? 1 : 0; break;
     case kColumnAttachment: value.number = record.HasAttachment() ? 1 : 0; break;
     default:
@@ -92,6 +92,14 @@ int NextColumn(int column) { return column == kColumnNotes ? kColumnIcon : colum
 int Sign3(int64_t a, int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 }  // namespace
+
+int ComparedColumns(uint32_t sortKey, int columns[4])
+{
+    int used = 0;
+    for (int column = SortColumnOf(sortKey); used < 4 && column <= kColumnAttachment; column = NextColumn(column))
+        columns[used++] = column;
+    return used;
+}
 
 int CompareRecords(const CRecord& a, const CRecord& b, uint32_t sortKey, const RecordNames& names)
 {
@@ -123,9 +131,37 @@ int ShiftToZero(std::vector<uint64_t>& values)
     return bits;
 }
 
-}  // namespace
+bool IsSameInEveryRecord(const std::vector<CRecord*>& records, int column)
+{
+    if (records.empty()) return true;
+    const CRecord& first = *records[0];
+    auto all = [&](auto same) {
+        for (const CRecord* record : records)
+            if (!same(*record)) return false;
+        return true;
+    };
+    switch (column) {
+    case kColumnIcon: return all([&](const CRecord& r) { return r.GetIcon() == first.GetIcon(); });
+    case kColumnNotes: return all([&](const CRecord& r) { return r.HasMainText() == first.HasMainText(); });
+    case kColumnAttachment: return all([&](const CRecord& r) { return r.HasAttachment() == first.HasAttachment(); });
+    case kColumnType:
+        return all(
+            [&](const CRecord& r) { return std::memcmp(r.GetTypeKey(), first.GetTypeKey(), kUniqueKeySize) == 0; });
+    case kColumnCategory:
+        return all([&](const CRecord& r) {
+            return std::memcmp(r.GetCategoryKey(), first.GetCategoryKey(), kUniqueKeySize) == 0;
+        });
+    default: {
+        const CString& text = first.FieldText(column - kColumnFirstField);
+        return all([&](const CRecord& r) { return r.FieldText(column - kColumnFirstField) == text; });
+    }
+    }
+}
 
-void SortRecords(std::vector<CRecord*>& records, uint32_t sortKey, const RecordNames& names)
+// The records' sorted order: numbers (of the records' size) ends holding
+// the index of the record at each place.
+void SortIndexes(const std::vector<CRecord*>& records, uint32_t sortKey, const RecordNames& names,
+                 std::vector<uint64_t>& numbers)
 {
     // The (at most four) values each comparison may look at become keys once
     // per record, not once per comparison: dates are parsed, texts folded
@@ -138,12 +174,15 @@ void SortRecords(std::vector<CRecord*>& records, uint32_t sortKey, const RecordN
     // column's key is made only when a comparison gets that far. Memory
     // touched for the first time costs much under Wine: no array per row is
     // filled but the rows and one of numbers.
-    int columns[4];
-    columns[0] = SortColumnOf(sortKey);
-    for (int i = 1; i < 4; ++i) columns[i] = NextColumn(columns[i - 1]);
-    // Past column 14 every comparison is equal, whatever follows.
+    // A leading column whose cells are the same in every record decides no
+    // comparison (a field nobody filled): it is left out, and so is the
+    // next one while that holds. A column after one that stays is read only
+    // for records that tie before it, so it is not looked through here.
+    int compared[4], columns[4];
+    const int comparedCount = ComparedColumns(sortKey, compared);
     int used = 0;
-    while (used < 4 && columns[used] <= kColumnAttachment) ++used;
+    for (int i = 0; i < comparedCount; ++i)
+        if (used > 0 || !IsSameInEveryRecord(records, compared[i])) columns[used++] = compared[i];
     struct SortValue {
         int number;
         CellSortKey key;
@@ -158,7 +197,7 @@ void SortRecords(std::vector<CRecord*>& records, uint32_t sortKey, const RecordN
         uint8_t kinds;     // and its kinds
     };
     const size_t n = records.size();
-    const bool textFirst = columns[0] >= kColumnFirstField && columns[0] < kColumnDateMod;
+    const bool textFirst = used > 0 && columns[0] >= kColumnFirstField && columns[0] < kColumnDateMod;
     CCellSortKeys keys(true, textFirst ? n * 16 : 0);
     // A type's or category's name: one key per item key, and the order of
     // two names, once found, kept (for the first 256 names).
@@ -191,11 +230,12 @@ void SortRecords(std::vector<CRecord*>& records, uint32_t sortKey, const RecordN
     };
     // Many records share a day: each text is read as a date once.
     std::unordered_map<std::string_view, CellSortKey> datesByText;  // the records' own texts
+    if (used > 0 && columns[0] == kColumnDateMod) datesByText.reserve(n);
     auto dateKey = [&](const CRecord& record) {
         const CString& text = record.FieldText(kColumnDateMod - kColumnFirstField);
         const std::string_view date(text.GetString(), (size_t)text.GetLength());
         auto found = datesByText.find(date);
-        if (found == datesByText.end()) found = datesByText.emplace(date, keys.Add(SortableDate(record))).first;
+        if (found == datesByText.end()) found = datesByText.emplace(date, keys.Add(SortableDateText(record))).first;
         return found->second;
     };
     auto make = [&](const CRecord& record, int column, SortValue& value) {
@@ -234,7 +274,7 @@ void SortRecords(std::vector<CRecord*>& records, uint32_t sortKey, const RecordN
     };
     // One column's values for every row as small numbers in the sort's
     // order, or false.
-    std::vector<uint64_t> numbers(n);
+    numbers.assign(n, 0);
     auto numbersOf = [&](int column) {
         if (IsNumericColumn(column)) {
             for (size_t i = 0; i < n; ++i)
@@ -324,64 +364,26 @@ void SortRecords(std::vector<CRecord*>& records, uint32_t sortKey, const RecordN
     const bool ascending = IsSortAscending(sortKey);
     StableSortTolerant(rows.begin(), rows.end(),
                        [&](const Row& x, const Row& y) { return (ascending ? order(x, y) : order(y, x)) < 0; });
-    // The scratch numbers hold the records in their new order.
-    for (size_t i = 0; i < n; ++i) numbers[i] = (uintptr_t)records[rows[i].index];
-    for (size_t i = 0; i < n; ++i) records[i] = reinterpret_cast<CRecord*>((uintptr_t)numbers[i]);
+    for (size_t i = 0; i < n; ++i) numbers[i] = rows[i].index;
 }
 
-bool IsSortOrderWeak(const std::vector<CRecord*>& records, uint32_t sortKey, const RecordNames& names)
+}  // namespace
+
+void SortRecords(std::vector<CRecord*>& records, uint32_t sortKey, const RecordNames& names)
 {
-    // Two cells compare by the first kind they share (date, version, number)
-    // and else as text. Every pair of a column compares by the same rule, which
-    // orders without cycles, when every cell reads as a date, or when every
-    // cell but the empty ones has the same kinds and none is a date: an empty
-    // cell (a date too) then meets the others as text, before all of them.
-    // Icon, notes and attachment compare as numbers. A name or a date's text
-    // is read once.
-    std::unordered_map<std::string, CellSortKey> byName;
-    std::unordered_map<std::string_view, CellSortKey> byDate;  // the records' own texts
-    auto kindsOf = [&](const CRecord& record, int column) {
-        if (column == kColumnType || column == kColumnCategory) {
-            const uint8_t* itemKey = column == kColumnType ? record.GetTypeKey() : record.GetCategoryKey();
-            std::string id(reinterpret_cast<const char*>(itemKey), kUniqueKeySize);
-            id += (char)column;
-            auto found = byName.find(id);
-            if (found == byName.end())
-                found = byName
-                            .emplace(std::move(id),
-                                     CCellSortKeys::ReadKinds(RecordCellText(record, column, names, true), true))
-                            .first;
-            return found->second;
-        }
-        if (column == kColumnDateMod) {
-            const CString& text = record.FieldText(kColumnDateMod - kColumnFirstField);
-            const std::string_view date(text.GetString(), (size_t)text.GetLength());
-            auto found = byDate.find(date);
-            if (found == byDate.end())
-                found = byDate.emplace(date, CCellSortKeys::ReadKinds(SortableDate(record), true)).first;
-            return found->second;
-        }
-        return CCellSortKeys::ReadKinds(record.FieldText(column - kColumnFirstField), true);
-    };
-    int column = SortColumnOf(sortKey);
-    for (int step = 0; step < 4 && column <= kColumnAttachment; ++step, column = NextColumn(column)) {
-        if (IsNumericColumn(column)) continue;
-        bool allDates = true, mixed = false, first = true;
-        uint8_t kinds = 0;
-        for (const CRecord* record : records) {
-            if (!record) continue;
-            const CellSortKey key = kindsOf(*record, column);
-            // A number that is not one equals everything.
-            if ((key.kinds & CellSortKey::kNumber) && key.number != key.number) return false;
-            allDates = allDates && (key.kinds & CellSortKey::kDate);
-            if (key.textLength == 0) continue;
-            mixed = mixed || (!first && key.kinds != kinds) || (key.kinds & CellSortKey::kDate);
-            kinds = key.kinds;
-            first = false;
-        }
-        if (mixed && !allDates) return false;
-    }
-    return true;
+    // The scratch numbers hold the records in their new order.
+    std::vector<uint64_t> numbers;
+    SortIndexes(records, sortKey, names, numbers);
+    for (uint64_t& number : numbers) number = (uintptr_t)records[(size_t)number];
+    for (size_t i = 0; i < numbers.size(); ++i) records[i] = reinterpret_cast<CRecord*>((uintptr_t)numbers[i]);
+}
+
+std::vector<uint32_t> SortedRecordOrder(const std::vector<CRecord*>& records, uint32_t sortKey,
+                                        const RecordNames& names)
+{
+    std::vector<uint64_t> numbers;
+    SortIndexes(records, sortKey, names, numbers);
+    return std::vector<uint32_t>(numbers.begin(), numbers.end());
 }
 
 size_t SortedInsertIndex(const std::vector<CRecord*>& rows, const CRecord& record, uint32_t sortKey,

@@ -54,13 +54,18 @@ CString RecordCellText(const CRecord& record, int column, const RecordNames& nam
 // none. Fields are compared unmasked, field 10 as a month-name date.
 int CompareRecords(const CRecord& a, const CRecord& b, uint32_t sortKey, const RecordNames& names);
 
+// The columns a comparison under the sort key reads, in that order: the
+// sorted one and its fall-backs, none past column 14. Their number.
+int ComparedColumns(uint32_t sortKey, int columns[4]);
+// Field 10's text as the comparison reads it: a month-name date written as
+// a short date (empty when it does not parse).
+CString SortableDateText(const CRecord& record);
+
 // Sorts stably (equal records keep their order) by the sort key.
 void SortRecords(std::vector<CRecord*>& records, uint32_t sortKey, const RecordNames& names);
-
-// True when the comparison orders these records without cycles under the
-// sort key (then the sorted order of any of them is the sorted order of all
-// with the others left out); false when it may not.
-bool IsSortOrderWeak(const std::vector<CRecord*>& records, uint32_t sortKey, const RecordNames& names);
+// The same order as indexes into records: the record at each place.
+std::vector<uint32_t> SortedRecordOrder(const std::vector<CRecord*>& records, uint32_t sortKey,
+                                        const RecordNames& names);
 
 // Where a record goes in a list already sorted by the key: before the first
 // row it does not sort after.

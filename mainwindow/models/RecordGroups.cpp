@@ -1,9 +1,12 @@
 #include "mainwindow/models/RecordGroups.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
+#include "core/crypto/SecureZero.h"
 #include "core/items/FilterKeys.h"
 #include "core/items/ObjectList.h"
 #include "core/items/Record.h"
@@ -55,16 +58,37 @@ std::vector<CRecord*> TakeBucket(const std::unordered_map<uint64_t, std::vector<
     return it == byType.end() ? std::vector<CRecord*>() : it->second;
 }
 
-// By field 1 without case, stable; each text is taken once, not once per
-// comparison.
+// By field 1 without case (as CString::CompareNoCase), stable. The texts
+// are folded once, all in one block and in one call, not twice per
+// comparison: under Wine each fold is a conversion of its own through the
+// code page. A NUL between two texts ends any character of the one before.
 void SortByFirstField(std::vector<CRecord*>& records)
 {
-    std::vector<std::pair<CString, CRecord*>> keyed;
+    struct Keyed {
+        size_t offset;
+        size_t length;
+        CRecord* record;
+    };
+    size_t bytes = 0;
+    for (const CRecord* record : records) bytes += (size_t)record->FieldText(0).GetLength() + 1;
+    std::string folded;
+    folded.reserve(bytes);
+    std::vector<Keyed> keyed;
     keyed.reserve(records.size());
-    for (CRecord* record : records) keyed.emplace_back(record->GetField(0), record);
-    StableSortTolerant(keyed.begin(), keyed.end(),
-                       [](const auto& a, const auto& b) { return a.first.CompareNoCase(b.first) < 0; });
-    for (size_t i = 0; i < keyed.size(); ++i) records[i] = keyed[i].second;
+    for (CRecord* record : records) {
+        const CString& text = record->FieldText(0);
+        keyed.push_back(Keyed{folded.size(), (size_t)text.GetLength(), record});
+        folded.append(text.GetString(), (size_t)text.GetLength());
+        folded.push_back('\0');
+    }
+    if (!folded.empty()) ZvFoldLower(&folded[0], folded.size());
+    const char* base = folded.data();
+    StableSortTolerant(keyed.begin(), keyed.end(), [base](const Keyed& a, const Keyed& b) {
+        return std::string_view(base + a.offset, a.length) < std::string_view(base + b.offset, b.length);
+    });
+    for (size_t i = 0; i < keyed.size(); ++i) records[i] = keyed[i].record;
+    // The block holds the records' texts: wiped before it is let go.
+    if (!folded.empty()) SecureZero(&folded[0], folded.size());
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ void CRecordChangeSequence::Add(int operation, int itemClass, int itemId, CRecor
 
 int CRecordChangeSequence::Run(IRecordChangeSteps& steps) const
 {
-    const int saved = steps.SaveDatabase();
+    std::vector<CRecord*> records;
+    const int saved = steps.SaveDatabase(RecordsAlone(records) ? &records : nullptr);
     for (const RecordChange& change : m_changes) {
         const RecordHook hook = RecordHookOf(change);
         if (hook != RecordHook::kNone) steps.CallRecordHook(hook, change.record);
@@ -29,4 +30,14 @@ int CRecordChangeSequence::Run(IRecordChangeSteps& steps) const
     for (const RecordChange& change : m_changes) steps.PostNotice(change);
     steps.SignalPlugin();
     return 0;
+}
+
+bool CRecordChangeSequence::RecordsAlone(std::vector<CRecord*>& records) const
+{
+    records.clear();
+    for (const RecordChange& change : m_changes) {
+        if (RecordHookOf(change) == RecordHook::kNone) return false;
+        records.push_back(change.record);
+    }
+    return !m_changes.empty();
 }

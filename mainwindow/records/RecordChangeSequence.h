@@ -41,8 +41,9 @@ RecordHook RecordHookOf(const RecordChange& change);
 class IRecordChangeSteps {
 public:
     virtual ~IRecordChangeSteps() = default;
-    // 0 when the file was saved.
-    virtual int SaveDatabase() = 0;
+    // 0 when the file was saved. recordsAlone: the records changed, when
+    // the change touched records alone (RecordsAlone); else null.
+    virtual int SaveDatabase(const std::vector<CRecord*>* recordsAlone) = 0;
     // Event log, then smart lists, for one record change.
     virtual void CallRecordHook(RecordHook hook, CRecord* record) = 0;
     virtual void PostNotice(const RecordChange& change) = 0;
@@ -58,6 +59,12 @@ public:
 
     // Runs the steps and returns the save's result (0: saved).
     int Run(IRecordChangeSteps& steps) const;
+
+    // True when every item of the change is a record added, edited or
+    // deleted, with its record (a deleted one still listed), which are then
+    // given; false for a type, a category, a record that is gone, any other
+    // operation, or no item at all.
+    bool RecordsAlone(std::vector<CRecord*>& records) const;
 
 private:
     std::vector<RecordChange> m_changes;

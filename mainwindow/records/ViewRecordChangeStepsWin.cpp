@@ -4,8 +4,12 @@
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/os/ChangeNotify.h"
 #include "core/store/DatabaseObj.h"
+#include "mainwindow/data/OpenDatabase.h"
 
-int CViewRecordChangeSteps::SaveDatabase() { return m_database.Save(); }
+int CViewRecordChangeSteps::SaveDatabase(const std::vector<CRecord*>* recordsAlone)
+{
+    return recordsAlone ? m_database.SaveRecordChanges(*recordsAlone) : m_database.GetDatabase().Save();
+}
 
 void CViewRecordChangeSteps::CallRecordHook(RecordHook hook, CRecord* record)
 {

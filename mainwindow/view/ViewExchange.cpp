@@ -224,7 +224,7 @@ CString CZorvikanDesktopView::AddImportedRecords(int format, const std::string& 
         }
         change.Add(notice->m_operation, notice->m_itemClass, notice->m_itemId, record);
     }
-    CViewRecordChangeSteps steps(m_database, m_pluginLink, App());
+    CViewRecordChangeSteps steps(m_openDatabase, m_pluginLink, App());
     int saved = 0;
     {
         // The log reaches its file once for the whole import.

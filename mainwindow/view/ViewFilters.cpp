@@ -367,7 +367,7 @@ void CZorvikanDesktopView::OnNewType()
     // listener and to the browser plug-in, in that order.
     CRecordChangeSequence change;
     change.Add(NOTIFY_ADDED, NOTIFY_ITEM_TYPE, type->GetId());
-    CViewRecordChangeSteps steps(m_database, m_pluginLink, App());
+    CViewRecordChangeSteps steps(m_openDatabase, m_pluginLink, App());
     change.Run(steps);
     InsertTypeIntoCombo(type);
     if (m_nViewMode == kViewModePanel) {

@@ -102,7 +102,7 @@ CString CZorvikanDesktopView::SaveFailedText(int result) const
 
 int CZorvikanDesktopView::CommitRecordChange(const CRecordChangeSequence& change)
 {
-    CViewRecordChangeSteps steps(m_database, m_pluginLink, App());
+    CViewRecordChangeSteps steps(m_openDatabase, m_pluginLink, App());
     const int result = change.Run(steps);
     // The panel's smart-list counts follow what the lists just heard.
     FillSmartListEntries();
@@ -257,7 +257,7 @@ void CZorvikanDesktopView::DeleteRecords(const std::vector<CRecord*>& records)
     for (CRecord* record : records) {
         if (record->HasAttachment()) record->SetAttachmentChanged(1);
         ids.push_back(record->GetId());
-        m_database.DeleteRecord(record);
+        m_openDatabase.DeleteRecord(record);
     }
     // Hard deletion frees the record: the notice keeps only its id, and the
     // record itself only while the list still finds it by that id. The list

@@ -709,7 +709,9 @@ protected:
 
     // ViewRecordList.cpp members
     // The one owner of the list's column layouts (ListColumnLayouts.h).
-    CListColumnLayouts m_columnLayouts{m_database, MakeUserAllTypesColumns()};
+    // A layout's save changes no record: the list's kept order stays.
+    CListColumnLayouts m_columnLayouts{m_database, MakeUserAllTypesColumns(),
+                                       [this] { return m_openDatabase.SaveRecordChanges({}); }};
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void OnHeaderItemClick(int item);
     void OnHeaderEndTrack(int item, int width);

@@ -71,13 +71,16 @@ TEST(FindTextInString, CaseAndWholeWordRules)
             << '"' << c.text << "\" / \"" << c.pattern << "\" case=" << c.matchCase << " word=" << c.wholeWord;
 }
 
-TEST(FindTextInString, FindsWhatLowerCasedCopiesFind)
+// Texts of random bytes against the lowered copies: short ones, and ones
+// long enough to be looked through sixteen bytes at a time, an occurrence
+// at any place of a block or past the last whole one.
+void ExpectFindsWhatLowerCasedCopiesFind(size_t longestText, size_t longestPattern, uint32_t seed)
 {
     // Letters of both cases (ASCII and code-page ones), the white space the
     // whole-word rule knows, a zero byte and bytes that fold to nothing.
     const char letters[] = "aAbBzZ \t\r\n\0\xC0\xE0\xC9\xE9\xDF\xFF\x8A\x9A.";
     const std::string alphabet(letters, sizeof letters - 1);
-    std::mt19937 random(4711);
+    std::mt19937 random(seed);
     auto make = [&](size_t length) {
         std::string s;
         for (size_t i = 0; i < length; ++i) s += alphabet[random() % alphabet.size()];
@@ -85,7 +88,7 @@ TEST(FindTextInString, FindsWhatLowerCasedCopiesFind)
     };
     int found = 0, cases = 0;
     for (int i = 0; i < 20000; ++i) {
-        const CString text = make(random() % 12), pattern = make(random() % 4);
+        const CString text = make(random() % longestText), pattern = make(random() % longestPattern);
         for (int options = 0; options < 4; ++options) {
             const bool matchCase = options & 1, wholeWord = options & 2;
             const bool expected = FindByLowerCopies(text, pattern, matchCase, wholeWord);
@@ -100,6 +103,10 @@ TEST(FindTextInString, FindsWhatLowerCasedCopiesFind)
     EXPECT_GT(found, cases / 10);
     EXPECT_LT(found, cases - cases / 10);
 }
+
+TEST(FindTextInString, FindsWhatLowerCasedCopiesFind) { ExpectFindsWhatLowerCasedCopiesFind(12, 4, 4711); }
+
+TEST(FindTextInString, FindsWhatLowerCasedCopiesFindInLongTexts) { ExpectFindsWhatLowerCasedCopiesFind(80, 6, 59); }
 
 TEST(CopyTextRun, TakesOneRunOfSpaceOrNonSpace)
 {

@@ -15,9 +15,10 @@ namespace {
 // Writes down every step it is asked for.
 class FakeSteps : public IRecordChangeSteps {
 public:
-    int SaveDatabase() override
+    int SaveDatabase(const std::vector<CRecord*>* recordsAlone) override
     {
         calls.push_back("save");
+        savedRecordsAlone = recordsAlone ? std::vector<CRecord*>(*recordsAlone) : std::vector<CRecord*>{nullptr};
         return saveResult;
     }
     void CallRecordHook(RecordHook hook, CRecord* record) override
@@ -34,6 +35,8 @@ public:
 
     int saveResult = 0;
     std::vector<std::string> calls;
+    // The records the save was told of; one null when told none.
+    std::vector<CRecord*> savedRecordsAlone;
 };
 
 CRecord* MakeRecord(CRecordList& list, int32_t id)
@@ -118,6 +121,40 @@ TEST(RecordChangeSequence, OtherChangesHaveNoHook)
     EXPECT_EQ(RecordHook::kNone, RecordHookOf({NOTIFY_ADDED, NOTIFY_ITEM_RECORD, 1, nullptr}));
     EXPECT_EQ(RecordHook::kNone, RecordHookOf({NOTIFY_ADDED, NOTIFY_ITEM_TYPE, 1, &record}));
     EXPECT_EQ(RecordHook::kNone, RecordHookOf({NOTIFY_MODIFIED, NOTIFY_ITEM_CATEGORY, 1, &record}));
+}
+
+// The save hears which records changed only when nothing but records did:
+// the list's kept order follows those and is made again after anything else.
+TEST(RecordChangeSequence, TheSaveIsToldTheRecordsOnlyWhenRecordsAloneChanged)
+{
+    CRecordList records;
+    CRecord* a = MakeRecord(records, 7);
+    CRecord* b = MakeRecord(records, 8);
+    const struct {
+        const char* what;
+        std::vector<RecordChange> changes;
+        std::vector<CRecord*> told;
+    } cases[] = {
+        {"added and edited",
+         {{NOTIFY_ADDED, NOTIFY_ITEM_RECORD, 7, a}, {NOTIFY_MODIFIED, NOTIFY_ITEM_RECORD, 8, b}},
+         {a, b}},
+        {"deleted", {{NOTIFY_DELETED, NOTIFY_ITEM_RECORD, 8, b}}, {b}},
+        {"with a category",
+         {{NOTIFY_MODIFIED, NOTIFY_ITEM_RECORD, 7, a}, {NOTIFY_ADDED, NOTIFY_ITEM_CATEGORY, 3, nullptr}},
+         {nullptr}},
+        {"a type", {{NOTIFY_MODIFIED, NOTIFY_ITEM_TYPE, 3, nullptr}}, {nullptr}},
+        {"a record gone", {{NOTIFY_DELETED, NOTIFY_ITEM_RECORD, 9, nullptr}}, {nullptr}},
+        {"a reload", {{NOTIFY_RELOAD, NOTIFY_ITEM_RECORD, 7, a}}, {nullptr}},
+        {"nothing", {}, {nullptr}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRecordChangeSequence change;
+        for (const RecordChange& item : c.changes) change.Add(item.operation, item.itemClass, item.itemId, item.record);
+        FakeSteps steps;
+        change.Run(steps);
+        EXPECT_EQ(c.told, steps.savedRecordsAlone);
+    }
 }
 
 }  // namespace

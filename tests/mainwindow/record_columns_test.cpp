@@ -13,6 +13,24 @@
 
 namespace {
 
+// The list sort against a stable sort through the record comparison, under
+// both directions of every column.
+void ExpectSortedAsCompared(const std::vector<CRecord*>& records, const RecordNames& names, const std::string& what)
+{
+    for (uint32_t direction : {0x10000u, 0u}) {
+        for (int column = 0; column <= 15; ++column) {
+            const uint32_t key = direction | (uint32_t)column;
+            std::vector<CRecord*> expected = records;
+            StableSortTolerant(expected.begin(), expected.end(), [&](const CRecord* a, const CRecord* b) {
+                return CompareRecords(*a, *b, key, names) < 0;
+            });
+            std::vector<CRecord*> sorted = records;
+            SortRecords(sorted, key, names);
+            EXPECT_EQ(expected, sorted) << what << ", key " << std::hex << key;
+        }
+    }
+}
+
 class RecordColumnsTest : public ::testing::Test {
 protected:
     RecordNames Names() const { return RecordNames{db.types, db.categories}; }
@@ -325,18 +343,7 @@ TEST_F(RecordColumnsTest, SortGivesTheComparisonsOrderOverGeneratedRecords)
     }
     for (const SortLocale& locale : kSortLocales) {
         SetLocaleFormats(locale.decimal, locale.date, locale.order);
-        for (uint32_t direction : {0x10000u, 0u}) {
-            for (int column = 0; column <= 15; ++column) {
-                const uint32_t key = direction | (uint32_t)column;
-                std::vector<CRecord*> expected = records;
-                StableSortTolerant(expected.begin(), expected.end(), [&](const CRecord* a, const CRecord* b) {
-                    return CompareRecords(*a, *b, key, Names()) < 0;
-                });
-                std::vector<CRecord*> sorted = records;
-                SortRecords(sorted, key, Names());
-                EXPECT_EQ(expected, sorted) << "key " << std::hex << key << " date separator " << locale.date;
-            }
-        }
+        ExpectSortedAsCompared(records, Names(), std::string("date separator ") + locale.date);
     }
     SetLocaleFormats(0, 0, kDateOrderMonthDayYear);
 }
@@ -384,22 +391,33 @@ TEST_F(RecordColumnsTest, SortGivesTheComparisonsOrderWhereMostRowsTie)
         }
         for (const SortLocale& locale : kSortLocales) {
             SetLocaleFormats(locale.decimal, locale.date, locale.order);
-            for (uint32_t direction : {0x10000u, 0u}) {
-                for (int column = 0; column <= 15; ++column) {
-                    const uint32_t key = direction | (uint32_t)column;
-                    std::vector<CRecord*> expected = records;
-                    StableSortTolerant(expected.begin(), expected.end(), [&](const CRecord* a, const CRecord* b) {
-                        return CompareRecords(*a, *b, key, names) < 0;
-                    });
-                    std::vector<CRecord*> sorted = records;
-                    SortRecords(sorted, key, names);
-                    EXPECT_EQ(expected, sorted)
-                        << c.what << ", key " << std::hex << key << ", date separator " << locale.date;
-                }
-            }
+            ExpectSortedAsCompared(records, names, std::string(c.what) + ", date separator " + locale.date);
         }
     }
     SetLocaleFormats(0, 0, kDateOrderMonthDayYear);
+}
+
+// Columns whose cells are the same in every record (fields nobody filled,
+// one date, one icon, one type) decide nothing: whether a sort passes over
+// them or not, the columns after them still decide, as in the comparison.
+TEST_F(RecordColumnsTest, ColumnsTheSameInEveryRecordLeaveTheDecisionToTheNext)
+{
+    db.AddType("Beta", 1);
+    db.AddCategory("Home", 7);
+    std::mt19937 random(59);
+    const char* const varied[] = {"", "b", "a", "10", "9", "3/5/2009"};
+    std::vector<CRecord*> records;
+    for (int i = 0; i < 300; ++i) {
+        CRecord* r = db.AddRecord(1, 7, {});
+        for (int f = 0; f < 9; ++f) r->SetField(f, f % 3 == 1 ? varied[random() % 6] : "user@example.com");
+        r->SetField(9, "March 05, 2009");
+        // The notes and the attachment vary in some rows only: the columns
+        // are the same everywhere unless a row differs.
+        if (i == 150) r->SetMainText("notes");
+        if (random() % 2) r->SetAttachmentName("a.txt");
+        records.push_back(r);
+    }
+    ExpectSortedAsCompared(records, Names(), "same columns");
 }
 
 }  // namespace

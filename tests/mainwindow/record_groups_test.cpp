@@ -1,6 +1,9 @@
 // The tree's grouping of records by type and the panel's type rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,30 @@ TEST_F(RecordGroupsTest, TreeCountsAndRecordsFollowCategoryAndSearch)
               Describe(BuildTreeGroups(combo, db.records, KEY_ALL, search)));
     search.text = "nothing like it";
     EXPECT_EQ("", Describe(BuildTreeGroups(combo, db.records, KEY_ALL, search)));
+}
+
+// A type node's records stand as a stable sort by field 1 through
+// CString::CompareNoCase orders them: case, prefixes, empty texts, accented
+// letters (folded by the code page in the windows build) and equal texts,
+// which keep their order.
+TEST_F(RecordGroupsTest, TreeRecordsStandInTheOrderOfTheirFirstFieldWithoutCase)
+{
+    const char* const texts[] = {"ab",        "Ab",        "abc",  "AB c", "",   "a",  "B",
+                                 "\xe9t\xe9", "\xc9T\xc9", "\xe9", "Z",    "_x", "ab "};
+    zvtest::RecordBuilder store;
+    store.AddType("Logins", 1);
+    std::mt19937 random(59);
+    std::vector<CRecord*> records;
+    for (int i = 0; i < 200; ++i) records.push_back(store.AddRecord(1, 0, {texts[random() % std::size(texts)]}));
+    CFilterComboModel types{CFilterComboModel::kTypes};
+    types.Refill(store.types, store.records);
+    std::vector<CRecord*> expected = records;
+    std::stable_sort(expected.begin(), expected.end(), [](const CRecord* a, const CRecord* b) {
+        return a->GetField(0).CompareNoCase(b->GetField(0)) < 0;
+    });
+    const std::vector<RecordGroup> groups = BuildTreeGroups(types, store.records, KEY_ALL, RecordSearch());
+    ASSERT_EQ(1u, groups.size());
+    EXPECT_EQ(expected, groups[0].records);
 }
 
 TEST_F(RecordGroupsTest, PanelRowsStandInTextOrderWithCounts)

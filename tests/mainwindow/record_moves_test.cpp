@@ -24,7 +24,7 @@ bool SameKey(const uint8_t* a, const uint8_t* b) { return std::memcmp(a, b, kUni
 
 class FakeSteps : public IRecordChangeSteps {
 public:
-    int SaveDatabase() override
+    int SaveDatabase(const std::vector<CRecord*>*) override
     {
         calls.push_back("save");
         return saveResult;

@@ -21,6 +21,7 @@
 #include "core/prefs/AppPrefMgr.h"
 #include "core/store/DatabaseObj.h"
 #include "core/users/Platform.h"
+#include "mainwindow/data/OpenDatabase.h"
 #include "mainwindow/records/RecordChangeSequence.h"
 #include "mainwindow/records/ViewRecordChangeSteps.h"
 #include "tests/app/AppTestUsers.h"
@@ -105,13 +106,14 @@ protected:
     std::unique_ptr<CPluginLink> m_link;
     std::unique_ptr<CLinkChangeCounts> m_counts;
     CDatabaseObj m_database;
+    COpenDatabase m_open{m_database};
 };
 
 TEST_F(ViewRecordChangeSteps, AddedRecordIsSavedLoggedListedNoticedAndSignalled)
 {
     CRecord* record = AddRecord(41, "Bank login");
     const unsigned countBefore = m_counts->Get(CLinkChangeCounts::kDatabase);
-    CViewRecordChangeSteps steps(m_database, *m_link, m_app.get());
+    CViewRecordChangeSteps steps(m_open, *m_link, m_app.get());
     CRecordChangeSequence change;
     change.Add(NOTIFY_ADDED, NOTIFY_ITEM_RECORD, 41, record);
 
@@ -136,7 +138,7 @@ TEST_F(ViewRecordChangeSteps, FailedSaveIsLoggedButNeitherNoticedNorSignalled)
     CRecord* record = AddRecord(42, "Mail");
     const unsigned countBefore = m_counts->Get(CLinkChangeCounts::kDatabase);
     m_database.SetReadOnly();
-    CViewRecordChangeSteps steps(m_database, *m_link, m_app.get());
+    CViewRecordChangeSteps steps(m_open, *m_link, m_app.get());
     CRecordChangeSequence change;
     change.Add(NOTIFY_MODIFIED, NOTIFY_ITEM_RECORD, 42, record);
 
@@ -151,7 +153,7 @@ TEST_F(ViewRecordChangeSteps, WithoutAnApplicationOnlyTheFileAndThePluginHearOfI
 {
     CRecord* record = AddRecord(43, "Shop");
     const unsigned countBefore = m_counts->Get(CLinkChangeCounts::kDatabase);
-    CViewRecordChangeSteps steps(m_database, *m_link, nullptr);
+    CViewRecordChangeSteps steps(m_open, *m_link, nullptr);
     CRecordChangeSequence change;
     change.Add(NOTIFY_DELETED, NOTIFY_ITEM_RECORD, 43, record);
 

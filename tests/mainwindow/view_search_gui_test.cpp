@@ -21,6 +21,7 @@
 #include "core/prefs/AppPrefs.h"
 #include "core/store/DatabaseObj.h"
 #include "mainwindow/MainWindowIds.h"
+#include "mainwindow/dialogs/DetailViewDlg.h"
 #include "mainwindow/models/RecordColumns.h"
 #include "mainwindow/models/RecordFilter.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
@@ -259,7 +260,9 @@ TEST_F(ViewSearch, TheSearchedFieldsChosenInOptionsCountAtOnce)
 
 // Typed searches pick their rows from the list's kept sorted order: after an
 // edit, a record added, a deletion and a new sort column the rows are those
-// a fresh sort of the shown records gives, in that order.
+// a fresh sort of the shown records gives, in that order; also after an edit
+// and an add through the record editor, which the kept order follows in
+// place.
 TEST_F(ViewSearch, TypedSearchesShowTheOrderAFreshSortGives)
 {
     WriteDatabase();
@@ -292,6 +295,28 @@ TEST_F(ViewSearch, TypedSearchesShowTheOrderAFreshSortGives)
     typeAll("edited");
     AddRecord(db, KEY_UNFILED, "Bank added", "", "", KEY_UNFILED);
     typeAll("added");
+    // The record editor's road: "Zeta bank" edited to the top, then a new
+    // record that sorts between the others.
+    auto editorSaves = [&](UINT command, const char* title) {
+        zvtest::ScriptedModal modal;
+        modal.OnModal([&](CWnd& dlg) {
+            ::SetDlgItemTextA(dlg.m_hWnd, CDetailViewDlg::FieldEditId(0), title);
+            zvtest::ScriptedModal::PressButton(dlg, IDOK);
+        });
+        Command(command);
+        EXPECT_TRUE(modal.Unanswered().empty());
+    };
+    // Chosen under a search, so that the next typed search (none) refills.
+    Type("bank");
+    CRecordListCtrl& rows = m_view->GetRecordList();
+    for (int row = 0; row < rows.GetItemCount(); ++row)
+        if (rows.GetRecordAt(row)->GetField(0) == "Zeta bank")
+            rows.SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ASSERT_EQ(1u, rows.GetSelectedCount());
+    editorSaves(ID_EDIT_ITEM, "Aardvark bank");
+    typeAll("edited in the record editor");
+    editorSaves(ID_NEW_ITEM, "Bank new");
+    typeAll("added in the record editor");
     Type("bank");
     CRecordListCtrl& list = m_view->GetRecordList();
     list.SetItemState(-1, 0, LVIS_SELECTED);
