@@ -23,6 +23,7 @@
 #include "mainwindow/dialogs/RecordEditorHost.h"
 #include "mainwindow/icons/IconList.h"
 #include "mainwindow/models/FilterComboModel.h"
+#include "toolkit/images/DpiImages.h"
 
 namespace {
 
@@ -243,7 +244,7 @@ void CDetailViewDlg::ShadeButtons()
     for (size_t i = 0; i < sizeof kButtons / sizeof kButtons[0]; ++i) {
         if (!GetDlgItem(kButtons[i].control) || !m_buttons[i].SubclassDlgItem(kButtons[i].control, this)) continue;
         m_buttons[i].SetShade(7, 8, 10, 0, 0);
-        if (kButtons[i].icon) m_buttons[i].SetIcon(kButtons[i].icon, 16, 16, 0, 0, 0);
+        if (kButtons[i].icon) m_buttons[i].SetIcon(LoadIconForDisplay(kButtons[i].icon, 16), nullptr);
     }
 }
 
