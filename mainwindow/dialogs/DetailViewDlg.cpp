@@ -18,6 +18,7 @@
 #include "core/store/DatabaseObj.h"
 #include "framework/DC.h"
 #include "framework/DataExchange.h"
+#include "framework/WinApp.h"
 #include "mainwindow/dialogs/CustomRecordDlg.h"
 #include "mainwindow/dialogs/GeneratePasswordDlg.h"
 #include "mainwindow/dialogs/RecordEditorHost.h"
@@ -202,6 +203,9 @@ BOOL CDetailViewDlg::OnInitDialog()
     CRect window;
     GetWindowRect(&window);
     m_initialSize = CSize(window.Width(), window.Height());
+    // Over the main window, whose record it shows, not the middle of the
+    // screen.
+    CenterWindow(AfxGetMainWnd());
     if (m_addMode) GetDlgItem(IDC_DV_DELETE)->EnableWindow(FALSE);
     ShowAttachmentButton();
     UpdateData(FALSE);

@@ -60,9 +60,10 @@ bool ViewGeometry::InDetailsSplitter(int x) const
     return x > left && x < left + kSplitterStripWidth;
 }
 
-int SmartListTop(int columnBottom, int rowHeight, int rowCount, bool expanded)
+int SmartListTop(int columnBottom, const SmartListMetrics& list, bool expanded)
 {
-    return expanded ? columnBottom - (rowCount + 1) * rowHeight : columnBottom - rowHeight;
+    const int header = list.frame + list.header;
+    return columnBottom - (expanded ? header + list.rows * list.row : header);
 }
 
 bool InPanelSplitter(int x, int descriptionsLeft)

@@ -54,8 +54,17 @@ private:
 constexpr int kSplitterStripWidth = 11;
 constexpr int kToolSlotPitch = 29;
 
-// Where the panel's smart-list list begins: all its rows and the header row
-// when expanded, one row otherwise.
-int SmartListTop(int columnBottom, int rowHeight, int rowCount, bool expanded);
+// What the panel's smart-list list needs to show its header and rows whole:
+// the height of its frame (window less client), of its header and of a row,
+// and its number of rows.
+struct SmartListMetrics {
+    int frame = 0;
+    int header = 0;
+    int row = 0;
+    int rows = 0;
+};
+// Where the panel's smart-list list begins: its header and every row shown
+// whole when expanded, its header alone otherwise.
+int SmartListTop(int columnBottom, const SmartListMetrics& list, bool expanded);
 // Whether x lies in the strip left of the panel's description list.
 bool InPanelSplitter(int x, int descriptionsLeft);

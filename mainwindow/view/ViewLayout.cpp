@@ -139,11 +139,7 @@ void CZorvikanDesktopView::OnSize(UINT nType, int cx, int cy)
 void CZorvikanDesktopView::LayoutPanel(const ViewGeometry& g)
 {
     CRect left = ToRect(g.PanelLeftColumn());
-    int rowHeight = 0;
-    RECT row{};
-    if (m_panelSmartLists.GetItemCount() > 0 && m_panelSmartLists.GetItemRect(0, &row, LVIR_BOUNDS))
-        rowHeight = row.bottom - row.top;
-    const int top = SmartListTop(left.bottom, rowHeight, m_panelSmartLists.GetItemCount(), m_nPanelSmartExpanded == 1);
+    const int top = SmartListTop(left.bottom, PanelSmartListMetrics(), m_nPanelSmartExpanded == 1);
     const CRect smart(left.left, top, left.right, left.bottom);
     m_panelSmartLists.MoveWindow(&smart, TRUE);
     m_panelSmartLists.AutoSizeLastColumn();
@@ -154,6 +150,25 @@ void CZorvikanDesktopView::LayoutPanel(const ViewGeometry& g)
     PlaceStripButtons();
     Invalidate(TRUE);
     FitPanelColumns();
+}
+
+SmartListMetrics CZorvikanDesktopView::PanelSmartListMetrics()
+{
+    SmartListMetrics list;
+    CListCtrlEx& smart = m_panelSmartLists;
+    if (!smart.m_hWnd) return list;
+    RECT window{}, client{}, row{};
+    smart.GetWindowRect(&window);
+    smart.GetClientRect(&client);
+    list.frame = (window.bottom - window.top) - client.bottom;
+    if (CHeaderCtrl* header = smart.GetHeaderCtrl()) {
+        RECT r{};
+        header->GetWindowRect(&r);
+        list.header = r.bottom - r.top;
+    }
+    list.rows = smart.GetItemCount();
+    if (list.rows > 0 && smart.GetItemRect(0, &row, LVIR_BOUNDS)) list.row = row.bottom - row.top;
+    return list;
 }
 
 void CZorvikanDesktopView::FitPanelColumns()

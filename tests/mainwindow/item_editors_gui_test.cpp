@@ -166,6 +166,34 @@ TEST_F(ItemEditors, RecordsFollowTheirTypesLabelsMasksAndDeletion)
     EXPECT_TRUE(IsNullUniqueKey(kept->GetTypeKey()));
 }
 
+// After a Delete, whose button is then disabled, the list has the focus:
+// Esc closes the editor at once, with no click first.
+TEST_F(ItemEditors, AfterADeleteTheListHasTheFocusAndEscCloses)
+{
+    ScriptedModal modal;
+    modal.AnswerMessageBox(IDYES);
+    int focused = -1;
+    modal.OnModal([&](CWnd& dlg) {
+        SelectEntry(dlg, "Bank Accts");
+        HWND remove = ::GetDlgItem(dlg.m_hWnd, IDC_ITEMS_DELETE);
+        ::SendMessageA(dlg.m_hWnd, WM_NEXTDLGCTL, (WPARAM)remove, TRUE);
+        ScriptedModal::PressButton(dlg, IDC_ITEMS_DELETE);
+    });
+    modal.OnModal([&](CWnd& dlg) {
+        HWND focus = ::GetFocus();
+        focused = focus && ::IsChild(dlg.m_hWnd, focus) ? ::GetDlgCtrlID(focus) : 0;
+        // Esc as the keyboard hands it to the focused control.
+        if (focus) {
+            ::PostMessageA(focus, WM_KEYDOWN, VK_ESCAPE, 1);
+            ::PostMessageA(focus, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+        }
+    });
+    m_view->RunItemEditor(true, nullptr);
+    EXPECT_EQ(nullptr, TypeNamed(Db(), "Bank Accts"));
+    EXPECT_EQ(IDC_ITEMS_LIST, focused);
+    EXPECT_TRUE(modal.Unanswered().empty()) << "Esc did not close the editor";
+}
+
 TEST_F(ItemEditors, CategoriesMayShareANameButNotBeUnfiled)
 {
     auto addCategory = [&](const char* name) {
