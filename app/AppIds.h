@@ -44,5 +44,11 @@ extern const UINT WM_Corvantide_Zorvikan_EndSelChange;
 #define WM_SYNC_USER_DONE 0x0511     // sent: wParam CUserItem*
 #define WM_SYNC_STARTING 0x0512      // sent: a session starts
 // WM_SYNC_CLOSE's wParam after a session that completed; lParam then the
-// synced user's key name (const char*). 0 and 0 after any other.
+// synced user's key name (const char*). 0 and 0 after any other that had
+// the stage (its password check reached).
 #define kSyncClosedSucceeded 1
+// WM_SYNC_CLOSE's wParam after a session that ended before its password
+// check and told the handheld it failed (its database could not be read, a
+// name it sent was refused, the program was locked); lParam 0. No progress
+// window was shown for it.
+#define kSyncClosedBeforeCheck 2

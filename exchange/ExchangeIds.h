@@ -17,6 +17,8 @@ const unsigned IDS_EXPORT_WRITE_ERROR = 603;   // "There was an error writing to
 // Not in the string table (ExchangeMessageText gives kTextBackupFilesMissing):
 // a backup whose records were written but not all its attachment files.
 const unsigned kBackupFilesMissingId = 0x10001;
+// The same for a backup without all the custom icons its records use.
+const unsigned kBackupIconsMissingId = 0x10002;
 
 // A restore whose database could not be saved afterwards; the old records
 // are back.
@@ -26,6 +28,9 @@ const char kTextRestoreSaveFailed[] = "The restored records could not be saved. 
 const char kTextBackupFilesMissing[] =
     "The records were backed up, but not every attachment file could be copied into the backup's \"Files\" "
     "folder. Make sure you have enough disk space and that no other program holds the attachment files open.";
+const char kTextBackupIconsMissing[] =
+    "The records were backed up, but not every custom icon they use could be copied into the backup's \"Icons\" "
+    "folder. Make sure you have enough disk space and that no other program holds the icon files open.";
 // A restore whose file left lines out: %d records it gave, %s the lines
 // (the import's report). Yes/No, "No" the default.
 const char kTextRestoreLeftOut[] = "The file holds %d record(s) that could be read, but not all of it:\r\n%s\r\n\r\n"
@@ -36,3 +41,5 @@ const char kTextImportedItems[] = "%d item(s) were imported.";
 const char kTextImportSkippedLines[] = "%d line(s) without values were skipped: line(s) %s.";
 const char kTextImportMalformedLines[] = "%d line(s) were damaged or cut short and were not imported: line(s) %s.";
 const char kTextImportTitleRow[] = "Line %d held the column titles and was not imported.";
+const char kTextImportReplacedChars[] =
+    "%d line(s) held characters that cannot be kept here and were imported with \"?\" in their place: line(s) %s.";

@@ -190,3 +190,11 @@ CString ZvAnsiFromUtf16(const std::u16string& text);
 // ANSI text converted to UTF-16 with the ANSI code page (Windows); the host
 // build keeps ASCII and writes '?' for everything else.
 std::u16string ZvUtf16FromAnsi(const CString& text);
+// UTF-16 text converted to the ANSI code page for values that must not
+// change without a word: a character the code page cannot hold as it is
+// (no look-alike of a "best fit") becomes '?', and replaced tells whether
+// any did. The host build takes the Western code page (1252), the one the
+// program's texts are in.
+CString ZvAnsiFromUtf16Exact(const std::u16string& text, bool& replaced);
+// UTF-16 text as UTF-8 bytes; a lone surrogate becomes U+FFFD.
+std::string ZvUtf8FromUtf16(const std::u16string& text);

@@ -63,3 +63,22 @@ std::u16string ZvUtf16FromAnsi(const CString& text)
     ::MultiByteToWideChar(CP_ACP, 0, text.GetString(), text.GetLength(), reinterpret_cast<wchar_t*>(&out[0]), n);
     return out;
 }
+
+CString ZvAnsiFromUtf16Exact(const std::u16string& text, bool& replaced)
+{
+    replaced = false;
+    if (text.empty()) return CString();
+    const wchar_t* w = reinterpret_cast<const wchar_t*>(text.data());
+    const int n =
+        ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w, (int)text.size(), nullptr, 0, nullptr, nullptr);
+    if (n <= 0) {
+        replaced = true;
+        return CString();
+    }
+    CString out;
+    char* p = out.GetBufferSetLength(n);
+    BOOL usedDefault = FALSE;
+    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w, (int)text.size(), p, n, "?", &usedDefault);
+    replaced = usedDefault != FALSE;
+    return out;
+}

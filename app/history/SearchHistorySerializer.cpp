@@ -11,6 +11,8 @@ const char kEntryName[] = "Search";
 CSearchHistorySerializer::CSearchHistorySerializer(CUserItem* user, UserFilePathFn pathOf)
     : m_pathOf(pathOf ? std::move(pathOf) : UserFilePathFn(DefaultSearchHistoryPath))
 {
+    // The texts lie in the section.
+    m_doc.SetEntryDepth(2);
     Open(user);
 }
 

@@ -14,7 +14,12 @@ const int kSectionKinds[kSmartTypeKinds] = {kSmartRecentlyAdded, kSmartRecentlyV
 
 }  // namespace
 
-CSmartTypesSerializer::CSmartTypesSerializer(const CString& path) { Open(path); }
+CSmartTypesSerializer::CSmartTypesSerializer(const CString& path)
+{
+    // The ids lie in the sections.
+    m_doc.SetEntryDepth(2);
+    Open(path);
+}
 
 CSmartTypesSerializer::~CSmartTypesSerializer() { SaveDocument(); }
 

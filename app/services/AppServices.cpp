@@ -100,6 +100,12 @@ void CAppServices::SwitchHistoriesUser(CUserItem* user, bool onlyIfOther)
     if (m_searchHistory) m_searchHistory->SetUser(user);
 }
 
+void CAppServices::OpenHistories()
+{
+    SmartTypes();
+    SearchHistory();
+}
+
 void CAppServices::ReleaseHistories()
 {
     m_smartTypes.reset();

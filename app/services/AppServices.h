@@ -51,6 +51,9 @@ public:
     // onlyIfOther false the smart lists are emptied even for the same user:
     // after the database is reloaded their records are gone.
     void SwitchHistoriesUser(CUserItem* user, bool onlyIfOther);
+    // Makes both managers for the current user where none exists yet, which
+    // reads their files.
+    void OpenHistories();
     // Drops both managers; each writes its file as it goes.
     void ReleaseHistories();
 

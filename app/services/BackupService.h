@@ -20,7 +20,8 @@ public:
     virtual ~IBackupService() = default;
 
     // All records of the database that are not deleted, with their
-    // attachment files, as an exchange folder at path (a folder ending in
+    // attachment files and the custom icons they use, as an exchange folder
+    // at path (a folder ending in
     // ".zkv"); cipher null writes plain values. 0, or the id of the message
     // to show.
     virtual unsigned WriteBackup(const CDatabaseObj& db, CUserItem* user, const CString& path,
@@ -65,7 +66,8 @@ public:
     // true: go on.
     using LeftOutAsk = std::function<bool(const CString& question)>;
     // Replaces the database's records, types and categories and the user's
-    // attachment files with those of the exchange file at path, only once
+    // attachment files with those of the exchange file at path (and brings
+    // back the custom icons of its folder that the user's lack), only once
     // the file has been read whole and holds records, and, when lines of it
     // were damaged or left out, only after askLeftOut agreed. The change
     // notices of the items added are posted for the user.

@@ -76,6 +76,7 @@ public:
     void SwitchHistoriesUser(CUserItem* user, bool onlyIfOther) { m_services.SwitchHistoriesUser(user, onlyIfOther); }
     // The main view's end: both managers go and write their files.
     void ReleaseHistories() { m_services.ReleaseHistories(); }
+    void OpenHistories() { m_services.OpenHistories(); }
     std::shared_ptr<CSmartTypesMgr> CreateSmartTypesMgr(CUserItem* user)
     {
         return m_services.CreateSmartTypesMgr(user);

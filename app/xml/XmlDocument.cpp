@@ -242,6 +242,16 @@ bool CXmlDocument::LoadBytes(const std::string& bytes, bool upToRootEnd, bool* r
     return true;
 }
 
+bool CXmlDocument::LoadWholeBeforeDamage(const std::string& bytes, size_t keptLevels, bool upToRootEnd, bool& damaged)
+{
+    m_document->RemoveAllChildren();
+    if (!RecoverXmlBytes(bytes, m_document, keptLevels, upToRootEnd, damaged)) {
+        m_document->RemoveAllChildren();
+        return false;
+    }
+    return true;
+}
+
 std::string CXmlDocument::SaveBytes() const
 {
     std::u16string text;

@@ -80,6 +80,10 @@ public:
     // the bytes after the root element's end are not read; restIgnored then
     // tells whether they held more than white space.
     bool LoadBytes(const std::string& bytes, bool upToRootEnd = false, bool* restIgnored = nullptr);
+    // The same for bytes that may be damaged: what was whole before the
+    // damage (RecoverXmlBytes, with the levels of open elements kept). True
+    // when the document has a root element; otherwise it is left empty.
+    bool LoadWholeBeforeDamage(const std::string& bytes, size_t keptLevels, bool upToRootEnd, bool& damaged);
     // The document as UTF-16LE with a byte-order mark; every top-level node
     // ends with CR LF, elements are written without indentation.
     std::string SaveBytes() const;

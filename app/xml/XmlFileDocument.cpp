@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "app/xml/SetAsideFiles.h"
 #include "core/os/FileSystemOs.h"
 #include "core/store/GrowingFile.h"
+#include "core/store/KeptCopy.h"
 #include "core/store/ReplacingFile.h"
 #include "framework/CException.h"
 #include "framework/CFile.h"
@@ -12,14 +14,19 @@ namespace {
 
 const char kDeclarationData[] = "version='1.0' encoding='utf-16'";
 
-// The whole file: 0, -1 when it cannot be read, or kErrorFileTooLarge.
+// The whole file: 0, -1 when it is not there, the system's error (or -2)
+// when it is there but cannot be read, or kErrorFileTooLarge.
 int ReadWholeFile(const CString& path, std::string& bytes)
 {
     bytes.clear();
     if (path.IsEmpty()) return -1;
     CFile file;
-    if (!file.Open(zvos::NativePath(path.Std()).c_str(), CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary))
-        return -1;
+    CFileException error;
+    if (!file.Open(zvos::NativePath(path.Std()).c_str(), CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary,
+                   &error)) {
+        if (error.m_cause == CFileException::fileNotFound || !zvos::AccessExists(path.Std())) return -1;
+        return error.m_lOsError > 0 ? (int)error.m_lOsError : -2;
+    }
     try {
         if (file.GetLength() > CXmlFileDocument::kMaxFileBytes) return CXmlFileDocument::kErrorFileTooLarge;
         char buffer[65536];
@@ -28,12 +35,14 @@ int ReadWholeFile(const CString& path, std::string& bytes)
             if (n == 0) break;
             bytes.append(buffer, n);
         }
-    } catch (const CFileException&) {
+    } catch (const CFileException& e) {
         bytes.clear();
-        return -1;
+        return e.m_lOsError > 0 ? (int)e.m_lOsError : -2;
     }
     return 0;
 }
+
+bool IsAllSpace(const std::string& bytes) { return bytes.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 }  // namespace
 
@@ -59,27 +68,64 @@ int CXmlFileDocument::OpenDocument(const CString& path)
     m_path = path;
     m_openError = 0;
     m_fileTail.clear();
+    m_keptPath.Empty();
+    m_owedCopy.clear();
+    m_copyOwed = false;
     if (!m_document) return 0;
     std::string bytes;
     const int read = ReadWholeFile(path, bytes);
-    if (read == kErrorFileTooLarge) m_openError = read;
-    bool restIgnored = false;
-    if (read != 0 || !m_document->LoadBytes(bytes, m_growing, &restIgnored)) return 0;
-    const auto& top = m_document->GetDocumentNode()->GetChildren();
-    if (top.size() < 2) return 0;
-    m_root = top[1];
+    // Not there: a new file. There but not read: left as it is.
+    if (read == -1) return 0;
+    if (read != 0) {
+        m_openError = read;
+        return 0;
+    }
+    bool damaged = false;
+    const bool haveRoot = m_document->LoadWholeBeforeDamage(bytes, m_entryDepth, m_growing, damaged) &&
+                          m_document->GetDocumentNode()->GetChildren().size() >= 2;
+    if (!haveRoot) {
+        m_document->GetDocumentNode()->RemoveAllChildren();
+        // An empty file held nothing to lose.
+        if (!IsAllSpace(bytes)) SetAside(bytes, false);
+        return 0;
+    }
+    m_root = m_document->GetDocumentNode()->GetChildren()[1];
+    if (damaged) {
+        SetAside(bytes, true);
+        return 1;
+    }
     std::string head, tail;
-    if (m_growing && !restIgnored && m_document->SaveBytesAround(*m_root, head, tail, true) &&
+    if (m_growing && m_document->SaveBytesAround(*m_root, head, tail, true) &&
         bytes.size() >= head.size() + tail.size() && bytes.compare(0, head.size(), head) == 0 &&
         bytes.compare(bytes.size() - tail.size(), tail.size(), tail) == 0) {
-        // Begun and ended as this document writes a file, nothing after its
-        // root's end: its children's bytes are taken as written by it too,
-        // and new ones go at the end. A file left with more (a write cut
-        // short) is written whole at the first save.
+        // Begun and ended as this document writes a file: its children's
+        // bytes are taken as written by it too, and new ones go at the end.
         m_fileSize = bytes.size();
         m_fileTail = tail;
     }
     return 1;
+}
+
+void CXmlFileDocument::SetAside(const std::string& bytes, bool readBack)
+{
+    const int kept = KeepCopyBeside(m_path, DamagedCopyStem(), "", bytes, m_keptPath);
+    if (kept != 0) {
+        m_keptPath.Empty();
+        m_owedCopy = bytes;
+        m_copyOwed = true;
+    }
+    CSetAsideFiles::GetInstance()->Add(m_path, m_keptPath, kept, readBack);
+}
+
+int CXmlFileDocument::KeepOwedCopy() const
+{
+    if (!m_copyOwed) return 0;
+    CString kept;
+    const int result = KeepCopyBeside(m_path, DamagedCopyStem(), "", m_owedCopy, kept);
+    if (result != 0) return result;
+    m_owedCopy.clear();
+    m_copyOwed = false;
+    return 0;
 }
 
 int CXmlFileDocument::BeginDocument(const char* rootName)
@@ -186,7 +232,10 @@ int CXmlFileDocument::WriteFile(const std::string* const parts[], int count, con
     // a file written that could not be read back.
     uint64_t size = 0;
     for (int i = 0; i < count; ++i) size += parts[i]->size();
-    if (m_openError == kErrorFileTooLarge || size > kMaxFileBytes) return kErrorFileTooLarge;
+    if (m_openError != 0) return m_openError;
+    if (size > kMaxFileBytes) return kErrorFileTooLarge;
+    // Nothing is written over a damaged file before its bytes are kept.
+    if (const int kept = KeepOwedCopy()) return kept;
     // A temporary file takes the file's place only once it is complete, so a
     // crash or a full disk never leaves the file cut short.
     CReplacingFile out(m_path);

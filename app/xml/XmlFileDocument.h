@@ -1,12 +1,18 @@
 #pragma once
 // CXmlFileDocument: what the serializers of the program's three XML files
 // share: the whole file held as a document for as long as the serializer
-// lives, changed in place and written back at fixed moments. Failures are
-// silent to the user (the file is optional): a missing or unreadable file
-// gives a new document, and a failed save leaves the old file as it was. A
-// file over kMaxFileBytes is not read, and is never replaced either: saving
-// over it gives kErrorFileTooLarge, so the program goes on without it. Nor is
-// a document saved whose file would be over that size.
+// lives, changed in place and written back at fixed moments. A missing file
+// gives a new document, and a failed save leaves the old file as it was.
+//
+// A file that does not read whole (damaged, cut short, torn at its end) is
+// set aside before anything is written in its place: its bytes are kept
+// beside it, dated (KeepCopyBeside, as a damaged database's), the user is
+// told once (CSetAsideFiles), and the document holds what stood whole before
+// the damage (the entries at the entry depth). While no copy could be kept
+// the file is not written over. Nor is a file there that cannot be read at
+// all, or one over kMaxFileBytes: saving over it gives its error
+// (kErrorFileTooLarge), so the program goes on without it. Nor is a document
+// saved whose file would be over that size.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,12 +41,23 @@ public:
     const CXmlNodePtr& GetRoot() const { return m_root; }
     void SetRoot(const CXmlNodePtr& root) { m_root = root; }
 
-    // Takes path as the file path and reads the file. 1 when it was read and
-    // has a second top-level node (the root, whatever its name), else 0.
+    // How deep the entries of the file lie: 1 for elements right under the
+    // root (the event log's events), 2 for elements under sections. A damaged
+    // file gives back the entries that closed before the damage, in the
+    // sections open there. 1 unless set.
+    void SetEntryDepth(size_t depth) { m_entryDepth = depth; }
+
+    // Takes path as the file path and reads the file. 1 when it was read (or
+    // what stood before its damage) and has a second top-level node (the
+    // root, whatever its name), else 0.
     int OpenDocument(const CString& path);
-    // Why the last OpenDocument read nothing: kErrorFileTooLarge for a file
-    // over the limit, else 0 (a missing or malformed file is no error).
+    // Why the last OpenDocument read nothing and the file stays as it is:
+    // kErrorFileTooLarge for a file over the limit, the system's error for a
+    // file there that could not be read, else 0 (a missing file is no error;
+    // a damaged one is set aside).
     int GetOpenError() const { return m_openError; }
+    // Where the last OpenDocument kept a damaged file's bytes (empty: none).
+    const CString& GetKeptCopyPath() const { return m_keptPath; }
     // A new document: the declaration "version='1.0' encoding='utf-16'" and
     // an empty root element of that name. 1 on success, else 0.
     int BeginDocument(const char* rootName);
@@ -100,10 +117,21 @@ private:
     int WriteFile(const std::string* const parts[], int count, const zvfile::ByteSource& more = nullptr, int moreAt = 0,
                   uint64_t* moreBytes = nullptr) const;
 
+    // Keeps the bytes of a file that did not read whole beside it and tells
+    // of it; without a copy they stay owed (WriteFile tries again).
+    void SetAside(const std::string& bytes, bool readBack);
+    // 0 when no copy is owed or it could be kept now.
+    int KeepOwedCopy() const;
+
     std::shared_ptr<CXmlDocument> m_document;
     CXmlNodePtr m_root;
     CString m_path;
     int m_openError = 0;
+    size_t m_entryDepth = 1;
+    CString m_keptPath;
+    // A damaged file's bytes whose copy could not be kept yet.
+    mutable std::string m_owedCopy;
+    mutable bool m_copyOwed = false;
     // The file as this document last wrote or read it: its length and the
     // bytes after the root's children (empty: not known).
     bool m_growing = false;

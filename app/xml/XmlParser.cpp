@@ -30,9 +30,12 @@ void AppendCodePoint(std::u16string& out, unsigned long cp)
 }
 
 // Bytes to UTF-16 by the byte-order mark, else by the first character
-// ('<' in UTF-16 has a zero byte), else as UTF-8.
-bool DecodeBytes(const std::string& bytes, std::u16string& out)
+// ('<' in UTF-16 has a zero byte), else as UTF-8. With cut set, bytes that
+// do not decode end the text there (the characters before them are kept)
+// and cut tells whether that happened.
+bool DecodeBytes(const std::string& bytes, std::u16string& out, bool* cut = nullptr)
 {
+    if (cut) *cut = false;
     out.clear();
     const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
@@ -52,16 +55,21 @@ bool DecodeBytes(const std::string& bytes, std::u16string& out)
         pos = 3;
     }
     if (utf16) {
-        if ((n - pos) % 2) return false;
-        out.reserve((n - pos) / 2);
-        for (; pos < n; pos += 2)
+        size_t end = n;
+        if ((n - pos) % 2) {
+            if (!cut) return false;
+            *cut = true;
+            --end;
+        }
+        out.reserve((end - pos) / 2);
+        for (; pos < end; pos += 2)
             out += utf16 == 1 ? (char16_t)(b[pos] | (b[pos + 1] << 8)) : (char16_t)((b[pos] << 8) | b[pos + 1]);
         return true;
     }
     out.reserve(n);
     while (pos < n) {
         const unsigned char c = b[pos];
-        unsigned long cp;
+        unsigned long cp = 0;
         int extra;
         if (c < 0x80) {
             cp = c;
@@ -76,15 +84,20 @@ bool DecodeBytes(const std::string& bytes, std::u16string& out)
             cp = c & 0x07;
             extra = 3;
         } else {
-            return false;
+            extra = -1;
         }
         for (int i = 1; i <= extra; ++i) {
-            if (pos + i >= n || (b[pos + i] & 0xC0) != 0x80) return false;
+            if (pos + i >= n || (b[pos + i] & 0xC0) != 0x80) {
+                extra = -1;
+                break;
+            }
             cp = (cp << 6) | (b[pos + i] & 0x3F);
         }
-        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
+        if (extra < 0 || (extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF)) {
+            if (cut) *cut = true;
+            return cut != nullptr;
+        }
         AppendCodePoint(out, cp);
         pos += (size_t)extra + 1;
     }
@@ -100,24 +113,22 @@ public:
 
     bool Parse(const CXmlNodePtr& document)
     {
-        std::vector<CXmlNodePtr> open;  // open elements, innermost last
-        bool haveRoot = false;
         while (m_pos < m_s.size()) {
-            CXmlNode* parent = open.empty() ? document.get() : open.back().get();
+            CXmlNode* parent = m_open.empty() ? document.get() : m_open.back().get();
             if (Starts(u"<?")) {
                 CXmlNodePtr pi;
                 if (!ParseProcessingInstruction(pi)) return false;
-                FlushText();
+                FlushText(false);
                 parent->AppendChild(pi);
             } else if (Starts(u"<!--")) {
                 const size_t end = m_s.find(u"-->", m_pos + 4);
                 if (end == std::u16string::npos) return false;
-                FlushText();
+                FlushText(false);
                 parent->AppendChild(std::make_shared<CXmlNode>(CXmlNode::kComment, kNameComment,
                                                                m_s.substr(m_pos + 4, end - m_pos - 4)));
                 m_pos = end + 3;
             } else if (Starts(u"<![CDATA[")) {
-                if (open.empty()) return false;
+                if (m_open.empty()) return false;
                 const size_t end = m_s.find(u"]]>", m_pos + 9);
                 if (end == std::u16string::npos) return false;
                 AddText(*parent, m_s.substr(m_pos + 9, end - m_pos - 9), true);
@@ -125,37 +136,58 @@ public:
             } else if (Starts(u"<!")) {
                 return false;  // document types and entity declarations are not part of these files
             } else if (Starts(u"</")) {
-                if (open.empty()) return false;
+                if (m_open.empty()) return false;
                 m_pos += 2;
                 std::u16string name;
-                if (!ParseName(name) || name != open.back()->GetName()) return false;
+                if (!ParseName(name) || name != m_open.back()->GetName()) return false;
                 SkipSpace();
                 if (!Take(u'>')) return false;
-                FlushText();
-                open.pop_back();
-                if (open.empty() && m_upToRootEnd) return RootEnded();
+                // White space alone is an element's text when it is all the
+                // element holds (a field of blanks); between elements it is
+                // layout.
+                FlushText(m_open.back()->GetChildren().empty());
+                m_open.pop_back();
+                if (m_open.empty() && m_upToRootEnd) return RootEnded();
             } else if (Starts(u"<")) {
-                if (open.empty() && haveRoot) return false;  // one root element only
+                if (m_open.empty() && m_haveRoot) return false;  // one root element only
                 bool empty = false;
                 CXmlNodePtr element;
                 if (!ParseStartTag(element, empty)) return false;
-                FlushText();
+                FlushText(false);
                 parent->AppendChild(element);
-                if (open.empty()) haveRoot = true;
-                if (!empty) open.push_back(element);
-                if (empty && open.empty() && m_upToRootEnd) return RootEnded();
+                if (m_open.empty()) m_haveRoot = true;
+                if (!empty) m_open.push_back(element);
+                if (empty && m_open.empty() && m_upToRootEnd) return RootEnded();
             } else {
                 std::u16string text;
                 if (!ParseText(text)) return false;
-                if (open.empty()) {
+                if (m_open.empty()) {
                     if (!IsAllSpace(text)) return false;
                 } else {
                     AddText(*parent, text, false);
                 }
             }
         }
-        FlushText();
-        return open.empty() && haveRoot;
+        FlushText(false);
+        return m_open.empty() && m_haveRoot;
+    }
+
+    // After Parse failed: what was read before the damage is kept whole. The
+    // open elements of the first keptLevels levels stay, closed where the
+    // damage begins; the one open below them goes, with everything in it, as
+    // does text read up to the damage. True when a root element was read.
+    bool KeepWholeBeforeDamage(const CXmlNodePtr& document, size_t keptLevels)
+    {
+        m_textParent = nullptr;
+        m_text.clear();
+        m_space.clear();
+        if (m_open.size() > keptLevels) {
+            CXmlNode* parent = keptLevels == 0 ? document.get() : m_open[keptLevels - 1].get();
+            parent->RemoveChild(m_open[keptLevels].get());
+            if (keptLevels == 0) m_haveRoot = false;
+        }
+        m_open.clear();
+        return m_haveRoot;
     }
 
     // Whether anything but white space followed the root's end (read up to
@@ -322,32 +354,45 @@ private:
         }
     }
 
-    // Text between elements that is only white space is not kept; text next
-    // to text (a CDATA section beside character data) joins one node. The
-    // pieces gather here until another node follows, so that joining many
-    // of them costs no more than reading them.
+    // Text next to text (a CDATA section beside character data) joins one
+    // node; character data of white space alone is layout and left out. The
+    // pieces gather here until another node or the parent's end follows, so
+    // that joining many of them costs no more than reading them.
     void AddText(CXmlNode& parent, const std::u16string& text, bool cdata)
     {
-        if (text.empty() || (!cdata && IsAllSpace(text))) return;
-        if (m_textParent != &parent) FlushText();
+        if (text.empty()) return;
+        if (m_textParent != &parent) FlushText(false);
         m_textParent = &parent;
-        m_text += text;
+        if (cdata || !IsAllSpace(text))
+            m_text += text;
+        else if (m_text.empty())
+            m_space += text;
     }
 
-    void FlushText()
+    // keepSpace: an element whose only content is white space keeps it as
+    // its text (a field of blanks).
+    void FlushText(bool keepSpace)
     {
-        if (m_textParent && !m_text.empty())
-            m_textParent->AppendChild(std::make_shared<CXmlNode>(CXmlNode::kText, kNameText, m_text));
+        if (m_textParent) {
+            if (!m_text.empty())
+                m_textParent->AppendChild(std::make_shared<CXmlNode>(CXmlNode::kText, kNameText, m_text));
+            else if (keepSpace && !m_space.empty())
+                m_textParent->AppendChild(std::make_shared<CXmlNode>(CXmlNode::kText, kNameText, m_space));
+        }
         m_textParent = nullptr;
         m_text.clear();
+        m_space.clear();
     }
 
     std::u16string m_s;
     size_t m_pos = 0;
     bool m_upToRootEnd;
     bool m_restIgnored = false;
+    std::vector<CXmlNodePtr> m_open;  // open elements, innermost last
+    bool m_haveRoot = false;
     CXmlNode* m_textParent = nullptr;  // where the gathered text goes
     std::u16string m_text;
+    std::u16string m_space;  // white space alone, gathered while m_text is empty
 };
 
 }  // namespace
@@ -367,4 +412,17 @@ bool ParseXmlBytes(const std::string& bytes, const CXmlNodePtr& document, bool u
     const bool parsed = parser.Parse(document);
     if (restIgnored) *restIgnored = *restIgnored || parser.RestIgnored();
     return parsed;
+}
+
+bool RecoverXmlBytes(const std::string& bytes, const CXmlNodePtr& document, size_t keptLevels, bool upToRootEnd,
+                     bool& damaged)
+{
+    std::u16string text;
+    bool cut = false;
+    DecodeBytes(bytes, text, &cut);
+    Parser parser(std::move(text), upToRootEnd);
+    const bool parsed = parser.Parse(document);
+    damaged = cut || !parsed || parser.RestIgnored();
+    if (parsed) return true;
+    return parser.KeepWholeBeforeDamage(document, keptLevels);
 }

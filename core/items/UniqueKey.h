@@ -13,6 +13,13 @@ void ClearUniqueKey(uint8_t key[kUniqueKeySize]);
 bool IsNullUniqueKey(const uint8_t key[kUniqueKeySize]);
 void CopyUniqueKey(uint8_t dest[kUniqueKeySize], const uint8_t source[kUniqueKeySize]);
 bool IsSameUniqueKey(const uint8_t a[kUniqueKeySize], const uint8_t b[kUniqueKeySize]);
+// The key's bytes as one number (first byte highest), for indexes.
+inline uint64_t UniqueKeyValue(const uint8_t key[kUniqueKeySize])
+{
+    uint64_t value = 0;
+    for (int i = 0; i < kUniqueKeySize; ++i) value = value << 8 | key[i];
+    return value;
+}
 
 // 16 upper-case hexadecimal digits, bytes in stored order, then a terminating
 // zero: 17 bytes in all.

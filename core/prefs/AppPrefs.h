@@ -7,6 +7,7 @@
 // The operations keep this order: it is the slot order derived classes and
 // both deliverables rely on.
 #include <cstdint>
+#include <vector>
 
 #include "framework/CString.h"
 #include "framework/ZvTypes.h"
@@ -117,9 +118,12 @@ public:
     virtual void SetClearClipboardTimer(CUserItem* user, TimerPair timer) = 0;
     virtual CString GetDisplayName(CUserItem* user) = 0;
     virtual void SetDisplayName(CUserItem* user) = 0;
-    virtual int GetSyncFileCount(CUserItem* user) = 0;
+    // The entries "SyncFile1" to "SyncFile<SyncFileCount>" that the user's
+    // section holds, in their order, read at once: each the block of size
+    // bytes, or empty when it does not decode (damaged). The count bounds
+    // the numbers taken, never the work.
+    virtual std::vector<std::vector<BYTE>> GetSyncFiles(CUserItem* user, int size) = 0;
     virtual void SetSyncFileCount(CUserItem* user, int count) = 0;
-    virtual void GetSyncFile(CUserItem* user, int index, BYTE* buffer, int size) = 0;
     virtual void SetSyncFile(CUserItem* user, int index, const BYTE* buffer, int size) = 0;
     virtual bool GetMinimizeToSystemTray(CUserItem* user) = 0;
     virtual void SetMinimizeToSystemTray(CUserItem* user, int value) = 0;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -516,16 +517,17 @@ void CINIAppPrefs::SetDisplayName(CUserItem* user)
     if (user) SetText(PrefId::DisplayName, user, user->GetDisplayName());
 }
 
-int CINIAppPrefs::GetSyncFileCount(CUserItem* user)
+std::vector<std::vector<BYTE>> CINIAppPrefs::GetSyncFiles(CUserItem* user, int size)
 {
+    std::vector<std::vector<BYTE>> files;
     const int stored = GetNumber(PrefId::SyncFileCount, user);
-    if (!user || stored <= 0) return 0;
-    // The stored number is only a number: a list is never longer than its
-    // last entry present in the file, whatever the count says.
+    if (!user || stored <= 0 || size <= 0 || size > kMaxPrefsBlockSize) return files;
+    // The stored number is only a number: the section is read once and the
+    // list holds the entries it has, whatever the count says.
     std::string lines;
-    if (zvini::ReadSectionLines(m_path, SectionOf(user), lines) != 0) return 0;
+    if (zvini::ReadSectionLines(m_path, SectionOf(user), lines) != 0) return files;
     const CString prefix(PrefKeyOf(PrefId::SyncFile).name, 8);  // "SyncFile"
-    int last = 0;
+    std::map<int, std::string> values;
     for (size_t at = 0; at < lines.size();) {
         const size_t end = lines.find('\0', at);
         const std::string line = lines.substr(at, end == std::string::npos ? std::string::npos : end - at);
@@ -538,19 +540,18 @@ int CINIAppPrefs::GetSyncFileCount(CUserItem* user)
         while (i < equals && line[i] >= '0' && line[i] <= '9' && index <= stored)
             index = index * 10 + (line[i++] - '0');
         if (i != equals || index < 1 || index > stored) continue;
-        if (index > last) last = static_cast<int>(index);
+        // The first of two same keys is the one the system reads.
+        values.emplace(static_cast<int>(index), line.substr(equals + 1));
     }
-    return last;
+    for (const auto& entry : values) {
+        std::vector<BYTE> block(static_cast<size_t>(size));
+        if (!DecodePrefsBlock(entry.second.c_str(), block.data(), block.size())) block.clear();
+        files.push_back(std::move(block));
+    }
+    return files;
 }
-void CINIAppPrefs::SetSyncFileCount(CUserItem* user, int count) { SetNumber(PrefId::SyncFileCount, user, count); }
 
-void CINIAppPrefs::GetSyncFile(CUserItem* user, int index, BYTE* buffer, int size)
-{
-    if (!user || size <= 0 || !buffer) return;
-    CString key;
-    key.Format(PrefKeyOf(PrefId::SyncFile).name, index);
-    ReadBlock(m_path, SectionOf(user), key, buffer, size);
-}
+void CINIAppPrefs::SetSyncFileCount(CUserItem* user, int count) { SetNumber(PrefId::SyncFileCount, user, count); }
 
 void CINIAppPrefs::SetSyncFile(CUserItem* user, int index, const BYTE* buffer, int size)
 {

@@ -93,9 +93,8 @@ public:
     void SetClearClipboardTimer(CUserItem* user, TimerPair timer) override;
     CString GetDisplayName(CUserItem* user) override;
     void SetDisplayName(CUserItem* user) override;
-    int GetSyncFileCount(CUserItem* user) override;
+    std::vector<std::vector<BYTE>> GetSyncFiles(CUserItem* user, int size) override;
     void SetSyncFileCount(CUserItem* user, int count) override;
-    void GetSyncFile(CUserItem* user, int index, BYTE* buffer, int size) override;
     void SetSyncFile(CUserItem* user, int index, const BYTE* buffer, int size) override;
     bool GetMinimizeToSystemTray(CUserItem* user) override;
     void SetMinimizeToSystemTray(CUserItem* user, int value) override;

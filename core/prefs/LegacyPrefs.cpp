@@ -491,9 +491,8 @@ void CLegacyPrefs::SetDisplayName(CUserItem* user)
 
 CAppPrefs::TimerPair CLegacyPrefs::GetClearClipboardTimer(CUserItem*) { return {0, 0}; }
 void CLegacyPrefs::SetClearClipboardTimer(CUserItem*, TimerPair) {}
-int CLegacyPrefs::GetSyncFileCount(CUserItem*) { return 0; }
+std::vector<std::vector<BYTE>> CLegacyPrefs::GetSyncFiles(CUserItem*, int) { return {}; }
 void CLegacyPrefs::SetSyncFileCount(CUserItem*, int) {}
-void CLegacyPrefs::GetSyncFile(CUserItem*, int, BYTE*, int) {}
 void CLegacyPrefs::SetSyncFile(CUserItem*, int, const BYTE*, int) {}
 bool CLegacyPrefs::GetMinimizeToSystemTray(CUserItem* user) { return user != nullptr; }
 void CLegacyPrefs::SetMinimizeToSystemTray(CUserItem*, int) {}

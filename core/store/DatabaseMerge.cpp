@@ -9,11 +9,13 @@
 #include "core/items/DefaultItems.h"
 #include "core/os/FileSystemOs.h"
 #include "core/os/FileUtils.h"
+#include "core/store/KeptCopy.h"
 #include "core/store/MasterPwdMgr.h"
 #include "core/store/ReplacingFile.h"
 #include "core/items/ItemPacking.h"
 #include "core/items/ObjectList.h"
 #include "core/store/PasswordVerifier.h"
+#include "core/store/UidlessPairing.h"
 #include "core/os/PathUtils.h"
 #include "core/prefs/ProductNames.h"
 #include "core/users/Platform.h"
@@ -87,30 +89,24 @@ public:
         if (!m_byUid) return m_list.FindCounterpart(item);
         const uint8_t* uid = item->GetUid();
         if (!uid || IsNullUniqueKey(uid)) return nullptr;
-        auto found = m_items.find(Key(uid));
+        auto found = m_items.find(UniqueKeyValue(uid));
         return found == m_items.end() ? nullptr : found->second;
     }
     // An item appended to the list: found only when no earlier one has its uid.
     void Add(CBaseItem* item)
     {
         const uint8_t* uid = item ? item->GetUid() : nullptr;
-        if (m_byUid && uid && !IsNullUniqueKey(uid)) m_items.emplace(Key(uid), item);
+        if (m_byUid && uid && !IsNullUniqueKey(uid)) m_items.emplace(UniqueKeyValue(uid), item);
     }
     // After an item with this uid left the list: the next one, if any.
     void Removed(const uint8_t* uidBytes)
     {
         if (!m_byUid) return;
-        m_items.erase(Key(uidBytes));
+        m_items.erase(UniqueKeyValue(uidBytes));
         Add(m_list.FindByUid(uidBytes));
     }
 
 private:
-    static uint64_t Key(const uint8_t* uid)
-    {
-        uint64_t key = 0;
-        for (int i = 0; i < kUniqueKeySize; ++i) key = key << 8 | uid[i];
-        return key;
-    }
     const CObjectList& m_list;
     bool m_byUid;
     std::unordered_map<uint64_t, CBaseItem*> m_items;
@@ -240,6 +236,7 @@ int CDatabaseObj::MergeWithFile(const CString& otherPath, int direction, int rul
                                 CMergeProgress* progress)
 {
     m_mergeWroteOther = m_mergeWroteThis = m_mergeFailedWritingOther = false;
+    m_mergeChangesHere = m_mergeChangesThere = CRecordChanges();
     if (direction != kMergeThisIntoOther && direction != kMergeOtherIntoThis && direction != kMergeBothWays) return -1;
     // What a damaged file lacks would be written over the other side, and
     // its damaged items carried across.
@@ -315,6 +312,9 @@ int CDatabaseObj::MergeAndSave(CDatabaseObj* theirs, const CString& otherPath, i
     try {
         int rc = 0;
         CMergeAttachments attachments;
+        PairRecordsWithoutUids(*this, *theirs);
+        const CRecordSnapshot here(GetRecords(), CRecordSnapshot::PairBy::kUid);
+        const CRecordSnapshot there(theirs->GetRecords(), CRecordSnapshot::PairBy::kUid);
         {
             MatchModeScope mine(GetTypes(), GetCategories(), GetRecords(), CObjectList::kMatchByUid);
             MatchModeScope others(theirs->GetTypes(), theirs->GetCategories(), theirs->GetRecords(),
@@ -336,23 +336,32 @@ int CDatabaseObj::MergeAndSave(CDatabaseObj* theirs, const CString& otherPath, i
                            &attachments);
         }
 
+        m_mergeChangesHere = here.ChangesTo(GetRecords());
+        m_mergeChangesThere = there.ChangesTo(theirs->GetRecords());
+
         // Every attachment copy is made before either file is written.
         rc = attachments.Stage();
         if (rc != 0) return rc;
+        // Each file written has its earlier state kept beside it.
+        CBeforeSyncCopy otherCopy(otherPath), ownCopy(GetFilePath());
         if (writeOther) {
-            rc = theirs->Save(0, otherKey);
+            rc = otherCopy.Make();
+            if (rc == 0) rc = theirs->Save(0, otherKey);
             if (rc != 0) {
                 m_mergeFailedWritingOther = true;
                 return rc;
             }
             m_mergeWroteOther = true;
+            otherCopy.Commit();
             rc = attachments.Commit(otherPath);
             if (rc != 0) return rc;
         }
         if (writeThis) {
-            rc = Save(0, ownKey);
+            rc = ownCopy.Make();
+            if (rc == 0) rc = Save(0, ownKey);
             if (rc != 0) return rc;
             m_mergeWroteThis = true;
+            ownCopy.Commit();
             rc = attachments.Commit(GetFilePath());
             if (rc != 0) return rc;
         }

@@ -162,6 +162,7 @@ int CDatabaseObj::Load(const CString& filePath, const BlowfishContext* key)
         m_loadDamage = 0;
         m_badChecksums = 0;
         m_unsavedUids = false;
+        m_givenUids.clear();
         m_loadFailed = true;
         return result;
     }
@@ -190,42 +191,6 @@ int CDatabaseObj::Load(const CString& filePath, const BlowfishContext* key)
         if (!m_readOnly) WriteFile(key);
     }
     return 0;
-}
-
-void CDatabaseObj::PrepareLoadCopy(const CString& path)
-{
-    m_owedCopy.owed = true;
-    m_owedCopy.source = path;
-    if (m_loadDamage != 0) {
-        m_owedCopy.stem = DamagedCopyStem();
-    } else {
-        m_owedCopy.stem = UpgradeCopyStem(m_formatVersion);
-        m_owedCopy.ext = kUpgradeCopyExt;
-    }
-    if (m_readOnly) return;
-    // Still under the load's mutex: these are the bytes that were read.
-    if (zvos::ReadWholeFile(path.Std(), m_owedCopy.bytes) != 0) m_owedCopy.bytes.clear();
-    KeepLoadCopy();
-}
-
-int CDatabaseObj::KeepLoadCopy()
-{
-    OwedCopy& copy = m_owedCopy;
-    if (!copy.owed) return 0;
-    if (copy.bytes.empty()) {
-        // A file that is gone has nothing left to keep.
-        if (!zvos::AccessExists(copy.source.Std())) {
-            copy = OwedCopy();
-            return 0;
-        }
-        if (zvos::ReadWholeFile(copy.source.Std(), copy.bytes) != 0) {
-            copy.bytes.clear();
-            return -1;
-        }
-    }
-    const int result = KeepCopyBeside(copy.source, copy.stem, copy.ext, copy.bytes, m_loadCopyPath);
-    if (result == 0) copy = OwedCopy();
-    return result;
 }
 
 int CDatabaseObj::ReadFile(const CString& filePath, const BlowfishContext* key, bool& missing)
@@ -280,6 +245,7 @@ void CDatabaseObj::TakeContents(CDatabaseObj& other)
     m_loadDamage = other.m_loadDamage;
     m_badChecksums = other.m_badChecksums;
     m_unsavedUids = other.m_unsavedUids;
+    m_givenUids.swap(other.m_givenUids);
     MoveItems(other.m_records, m_records);
     MoveItems(other.m_types, m_types);
     MoveItems(other.m_categories, m_categories);
@@ -338,7 +304,10 @@ int CDatabaseObj::WriteFile(const BlowfishContext* key)
         return -1;
     }
     const int committed = out.Commit();
-    if (committed == 0) m_unsavedUids = false;
+    if (committed == 0) {
+        m_unsavedUids = false;
+        m_givenUids.clear();
+    }
     return committed;
 }
 
@@ -362,6 +331,7 @@ void CDatabaseObj::Serialize(CArchive& ar)
     m_loadDamage = 0;
     m_badChecksums = 0;
     m_unsavedUids = false;
+    m_givenUids.clear();
     ar.ReadExact(m_verifier, sizeof m_verifier);
     ar >> m_headerLong >> m_formatVersion;
     if (m_formatVersion < 1 || m_formatVersion > kDatabaseFormatVersion)
@@ -394,12 +364,21 @@ void CDatabaseObj::CheckLoadedContents(CArchive& ar)
     m_unsavedUids = m_formatVersion < 6 && !m_records.IsEmpty();
     for (POSITION pos = m_records.GetHeadPosition(); pos;) {
         CBaseItem* record = static_cast<CBaseItem*>(m_records.GetNext(pos));
-        if (record->GetItemKind() != kItemKindRecord || !IsNullUniqueKey(record->GetUid())) continue;
+        if (record->GetItemKind() != kItemKindRecord) continue;
+        // The items of such a file drew theirs as they were read.
+        if (m_formatVersion < 6) m_givenUids.insert(UniqueKeyValue(record->GetUid()));
+        if (!IsNullUniqueKey(record->GetUid())) continue;
         uint8_t uid[kUniqueKeySize];
         NewUniqueKey(uid);
         record->SetUid(uid);
+        m_givenUids.insert(UniqueKeyValue(uid));
         m_unsavedUids = true;
     }
+}
+
+bool CDatabaseObj::UidGivenAtLoad(const uint8_t uid[kUniqueKeySize]) const
+{
+    return m_givenUids.count(UniqueKeyValue(uid)) != 0;
 }
 
 void CDatabaseObj::ReadTypesOfOldVersion(CArchive& ar)

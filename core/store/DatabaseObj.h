@@ -17,11 +17,13 @@
 // succeeds.
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 #include "core/crypto/Blowfish.h"
 #include "core/items/RecordList.h"
 #include "core/items/ShowColumns.h"
 #include "core/items/UniqueList.h"
+#include "core/store/RecordChanges.h"
 #include "framework/CObject.h"
 #include "framework/CString.h"
 
@@ -129,6 +131,9 @@ public:
     // (a file older than version 6 keeps none; a record may have none): they
     // pair with nothing until a save writes them.
     bool HasUnsavedUids() const { return m_unsavedUids; }
+    // Whether the record uid was given by the last load (the file holds
+    // none for that record) and not saved since.
+    bool UidGivenAtLoad(const uint8_t uid[kUniqueKeySize]) const;
     // The copy of the file kept by the last load: of a damaged file
     // ("<file>.damaged-YYYY-MM-DD"), else of an older version's file before
     // its upgrade ("<file>.v4.bak"); "-2", "-3" ... follow the stem when the
@@ -161,6 +166,12 @@ public:
     bool MergeWroteThisFile() const { return m_mergeWroteThis; }
     // Whether the last MergeWithFile failed at the save of the other file.
     bool MergeFailedWritingOther() const { return m_mergeFailedWritingOther; }
+    // What the last MergeWithFile did to the records of this database and of
+    // the other file (in memory; the file of a side was written only when
+    // MergeWroteThisFile or MergeWroteOtherFile says so). Before writing a
+    // file the merge keeps its earlier state beside it (CBeforeSyncCopy).
+    const CRecordChanges& GetMergeChangesHere() const { return m_mergeChangesHere; }
+    const CRecordChanges& GetMergeChangesThere() const { return m_mergeChangesThere; }
 
     // Saves, creates the folder (one level) when missing and moves the file
     // there, adopting the new path. 0, the save's error, or the system's.
@@ -270,9 +281,13 @@ private:
     int m_badChecksums = 0;
     CString m_loadCopyPath;
     bool m_unsavedUids = false;
+    // The record uids the last load gave (as 64-bit values), until a save.
+    std::unordered_set<uint64_t> m_givenUids;
     bool m_mergeWroteOther = false;
     bool m_mergeWroteThis = false;
     bool m_mergeFailedWritingOther = false;
+    CRecordChanges m_mergeChangesHere;
+    CRecordChanges m_mergeChangesThere;
     // A copy owed before the next write: where it goes and the file's bytes
     // (read when it is made, for a read-only object).
     struct OwedCopy {

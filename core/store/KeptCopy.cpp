@@ -1,6 +1,7 @@
 #include "core/store/KeptCopy.h"
 
 #include "core/os/FileSystemOs.h"
+#include "core/store/ReplacingFile.h"
 #include "core/values/DateValue.h"
 
 namespace {
@@ -49,4 +50,36 @@ CString UpgradeCopyStem(int formatVersion)
     CString stem;
     stem.Format(".v%d", formatVersion);
     return stem;
+}
+
+CBeforeSyncCopy::CBeforeSyncCopy(const CString& filePath)
+    : m_copyPath(filePath + kBeforeSyncCopyExt), m_pendingPath(filePath + ".before-sync.new"), m_filePath(filePath)
+{}
+
+CBeforeSyncCopy::~CBeforeSyncCopy() { Discard(); }
+
+int CBeforeSyncCopy::Make()
+{
+    Discard();
+    if (!zvos::AccessExists(m_filePath.Std())) return 0;
+    if (!zvos::CopyFileOverwrite(m_filePath.Std(), m_pendingPath.Std())) {
+        zvos::DeleteFileAt(m_pendingPath.Std());
+        return -1;
+    }
+    m_made = true;
+    return 0;
+}
+
+int CBeforeSyncCopy::Commit()
+{
+    if (!m_made) return 0;
+    const int result = CReplacingFile::ReplaceWith(m_pendingPath, m_copyPath);
+    if (result == 0) m_made = false;
+    return result;
+}
+
+void CBeforeSyncCopy::Discard()
+{
+    if (m_made) zvos::DeleteFileAt(m_pendingPath.Std());
+    m_made = false;
 }

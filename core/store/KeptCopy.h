@@ -2,7 +2,8 @@
 // Copies of a database file kept beside it before it is written over: of a
 // file that showed damage and of an older version's file before its
 // upgrade, so that nothing the file held is lost to a save. A copy is never
-// overwritten; each gets a name of its own.
+// overwritten; each gets a name of its own. And the one copy a sync keeps
+// of each file it writes, of the file as it was before that sync.
 #include <string>
 
 #include "framework/CString.h"
@@ -22,3 +23,34 @@ CString DamagedCopyStem();
 // version (".v4"), and its extension.
 CString UpgradeCopyStem(int formatVersion);
 constexpr char kUpgradeCopyExt[] = ".bak";
+
+// The copy a sync keeps of a database file before it writes over it,
+// "<filePath>.before-sync.bak": one per file, the file as it was before the
+// latest sync that wrote it, so that any record the sync replaced or
+// deleted can be got back. Made beside the file under a name of its own
+// ("<filePath>.before-sync.new") before the file is written, it takes the
+// earlier copy's place once the sync has succeeded; a sync that fails
+// leaves the earlier copy as it was.
+class CBeforeSyncCopy {
+public:
+    explicit CBeforeSyncCopy(const CString& filePath);
+    // Drops a copy made and not put in place.
+    ~CBeforeSyncCopy();
+    CBeforeSyncCopy(const CBeforeSyncCopy&) = delete;
+    CBeforeSyncCopy& operator=(const CBeforeSyncCopy&) = delete;
+
+    // Copies the file as it is now (a file that does not exist has nothing
+    // to keep). 0, or the system's error code (-1 without one): the sync
+    // then must not write the file.
+    int Make();
+    // The copy made takes the earlier copy's place. 0, or the error.
+    int Commit();
+    void Discard();
+
+private:
+    CString m_copyPath;
+    CString m_pendingPath;
+    CString m_filePath;
+    bool m_made = false;
+};
+constexpr char kBeforeSyncCopyExt[] = ".before-sync.bak";

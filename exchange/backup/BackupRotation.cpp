@@ -8,6 +8,7 @@
 #include "core/store/PasswordVerifier.h"
 #include "exchange/ExchangeIds.h"
 #include "exchange/backup/BackupFolders.h"
+#include "exchange/backup/BackupIcons.h"
 #include "exchange/readers/ExchangeFormats.h"
 #include "exchange/writers/ExportWriter.h"
 
@@ -46,16 +47,18 @@ int NextBackupNumber(int counter)
 }
 
 unsigned WriteBackupFolder(const CDatabaseObj& db, const CString& path, const BlowfishContext* cipher,
-                           const CString& attachmentsFolder)
+                           const CString& attachmentsFolder, const CString& iconsFolder)
 {
     const std::vector<const CRecord*> records = CollectAllRecords(db);
     const unsigned result = WriteExportFile(db, kFormatZkv4, records, true, path, cipher, attachmentsFolder);
     if (result == 0 && !AttachmentsComplete(records, attachmentsFolder, path)) return kBackupFilesMissingId;
+    if (result == 0 && !CopyUsedIcons(db, records, iconsFolder, path)) return kBackupIconsMissingId;
     return result;
 }
 
 AutomaticBackupResult WriteAutomaticBackup(const CDatabaseObj& db, const CString& folder, int& counter,
-                                           const BlowfishContext* cipher, const CString& attachmentsFolder)
+                                           const BlowfishContext* cipher, const CString& attachmentsFolder,
+                                           const CString& iconsFolder)
 {
     AutomaticBackupResult result;
     const std::vector<const CRecord*> records = CollectAllRecords(db);
@@ -83,6 +86,8 @@ AutomaticBackupResult WriteAutomaticBackup(const CDatabaseObj& db, const CString
     backup::RemoveTree(part);
     result.messageId = WriteExportFile(db, kFormatZkv4, records, true, part, cipher, attachmentsFolder);
     if (result.messageId == 0 && !AttachmentsComplete(records, attachmentsFolder, part))
+        result.messageId = IDS_EXPORT_WRITE_ERROR;
+    if (result.messageId == 0 && !CopyUsedIcons(db, records, iconsFolder, part))
         result.messageId = IDS_EXPORT_WRITE_ERROR;
     // The file inside bears the folder's name.
     if (result.messageId == 0 &&

@@ -15,12 +15,14 @@ CString AutomaticBackupName(int number);
 int NextBackupNumber(int counter);
 
 // All records that are not deleted, with their attachment files from
-// attachmentsFolder, as a ZkvFolder at path; cipher null writes plain
-// values. 0, or IDS_EXPORT_CREATE_ERROR (602) / IDS_EXPORT_WRITE_ERROR
-// (603), or kBackupFilesMissingId when the records' file stands but not
-// every attachment file could be copied beside it.
+// attachmentsFolder and the custom icons they use from iconsFolder
+// (BackupIcons.h), as a ZkvFolder at path; cipher null writes plain values.
+// 0, or IDS_EXPORT_CREATE_ERROR (602) / IDS_EXPORT_WRITE_ERROR (603), or
+// kBackupFilesMissingId when the records' file stands but not every
+// attachment file could be copied beside it, kBackupIconsMissingId when not
+// every icon could.
 unsigned WriteBackupFolder(const CDatabaseObj& db, const CString& path, const BlowfishContext* cipher,
-                           const CString& attachmentsFolder);
+                           const CString& attachmentsFolder, const CString& iconsFolder = CString());
 
 // What one automatic backup did.
 struct AutomaticBackupResult {
@@ -42,4 +44,5 @@ struct AutomaticBackupResult {
 // moved on only when the new backup stands. A database with a password is
 // never written without its key (as when the program ends while locked).
 AutomaticBackupResult WriteAutomaticBackup(const CDatabaseObj& db, const CString& folder, int& counter,
-                                           const BlowfishContext* cipher, const CString& attachmentsFolder);
+                                           const BlowfishContext* cipher, const CString& attachmentsFolder,
+                                           const CString& iconsFolder = CString());

@@ -6,6 +6,7 @@
 #include "core/store/DatabaseObj.h"
 #include "exchange/ExchangeIds.h"
 #include "exchange/backup/BackupFolders.h"
+#include "exchange/backup/BackupIcons.h"
 #include "exchange/import/ExchangeImport.h"
 
 namespace {
@@ -39,7 +40,7 @@ CString RestoreLeftOutQuestion(int records, const CString& leftOut)
 
 RestoreResult RestoreFromFile(CDatabaseObj& db, const CString& path, const BlowfishKeyPtr& masterKey,
                               const FilePasswordAsk& askPassword, const CString& attachmentsFolder,
-                              const LeftOutAsk& askLeftOut, bool save)
+                              const LeftOutAsk& askLeftOut, bool save, const CString& iconsFolder)
 {
     RestoreResult result;
     // Everything about the file is settled before the database is touched.
@@ -100,6 +101,7 @@ RestoreResult RestoreFromFile(CDatabaseObj& db, const CString& path, const Blowf
         backup::MoveFilesInto(staging, attachmentsFolder);
         backup::RemoveTree(staging);
     }
+    result.iconsRestored = RestoreBackupIcons(path, iconsFolder);
     result.outcome = RestoreResult::kRestored;
     result.records = imported.records;
     result.attachmentsCopied = imported.attachmentsCopied;

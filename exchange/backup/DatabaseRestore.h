@@ -37,6 +37,8 @@ struct RestoreResult {
     int saveResult = 0;
     int records = 0;
     int attachmentsCopied = 0;
+    // Custom icons of the backup brought into the user's icons folder.
+    int iconsRestored = 0;
     // The import's report of the lines it left out (ImportResult::
     // LeftOutText); empty when it read every line.
     CString leftOut;
@@ -53,10 +55,12 @@ struct RestoreResult {
 // attachmentsFolder and take its place once the database is saved (empty:
 // none are copied). When the file's import left lines out, askLeftOut
 // decides (none: the database is kept). With save false the database is not
-// saved (the caller does).
+// saved (the caller does). Once restored, the backup's custom icons that
+// iconsFolder lacks are copied into it (BackupIcons.h; empty: none).
 RestoreResult RestoreFromFile(CDatabaseObj& db, const CString& path, const BlowfishKeyPtr& masterKey,
                               const FilePasswordAsk& askPassword, const CString& attachmentsFolder,
-                              const LeftOutAsk& askLeftOut = nullptr, bool save = true);
+                              const LeftOutAsk& askLeftOut = nullptr, bool save = true,
+                              const CString& iconsFolder = CString());
 
 // The question askLeftOut is asked: how many records the file gave and the
 // lines it left out.

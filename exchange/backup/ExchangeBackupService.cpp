@@ -14,8 +14,10 @@
 unsigned CExchangeBackupService::WriteBackup(const CDatabaseObj& db, CUserItem* user, const CString& path,
                                              const BlowfishContext* cipher)
 {
-    const CString attachments = user ? CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user) : CString();
-    return WriteBackupFolder(db, path, cipher, attachments);
+    std::shared_ptr<CAppPrefMgr> manager = CAppPrefMgr::GetInstance();
+    const CString attachments = user ? manager->GetAttachmentsDirectory(user) : CString();
+    const CString icons = user ? manager->GetIconsDirectory(user) : CString();
+    return WriteBackupFolder(db, path, cipher, attachments, icons);
 }
 
 void CExchangeBackupService::BackupOnExit(const CDatabaseObj& db, CUserItem* user)
@@ -27,7 +29,7 @@ void CExchangeBackupService::BackupOnExit(const CDatabaseObj& db, CUserItem* use
     const int before = counter;
     const BlowfishKeyPtr key = GetMasterPwdMgr()->GetKey();
     WriteAutomaticBackup(db, manager->GetUserBackupDirectory(user), counter, key.get(),
-                         manager->GetAttachmentsDirectory(user));
+                         manager->GetAttachmentsDirectory(user), manager->GetIconsDirectory(user));
     if (counter != before) prefs->SetBackupFileCounter(user, counter);
 }
 
@@ -37,8 +39,11 @@ IBackupService::RestoreOutcome CExchangeBackupService::Restore(CDatabaseObj& db,
                                                                const PasswordAsk& askPassword,
                                                                const LeftOutAsk& askLeftOut)
 {
-    const CString attachments = user ? CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user) : CString();
-    RestoreResult result = RestoreFromFile(db, path, GetMasterPwdMgr()->GetKey(), askPassword, attachments, askLeftOut);
+    std::shared_ptr<CAppPrefMgr> manager = CAppPrefMgr::GetInstance();
+    const CString attachments = user ? manager->GetAttachmentsDirectory(user) : CString();
+    const CString icons = user ? manager->GetIconsDirectory(user) : CString();
+    RestoreResult result =
+        RestoreFromFile(db, path, GetMasterPwdMgr()->GetKey(), askPassword, attachments, askLeftOut, true, icons);
     RestoreOutcome outcome;
     outcome.restored = result.outcome == RestoreResult::kRestored;
     outcome.cancelled = result.outcome == RestoreResult::kCancelled || result.outcome == RestoreResult::kDeclined;

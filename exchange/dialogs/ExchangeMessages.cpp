@@ -12,6 +12,7 @@ const unsigned kProductNameId = 7101;
 CString ExchangeMessageText(unsigned messageId)
 {
     if (messageId == kBackupFilesMissingId) return kTextBackupFilesMissing;
+    if (messageId == kBackupIconsMissingId) return kTextBackupIconsMissing;
     CString text;
     text.LoadString(messageId);
     if (text.Find("%s") >= 0) {

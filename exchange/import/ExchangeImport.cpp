@@ -11,6 +11,7 @@
 #include "core/values/TextSearch.h"
 #include "exchange/ExchangeIds.h"
 #include "exchange/readers/FormatDetect.h"
+#include "exchange/readers/TextEncoding.h"
 #include "exchange/readers/ZkvReaders.h"
 
 namespace {
@@ -27,8 +28,6 @@ bool HasReader(int format)
 // The first column title of the program's own comma-separated export and
 // of the usual spreadsheets: the record's type.
 const char kTypeTitle[] = "Type";
-// The byte order mark a spreadsheet may put before the first cell.
-const char kUtf8Mark[] = "\xEF\xBB\xBF";
 
 // A first row whose first cell is the word "Type" holds column titles,
 // unless the database has a type of that name (whose records it may be).
@@ -37,7 +36,6 @@ const char kUtf8Mark[] = "\xEF\xBB\xBF";
 bool IsTitleRow(const ExchangeRecord& r, CDatabaseObj& db)
 {
     CString first = r.values[0];
-    if (first.Left(3) == kUtf8Mark) first = first.Mid(3);
     first.Trim();
     return first.CompareNoCase(kTypeTitle) == 0 && !db.GetTypes().FindByName(first);
 }
@@ -309,6 +307,10 @@ CString ImportResult::LeftOutText() const
         line.Format(kTextImportTitleRow, titleRowLine);
         text += (text.IsEmpty() ? "" : "\r\n") + line;
     }
+    if (replacedLines > 0) {
+        line.Format(kTextImportReplacedChars, replacedLines, (LPCSTR)LineList(replacedAt, replacedLines));
+        text += (text.IsEmpty() ? "" : "\r\n") + line;
+    }
     return text;
 }
 
@@ -325,5 +327,10 @@ void ImportExchangeText(CDatabaseObj& db, int format, const std::string& text, c
                         const CString& sourcePath, const CString& attachmentsFolder, CNotifyProviderList* notices,
                         ImportResult& result)
 {
-    CImportRun(db, format, cipher, sourcePath, attachmentsFolder, notices, result).Run(text);
+    std::string converted;
+    const ImportTextDecoding decoding = DecodeImportText(text, converted, ImportResult::kReportedLines);
+    result.replacedLines += decoding.replacedLines;
+    result.replacedAt.insert(result.replacedAt.end(), decoding.replacedAt.begin(), decoding.replacedAt.end());
+    CImportRun(db, format, cipher, sourcePath, attachmentsFolder, notices, result)
+        .Run(decoding.utf8 ? converted : text);
 }

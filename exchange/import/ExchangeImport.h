@@ -60,22 +60,27 @@ struct ImportResult {
     // (its first cell the word "Type"); titleRowLine is its line number.
     bool titleRowSkipped = false;
     int titleRowLine = 0;
+    // Lines of a UTF-8 text holding characters the program's code page
+    // cannot hold: imported with '?' in their place (TextEncoding.h).
+    int replacedLines = 0;
     // The line numbers (from 1, where the line's text starts) of the first
-    // kReportedLines skipped and damaged lines.
+    // kReportedLines skipped, damaged and replaced lines.
     static const size_t kReportedLines = 10;
     std::vector<int> skippedAt;
     std::vector<int> malformedAt;
+    std::vector<int> replacedAt;
     // The records added, in file order (the database owns them).
     std::vector<CRecord*> imported;
 
-    // A sentence for each kind of line that was left out, with the line
-    // numbers, one per line; empty when nothing was.
+    // A sentence for each kind of line that was left out or changed, with
+    // the line numbers, one per line; empty when nothing was.
     CString LeftOutText() const;
     // "%d item(s) were imported." and LeftOutText below it.
     CString ReportText() const;
 };
 
 // Adds what the text holds to the database (in memory; the caller saves).
+// A UTF-8 text is read as such (TextEncoding.h).
 // sourcePath names the imported file (empty for the clipboard); with format
 // 5 the stored attachment files are copied from the "Files" folder beside
 // it into attachmentsFolder (empty: no copies). Change notices of every

@@ -5,6 +5,7 @@
 
 #include "exchange/readers/ExchangeFormats.h"
 #include "exchange/readers/ExchangeValues.h"
+#include "exchange/readers/TextEncoding.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ int DetectImportFormat(const char* bytes, size_t length)
     const size_t head = length < kDetectBytes ? length : kDetectBytes;
     for (size_t i = 0; i < head; ++i)
         if (!IsTextByte(static_cast<unsigned char>(bytes[i]))) return kFormatNotText;
-    CTextCursor c(bytes, length);
+    // A UTF-8 text's byte-order mark is no part of its header.
+    CTextCursor c(bytes, length, Utf8MarkLength(bytes, length));
     if (c.StartsWith(kZkvHeaderPrefix)) {
         for (int v = 0; v < 4; ++v)
             if (c.StartsWith(kZkvHeaders[v])) return kFormatZkv1 + v;
@@ -57,7 +59,7 @@ bool ZkvFileHasPassword(const char* text, size_t length)
 int CheckZkvFilePassword(const char* text, size_t length, const BlowfishContext* cipher)
 {
     if (!text) return -1;
-    CTextCursor start(text, length);
+    CTextCursor start(text, length, Utf8MarkLength(text, length));
     bool known = false;
     for (const char* header : kZkvHeaders) known = known || start.StartsWith(header);
     if (!known) return -1;

@@ -37,6 +37,21 @@ bool EmptyValueAtLineEnd(const CTextCursor& c)
     return c.AtLineEnd() && at > 0 && c.text[at - 1] == ',';
 }
 
+// A line the program writes (a version 3.0 or 4.0 ZkvFile's, the export
+// text's) ends after its last value: a value there is of another line joined
+// to it, whose line break was lost (an editor, a mail program), and the line
+// is damaged. An empty one is a trailing comma. Older versions' lines may
+// carry more values than their reader takes.
+void NothingMoreInLine(CTextCursor& c, ExchangeRecord& record)
+{
+    CString more;
+    while (!record.malformed && !c.AtLineEnd()) {
+        const size_t before = c.pos;
+        if (!ReadCsvValue(c, more) || !more.IsEmpty()) record.malformed = true;
+        if (c.pos == before) ++c.pos;  // never loop in place
+    }
+}
+
 // Passes the rest of the line (NextLine). The program ends every line it
 // writes with its line break: a line that runs into the end of the text
 // without one was cut there.
@@ -92,7 +107,11 @@ void ReadZkvValues(int version, CTextCursor& c, const BlowfishContext* cipher, E
         ReadInLine(c, value, r);
         r.mask = ParseDecimalWord(value);
     }
-    if (r.isType || r.malformed) return;
+    if (r.malformed) return;
+    if (r.isType) {
+        if (version >= 3) NothingMoreInLine(c, r);
+        return;
+    }
 
     const int padding = version == 1 ? 4 : version == 2 ? 5 : 0;
     for (int i = 0; i < padding; ++i) r.values.Add(CString());
@@ -109,6 +128,7 @@ void ReadZkvValues(int version, CTextCursor& c, const BlowfishContext* cipher, E
         r.values.Add(CString());
     } else if (ReadInLine(c, value, r)) {
         r.values.Add(Plain(cipher, value, r));
+        if (version >= 3) NothingMoreInLine(c, r);
     }
 }
 
@@ -151,6 +171,8 @@ void ParseExportTextLine(CTextCursor& c, ExchangeRecord& r)
     CString value;
     for (int i = 0; i < 12 && ReadInLine(c, value, r); ++i) r.values.Add(value);
     if (!r.malformed && ReadInLine(c, value, r)) r.category = value;
+    // Another program's text may hold more columns than a record takes.
+    if (ownText) NothingMoreInLine(c, r);
     if (ownText)
         NextLineOfOwnText(c, lineStart, r);
     else

@@ -11,7 +11,9 @@
 // value whose cipher text is not whole, and, in the program's own texts (a
 // ZkvFile, an export text with its header), a line that runs into the end
 // of the text without its line break: the program writes one after every
-// line, so such a line was cut.
+// line, so such a line was cut. So is a line of a version 3.0 or 4.0 ZkvFile
+// or of the export text that goes on with values after its last one: two
+// lines whose line break was lost.
 //
 // A quote that is never closed makes the line that opened it malformed; the
 // cursor's QuoteEnd, which each reader sets for its format, decides where

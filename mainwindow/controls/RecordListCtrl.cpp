@@ -394,7 +394,9 @@ void CRecordListCtrl::DrawRecordIcon(CDC* pDC, const RECT& cell, const CRecord& 
     // icon id.
     CHeaderCtrl* header = GetHeaderCtrl();
     HIMAGELIST images = header ? (HIMAGELIST)header->SendMessage(HDM_GETIMAGELIST) : nullptr;
-    const int icon = record.GetIcon();
+    // A custom icon whose picture is missing shows as its type's.
+    const CZorvikanDesktopView* view = View();
+    const int icon = view ? view->ShownIconOf(record) : record.GetIcon();
     if (!images || icon >= ImageList_GetImageCount(images)) return;
     RECT box = cell;
     if (icon > kLastBuiltInIcon) ::InflateRect(&box, -kCustomIconInset, -kCustomIconInset);

@@ -133,7 +133,7 @@ void CDetailsPainter::DrawHeading(HDC dc, RECT rect, const CRecord* record, bool
     if (!record) return;
     ::SetBkColor(dc, heading);
     ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
-    const int icon = record->GetIcon();
+    const int icon = style.iconOf ? style.iconOf(*record) : record->GetIcon();
     RECT iconRect = icon > 63 ? RECT{band.left + 4, band.top + 4, band.left + 24, band.bottom - 4}
                               : RECT{band.left, band.top, band.left + 28, band.bottom};
     const bool drewIcon = drawIcon && drawIcon(dc, iconRect, icon);

@@ -22,6 +22,8 @@ struct DetailsStyle {
     HFONT linkFont = nullptr;
     HFONT boldLinkFont = nullptr;
     int headingHeight = 24;
+    // The icon the heading shows for the record (null: its own).
+    std::function<int(const CRecord&)> iconOf;
 };
 
 struct LinkHotSpot {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/items/BaseItem.h"
+
 std::string IconFileName(int id) { return std::to_string(id) + ".png"; }
 
 bool IsIconFileName(const std::string& fileName)
@@ -96,4 +98,12 @@ CIconChooserModel::Scroll CIconChooserModel::ComputeScroll() const
     const int highest = std::max(0, s.maxRow - s.page + 1);
     s.position = std::clamp(wanted, 0, highest);
     return s;
+}
+
+int ShownIconId(int icon, int fallback, const std::function<bool(int id)>& havePicture)
+{
+    auto shown = [&havePicture](int id) { return id >= 0 && (id < kBuiltInIconCount || havePicture(id)); };
+    if (shown(icon)) return icon;
+    if (shown(fallback)) return fallback;
+    return kDefaultItemIcon;
 }

@@ -33,6 +33,13 @@ std::vector<std::string> SplitChosenFiles(const char* buffer, size_t size);
 // The largest id an image list shows for these custom ids: at least 63, ids
 // beyond kMaxImageListIconId left out.
 int ImageListLastId(const std::vector<uint16_t>& customIds);
+// The icon an item is shown with: its own where that is built in or its
+// picture is there (havePicture); otherwise, for a record, its type's icon
+// (fallback; -1 for none) by the same rule; otherwise the default icon. So
+// a custom icon whose picture is missing (a restore into a new user, an
+// import from another) never leaves a blank cell, and the stored id stays:
+// the picture shows again once it is back.
+int ShownIconId(int icon, int fallback, const std::function<bool(int id)>& havePicture);
 // Built-in ids run down the chooser's grid columns, as in the bitmap strips:
 // grid cell i shows id (i / 8) + 8 x (i mod 8), and the mapping is its own
 // inverse.

@@ -17,8 +17,15 @@ class CUserItem;
 // View modes ("latestView").
 enum ViewMode { kViewModeList = 0, kViewModeTree = 1, kViewModePanel = 2 };
 constexpr int kDefaultDetailsWidth = 250;
+// Wider than any screen the view is laid out on.
+constexpr int kMaxDetailsWidth = 8192;
+// The least the splitter leaves the records; a details pane as wide as the
+// view less this keeps them in sight.
+constexpr int kLeastRecordsWidth = 250;
 constexpr uint32_t kDefaultRowColor = 0xFFFFFF;
 constexpr int kLogFontSize = 60;
+// A stored font's height (either sign) and width, in pixels, at most.
+constexpr int kMaxFontPixels = 400;
 
 struct CViewState {
     uint32_t sortKey = kDefaultSortKey;
@@ -37,9 +44,18 @@ struct CViewState {
 
     CViewState();
 
-    // Reads every key; a width of 0 or less gives 250, a mode outside 0 to 2
-    // list mode.
+    // Reads every key. A number outside its range reads as the key's default
+    // (a stored file may hold anything): a sort key must name a column and
+    // a direction, a width lie from 1 to kMaxDetailsWidth, a mode from 0 to
+    // 2, a row colour be a plain RGB value and a font's numbers lie within
+    // theirs (ReadFont).
     void Read(CAppPrefs& prefs, CUserItem* user);
+    // The stored sort key, or the default.
+    static uint32_t ReadSortKey(CAppPrefs& prefs, CUserItem* user);
+    // The stored list font (a LOGFONTA) when there is one and its height,
+    // width, weight, angles and face name are within range; else false and
+    // font untouched.
+    static bool ReadFont(CAppPrefs& prefs, CUserItem* user, uint8_t font[kLogFontSize]);
     // Writes what the shut-down writes: sort key, details flag, width (not a
     // width of 0) and both filters.
     void WriteOnClose(CAppPrefs& prefs, CUserItem* user) const;
@@ -47,3 +63,9 @@ struct CViewState {
     // the special keys are kept only when an item has that key.
     void DropMissingFilters(const CDatabaseObj& database);
 };
+
+// The details width laid out in a view of that client width: the stored one,
+// unless it leaves the records less than kLeastRecordsWidth in a view wide
+// enough for both; then the width that leaves them that much, never less
+// than the default. So the records are never hidden by a wide pane.
+int LaidOutDetailsWidth(int storedWidth, int clientWidth);

@@ -127,6 +127,9 @@ void CZorvikanDesktopView::RestoreFromFile(const CString& path)
         }
     }
     outcome.previous.reset();
+    // The pictures of the custom icons the restore brought back.
+    ReloadCustomIcons();
+    RebuildIconImageList();
     ReloadAndRefresh(user, false);
     m_pluginLink.SignalDatabaseChange();
 }

@@ -2,6 +2,7 @@
 // into it, its links, and the attachment download.
 #include "mainwindow/view/ZorvikanDesktopView.h"
 
+#include "core/items/Record.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "framework/DC.h"
 #include "mainwindow/details/DetailsPainter.h"
@@ -18,6 +19,7 @@ int CZorvikanDesktopView::DrawDetailsPane(HDC dc, const RECT& client, int scroll
     style.linkFont = static_cast<HFONT>(m_linkFont.m_hObject);
     style.boldLinkFont = static_cast<HFONT>(m_boldLinkFont.m_hObject);
     style.headingHeight = m_nHeadingHeight;
+    style.iconOf = [this](const CRecord& record) { return ShownIconOf(record); };
     CUserItem* user = CurrentUser();
     const CString files = user ? CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user) : CString();
     CRecord* record = m_viewState.showingDetails ? GetSelectedRecord() : nullptr;

@@ -26,7 +26,7 @@ ViewGeometry CZorvikanDesktopView::GetGeometry() const
     RECT r{};
     if (m_hWnd) ::GetClientRect(m_hWnd, &r);
     g.client = {r.left, r.top, r.right, r.bottom};
-    g.detailsWidth = m_viewState.detailsWidth;
+    g.detailsWidth = LaidOutDetailsWidth(m_viewState.detailsWidth, r.right - r.left);
     g.showingDetails = m_viewState.showingDetails;
     g.dpi = DisplayDpi();
     return g;

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "framework/FrameWnd.h"
+#include "framework/ModalSeam.h"
 #include "framework/PropertySheet.h"
 #include "mainwindow/MainWindowIds.h"
+#include "mainwindow/data/SetAsideTeller.h"
 
 namespace {
 
@@ -147,6 +149,17 @@ void CZorvikanDesktopView::GoOnEndingModals()
 LRESULT CZorvikanDesktopView::OnModalsDue(WPARAM, LPARAM)
 {
     GoOnEndingModals();
+    return 0;
+}
+
+// Files of the program's own found damaged and set aside, told once in a
+// run of their own (mainwindow/data/SetAsideTeller.h).
+LRESULT CZorvikanDesktopView::OnTellSetAsideFiles(WPARAM, LPARAM)
+{
+    const CString text = TakeSetAsideText();
+    if (text.IsEmpty()) return 0;
+    ModalRun run(*this);
+    AfxMessageBox(text, MB_OK | MB_ICONWARNING);
     return 0;
 }
 

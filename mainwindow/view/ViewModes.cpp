@@ -384,7 +384,7 @@ void CZorvikanDesktopView::FillTree(CRecord* select)
         HTREEITEM selectedType = nullptr;
         for (RecordGroup& group : groups) {
             if (group.records.empty()) continue;
-            const int image = group.type ? (int)group.type->GetIcon() : kUnfiledImage;
+            const int image = group.type ? ShownIconOf(*group.type) : kUnfiledImage;
             HTREEITEM node = InsertTreeNode(m_tree, group.text, image, (LPARAM)group.type, TVI_ROOT, true);
             if (!node) continue;
             if (select && !selectedType &&
@@ -419,7 +419,7 @@ void CZorvikanDesktopView::OpenTreeNode(HTREEITEM node)
     // Made before the node shows as open: the tree does not lay out rows
     // under a closed node for every one made.
     for (CRecord* record : records)
-        InsertTreeNode(m_tree, record->GetField(0), (int)record->GetIcon(), (LPARAM)record, node);
+        InsertTreeNode(m_tree, record->GetField(0), ShownIconOf(*record), (LPARAM)record, node);
 }
 
 std::vector<CRecord*> CZorvikanDesktopView::TreeNodeRecords(HTREEITEM node)
@@ -450,7 +450,7 @@ void CZorvikanDesktopView::FillPanelTypes(CBaseItem* select)
             item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
             item.iItem = ++n;
             item.pszText = const_cast<LPSTR>((LPCSTR)group.text);
-            item.iImage = group.type ? (int)group.type->GetIcon() : kUnfiledImage;
+            item.iImage = group.type ? ShownIconOf(*group.type) : kUnfiledImage;
             item.lParam = (LPARAM)(group.type ? group.type : m_panelUnfiled.get());
             m_panelTypes.InsertItem(&item);
         }

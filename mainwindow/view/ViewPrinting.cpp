@@ -110,7 +110,7 @@ std::unique_ptr<CPrintLayout> CZorvikanDesktopView::LayOutReport(CDC* pDC)
             labelWidth = std::max(labelWidth, (int)pDC->GetTextExtent(label).cx);
         }
         if (record->HasAttachment()) labelWidth = pDC->GetTextExtent(attachmentLabel).cx;
-        m_nPrintIcon = record->GetIcon();
+        m_nPrintIcon = ShownIconOf(*record);
         layout->AddRecord(record->GetFieldDisplayText(0, !m_bReveal), rows, labelWidth, Loaded(IDS_LABEL_NOTE),
                           record->GetNotes());
         return layout;

@@ -391,9 +391,21 @@ void CZorvikanDesktopView::OnEditPaste()
     }
     bool haveText = false;
     std::string text;
-    if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
-        if (const char* bytes = static_cast<const char*>(::GlobalLock(data))) {
+    // The clipboard's own characters, as UTF-8 with its mark: the import
+    // converts them and names the lines with characters the code page lacks,
+    // which the system's code-page text would have changed without a word.
+    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (const char16_t* chars = static_cast<const char16_t*>(::GlobalLock(data))) {
             // The text ends at its NUL, and never past its block.
+            const size_t most = ::GlobalSize(data) / sizeof(char16_t);
+            size_t length = 0;
+            while (length < most && chars[length]) ++length;
+            text = "\xEF\xBB\xBF" + ZvUtf8FromUtf16(std::u16string(chars, length));
+            haveText = true;
+            ::GlobalUnlock(data);
+        }
+    } else if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
+        if (const char* bytes = static_cast<const char*>(::GlobalLock(data))) {
             text.assign(bytes, strnlen(bytes, ::GlobalSize(data)));
             haveText = true;
             ::GlobalUnlock(data);

@@ -1,6 +1,7 @@
 // The main view's side of the Wi-Fi sync server: its registration.
 #include "mainwindow/view/ZorvikanDesktopView.h"
 
+#include "app/AppIds.h"
 #include "app/services/SyncViewRegistry.h"
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/prefs/AppPrefMgr.h"
@@ -61,8 +62,10 @@ LRESULT CZorvikanDesktopView::OnSyncReloadIcons(WPARAM wParam, LPARAM)
     return 1;
 }
 
-LRESULT CZorvikanDesktopView::OnSyncSessionClosed(WPARAM, LPARAM)
+LRESULT CZorvikanDesktopView::OnSyncSessionClosed(WPARAM wParam, LPARAM)
 {
+    // A session that never reached its check used no mode of its own.
+    if (wParam == kSyncClosedBeforeCheck) return 1;
     if (CZorvikanDesktopApp* app = App()) app->ResetSyncMode();
     return 1;
 }

@@ -14,8 +14,8 @@
 #include "framework/FrameWnd.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/icons/ChooseIconDlg.h"
+#include "core/items/Record.h"
 #include "mainwindow/icons/IconCatalog.h"
-#include "mainwindow/icons/IconRepair.h"
 #include "mainwindow/upkeep/ViewUpkeepRules.h"
 #include "toolkit/ToolkitIds.h"
 
@@ -192,13 +192,18 @@ void CZorvikanDesktopView::GivePanelListsIcons()
     if (m_panelSmartLists.m_hWnd) m_panelSmartLists.SetImageList(images, LVSIL_SMALL);
 }
 
-void CZorvikanDesktopView::RepairMissingCustomIcons()
+int CZorvikanDesktopView::ShownIconOf(const CBaseItem& item) const
 {
-    const CString folder = GetIconsFolder();
-    if (folder.IsEmpty()) return;
-    const int changed = ResetMissingCustomIcons(
-        m_database, [&folder](const std::string& name) { return FileExists(JoinPath(folder, name.c_str())); });
-    if (changed > 0) m_database.Save();
+    // Pictures the image list holds a cell for.
+    auto havePicture = [this](int id) {
+        return id <= kMaxImageListIconId && m_customIcons.FindById((WORD)id) != nullptr;
+    };
+    int typeIcon = -1;
+    if (const CRecord* record = dynamic_cast<const CRecord*>(&item)) {
+        const CBaseItem* type = m_database.GetTypes().FindByKey(record->GetTypeKey());
+        typeIcon = type ? type->GetIcon() : kDefaultItemIcon;
+    }
+    return ShownIconId(item.GetIcon(), typeIcon, havePicture);
 }
 
 bool CZorvikanDesktopView::DrawItemIcon(CDC* pDC, const CRect& rect, int id)

@@ -358,7 +358,7 @@ void CZorvikanDesktopView::SwitchToUser(CUserItem* user)
 
     // The switch.
     if (!hasPassword) GetMasterPwdMgr()->ClearPassword();
-    m_viewState.sortKey = (uint32_t)prefs->GetSortInfo(user);
+    m_viewState.sortKey = CViewState::ReadSortKey(*prefs, user);
     app->SwitchHistoriesUser(user, true);
     UpdateCaption(user);
     app->SetCurrentUser(user);
@@ -377,7 +377,7 @@ void CZorvikanDesktopView::SwitchToUser(CUserItem* user)
     std::memcpy(m_viewState.categoryFilter, KEY_ALL, kUniqueKeySize);
     LoadListColumns(true);
     BYTE font[kLogFontSize] = {};
-    if (prefs->GetFont(user, font)) {
+    if (CViewState::ReadFont(*prefs, user, font)) {
         std::memcpy(&m_listLogFont, font, kLogFontSize);
         std::memcpy(m_viewState.font, font, kLogFontSize);
         m_viewState.hasFont = true;

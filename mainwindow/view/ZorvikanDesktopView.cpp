@@ -17,6 +17,7 @@
 #include "framework/ModalSeam.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/dialogs/AttachmentDownloadDlg.h"
+#include "mainwindow/data/SetAsideTeller.h"
 #include "mainwindow/data/UserDatabaseOpen.h"
 #include "app/res/Resource.h"
 #include "core/os/SystemInfo.h"
@@ -161,6 +162,7 @@ BEGIN_MESSAGE_MAP(CZorvikanDesktopView, CMainViewBase)
     ON_WM_TIMER()
     ON_COMMAND(ID_LOCK_APP, &CZorvikanDesktopView::OnLock)
     ON_MESSAGE(WM_MODALS_DUE, &CZorvikanDesktopView::OnModalsDue)
+    ON_MESSAGE(WM_TELL_SET_ASIDE_FILES, &CZorvikanDesktopView::OnTellSetAsideFiles)
     ON_COMMAND(ID_CLEAR_CLIPBOARD, &CZorvikanDesktopView::OnClearClipboard)
     ON_UPDATE_COMMAND_UI(ID_CLEAR_CLIPBOARD, &CZorvikanDesktopView::OnUpdateClearClipboard)
     // ViewBackup.cpp
@@ -265,9 +267,11 @@ void CZorvikanDesktopView::OnInitialUpdate()
 
     OpenUserData(false);
     ReloadCustomIcons();
-    RepairMissingCustomIcons();
     CLogEvents::GetInstance()->Load();
     if (CZorvikanDesktopApp* app = App()) {
+        // The user's smart lists are read now too, so that a damaged file of
+        // theirs is told with the others at the start.
+        app->OpenHistories();
         app->GetRecentSearches(m_recentSearches);
         if (frame && frame->GetDialogToolbar().m_edSearch.m_hWnd)
             frame->GetDialogToolbar().m_edSearch.SetAutoCompleteList(m_recentSearches);
@@ -329,6 +333,9 @@ void CZorvikanDesktopView::OnInitialUpdate()
     GetClientRect(&client);
     OnSize(SIZE_RESTORED, client.right, client.bottom);
     ReleaseHeldWebLogins();
+    // Damaged files found so far are told now, later ones when they come.
+    StartTellingSetAsideFiles(m_hWnd);
+    OnTellSetAsideFiles();
 }
 
 void CZorvikanDesktopView::UpdateCaption(CUserItem* user)
@@ -392,6 +399,7 @@ void CZorvikanDesktopView::OnDestroy()
     }
     KillTimer(ZV_TIMER_AUTO_LOCK);
     m_nAutoLockTimer = 0;
+    StopTellingSetAsideFiles();
     UnregisterFromSync();
     // The smart lists and recent searches write their files as they go.
     if (CZorvikanDesktopApp* app = App()) app->ReleaseHistories();

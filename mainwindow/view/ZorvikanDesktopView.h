@@ -583,6 +583,7 @@ protected:
     void EndModalsThen(CModalRuns::Due due);
     void GoOnEndingModals();
     LRESULT OnModalsDue(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTellSetAsideFiles(WPARAM wParam = 0, LPARAM lParam = 0);
     // Sort key, details pane, filters, mode, row colour and font of the user.
     CViewState m_viewState;
     // The sync server the view registered with, and the window it gave.
@@ -929,9 +930,8 @@ public:
     // Gives the panel's type and smart lists the small icons, centred in
     // cells as tall as the list font's rows.
     void GivePanelListsIcons();
-    // Items whose custom icon file is gone get the default icon; the
-    // database is saved once when any changed.
-    void RepairMissingCustomIcons();
+    // The icon shown for a record or type: never a blank cell (ShownIconId).
+    int ShownIconOf(const CBaseItem& item) const;
     // A built-in icon from the strip that fits the rectangle, or a custom
     // icon scaled to it; false when there is nothing to draw.
     bool DrawItemIcon(CDC* pDC, const CRect& rect, int id);

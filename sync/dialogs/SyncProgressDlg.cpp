@@ -108,8 +108,10 @@ LRESULT CiPhoneSyncInProgressDlg::OnSyncState(WPARAM wParam, LPARAM)
     return 1;
 }
 
-LRESULT CiPhoneSyncInProgressDlg::OnSyncClose(WPARAM, LPARAM)
+LRESULT CiPhoneSyncInProgressDlg::OnSyncClose(WPARAM wParam, LPARAM)
 {
+    // Another session, which had no window: this one goes on.
+    if (wParam == kSyncClosedBeforeCheck) return 1;
     Close();
     return 1;
 }

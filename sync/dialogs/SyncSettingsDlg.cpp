@@ -21,6 +21,7 @@
 #include "framework/WndMessages.h"
 #include "sync/SyncIds.h"
 #include "sync/dialogs/RemotePasswordDlg.h"
+#include "sync/files/SyncChangeLog.h"
 #include "sync/files/SyncDatabase.h"
 #include "sync/files/SyncResult.h"
 
@@ -214,7 +215,19 @@ int CSyncSettingsDlg::SyncRow(int row)
     CSyncFileProgress progress(this);
     const int result = job.Sync(*m_database, &progress);
     if (job.WroteCurrentFile()) m_wroteDatabase = true;
-    SetCellText(m_hList, row, kColumnProgress, SyncResultText(result));
+    // What the sync took, replaced and deleted on each side, in the row and
+    // in the event log (only for the files it wrote).
+    const SyncSideChanges current{"this database", m_database->GetFilePath(), &job.CurrentChanges()};
+    const SyncSideChanges remote{"the remote file", job.GetPath(), &job.RemoteChanges()};
+    CString shown(SyncResultText(result));
+    if (result == kSyncSuccess) shown += " (" + DescribeSyncChanges({current, remote}) + ")";
+    SetCellText(m_hList, row, kColumnProgress, shown);
+    std::vector<SyncSideChanges> written;
+    if (job.WroteCurrentFile()) written.push_back(current);
+    if (job.WroteRemoteFile()) written.push_back(remote);
+    if (!written.empty())
+        LogSyncChanges("File sync", result == kSyncSuccess ? "Sync completed" : "Sync failed after writing",
+                       m_user ? m_user->GetDisplayName() : CString(), written);
     DestroyProgressBar();
     if (result != kSyncSuccess && job.WroteRemoteFile())
         AfxMessageBox(job.GetPath() + " -- The file was synchronized, but this database could not be saved.", MB_OK);

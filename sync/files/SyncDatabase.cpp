@@ -48,6 +48,7 @@ private:
 int CSyncDatabase::Sync(CDatabaseObj& current, CNWSyncProgress* progress)
 {
     m_wroteRemote = m_wroteCurrent = false;
+    m_currentChanges = m_remoteChanges = CRecordChanges();
     if (m_mode != kSyncCurrentToRemote && m_mode != kSyncRemoteToCurrent && m_mode != kSyncBothWays)
         return kSyncFailure;
     if (current.GetLoadDamage() != 0) return kSyncLocalReadError;
@@ -79,6 +80,8 @@ int CSyncDatabase::Sync(CDatabaseObj& current, CNWSyncProgress* progress)
     rc = current.MergeWithFile(m_path, m_mode, m_rule, key.get(), &relay);
     m_wroteRemote = current.MergeWroteOtherFile();
     m_wroteCurrent = current.MergeWroteThisFile();
+    m_currentChanges = current.GetMergeChangesHere();
+    m_remoteChanges = current.GetMergeChangesThere();
     if (rc == 0) return kSyncSuccess;
     if (rc == kMergeThisDamaged) return kSyncLocalReadError;
     if (rc == kMergeOtherDamaged) return kSyncRemoteReadError;

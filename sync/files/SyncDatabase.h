@@ -4,6 +4,7 @@
 // this one's) and has the store merge the two in the chosen mode under the
 // chosen conflict rule. "Current" is the open database, "remote" the file.
 #include "core/crypto/SecretString.h"
+#include "core/store/RecordChanges.h"
 #include "framework/CString.h"
 
 class CDatabaseObj;
@@ -59,6 +60,13 @@ public:
     // holds the merge and the current one does not.
     bool WroteRemoteFile() const { return m_wroteRemote; }
 
+    // What the last Sync did to the records of the current database and of
+    // the remote file; a side's changes are in its file only when the sync
+    // wrote it. Before writing a file the sync kept its earlier state beside
+    // it ("<file>.before-sync.bak").
+    const CRecordChanges& CurrentChanges() const { return m_currentChanges; }
+    const CRecordChanges& RemoteChanges() const { return m_remoteChanges; }
+
 private:
     CSyncDatabase(const CSyncDatabase&) = delete;
     CSyncDatabase& operator=(const CSyncDatabase&) = delete;
@@ -69,4 +77,6 @@ private:
     CRemotePasswordPrompt* m_prompt = nullptr;
     bool m_wroteRemote = false;
     bool m_wroteCurrent = false;
+    CRecordChanges m_currentChanges;
+    CRecordChanges m_remoteChanges;
 };

@@ -78,13 +78,10 @@ bool IsDueForRun(const SyncFileRecord& record, int runKind)
 std::vector<SyncFileRecord> LoadSyncFiles(CAppPrefs& prefs, CUserItem* user)
 {
     std::vector<SyncFileRecord> records;
-    const int count = prefs.GetSyncFileCount(user);
-    if (count <= 0) return records;
-    records.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
+    for (const std::vector<BYTE>& block : prefs.GetSyncFiles(user, static_cast<int>(sizeof(SyncFileRecord)))) {
         SyncFileRecord record;
         std::memset(&record, 0, sizeof(record));
-        prefs.GetSyncFile(user, i + 1, reinterpret_cast<BYTE*>(&record), static_cast<int>(sizeof(record)));
+        if (block.size() == sizeof(record)) std::memcpy(&record, block.data(), sizeof(record));
         records.push_back(record);
     }
     return records;

@@ -44,8 +44,9 @@ bool IsChecked(const SyncFileRecord& record);
 // start-up and exit a checked one flagged "Yes" for that moment.
 bool IsDueForRun(const SyncFileRecord& record, int runKind);
 
-// The user's stored records, in order. A record that cannot be read (no
-// key, wrong size, bad checksum) comes back with an empty path.
+// The user's stored records that the preferences hold, in order. A record
+// that cannot be read (wrong size, bad checksum) comes back with an empty
+// path.
 std::vector<SyncFileRecord> LoadSyncFiles(CAppPrefs& prefs, CUserItem* user);
 // Stores the records as the user's list. An empty list stores nothing and
 // leaves the stored one as it was.

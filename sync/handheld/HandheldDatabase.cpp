@@ -50,9 +50,27 @@ int CHandheldDatabase::CheckedSchema()
     if (!m_schemaChecked) {
         m_schemaChecked = true;
         GuardHandheldConnection(*m_db, &m_deadline);
-        m_schemaResult = CheckHandheldSchema(*m_db);
+        m_schemaResult = CheckHandheldSchema(*m_db, m_schemaRefusal);
     }
     return m_schemaResult;
+}
+
+std::string CHandheldDatabase::DescribeFailure(int result) const
+{
+    if (m_schemaChecked && m_schemaResult != kHandheldOk && result == m_schemaResult && !m_schemaRefusal.empty())
+        return m_schemaRefusal;
+    switch (result) {
+    case kHandheldOk: return std::string();
+    case kHandheldNoDatabase: return "it cannot be opened";
+    case kHandheldNotReadable: return "it is not an SQLite database, or it is damaged";
+    case kHandheldBadRow: return "a row has too few columns or a value of the wrong type";
+    case kHandheldValueTooLong: return "a value is longer than the handheld's fields hold";
+    case kHandheldDuplicate: return "two rows have the same uid or record id";
+    case kHandheldNoInfoRow: return "DATABASEINFOTABLE has no row";
+    case kHandheldWriteFailed: return "it could not be written";
+    case kHandheldForeignSchema: return "its tables are not the handheld's";
+    }
+    return "it cannot be read";
 }
 
 CHandheldDatabase::~CHandheldDatabase() { Close(); }

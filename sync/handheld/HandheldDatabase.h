@@ -108,6 +108,10 @@ public:
     // Releases the database (rolling back an open write-back) and the cipher.
     void Close();
 
+    // A failed pass's result in words: what the schema check refused, or
+    // what the result stands for.
+    std::string DescribeFailure(int result) const;
+
 private:
     int ReadCustomType(CHandheldStatement& statement, CRecord& record, const CTypeItem* type, const CString& uid);
     int ReadUidColumn(const char* sql, std::vector<std::vector<uint8_t>>& uids);
@@ -126,6 +130,7 @@ private:
     int64_t m_deadline;
     bool m_schemaChecked = false;
     int m_schemaResult = kHandheldOk;
+    std::string m_schemaRefusal;
     bool m_writing = false;
     int m_writeResult = kHandheldOk;
     // Item ids and uids the write-back has given rows so far.

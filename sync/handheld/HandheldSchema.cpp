@@ -15,32 +15,34 @@ namespace {
 const int kProgressInstructions = 1000;
 
 // Each column of a table by what it holds: 'T' uid or text, 'I' integer,
-// 'B' ciphered field, 'N' number of any kind. A table marked open may have
-// more columns than these (the handheld's edited lists are read by position
-// and only ever emptied). The handheld keys a table by its first column,
-// and the records also by their id: no other column may be the key or
-// unique, since the write-back's rows would then replace or refuse one
-// another (it keeps only the uids and ids apart).
+// 'B' ciphered field, 'N' number of any kind. The write-back empties and
+// refills the tables marked written: there a key, a unique column, NOT NULL
+// or a conflict clause could make its rows replace, refuse or drop one
+// another (the handheld keys a table by its first column, and the records
+// also by their id, which the write-back keeps apart), and a table keyed
+// WITHOUT ROWID (whose key columns are NOT NULL) would hold them in another
+// order. The other tables are only read, and emptied: rules of their own
+// change nothing of what is read, and they may have more columns (read by
+// position).
 struct ExpectedTable {
     const char* name;
     const char* columns;
-    bool open;
-    bool keyed;
+    bool written;
     int uniqueColumn;  // besides the key; -1: none
 };
 
 const ExpectedTable kTables[] = {
-    {"CATAGORIESTABLE", "TB", false, true, -1},
-    {"TYPESTABLE", "TBIIBBBBBBBBBB", false, true, -1},
-    {"CUSTOMTYPESTABLE", "TBIIBBBBBBBBBB", false, true, -1},
-    {"RECORDSTABLE", "TIITTBBBBBBBBBBBITIBBI", false, true, 1},
-    {"DATABASEINFOTABLE", "TIBBNTT", false, true, -1},
-    {"DELETEDTYPESTABLE", "T", false, true, -1},
-    {"DELETEDCATAGORIESTABLE", "T", false, true, -1},
-    {"DELETEDRECORDSTABLE", "TI", false, true, -1},
-    {"EDITEDTYPESTABLE", "T", true, false, -1},
-    {"EDITEDCATAGORIESTABLE", "T", true, false, -1},
-    {"EDITEDRECORDSTABLE", "TI", true, false, -1},
+    {"CATAGORIESTABLE", "TB", true, -1},
+    {"TYPESTABLE", "TBIIBBBBBBBBBB", true, -1},
+    {"CUSTOMTYPESTABLE", "TBIIBBBBBBBBBB", true, -1},
+    {"RECORDSTABLE", "TIITTBBBBBBBBBBBITIBBI", true, 1},
+    {"DATABASEINFOTABLE", "TIBBNTT", false, -1},
+    {"DELETEDTYPESTABLE", "T", false, -1},
+    {"DELETEDCATAGORIESTABLE", "T", false, -1},
+    {"DELETEDRECORDSTABLE", "TI", true, -1},
+    {"EDITEDTYPESTABLE", "T", false, -1},
+    {"EDITEDCATAGORIESTABLE", "T", false, -1},
+    {"EDITEDRECORDSTABLE", "TI", false, -1},
 };
 
 int PastDeadline(void* context)
@@ -66,7 +68,6 @@ bool SameName(const std::string& a, const char* b)
 // Quoted names and comments are not words.
 bool HasConflictClause(const std::string& sql)
 {
-    static const char* const kWords[] = {"CONFLICT"};
     size_t i = 0;
     while (i < sql.size()) {
         const char c = sql[i];
@@ -86,9 +87,7 @@ bool HasConflictClause(const std::string& sql)
             while (i < sql.size() && ((sql[i] >= 'A' && sql[i] <= 'Z') || (sql[i] >= 'a' && sql[i] <= 'z') ||
                                       (sql[i] >= '0' && sql[i] <= '9') || sql[i] == '_' || sql[i] == '$'))
                 ++i;
-            const std::string word = sql.substr(start, i - start);
-            for (const char* foreign : kWords)
-                if (SameName(word, foreign)) return true;
+            if (SameName(sql.substr(start, i - start), "CONFLICT")) return true;
         } else {
             ++i;
         }
@@ -119,9 +118,22 @@ std::string Text(CHandheldStatement& statement, int column)
     return std::string(static_cast<const char*>(data), static_cast<size_t>(length));
 }
 
-// Every unique index of the table is on one column the handheld keeps
+// A refusal and what it says.
+int Refuse(std::string& why, const std::string& text)
+{
+    why = text;
+    return kHandheldForeignSchema;
+}
+
+// A pragma's step that failed: rows of another shape refuse the file.
+int PragmaFailed(int row, std::string& why, const std::string& what)
+{
+    return row == kHandheldBadRow ? Refuse(why, what + " cannot be read") : row;
+}
+
+// Every unique index of a written table is on one column the handheld keeps
 // unique, over all rows.
-int CheckUniqueIndexes(CSQLiteDBWrapper& db, const ExpectedTable& table)
+int CheckUniqueIndexes(CSQLiteDBWrapper& db, const ExpectedTable& table, std::string& why)
 {
     CHandheldStatement list(&db);
     const std::string sql = std::string("PRAGMA index_list(\"") + table.name + "\");";
@@ -131,12 +143,12 @@ int CheckUniqueIndexes(CSQLiteDBWrapper& db, const ExpectedTable& table)
     while ((row = list.NextRow(5)) == 1) {
         int64_t isUnique = 0, partial = 0;
         if (list.Integer(2, isUnique) != kHandheldOk || list.Integer(4, partial) != kHandheldOk)
-            return kHandheldForeignSchema;
+            return PragmaFailed(kHandheldBadRow, why, std::string("the indexes of ") + table.name);
         if (isUnique == 0) continue;
-        if (partial != 0) return kHandheldForeignSchema;
+        if (partial != 0) return Refuse(why, std::string(table.name) + " has a partial unique index");
         unique.push_back(Text(list, 1));
     }
-    if (row < 0) return row == kHandheldBadRow ? kHandheldForeignSchema : row;
+    if (row < 0) return PragmaFailed(row, why, std::string("the indexes of ") + table.name);
     for (const std::string& index : unique) {
         CHandheldStatement info(&db);
         std::string quoted;
@@ -146,16 +158,18 @@ int CheckUniqueIndexes(CSQLiteDBWrapper& db, const ExpectedTable& table)
         int count = 0;
         while ((row = info.NextRow(3)) == 1) {
             int64_t column = -1;
-            if (info.Integer(1, column) != kHandheldOk) return kHandheldForeignSchema;
-            const bool allowed = (column == 0 && table.keyed) || column == table.uniqueColumn;
-            if (!allowed || ++count > 1) return kHandheldForeignSchema;
+            const bool allowed =
+                info.Integer(1, column) == kHandheldOk && (column == 0 || column == table.uniqueColumn);
+            if (!allowed || ++count > 1)
+                return Refuse(why,
+                              std::string(table.name) + " has a unique index on other columns than the handheld's");
         }
-        if (row < 0) return row == kHandheldBadRow ? kHandheldForeignSchema : row;
+        if (row < 0) return PragmaFailed(row, why, std::string("the indexes of ") + table.name);
     }
     return kHandheldOk;
 }
 
-int CheckColumns(CSQLiteDBWrapper& db, const ExpectedTable& table)
+int CheckColumns(CSQLiteDBWrapper& db, const ExpectedTable& table, std::string& why)
 {
     CHandheldStatement info(&db);
     const std::string sql = std::string("PRAGMA table_xinfo(\"") + table.name + "\");";
@@ -164,20 +178,28 @@ int CheckColumns(CSQLiteDBWrapper& db, const ExpectedTable& table)
     size_t count = 0;
     int row;
     while ((row = info.NextRow(7)) == 1) {
+        const std::string column = std::string("column ") + std::to_string(count + 1) + " of " + table.name;
         int64_t hidden = 0, notNull = 0, key = 0;
-        if (info.Integer(6, hidden) != kHandheldOk || hidden != 0) return kHandheldForeignSchema;
-        // The handheld has no NOT NULL, and keys only its first column.
-        if (info.Integer(3, notNull) != kHandheldOk || notNull != 0) return kHandheldForeignSchema;
-        if (info.Integer(5, key) != kHandheldOk || (key != 0 && !(key == 1 && count == 0 && table.keyed)))
-            return kHandheldForeignSchema;
+        if (info.Integer(6, hidden) != kHandheldOk || hidden != 0)
+            return Refuse(why, column + " is generated or hidden");
         if (count < wanted && !Fits(table.columns[count], DeclaredAffinity(Text(info, 2).c_str())))
-            return kHandheldForeignSchema;
+            return Refuse(why, column + " is declared " + Text(info, 2));
         ++count;
+        if (!table.written) continue;
+        // The handheld has no NOT NULL, and keys only its first column.
+        if (info.Integer(3, notNull) != kHandheldOk || notNull != 0) return Refuse(why, column + " is NOT NULL");
+        if (info.Integer(5, key) != kHandheldOk || (key != 0 && !(key == 1 && count == 1)))
+            return Refuse(why, column + " is part of the key");
     }
-    if (row < 0) return row == kHandheldBadRow ? kHandheldForeignSchema : row;
-    if (count == 0) return kHandheldNotReadable;  // no such table
-    if (count < wanted || (count > wanted && !table.open)) return kHandheldForeignSchema;
-    return CheckUniqueIndexes(db, table);
+    if (row < 0) return PragmaFailed(row, why, std::string("the columns of ") + table.name);
+    if (count == 0) {  // no such table
+        why = std::string(table.name) + " is missing";
+        return kHandheldNotReadable;
+    }
+    if (count < wanted || (count > wanted && table.written))
+        return Refuse(why, std::string(table.name) + " has " + std::to_string(count) + " columns, not " +
+                               std::to_string(wanted));
+    return table.written ? CheckUniqueIndexes(db, table, why) : kHandheldOk;
 }
 
 }  // namespace
@@ -208,29 +230,48 @@ char DeclaredAffinity(const char* declaredType)
     return 'N';
 }
 
-int CheckHandheldSchema(CSQLiteDBWrapper& db)
+int CheckHandheldSchema(CSQLiteDBWrapper& db, std::string& why)
 {
+    why.clear();
     CHandheldStatement objects(&db);
-    HH_CHECK(objects.Prepare("SELECT type, name, rootpage, sql FROM sqlite_master;"));
+    if (int result = objects.Prepare("SELECT type, name, rootpage, sql FROM sqlite_master;")) {
+        why = "it is not an SQLite database, or it is damaged";
+        return result;
+    }
     std::vector<bool> found(sizeof kTables / sizeof kTables[0], false);
     int row;
     while ((row = objects.NextRow(4)) == 1) {
         const std::string type = Text(objects, 0);
         const std::string name = Text(objects, 1);
         int64_t rootPage = 0;
-        if (objects.Integer(2, rootPage) != kHandheldOk) return kHandheldForeignSchema;
+        if (objects.Integer(2, rootPage) != kHandheldOk) return Refuse(why, "its list of tables cannot be read");
         if (type == "index") continue;
         // Views and triggers run queries of the file's own; a table without
         // pages of its own is a virtual table.
-        if (type != "table" || rootPage <= 0) return kHandheldForeignSchema;
-        if (HasConflictClause(Text(objects, 3))) return kHandheldForeignSchema;
+        if (type != "table" || rootPage <= 0)
+            return Refuse(why, name + " is a " + (type == "table" ? std::string("virtual table") : type));
+        size_t which = found.size();
         for (size_t i = 0; i < found.size(); ++i)
-            if (SameName(name, kTables[i].name)) found[i] = true;
+            if (SameName(name, kTables[i].name)) which = i;
+        if (which == found.size()) continue;
+        found[which] = true;
+        if (kTables[which].written && HasConflictClause(Text(objects, 3)))
+            return Refuse(why, name + " has a conflict clause");
     }
-    if (row < 0) return row == kHandheldBadRow ? kHandheldForeignSchema : row;
+    if (row < 0) {
+        if (row == kHandheldBadRow) return Refuse(why, "its list of tables cannot be read");
+        why = "it is damaged";
+        return row;
+    }
     for (size_t i = 0; i < found.size(); ++i) {
-        if (!found[i]) return kHandheldNotReadable;
-        HH_CHECK(CheckColumns(db, kTables[i]));
+        if (!found[i]) {
+            why = std::string(kTables[i].name) + " is missing";
+            return kHandheldNotReadable;
+        }
+        if (int result = CheckColumns(db, kTables[i], why)) {
+            if (why.empty()) why = "it is damaged";
+            return result;
+        }
     }
     return kHandheldOk;
 }

@@ -2,14 +2,17 @@
 // The received handheld file is checked before any of its rows is stepped:
 // it must hold the handheld's tables as plain tables whose columns are
 // declared as the handheld declares them, and nothing that runs queries of
-// its own (views, triggers, virtual tables, generated columns), nor keys,
-// unique columns, NOT NULL or conflict clauses the handheld's tables lack. A view named like a handheld table could
-// otherwise run a query without end, a column of another affinity turns the
-// values written back into others, and a conflict clause makes the
-// write-back's rows replace one another without a word.
+// its own (views, triggers, virtual tables, generated columns). The tables
+// the write-back refills must also lack the keys, unique columns, NOT NULL
+// and conflict clauses the handheld's lack; the tables it only reads and
+// empties may have rules of their own. A view named like a handheld table
+// could otherwise run a query without end, a column of another affinity
+// turns the values written back into others, and a conflict clause makes
+// the write-back's rows replace one another without a word.
 // The connection is also made defensive and every statement's work bounded
 // by a deadline.
 #include <cstdint>
+#include <string>
 
 class CSQLiteDBWrapper;
 
@@ -22,8 +25,8 @@ int64_t HandheldClockMs();
 void GuardHandheldConnection(CSQLiteDBWrapper& db, const int64_t* deadlineMs);
 
 // kHandheldOk, kHandheldNotReadable (damaged, or a table missing) or
-// kHandheldForeignSchema.
-int CheckHandheldSchema(CSQLiteDBWrapper& db);
+// kHandheldForeignSchema; why says what was refused.
+int CheckHandheldSchema(CSQLiteDBWrapper& db, std::string& why);
 
 // The column affinity SQLite gives a declared type: 'I'nteger, 'T'ext,
 // 'B'lob, 'R'eal or 'N'umeric.

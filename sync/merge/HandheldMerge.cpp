@@ -4,6 +4,7 @@
 #include "core/items/RecordList.h"
 #include "core/items/UniqueList.h"
 #include "core/store/DatabaseObj.h"
+#include "core/store/KeptCopy.h"
 #include "sync/handheld/HandheldDatabase.h"
 #include "sync/handheld/IPhoneRecordTable.h"
 #include "sync/merge/IPhoneSync.h"
@@ -74,10 +75,13 @@ int WriteBack(const HandheldMergeSetup& setup, HandheldLists& lists, CiPhoneReco
 }  // namespace
 
 int MergeHandheldDatabase(CDatabaseObj& desktop, CHandheldDatabase& handheld, CiPhoneRecordTable& table,
-                          const HandheldMergeSetup& setup)
+                          const HandheldMergeSetup& setup, HandheldMergeChanges* changes)
 {
     HandheldLists lists;
     if (ReadHandheldSide(handheld, lists, table) != kHandheldOk) return kHandheldMergeReadFailed;
+    // Both sides as they came, to tell what the merge did to them.
+    const CRecordSnapshot desktopBefore(desktop.GetRecords(), CRecordSnapshot::PairBy::kId);
+    const CRecordSnapshot handheldBefore(lists.records, CRecordSnapshot::PairBy::kId);
 
     std::vector<CString> changedIds;
     if (setup.mode == kSyncBothWays) {
@@ -114,7 +118,12 @@ int MergeHandheldDatabase(CDatabaseObj& desktop, CHandheldDatabase& handheld, Ci
     if (setup.mode != kSyncHandheldOverwrites && WriteBack(setup, lists, table, changedIds) != kHandheldOk) {
         return kHandheldMergeWriteBackFailed;
     }
+    if (changes) {
+        changes->desktop = desktopBefore.ChangesTo(desktop.GetRecords());
+        changes->handheld = handheldBefore.ChangesTo(lists.records);
+    }
     if (setup.onState) setup.onState(5);
-    if (desktop.Save(0, setup.desktopKey) != 0) return kHandheldMergeSaveFailed;
+    if ((setup.desktopCopy && setup.desktopCopy->Make() != 0) || desktop.Save(0, setup.desktopKey) != 0)
+        return kHandheldMergeSaveFailed;
     return kHandheldMergeOk;
 }

@@ -17,8 +17,10 @@
 
 #include "core/crypto/Blowfish.h"
 #include "core/crypto/SecretString.h"
+#include "core/store/RecordChanges.h"
 #include "framework/CString.h"
 
+class CBeforeSyncCopy;
 class CDatabaseObj;
 class CHandheldDatabase;
 class CiPhoneRecordTable;
@@ -47,10 +49,21 @@ struct HandheldMergeSetup {
     int64_t deadlineMs = 0;
     // Told the session state as the merge goes: 5 before the desktop save.
     std::function<void(int state)> onState;
+    // Made before the desktop database is saved (its file's earlier state);
+    // the session puts it in place once it has succeeded. None: no copy.
+    CBeforeSyncCopy* desktopCopy = nullptr;
+};
+
+// What the merge did to the records of each side (records pair by item id).
+struct HandheldMergeChanges {
+    CRecordChanges desktop;
+    CRecordChanges handheld;
 };
 
 // handheld: the received database, open for reading; it is closed before
 // its file is rewritten. desktop: the user's database, loaded under
-// setup.desktopKey. A HandheldMergeResult.
+// setup.desktopKey; before it is saved its file's earlier state is copied
+// (setup.desktopCopy). A HandheldMergeResult; changes, when given, says
+// what the merge did.
 int MergeHandheldDatabase(CDatabaseObj& desktop, CHandheldDatabase& handheld, CiPhoneRecordTable& table,
-                          const HandheldMergeSetup& setup);
+                          const HandheldMergeSetup& setup, HandheldMergeChanges* changes = nullptr);

@@ -31,7 +31,9 @@ const char* SyncFailureCode(SyncOutcome outcome);
 
 class CSyncConversation {
 public:
-    CSyncConversation(CSyncWire& wire, ISyncSessionWork& work) : m_wire(wire), m_work(work) {}
+    CSyncConversation(CSyncWire& wire, ISyncSessionWork& work)
+        : m_wire(wire), m_work(work), m_intake([this](int64_t size) { return m_work.ReserveBeforeCheck(size); })
+    {}
 
     // Runs the whole session and its closing exchange.
     SyncOutcome Run();

@@ -3,6 +3,11 @@
 bool CSyncIntake::Admit(SyncBatch batch, int64_t size)
 {
     if (m_open) return true;
+    return Within(batch, size) && (!m_reserve || m_reserve(size));
+}
+
+bool CSyncIntake::Within(SyncBatch batch, int64_t size)
+{
     switch (batch) {
     case SyncBatch::kDatabase:
         // The database batch carries the one file.

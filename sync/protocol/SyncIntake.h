@@ -4,9 +4,12 @@
 // nor the disk it fills: a handheld sends one database, then (modes 1 and 2)
 // attachments in line with that database's size, at most one a record. A
 // peer that announces more is no handheld, and the stream is given up
-// before its bytes arrive. From the password check on, the batch's own
-// limits are the only ones (SyncFileNames.h).
+// before its bytes arrive. What all waiting sessions together take is the
+// session's host's to bound, whatever each database is (reserve). From the
+// password check on, the batch's own limits are the only ones
+// (SyncFileNames.h).
 #include <cstdint>
+#include <functional>
 
 #include "sync/protocol/SyncFileNames.h"
 
@@ -20,8 +23,13 @@ public:
     static const int64_t kBaseFiles = 16;
     static const int64_t kDatabaseBytesPerFile = 256;
 
+    // reserve: room for a file of the size among all waiting sessions
+    // (none: always).
+    using Reserve = std::function<bool(int64_t size)>;
+    explicit CSyncIntake(Reserve reserve = Reserve()) : m_reserve(std::move(reserve)) {}
+
     // One more file of the batch, announced with size: false when the peer
-    // would pass its bound with it.
+    // would pass its bound with it, or no room is left for it.
     bool Admit(SyncBatch batch, int64_t size);
     // The password check is reached: no more bounds.
     void Open() { m_open = true; }
@@ -30,6 +38,9 @@ public:
     int64_t MaxAttachmentFiles() const { return kBaseFiles + m_databaseBytes / kDatabaseBytesPerFile; }
 
 private:
+    bool Within(SyncBatch batch, int64_t size);
+
+    Reserve m_reserve;
     bool m_open = false;
     int m_databaseFiles = 0;
     int64_t m_databaseBytes = 0;

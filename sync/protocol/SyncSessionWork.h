@@ -52,6 +52,9 @@ public:
     // A new file for a received name the batch accepts; none when it cannot
     // be made (the bytes are then read and dropped, and the session fails).
     virtual std::unique_ptr<ISyncFileWriter> CreateReceivedFile(SyncBatch batch, const std::string& name) = 0;
+    // Room for a file of the size that arrives before the password check,
+    // among all the sessions waiting for theirs; by default always.
+    virtual bool ReserveBeforeCheck(int64_t) { return true; }
     // Whether a sync may run now (the program is unlocked and has a user).
     virtual bool CanSync() = 0;
     // Reads the received database's information row.

@@ -26,7 +26,21 @@ const size_t kKeptTexts = 32;
 
 }  // namespace
 
-CSyncServer::CSyncServer(CZorvikanDesktopApp* app) : m_app(app)
+namespace {
+
+// Bytes free on the disk of the temporary folder, where sessions write.
+int64_t TempDiskFree()
+{
+    char folder[MAX_PATH + 1] = {};
+    ULARGE_INTEGER available = {};
+    if (GetTempPathA(sizeof folder, folder) == 0 || !GetDiskFreeSpaceExA(folder, &available, nullptr, nullptr))
+        return -1;
+    return static_cast<int64_t>(available.QuadPart);
+}
+
+}  // namespace
+
+CSyncServer::CSyncServer(CZorvikanDesktopApp* app) : m_app(app), m_room(&TempDiskFree)
 {
     m_limits.receiveMs = SyncReceiveTimeoutMs();
     m_limits.sendMs = m_limits.receiveMs;
@@ -111,6 +125,21 @@ const char* CSyncServer::KeepText(const CString& text)
     return m_texts.back().c_str();
 }
 
+bool CSyncServer::MayLogRefusal()
+{
+    const int64_t now = static_cast<int64_t>(GetTickCount64());
+    std::lock_guard<std::mutex> guard(m_textLock);
+    if (m_refusalEarnedMs == 0) m_refusalEarnedMs = now;
+    const int64_t earned = (now - m_refusalEarnedMs) / kRefusalEveryMs;
+    if (earned > 0) {
+        m_refusalsLeft = static_cast<int>(std::min<int64_t>(kMostRefusals, m_refusalsLeft + earned));
+        m_refusalEarnedMs += earned * kRefusalEveryMs;
+    }
+    if (m_refusalsLeft == 0) return false;
+    --m_refusalsLeft;
+    return true;
+}
+
 void CSyncServer::StartService()
 {
     // Once per run, whatever the outcome: a declined installation is not
@@ -144,33 +173,38 @@ void CSyncServer::StartSession(SOCKET socket, const std::string& peerAddress)
 {
     {
         std::unique_lock<std::mutex> lock(m_sessionsLock);
-        // The accept loop waits while too many peers have not passed their
-        // check yet: each is dropped within seconds.
-        m_sessionsChanged.wait(lock, [this] { return m_ending || m_waitingSessions < kMaxWaitingSessions; });
+        // Sessions dropped from the waiting room end within moments: the
+        // accept loop waits only while they still run.
+        m_sessionsChanged.wait(
+            lock, [this] { return m_ending || m_sessionSockets.size() < static_cast<size_t>(kMaxSessionThreads); });
         if (m_ending) {
             CloseSyncSocket(socket);
             return;
         }
-        ++m_waitingSessions;
         m_sessionSockets.insert(socket);
     }
-    std::thread([this, socket, peerAddress] {
-        RunSession(socket, peerAddress);
+    // A place in the waiting room, made for it when need be. Its drop ends
+    // the connection, so the session's receive returns at once; the session
+    // leaves the room before it closes its socket.
+    const unsigned ticket = m_room.Enter(peerAddress, [socket] { shutdown(socket, SD_BOTH); });
+    if (ticket == 0) {  // the server is ending
+        CloseSyncSocket(socket);
+        std::lock_guard<std::mutex> lock(m_sessionsLock);
+        m_sessionSockets.erase(m_sessionSockets.find(socket));
+        m_sessionsChanged.notify_all();
+        return;
+    }
+    std::thread([this, socket, peerAddress, ticket] {
+        RunSession(socket, peerAddress, ticket);
         std::lock_guard<std::mutex> lock(m_sessionsLock);
         m_sessionSockets.erase(m_sessionSockets.find(socket));
         m_sessionsChanged.notify_all();
     }).detach();
 }
 
-void CSyncServer::LeaveWaiting()
-{
-    std::lock_guard<std::mutex> lock(m_sessionsLock);
-    --m_waitingSessions;
-    m_sessionsChanged.notify_all();
-}
-
 void CSyncServer::EndSessions()
 {
+    m_room.Close();
     std::unique_lock<std::mutex> lock(m_sessionsLock);
     // A receive in progress ends at once when its socket is shut down.
     for (SOCKET socket : m_sessionSockets) shutdown(socket, SD_BOTH);
@@ -204,11 +238,38 @@ void CSyncServer::StartProgressThread()
     AfxBeginThread(SyncProgressThreadProc, new SyncProgressStart{this, ticket});
 }
 
+void CSyncServer::TellUserName(const CString& userName, const CString& userId)
+{
+    const char* name = KeepText(userName);
+    const char* id = KeepText(userId);
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_toldName = name;
+        m_toldId = id;
+    }
+    PostToWindows(WM_SYNC_USER_NAME, reinterpret_cast<WPARAM>(name), reinterpret_cast<LPARAM>(id));
+}
+
+void CSyncServer::TellState(int state)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_toldState = state;
+    }
+    PostToWindows(WM_SYNC_STATE, static_cast<WPARAM>(state), 0);
+}
+
 bool CSyncServer::JoinProgress(HWND window, unsigned ticket)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_progressClosed >= ticket) return false;
     m_windows.push_back(window);
+    // The session told the windows before this one joined: the window's own
+    // thread is still starting when the session has its user's name.
+    if (m_toldName)
+        PostMessageA(window, WM_SYNC_USER_NAME, reinterpret_cast<WPARAM>(m_toldName),
+                     reinterpret_cast<LPARAM>(m_toldId));
+    if (m_toldState >= 0) PostMessageA(window, WM_SYNC_STATE, static_cast<WPARAM>(m_toldState), 0);
     return true;
 }
 
@@ -217,6 +278,8 @@ void CSyncServer::CloseProgress(WPARAM wParam, LPARAM lParam)
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_progressClosed = m_progressStarted;
+        m_toldName = m_toldId = nullptr;
+        m_toldState = -1;
     }
     PostToWindows(WM_SYNC_CLOSE, wParam, lParam);
 }

@@ -9,9 +9,11 @@
 //
 // Anybody on the network can connect. Until its password check a session
 // receives side by side with the others, under short time-outs and without
-// a word to the windows, so silent or slow peers hold up nobody; from the
-// password check to its end a session has the stage to itself: one merge,
-// one progress window and one set of messages at a time.
+// a word to the windows, so silent or slow peers hold up nobody; the
+// waiting room (SyncWaitingRoom.h) keeps a place free for every new peer
+// and bounds what all those sessions together may write. From the password
+// check to its end a session has the stage to itself: one merge, one
+// progress window and one set of messages at a time.
 //
 // The registered windows are kept under a lock: the progress window's thread
 // joins and leaves while a session walks the list. Sent messages wait at most
@@ -36,6 +38,7 @@
 #include "sync/server/BonjourServiceRef.h"
 #include "sync/server/SyncListener.h"
 #include "sync/server/SyncServerWindow.h"
+#include "sync/server/SyncWaitingRoom.h"
 #include "sync/session/SyncModeSetting.h"
 
 class CDatabaseObj;
@@ -72,12 +75,15 @@ public:
     // Sets the accept loop's stop flag.
     void StopSyncServer() { m_listener.Stop(); }
 
-    // Runs one session on a connected socket (owned from then on) to its end.
-    SyncOutcome RunSession(SOCKET socket, const std::string& peerAddress);
+    // Runs one session on a connected socket (owned from then on) to its
+    // end; ticket: its place in the waiting room (0: none, as in tests that
+    // run sessions without the accept loop).
+    SyncOutcome RunSession(SOCKET socket, const std::string& peerAddress, unsigned ticket = 0);
 
-    // Sessions not yet past their password check at most; further
-    // connections wait in the listen queue.
-    static const int kMaxWaitingSessions = 64;
+    // Connections whose sessions run at once at most (those waiting for
+    // their check, those dropped from the room and still ending, those past
+    // their check); further ones wait in the listen queue.
+    static constexpr int kMaxSessionThreads = 2 * CSyncWaitingRoom::kPlaces + 16;
 
     // Tells every registered window, in the order they registered.
     void SendToWindows(UINT message, WPARAM wParam, LPARAM lParam);
@@ -85,10 +91,15 @@ public:
     // Two texts that stay valid while posted messages may still point at them.
     const char* KeepText(const CString& text);
 
+    // The staged session's user name and state to every registered window;
+    // a progress window that joins later is told them when it joins.
+    void TellUserName(const CString& userName, const CString& userId);
+    void TellState(int state);
     // Shows the session's progress window on a thread of its own.
     void StartProgressThread();
     // The progress window joins the registered windows, unless the session
-    // it was started for has closed meanwhile (false: it closes at once).
+    // it was started for has closed meanwhile (false: it closes at once);
+    // it is then told what the session told the windows before.
     bool JoinProgress(HWND window, unsigned ticket);
     // The session's connection is closed: its progress window goes, also one
     // that has not joined yet. The parameters go with WM_SYNC_CLOSE.
@@ -97,6 +108,12 @@ public:
     // its file lacks, so that the merge reads them; nothing without a view or
     // before the service's start.
     void SaveViewDatabase();
+    // Whether a refusal of a session before its password check may go to
+    // the event log: anybody on the network can cause one, so at most ten
+    // at once and one a minute after that.
+    bool MayLogRefusal();
+    static constexpr int kMostRefusals = 10;
+    static constexpr int64_t kRefusalEveryMs = 60000;
     // Tests run sessions without a progress window.
     void SetShowProgress(bool show) { m_showProgress = show; }
     void SetLimits(const SyncWireLimits& limits) { m_limits = limits; }
@@ -108,8 +125,6 @@ private:
     CSyncModeSetting& ModeSetting();
     // The accept loop's handler: the session on a thread of its own.
     void StartSession(SOCKET socket, const std::string& peerAddress);
-    // A session passes its password check (or ends before it).
-    void LeaveWaiting();
     // Wakes every session still waiting for its peer and waits for all to end.
     void EndSessions();
 
@@ -119,6 +134,11 @@ private:
     // Progress windows started, and how many of their sessions have closed.
     unsigned m_progressStarted = 0;
     unsigned m_progressClosed = 0;
+    // What the staged session told the windows: its user's name and id
+    // (kept texts, null before) and its last state (-1 before).
+    const char* m_toldName = nullptr;
+    const char* m_toldId = nullptr;
+    int m_toldState = -1;
     CDatabaseObj* m_database = nullptr;
     std::once_flag m_modeOnce;
     std::unique_ptr<CSyncModeSetting> m_mode;
@@ -126,13 +146,13 @@ private:
     std::thread m_thread;
     // One session from its password check to its end.
     std::mutex m_stage;
-    // The sessions' threads: their sockets, and how many wait before their
-    // password check.
+    // The sessions' threads and their sockets.
     std::mutex m_sessionsLock;
     std::condition_variable m_sessionsChanged;
     std::multiset<SOCKET> m_sessionSockets;
-    int m_waitingSessions = 0;
     bool m_ending = false;
+    // The sessions before their password check.
+    CSyncWaitingRoom m_room;
     std::unique_ptr<CBonjourServiceRef> m_bonjour;
     // Made by the service's start, on the GUI thread.
     CSyncServerWindow m_window;
@@ -142,6 +162,9 @@ private:
     SyncWireLimits m_limits;
     std::mutex m_textLock;
     std::deque<std::string> m_texts;
+    // Refusals that may still be logged, and when the last one was earned.
+    int m_refusalsLeft = kMostRefusals;
+    int64_t m_refusalEarnedMs = 0;
 };
 
 // What the progress window's thread is started with.

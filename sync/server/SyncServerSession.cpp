@@ -5,18 +5,22 @@
 #include <functional>
 
 #include "app/AppIds.h"
+#include "app/history/LogEvents.h"
 #include "app/logon/PasswordHint.h"
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/os/FileUtils.h"
 #include "core/os/ShellFileOps.h"
 #include "core/prefs/AppPrefs.h"
+#include "core/prefs/ProductNames.h"
 #include "core/users/UserItem.h"
+#include "sync/files/SyncChangeLog.h"
 #include "sync/handheld/SQLiteLibrary.h"
 #include "sync/server/SocketTransport.h"
 #include "sync/server/SyncGateTransport.h"
 #include "sync/server/SyncServer.h"
 #include "sync/session/HandheldSession.h"
+#include "sync/session/NewUserFolder.h"
 
 namespace {
 
@@ -63,7 +67,7 @@ public:
             m_state = state;
             return;
         }
-        m_server.PostToWindows(WM_SYNC_STATE, static_cast<WPARAM>(state), 0);
+        m_server.TellState(state);
     }
 
     void OnUserName(const CString& userName, const CString& userId) override
@@ -74,8 +78,7 @@ public:
             m_named = true;
             return;
         }
-        m_server.PostToWindows(WM_SYNC_USER_NAME, reinterpret_cast<WPARAM>(m_server.KeepText(userName)),
-                               reinterpret_cast<LPARAM>(m_server.KeepText(userId)));
+        m_server.TellUserName(userName, userId);
     }
 
     // The session has the stage: the windows hear of it from now on, first
@@ -96,11 +99,11 @@ public:
         if (!m_app) return false;
         CUserItem* user = FindByKeyName(m_app->GetUsers(), userId);
         if (!user) {
-            // Where a new user would keep its database: a file left there
-            // must take the handheld's password as a known user's does.
-            std::unique_ptr<CUserItem> stranger(CUserList::MakeNewUser(userName, userId));
-            std::shared_ptr<CAppPrefMgr> manager = CAppPrefMgr::GetInstance();
-            if (stranger && manager) place.databasePath = manager->GetDatabasePath(stranger.get());
+            // Where a new user would keep its data: a database worth keeping
+            // there must take the handheld's password as a known user's
+            // does; what an attempt that did not complete left is no user's.
+            const CString folder = NewUserFolderOf(userName, userId);
+            if (CNewUserFolder::HoldsDatabase(folder)) place.databasePath = folder + "\\" + kDatabaseFileName;
             return false;
         }
         m_user = user;
@@ -112,14 +115,11 @@ public:
     {
         std::shared_ptr<CAppPrefMgr> manager = CAppPrefMgr::GetInstance();
         if (!m_app || !manager) return false;
-        CString path;
         if (CUserItem* user = FindByKeyName(m_app->GetUsers(), userId)) {
-            path = manager->GetDatabasePath(user);
-        } else {
-            std::unique_ptr<CUserItem> stranger(CUserList::MakeNewUser(userName, userId));
-            if (stranger) path = manager->GetDatabasePath(stranger.get());
+            const CString path = manager->GetDatabasePath(user);
+            return !path.IsEmpty() && PathExists(path);
         }
-        return !path.IsEmpty() && PathExists(path);
+        return CNewUserFolder::HoldsDatabase(NewUserFolderOf(userName, userId));
     }
 
     bool AdoptUser(const CString& userName, const CString& userId, SyncUserPlace& place) override
@@ -133,10 +133,20 @@ public:
         if (m_user) {
             TakeOverDisplayName(userName);
         } else {
-            // Known to the program only once the session has completed.
+            // Known to the program only once the session has completed; its
+            // folder is made aside until then.
             m_newUser.reset(CUserList::MakeNewUser(userName, userId));
             m_user = m_newUser.get();
-            if (!m_user || !MakeNewUserFolder()) return false;
+            if (!m_user) return false;
+            m_newFolder = std::make_unique<CNewUserFolder>(NewUserFolderOf(userName, userId));
+            if (m_newFolder->Prepare() != 0) return false;
+            const CString aside = m_newFolder->Path();
+            place.databasePath = aside + "\\" + kDatabaseFileName;
+            place.attachmentsFolder = aside + "\\" + kAttachmentsFolderName;
+            place.iconsFolder = aside + "\\" + kIconsFolderName;
+            for (const CString* folder : {&place.attachmentsFolder, &place.iconsFolder})
+                if (!PathExists(*folder) && CreateFolderPath(*folder) != 0) return false;
+            return true;
         }
         m_current = m_user == m_app->GetCurrentUser();
         place = PlaceOf(m_user);
@@ -172,16 +182,35 @@ public:
         m_hasHint = true;
     }
 
-    void SessionEnded(SyncOutcome outcome, bool merged) override
+    void SessionEnded(const SyncSessionReport& report) override
     {
-        if (outcome == SyncOutcome::kSucceeded) {
-            if (m_newUser && m_app) m_app->GetUsers().AddUser(m_newUser.release());
+        SyncOutcome outcome = report.outcome;
+        if (outcome == SyncOutcome::kSucceeded && m_newUser) {
+            // The user's folder in place, then its section: a user that has
+            // a section has its whole folder.
+            if (m_newFolder->PutInPlace() == 0 && m_app) {
+                m_app->GetUsers().AddUser(m_newUser.release());
+            } else {
+                CLogEvents::GetInstance()->AddEvent(
+                    "Wi-Fi sync", "Sync failed: the new user's folder could not be made", m_user->GetDisplayName(),
+                    NewUserFolderOf(m_user->GetDisplayName(), m_user->GetKeyName()));
+                outcome = SyncOutcome::kFailed;
+            }
+        }
+        m_completed = outcome == SyncOutcome::kSucceeded;
+        if (m_completed) {
             if (m_hasHint && m_user) CPasswordHint(m_user).SetHint(-1, CSecretString(), m_hint);
+            TellChanges(report);
         } else if (m_newUser) {
-            // A session that did not complete leaves no user behind.
-            if (m_createdFolder) DeletePathSilently(m_newUserFolder, nullptr);
+            // A session that did not complete leaves no user behind (its
+            // folder aside goes with m_newFolder).
             m_user = nullptr;
         }
+        if (outcome == SyncOutcome::kUnreadable && !report.refusal.IsEmpty() && m_server.MayLogRefusal())
+            CLogEvents::GetInstance()->AddEvent("Wi-Fi sync", "Sync failed: the handheld's database was refused",
+                                                CString(), report.refusal);
+        const bool merged = report.merged;
+        m_newFolder.reset();
         m_newUser.reset();
         if (!m_user || !m_app || m_user != m_app->GetCurrentUser()) return;
         const bool told = outcome == SyncOutcome::kSucceeded || outcome == SyncOutcome::kPasswordMismatch ||
@@ -193,6 +222,8 @@ public:
         }
     }
 
+    // Whether the session succeeded, its user (a new one included) in place.
+    bool Completed() const { return m_completed; }
     // The key name of the user the session synced with, once it succeeded.
     CString UserKeyName() const { return m_user ? m_user->GetKeyName() : CString(); }
 
@@ -212,23 +243,32 @@ private:
         if (prefs->MoveUserSection(oldSection, m_user) != 0) m_user->SetNames(oldName, m_user->GetKeyName());
     }
 
-    // The new user's folder with its database, attachment and icon folders.
-    bool MakeNewUserFolder()
+    // Where a new user of the handheld's name and id keeps its data; empty
+    // when none can be made.
+    static CString NewUserFolderOf(const CString& userName, const CString& userId)
+    {
+        std::unique_ptr<CUserItem> stranger(CUserList::MakeNewUser(userName, userId));
+        std::shared_ptr<CAppPrefMgr> manager = CAppPrefMgr::GetInstance();
+        return stranger && manager ? manager->GetUserDirectory(stranger.get()) : CString();
+    }
+
+    // What the session took, replaced and deleted on each side, in the event
+    // log: the desktop's user file always, the handheld's when rewritten.
+    void TellChanges(const SyncSessionReport& report)
     {
         std::shared_ptr<CAppPrefMgr> manager = CAppPrefMgr::GetInstance();
-        if (!manager) return false;
-        m_newUserFolder = manager->GetUserDirectory(m_user);
-        if (m_newUserFolder.IsEmpty()) return false;
-        m_createdFolder = !PathExists(m_newUserFolder);
-        return CreateFolderPath(m_newUserFolder) == 0 && PathExists(m_newUserFolder);
+        const CString file = manager && m_user ? manager->GetDatabasePath(m_user) : CString();
+        std::vector<SyncSideChanges> sides{{"the desktop", file, &report.desktop}};
+        if (report.handheldWritten) sides.push_back({"the handheld", CString(), &report.handheld});
+        LogSyncChanges("Wi-Fi sync", "Sync completed", m_user ? m_user->GetDisplayName() : CString(), sides);
     }
 
     CSyncServer& m_server;
     CZorvikanDesktopApp* m_app;
     CUserItem* m_user = nullptr;
     std::unique_ptr<CUserItem> m_newUser;
-    CString m_newUserFolder;
-    bool m_createdFolder = false;
+    std::unique_ptr<CNewUserFolder> m_newFolder;
+    bool m_completed = false;
     bool m_current = false;
     CString m_hint;
     bool m_hasHint = false;
@@ -269,6 +309,8 @@ public:
         m_stage();
         return m_session.CheckPasswordAndMerge();
     }
+    bool ReserveBeforeCheck(int64_t size) override { return !m_reserve || m_reserve(size); }
+    void SetReserve(std::function<bool(int64_t)> reserve) { m_reserve = std::move(reserve); }
     std::vector<std::string> ListFiles(SyncSendSet set) override { return m_session.ListFiles(set); }
     std::unique_ptr<ISyncFileReader> OpenFileToSend(SyncSendSet set, const std::string& name) override
     {
@@ -282,11 +324,12 @@ private:
     CHandheldSession& m_session;
     std::function<void()> m_stage;
     std::function<void()> m_noLibrary;
+    std::function<bool(int64_t)> m_reserve;
 };
 
 }  // namespace
 
-SyncOutcome CSyncServer::RunSession(SOCKET socket, const std::string&)
+SyncOutcome CSyncServer::RunSession(SOCKET socket, const std::string&, unsigned ticket)
 {
     CSocketTransport socketTransport(socket);
     CSyncGateTransport transport(socketTransport, std::min(m_limits.receiveMs, CSyncGateTransport::kQuietMs));
@@ -298,7 +341,7 @@ SyncOutcome CSyncServer::RunSession(SOCKET socket, const std::string&)
     CStagedWork work(
         session,
         [&] {
-            LeaveWaiting();
+            m_room.PassCheck(ticket);
             stage.lock();
             transport.Open();
             host.Stage();
@@ -307,19 +350,26 @@ SyncOutcome CSyncServer::RunSession(SOCKET socket, const std::string&)
             host.OnState(kSyncStateUnreadable);
             m_window.ReportSqliteMissing();
         });
+    if (ticket != 0) work.SetReserve([this, ticket](int64_t size) { return m_room.Reserve(ticket, size); });
     SyncOutcome outcome = SyncOutcome::kFailed;
+    bool told = false;
     if (session.Begin(TempFolder()) == 0) {
         CSyncWire wire(transport, m_limits);
         CSyncConversation conversation(wire, work);
         outcome = conversation.Run();
+        told = SyncFailureCode(outcome) && conversation.WireResult() == kSyncWireOk;
     }
+    // The session's files are gone: its place and bytes are free.
     session.Finish(outcome);
+    m_room.Leave(ticket);
     if (!host.Staged()) {
-        LeaveWaiting();
+        // The handheld heard that its sync failed: so do the windows (the
+        // setup wizard waits for a word).
+        if (told) PostToWindows(WM_SYNC_CLOSE, kSyncClosedBeforeCheck, 0);
         return outcome;
     }
     // The setup wizard learns from it whether a user is there to finish with.
-    if (outcome == SyncOutcome::kSucceeded)
+    if (host.Completed())
         CloseProgress(kSyncClosedSucceeded, reinterpret_cast<LPARAM>(KeepText(host.UserKeyName())));
     else
         CloseProgress();

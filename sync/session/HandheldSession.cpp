@@ -12,6 +12,7 @@
 #include "sync/handheld/HandheldSchema.h"
 #include "sync/merge/HandheldMerge.h"
 #include "sync/session/HandheldPasswordCheck.h"
+#include "sync/session/SessionFileCopy.h"
 
 // The Windows headers some of the above bring in rename CreateFile; the
 // session folder's member was declared before them under its own name.
@@ -37,28 +38,6 @@ std::vector<std::string> FilesIn(const CString& folder)
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// Copies a file over any file at the destination (the run-time library's
-// own copy refuses to overwrite on Windows).
-bool CopyOver(const fs::path& from, const fs::path& to) { return zvos::CopyFileOverwrite(from.string(), to.string()); }
-
-bool CopyTree(const fs::path& from, const fs::path& to)
-{
-    std::error_code error;
-    fs::create_directories(to, error);
-    if (error) return false;
-    for (fs::recursive_directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
-        const fs::path target = to / fs::relative(it->path(), from, error);
-        if (error) return false;
-        if (it->is_directory(error)) {
-            fs::create_directories(target, error);
-        } else {
-            if (!CopyOver(it->path(), target)) return false;
-        }
-        if (error) return false;
-    }
-    return !error;
 }
 
 }  // namespace
@@ -103,7 +82,12 @@ bool CHandheldSession::ReadDatabaseInfo()
     // SQLite takes the path as the system does.
     m_reader = OpenHandheldDatabase(CString(zvos::NativePath(m_folder.DatabasePath())));
     if (m_reader) m_reader->SetDeadline(m_deadline);
-    if (!m_reader || !m_reader->HasDatabase() || m_reader->ReadInfo(m_info) != kHandheldOk) {
+    const int result = m_reader && m_reader->HasDatabase() ? m_reader->ReadInfo(m_info) : kHandheldNoDatabase;
+    if (result != kHandheldOk) {
+        std::error_code error;
+        m_report.refusal = !fs::exists(Native(m_folder.DatabasePath()), error) ? CString("no database arrived")
+                           : m_reader ? CString(m_reader->DescribeFailure(result))
+                                      : CString("it cannot be opened");
         m_reader.reset();
         SetState(kSyncStateUnreadable);
         return false;
@@ -159,7 +143,13 @@ SyncMergeResult CHandheldSession::CheckPasswordAndMerge()
         setup.handheldPassword = m_info.password;
         setup.deadlineMs = m_deadline;
         setup.onState = [this](int state) { SetState(state); };
-        result = MergeHandheldDatabase(desktop, *m_reader, m_table, setup);
+        m_desktopCopy = std::make_unique<CBeforeSyncCopy>(m_place.databasePath);
+        setup.desktopCopy = m_desktopCopy.get();
+        HandheldMergeChanges changes;
+        result = MergeHandheldDatabase(desktop, *m_reader, m_table, setup, &changes);
+        m_report.desktop = std::move(changes.desktop);
+        m_report.handheld = std::move(changes.handheld);
+        m_report.handheldWritten = Mode() != kSyncHandheldOverwrites;
     }
     m_reader.reset();
     if (result != 0) {
@@ -186,10 +176,10 @@ bool CHandheldSession::BackUpUserData()
     if (error) return false;
     m_hadDatabase = fs::exists(Native(m_place.databasePath.Std()), error);
     if (m_hadDatabase) {
-        if (!CopyOver(Native(m_place.databasePath.Std()), backup / "database")) return false;
+        if (!CopyFileOver(Native(m_place.databasePath.Std()), backup / "database")) return false;
     }
     m_hadAttachments = fs::is_directory(Native(m_place.attachmentsFolder.Std()), error);
-    if (m_hadAttachments && !CopyTree(Native(m_place.attachmentsFolder.Std()), backup / "Files")) return false;
+    if (m_hadAttachments && !CopyFolderOver(Native(m_place.attachmentsFolder.Std()), backup / "Files")) return false;
     m_backedUp = true;
     return true;
 }
@@ -201,14 +191,14 @@ void CHandheldSession::RestoreUserData()
     const fs::path backup = Native(m_folder.Path() + "\\Backup");
     std::error_code error;
     if (m_hadDatabase) {
-        CopyOver(backup / "database", Native(m_place.databasePath.Std()));
+        CopyFileOver(backup / "database", Native(m_place.databasePath.Std()));
     } else {
         // A database the session made goes again.
         fs::remove(Native(m_place.databasePath.Std()), error);
     }
     const fs::path files = Native(m_place.attachmentsFolder.Std());
     fs::remove_all(files, error);
-    if (m_hadAttachments) CopyTree(backup / "Files", files);
+    if (m_hadAttachments) CopyFolderOver(backup / "Files", files);
 }
 
 std::vector<std::string> CHandheldSession::ListFiles(SyncSendSet set)
@@ -255,7 +245,8 @@ bool CHandheldSession::InstallReceivedIcons()
     fs::create_directories(Native(m_place.iconsFolder.Std()), error);
     bool ok = !error;
     for (const std::string& name : names) {
-        if (!CopyOver(Native(m_folder.IconsFolder() + "\\" + name), Native(m_place.iconsFolder.Std() + "\\" + name)))
+        if (!CopyFileOver(Native(m_folder.IconsFolder() + "\\" + name),
+                          Native(m_place.iconsFolder.Std() + "\\" + name)))
             ok = false;
     }
     return ok;
@@ -266,6 +257,7 @@ void CHandheldSession::Finish(SyncOutcome outcome)
     m_reader.reset();
     if (outcome == SyncOutcome::kSucceeded) {
         m_replacement.Commit();
+        if (m_desktopCopy) m_desktopCopy->Commit();
         if (m_merged) InstallReceivedIcons();
         SetState(kSyncStateSucceeded);
         SetState(kSyncStateFinishing);
@@ -273,8 +265,11 @@ void CHandheldSession::Finish(SyncOutcome outcome)
         // The desktop keeps what it had before the session.
         m_replacement.Rollback();
         if (m_merged) RestoreUserData();
+        if (m_desktopCopy) m_desktopCopy->Discard();
         if (outcome == SyncOutcome::kCancelled) SetState(kSyncStateCancelled);
     }
-    m_host.SessionEnded(outcome, m_merged);
+    m_report.outcome = outcome;
+    m_report.merged = m_merged;
+    m_host.SessionEnded(m_report);
     m_folder.Remove();
 }

@@ -21,6 +21,8 @@
 #include <string>
 
 #include "core/crypto/SecretString.h"
+#include "core/store/KeptCopy.h"
+#include "core/store/RecordChanges.h"
 #include "framework/CString.h"
 #include "sync/handheld/HandheldDatabase.h"
 #include "sync/handheld/IPhoneRecordTable.h"
@@ -34,6 +36,21 @@ struct SyncUserPlace {
     CString databasePath;  // "...\ZorvikanDatabase.zdb"
     CString attachmentsFolder;
     CString iconsFolder;
+};
+
+// What a session did, told to the program once it has ended.
+struct SyncSessionReport {
+    SyncOutcome outcome = SyncOutcome::kFailed;
+    // The merge ran (and, unless the session succeeded, was taken back).
+    bool merged = false;
+    // Why the handheld's database could not be read, in words; empty when
+    // it was read.
+    CString refusal;
+    // What the merge did to the records of each side, and whether the
+    // handheld's file was rewritten (not when the handheld overwrites).
+    CRecordChanges desktop;
+    CRecordChanges handheld;
+    bool handheldWritten = false;
 };
 
 // What the session asks of the program around it. Every call comes from the
@@ -63,7 +80,7 @@ public:
     virtual bool WantsPasswordHint() = 0;
     virtual void StorePasswordHint(const CString& hint) = 0;
     // Once the session has ended (any outcome, after the files are settled).
-    virtual void SessionEnded(SyncOutcome outcome, bool merged) = 0;
+    virtual void SessionEnded(const SyncSessionReport& report) = 0;
 };
 
 // Session states (SyncSessionState).
@@ -112,6 +129,7 @@ public:
     const CSyncSessionFolder& Folder() const { return m_folder; }
     const CHandheldDatabaseInfo& Info() const { return m_info; }
     bool Merged() const { return m_merged; }
+    const SyncSessionReport& Report() const { return m_report; }
     const SyncUserPlace& Place() const { return m_place; }
 
 private:
@@ -133,11 +151,15 @@ private:
     CiPhoneRecordTable m_table;
     SyncUserPlace m_place;
     bool m_merged = false;
+    SyncSessionReport m_report;
     bool m_backedUp = false;
     bool m_hadDatabase = false;
     bool m_hadAttachments = false;
     std::set<uint32_t> m_recordIds;
     CAttachmentReplacement m_replacement;
+    // The desktop database's state before the merge, put in place of the
+    // earlier one once the session has succeeded.
+    std::unique_ptr<CBeforeSyncCopy> m_desktopCopy;
 };
 
 // Whether the crib and password of a handheld fit a desktop user who has no

@@ -305,6 +305,24 @@ TEST_F(EventLogTest, EmptyTextsGetNoElementAndNullEventsAreDropped)
     EXPECT_EQ(again.GetEvents()[0]->GetDescription(), "");
 }
 
+// A field of white space alone is a value: it reads back as it was written.
+TEST_F(EventLogTest, FieldsOfWhiteSpaceAloneReadBackAsWritten)
+{
+    const CString path = PathOf("EventsLog.xml");
+    {
+        CLogEvents log(path);
+        log.AddEvent("Edit record ", "Record edited", "  ", " ", "\t", "  \r\n ");
+    }
+    CLogEvents again(path);
+    again.Load();
+    ASSERT_EQ(again.GetCount(), 1);
+    const auto& event = *again.GetEvents()[0];
+    EXPECT_EQ(event.GetUserName(), "  ");
+    EXPECT_EQ(event.GetDescription(), " ");
+    EXPECT_EQ(event.GetOldValue(), "\t");
+    EXPECT_EQ(event.GetNewValue(), "  \r\n ");
+}
+
 TEST_F(EventLogTest, UnreadableOrUnwritableFileKeepsTheLogInMemory)
 {
     dir.WriteFile("EventsLog.xml", "not xml at all");

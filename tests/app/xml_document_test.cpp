@@ -96,6 +96,23 @@ TEST(XmlDocument, DeepNestingNeitherCrashesReadingNorWriting)
     EXPECT_EQ(doc.SaveBytes().size(), 2 + 2 * chars);
 }
 
+// White space alone is an element's text when it is all the element holds;
+// between elements (a file laid out by hand) it is layout and not kept.
+TEST(XmlDocument, WhiteSpaceAloneIsTheTextOnlyOfAnElementWithNothingElse)
+{
+    CXmlDocument doc;
+    ASSERT_TRUE(doc.LoadBytes("<R>\r\n  <A> </A>\r\n  <B>\t\r\n</B>\r\n  <C> <D/> </C><E></E>\r\n</R>"));
+    const CXmlNodePtr root = doc.GetDocumentNode()->GetChildren()[0];
+    ASSERT_EQ(root->GetChildren().size(), 4u) << "no text between the elements";
+    EXPECT_EQ(root->GetChildren()[0]->GetText(), u" ");
+    EXPECT_EQ(root->GetChildren()[1]->GetText(), u"\t\n");
+    EXPECT_EQ(root->GetChildren()[2]->GetChildren().size(), 1u) << "only <D/>";
+    EXPECT_TRUE(root->GetChildren()[3]->GetChildren().empty());
+    CXmlDocument again;
+    ASSERT_TRUE(again.LoadBytes(doc.SaveBytes()));
+    EXPECT_EQ(again.GetDocumentNode()->GetChildren()[0]->GetChildren()[0]->GetText(), u" ");
+}
+
 TEST(XmlDocument, ManyTextPiecesJoinIntoOneNode)
 {
     // Character data and CDATA sections in turn, as a damaged or hostile file
@@ -211,7 +228,8 @@ TEST(XmlDocument, BytesAroundAnElementsChildrenMakeTheWholeFile)
 }
 
 // Damaged copies of the fixture files (cut short, bytes changed, bytes
-// repeated) must each give either a document or a clean refusal; under the
+// repeated) must each give either a document or a clean refusal, and so must
+// the reading of what stood whole before the damage; under the
 // sanitizers this catches reads past the end and runaway allocation. The seed
 // is fixed so that a failure repeats.
 TEST(XmlDocument, DamagedFilesGiveADocumentOrARefusal)
@@ -252,6 +270,18 @@ TEST(XmlDocument, DamagedFilesGiveADocumentOrARefusal)
                 ++refused;
                 EXPECT_TRUE(doc.GetDocumentNode()->GetChildren().empty()) << name << " round " << round;
             }
+            // What stood whole before the damage, at either entry depth, is
+            // a document that can be written and read again.
+            for (size_t levels : {1, 2}) {
+                CXmlDocument whole;
+                bool damaged = false;
+                if (whole.LoadWholeBeforeDamage(bytes, levels, round % 2 == 0, damaged)) {
+                    CXmlDocument again;
+                    EXPECT_TRUE(again.LoadBytes(whole.SaveBytes())) << name << " round " << round;
+                } else {
+                    EXPECT_TRUE(whole.GetDocumentNode()->GetChildren().empty()) << name << " round " << round;
+                }
+            }
         }
     }
     EXPECT_GT(loaded, 0);
@@ -287,7 +317,8 @@ TEST_F(XmlFileDocumentTest, OpensOnlyFilesWithASecondTopLevelNode)
         {"xml/SearchHistoryBE.xml", 1, u"ZorvikanSearches"},
         {"xml/OtherRoot.xml", 1, u"Something"},
         {"xml/RootOnly.xml", 0, nullptr},
-        {"xml/Malformed.xml", 0, nullptr},
+        // Damaged: the root as it stood before the damage.
+        {"xml/Malformed.xml", 1, u"LogEvents"},
         {"xml/NoSuchFile.xml", 0, nullptr},
     };
     // A comment in second place is taken as the root, as a DOM would, but
@@ -301,8 +332,12 @@ TEST_F(XmlFileDocumentTest, OpensOnlyFilesWithASecondTopLevelNode)
     comment.EnsureSectionElement(names, &section, 1);
     EXPECT_FALSE(section && section->GetParent()) << "no section below a comment";
     for (const Case& c : cases) {
+        // A copy: a file that does not read whole is set aside beside itself.
+        const std::filesystem::path fixture = zvtest::FixturePath(c.fixture);
+        const std::filesystem::path copy = dir / fixture.filename().string();
+        if (std::filesystem::exists(fixture)) std::filesystem::copy_file(fixture, copy);
         CXmlFileDocument doc;
-        EXPECT_EQ(doc.OpenDocument(Path(zvtest::FixturePath(c.fixture)).c_str()), c.opened) << c.fixture;
+        EXPECT_EQ(doc.OpenDocument(Path(copy).c_str()), c.opened) << c.fixture;
         if (c.opened) {
             EXPECT_EQ(doc.GetRoot()->GetName(), c.root) << c.fixture;
         }

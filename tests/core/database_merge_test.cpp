@@ -419,10 +419,13 @@ TEST_F(Merge, TakingFromAnOlderFileUpgradesItSoItsRecordsAreTakenOnce)
         EXPECT_EQ(mails(saved), 1);
     }
     EXPECT_EQ(ReadDatabaseFileVersion(Theirs()), kDatabaseFormatVersion);
-    std::vector<std::string> kept;
+    // Beside it: the copy of the older version, and the copy the merge keeps
+    // of the file it wrote, both the file as it was.
+    std::map<std::string, std::string> kept;
     for (auto& e : fs::directory_iterator(dir / "theirs"))
-        if (e.path() != theirPath) kept.push_back(zvtest::ReadFileBytes(e.path()));
-    EXPECT_EQ(kept, std::vector<std::string>{old});
+        if (e.path() != theirPath) kept[e.path().filename().string()] = zvtest::ReadFileBytes(e.path());
+    const std::string name = theirPath.filename().string();
+    EXPECT_EQ(kept, (std::map<std::string, std::string>{{name + ".v4.bak", old}, {name + ".before-sync.bak", old}}));
 }
 
 // A record that holds no uid (all zeros) pairs with nothing: unless it gets

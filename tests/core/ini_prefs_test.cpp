@@ -117,7 +117,7 @@ TEST_F(ScratchPrefs, MissingFileReadsAsAllDefaults)
     EXPECT_EQ(p.GetClearClipboardTimer(&user).enabled, 0);
     EXPECT_EQ(p.GetClearClipboardTimer(&user).minutes, 1);
     EXPECT_EQ(p.GetDisplayName(&user), "");
-    EXPECT_EQ(p.GetSyncFileCount(&user), 0);
+    EXPECT_TRUE(p.GetSyncFiles(&user, 340).empty());
     EXPECT_FALSE(p.GetMinimizeToSystemTray(&user));
     EXPECT_EQ(p.GetClearPasswordTimer(&user).enabled, 0);
     EXPECT_EQ(p.GetClearPasswordTimer(&user).minutes, 30);
@@ -224,13 +224,7 @@ TEST_F(ScratchPrefs, FixtureValuesReadBack)
     EXPECT_EQ(p.GetDisplayName(&user), "Standalone");
     // The count says 1, but the list is numbered from 1 and the file's one
     // entry is "SyncFile0": no entry of the list exists.
-    EXPECT_EQ(p.GetSyncFileCount(&user), 0);
-    BYTE sync[4] = {};
-    p.GetSyncFile(&user, 0, sync, 4);
-    EXPECT_EQ(0, std::memcmp(sync, "sync", 4));
-    BYTE untouched[4] = {9, 9, 9, 9};
-    p.GetSyncFile(&user, 0, untouched, 3);  // wrong size: damaged
-    EXPECT_EQ(untouched[0], 9);
+    EXPECT_TRUE(p.GetSyncFiles(&user, 4).empty());
     EXPECT_TRUE(p.GetMinimizeToSystemTray(&user));
     EXPECT_EQ(p.GetClearPasswordTimer(&user).enabled, 0);
     EXPECT_EQ(p.GetClearPasswordTimer(&user).minutes, 30);

@@ -47,6 +47,13 @@ TEST(ExchangeBroken, FixturesByTable)
         {"v3_cut_in_field.zkv", {"r1"}, "1 line(s) were damaged or cut short and were not imported: line(s) 5."},
         {"v3_short_line.zkv", {"r1", "r3"}, "1 line(s) were damaged or cut short and were not imported: line(s) 5."},
         {"export_cut.csv", {"r1"}, "1 line(s) were damaged or cut short and were not imported: line(s) 3."},
+        // Two record lines whose line break was lost hold more values than
+        // a record takes: damaged and named, never read as the first alone.
+        {"v3_joined.zkv", {"r1", "r4", "r5"}, "1 line(s) were damaged or cut short and were not imported: line(s) 5."},
+        {"v4_joined.zkv", {"r1", "r4", "r5"}, "1 line(s) were damaged or cut short and were not imported: line(s) 5."},
+        {"export_joined.csv",
+         {"r1", "r4", "r5"},
+         "1 line(s) were damaged or cut short and were not imported: line(s) 3."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -39,7 +39,7 @@ const char kRecordTail[] = ",,,,,,,,,,0,,,,,,,,,,,Cat,notes\r\n";
 TEST(ExchangeImport, ARecordBeforeAnyTypeLineIsUnfiledAndNotShifted)
 {
     CDatabaseObj db;
-    const ImportResult r = Import(db, kFormatZkv3, std::string(kV3) + "F,24,first,second" + kRecordTail);
+    const ImportResult r = Import(db, kFormatZkv3, std::string(kV3) + "F,24,first,second" + (kRecordTail + 1));
     ASSERT_EQ(r.records, 1);
     const CRecord& record = *LiveRecords(db)[0];
     EXPECT_EQ(record.GetField(0), "first");
@@ -51,7 +51,8 @@ TEST(ExchangeImport, ARecordBeforeAnyTypeLineIsUnfiledAndNotShifted)
 TEST(ExchangeImport, ATypeLineWithoutANameMakesNoTypeAndItsRecordsAreUnfiled)
 {
     CDatabaseObj db;
-    const ImportResult r = Import(db, kFormatZkv3, std::string(kV3) + "T,3,,a,b,0\r\nF,24,first,second" + kRecordTail);
+    const ImportResult r =
+        Import(db, kFormatZkv3, std::string(kV3) + "T,3,,a,b,0\r\nF,24,first,second" + (kRecordTail + 1));
     ASSERT_EQ(r.records, 1);
     EXPECT_EQ(LiveRecords(db)[0]->GetField(0), "first");
     EXPECT_EQ(db.GetTypes().GetCount(), 0);

@@ -230,6 +230,38 @@ TEST(ExchangeReaders, ExportTextTakesTwelveValuesAndTheCategory)
     EXPECT_EQ(text.substr(end), "next");
 }
 
+// A line of the program's own texts ends after its last value: more values
+// are another line joined to it. A trailing comma is no value; another
+// program's comma-separated text may have more columns than a record takes.
+TEST(ExchangeReaders, AnOwnLineThatGoesOnAfterItsLastValueIsDamaged)
+{
+    const struct {
+        const char* what;
+        int format;
+        const char* text;
+        bool malformed;
+    } cases[] = {
+        {"a type line joined to a record", kFormatZkv3, "T,3,Kind,1,2,3,4,5,6,7,8,9,10,0F,24,r,,,,,,,,,,0\r\n", true},
+        {"a whole type line", kFormatZkv3, "T,3,Kind,1,2,3,4,5,6,7,8,9,10,0\r\n", false},
+        {"a version 4.0 record joined to the next", kFormatZkv4,
+         "F,1,a,b,c,d,e,f,g,h,i,j,,,,0,1,2,3,4,5,6,7,8,9,10,Cat,nF,1,k\r\n", true},
+        // Older versions' type lines carry all ten labels where their reader
+        // takes six.
+        {"a version 1.0 type line with ten labels", kFormatZkv1, "T,3,Kind,1,2,3,4,5,6,7,8,9,10\r\n", false},
+        {"a record with a trailing comma", kFormatZkv3, "F,1,a,b,c,d,e,f,g,h,i,j,3,1,2,3,4,5,6,7,8,9,10,Cat,n,\r\n",
+         false},
+        {"the own export text with more", kFormatExportText,
+         "Zorvikan Export File\r\nt,1,2,3,4,5,6,7,8,9,10,n,cat,t\r\n", true},
+        {"the own export text, whole", kFormatExportText, "Zorvikan Export File\r\nt,1,2,3,4,5,6,7,8,9,10,n,cat\r\n",
+         false},
+        {"another program's columns", kFormatExportText, "t,1,2,3,4,5,6,7,8,9,10,n,cat,more\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Parsed(c.format, c.text).malformed, c.malformed);
+    }
+}
+
 TEST(ExchangeReaders, HeadersAreSkippedByTheFirstCall)
 {
     const Parsed r(kFormatZkv2, "Zorvikan Zkv File -v2.0\r\nF\r\nT,3,Name,a,b,c,d,e,f,9\r\n");

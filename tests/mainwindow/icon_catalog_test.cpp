@@ -1,5 +1,5 @@
 // Custom icon files and ids, the chooser's grid and selection, the image
-// list's extent, and the reset of icons whose file is gone.
+// list's extent, and the icon shown where a picture is missing.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,7 +10,6 @@
 #include "core/items/TypeItem.h"
 #include "core/store/DatabaseObj.h"
 #include "mainwindow/icons/IconCatalog.h"
-#include "mainwindow/icons/IconRepair.h"
 
 namespace {
 
@@ -142,41 +141,29 @@ TEST(IconChooser, ScrollRangeFollowsTheIconCount)
     }
 }
 
-class MissingIcons : public ::testing::Test {
-protected:
-    template <class T> T* Add(CObjectList& list, WORD icon)
-    {
-        T* item = new T;
-        item->SetIcon(icon);
-        item->SetModified(false);
-        list.Add(item);
-        return item;
-    }
-    CDatabaseObj db;
-};
-
-TEST_F(MissingIcons, OnlyCustomIdsAbove64WithoutTheirFileAreReset)
+// A custom icon whose picture is missing is shown as the record's type's
+// icon, or as the default icon; the stored id is never read as blank.
+TEST(ShownIcons, AMissingPictureShowsTheTypesIconOrTheDefault)
 {
-    CRecord* builtIn = Add<CRecord>(db.GetRecords(), 40);
-    CRecord* at64 = Add<CRecord>(db.GetRecords(), 64);
-    CRecord* present = Add<CRecord>(db.GetRecords(), 1000);
-    CRecord* missing = Add<CRecord>(db.GetRecords(), 1001);
-    CRecord* deleted = Add<CRecord>(db.GetRecords(), 1002);
-    deleted->SetDeleted(true);
-    CTypeItem* type = Add<CTypeItem>(db.GetTypes(), 65);
-
-    EXPECT_EQ(3, ResetMissingCustomIcons(db, FolderHolding({"1000.png"})));
-
-    for (CBaseItem* kept : std::vector<CBaseItem*>{builtIn, at64, present}) {
-        EXPECT_NE(kDefaultItemIcon, kept->GetIcon());
-        EXPECT_FALSE(kept->IsModified());
+    const std::set<int> pictures = {1000, 1002};
+    auto have = [&pictures](int id) { return pictures.count(id) != 0; };
+    const struct {
+        int icon, fallback, shown;
+    } cases[] = {
+        {40, 7, 40},                     // built in
+        {0, 7, 0},                       //
+        {1000, 7, 1000},                 // its picture is there
+        {1001, 7, 7},                    // missing: the type's
+        {1001, 1002, 1002},              // the type's custom icon
+        {1001, 1003, kDefaultItemIcon},  // both missing
+        {1001, -1, kDefaultItemIcon},    // no type (a type itself)
+        {64, -1, kDefaultItemIcon},      // the first custom id
+        {63, -1, 63},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icon * 10000 + c.fallback);
+        EXPECT_EQ(ShownIconId(c.icon, c.fallback, have), c.shown);
     }
-    for (CBaseItem* reset : std::vector<CBaseItem*>{missing, deleted, type}) {
-        EXPECT_EQ(kDefaultItemIcon, reset->GetIcon());
-        EXPECT_TRUE(reset->IsModified());
-    }
-    // Nothing left to repair the second time.
-    EXPECT_EQ(0, ResetMissingCustomIcons(db, FolderHolding({"1000.png"})));
 }
 
 }  // namespace

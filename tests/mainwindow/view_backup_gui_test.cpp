@@ -60,6 +60,18 @@ protected:
             zvtest::ScriptedModal::PressButton(dialog, IDOK);
         });
     }
+    // File > Backup through the tip, into "out" as "Mine", without a
+    // password; its message answered.
+    void BackupIntoOutMine(zvtest::ScriptedModal& modal)
+    {
+        fs::create_directories(m_root / "out");
+        modal.OnModal([](CWnd& tip) { zvtest::ScriptedModal::PressButton(tip, IDC_TIP_BUTTON); });
+        modal.AnswerFolder((m_root / "out").string().c_str());
+        TypeName(modal, "Mine");
+        modal.OnModal([](CWnd& dialog) { zvtest::ScriptedModal::PressButton(dialog, IDOK); });  // no password
+        modal.AnswerMessageBox(IDOK);
+        Command(ID_BACKUP);
+    }
     fs::path BackupFolder()
     {
         return fs::path(CAppPrefMgr::GetInstance()->GetUserBackupDirectory(App().GetCurrentUser()).GetString());
@@ -90,13 +102,7 @@ TEST_F(ViewBackup, BackupWritesAFolderWhereTheUserChose)
     OpenWindow();
     AddRecord("kept");
     zvtest::ScriptedModal modal;
-    fs::create_directories(m_root / "out");
-    modal.OnModal([](CWnd& tip) { zvtest::ScriptedModal::PressButton(tip, IDC_TIP_BUTTON); });
-    modal.AnswerFolder((m_root / "out").string().c_str());
-    TypeName(modal, "Mine");
-    modal.OnModal([](CWnd& dialog) { zvtest::ScriptedModal::PressButton(dialog, IDOK); });  // no password
-    modal.AnswerMessageBox(IDOK);
-    Command(ID_BACKUP);
+    BackupIntoOutMine(modal);
     EXPECT_EQ(std::vector<std::string>{"The backup was successful."}, modal.MessageTexts());
     const std::string text = zvtest::ReadFileBytes(m_root / "out" / "Mine.zkv" / "Mine.zkv");
     EXPECT_EQ(0u, text.rfind("Zorvikan Zkv File -v4.0\r\nF\r\n", 0));
@@ -123,20 +129,107 @@ TEST_F(ViewBackup, ABackupWhoseAttachmentCouldNotBeCopiedSaysSo)
     const HANDLE held =
         ::CreateFileA(stored.string().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
-    fs::create_directories(m_root / "out");
     zvtest::ScriptedModal modal;
-    modal.OnModal([](CWnd& tip) { zvtest::ScriptedModal::PressButton(tip, IDC_TIP_BUTTON); });
-    modal.AnswerFolder((m_root / "out").string().c_str());
-    TypeName(modal, "Mine");
-    modal.OnModal([](CWnd& dialog) { zvtest::ScriptedModal::PressButton(dialog, IDOK); });  // no password
-    modal.AnswerMessageBox(IDOK);
-    Command(ID_BACKUP);
+    BackupIntoOutMine(modal);
     ::CloseHandle(held);
     EXPECT_EQ(std::vector<std::string>{"The records were backed up, but not every attachment file could be copied into "
                                        "the backup's \"Files\" folder. Make sure you have enough disk space and that "
                                        "no other program holds the attachment files open."},
               modal.MessageTexts());
     EXPECT_TRUE(modal.Unanswered().empty());
+}
+
+TEST_F(ViewBackup, ABackupWhoseIconCouldNotBeCopiedSaysSo)
+{
+    const fs::path icons(CAppPrefMgr::GetInstance()->GetIconsDirectory(App().GetCurrentUser()).GetString());
+    fs::create_directories(icons);
+    fs::copy_file(zvtest::FixturePath("icons/red.png"), icons / "1000.png");
+    OpenWindow();
+    CStringArray values;
+    values.Add("Kind");
+    values.Add("mine");
+    m_view->GetDatabase().ImportRecord(values, 0, CStringArray(), CString(), 1000, nullptr);
+    ASSERT_EQ(0, m_view->GetDatabase().Save());
+    // Another program holds the picture open for itself alone.
+    const HANDLE held = ::CreateFileA((icons / "1000.png").string().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    zvtest::ScriptedModal modal;
+    BackupIntoOutMine(modal);
+    ::CloseHandle(held);
+    EXPECT_EQ(std::vector<std::string>{"The records were backed up, but not every custom icon they use could be copied "
+                                       "into the backup's \"Icons\" folder. Make sure you have enough disk space and "
+                                       "that no other program holds the icon files open."},
+              modal.MessageTexts());
+    EXPECT_TRUE(modal.Unanswered().empty());
+}
+
+// The user's custom icons travel with File > Backup: the backup carries the
+// pictures its records use, and File > Restore into a fresh user (a new
+// computer) brings them back, so each record shows its own picture again.
+// From a backup without them (an older one) a record keeps its icon's id
+// and shows its type's icon meanwhile, never a blank cell, also at the next
+// start.
+TEST_F(ViewBackup, CustomIconsTravelWithABackupAndARestoreIntoAFreshUser)
+{
+    CUserItem* user = App().GetCurrentUser();
+    const fs::path icons(CAppPrefMgr::GetInstance()->GetIconsDirectory(user).GetString());
+    fs::create_directories(icons);
+    const fs::path red = zvtest::FixturePath("icons/red.png"), blue = zvtest::FixturePath("icons/blue.png");
+    fs::copy_file(red, icons / "1000.png");
+    fs::copy_file(blue, icons / "1002.png");  // used by no record
+    OpenWindow();
+    CStringArray values;
+    values.Add("Kind");
+    values.Add("mine");
+    m_view->GetDatabase().ImportRecord(values, 0, CStringArray(), CString(), 1000, nullptr);
+    m_view->GetDatabase().GetTypes().FindByName("Kind")->SetIcon(7);
+    AddRecord("plain");
+
+    zvtest::ScriptedModal modal;
+    BackupIntoOutMine(modal);
+    EXPECT_EQ(std::vector<std::string>{"The backup was successful."}, modal.MessageTexts());
+    const fs::path backup = m_root / "out" / "Mine.zkv";
+    EXPECT_EQ(zvtest::ReadFileBytes(red), zvtest::ReadFileBytes(backup / "Icons" / "1000.png"));
+    EXPECT_FALSE(fs::exists(backup / "Icons" / "1002.png"));
+
+    // A new computer: the user's folder holds nothing yet.
+    auto restoreIntoFreshUser = [&] {
+        CloseWindow();
+        fs::remove_all(fs::path(CAppPrefMgr::GetInstance()->GetUserDirectory(user).GetString()));
+        OpenWindow();
+        zvtest::ScriptedModal restore;
+        restore.AnswerFileName((backup / "Mine.zkv").string().c_str());
+        restore.AnswerMessageBox(IDYES);
+        Command(ID_RESTORE_ZKV_FILE);
+        EXPECT_EQ(1u, restore.MessageBoxes().size());
+        EXPECT_TRUE(restore.Unanswered().empty());
+    };
+    auto mine = [&]() -> CRecord* {
+        for (POSITION pos = m_view->GetDatabase().GetRecords().GetHeadPosition(); pos;) {
+            CRecord* record = static_cast<CRecord*>(m_view->GetDatabase().GetRecords().GetNext(pos));
+            if (record->GetField(0) == "mine") return record;
+        }
+        return nullptr;
+    };
+    restoreIntoFreshUser();
+    ASSERT_NE(nullptr, mine());
+    EXPECT_EQ(zvtest::ReadFileBytes(red), zvtest::ReadFileBytes(icons / "1000.png"));
+    EXPECT_NE(nullptr, m_view->GetCustomIcons().FindById(1000));
+    EXPECT_EQ(1000, m_view->ShownIconOf(*mine()));
+
+    // An older backup, without its icons.
+    fs::remove_all(backup / "Icons");
+    restoreIntoFreshUser();
+    ASSERT_NE(nullptr, mine());
+    EXPECT_FALSE(fs::exists(icons / "1000.png"));
+    EXPECT_EQ(1000, mine()->GetIcon());
+    EXPECT_EQ(7, m_view->ShownIconOf(*mine())) << "its type's icon";
+    CloseWindow();
+    OpenWindow();
+    ASSERT_NE(nullptr, mine());
+    EXPECT_EQ(1000, mine()->GetIcon()) << "the id stays for the picture to come back";
+    EXPECT_EQ(7, m_view->ShownIconOf(*mine()));
 }
 
 TEST_F(ViewBackup, BackupStopsAtEachCancel)

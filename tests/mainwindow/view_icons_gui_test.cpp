@@ -150,7 +150,9 @@ protected:
     ULONG_PTR m_gdiplus = 0;
 };
 
-TEST_F(ViewIcons, StartReadsThePngFilesAndRepairsItemsWhoseFileIsGone)
+// Items whose picture is gone keep their icon's id (the picture may come
+// back) and show another icon: a record its type's, else the default one.
+TEST_F(ViewIcons, StartReadsThePngFilesAndItemsWhoseFileIsGoneShowAnotherIcon)
 {
     WriteIcon(1000);
     WritePicture(IconsFolder() / "abc.png", 20, 20, Gdiplus::Color(255, 0, 0, 255));
@@ -196,9 +198,22 @@ TEST_F(ViewIcons, StartReadsThePngFilesAndRepairsItemsWhoseFileIsGone)
         icons[std::string(record->GetField(0))] = record->GetIcon();
     }
     EXPECT_EQ(1000, icons["Kept"]);
-    EXPECT_EQ(24, icons["Lost"]);
+    EXPECT_EQ(1005, icons["Lost"]);
     EXPECT_EQ(64, icons["Edge"]);
-    EXPECT_EQ(24, icons["Lost too"]);
+    EXPECT_EQ(2000, icons["Lost too"]);
+    std::map<std::string, int> shown;
+    for (POSITION pos = m_view->GetDatabase().GetTypes().GetHeadPosition(); pos;) {
+        const CBaseItem* type = static_cast<const CBaseItem*>(m_view->GetDatabase().GetTypes().GetNext(pos));
+        shown[std::string(type->GetName())] = m_view->ShownIconOf(*type);
+    }
+    for (POSITION pos = m_view->GetDatabase().GetRecords().GetHeadPosition(); pos;) {
+        const CRecord* record = static_cast<const CRecord*>(m_view->GetDatabase().GetRecords().GetNext(pos));
+        shown[std::string(record->GetField(0))] = m_view->ShownIconOf(*record);
+    }
+    EXPECT_EQ(1000, shown["Kept"]);
+    EXPECT_EQ(24, shown["Lost"]);
+    EXPECT_EQ(24, shown["Edge"]);
+    EXPECT_EQ(24, shown["Lost too"]);
 
     // The icons read hold no file open: a sync may replace them.
     std::error_code error;

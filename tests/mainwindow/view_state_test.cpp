@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 
@@ -127,6 +128,81 @@ TEST_F(ViewStateTest, TheDetailsWidthIsKeptAsAt96DpiAndShownGrown)
     atOneTwentyFive.dpi = 120;
     atOneTwentyFive.Read(*m_prefs, &m_user);
     EXPECT_EQ(350, atOneTwentyFive.detailsWidth);
+}
+
+// Every number the view reads from a preferences file that may hold
+// anything: outside its range it reads as the key's default.
+TEST_F(ViewStateTest, EveryStoredNumberOutsideItsRangeReadsAsItsDefault)
+{
+    const int32_t huge = 2147483647;
+    const struct {
+        const char* what;
+        std::function<void(CAppPrefs&, CUserItem*)> store;
+        std::function<bool(const CViewState&)> fellBack;
+    } cases[] = {
+        {"a width of 2147483647", [&](CAppPrefs& p, CUserItem* u) { p.SetDetailsPaneWidth(u, huge); },
+         [](const CViewState& s) { return s.detailsWidth == 250; }},
+        {"a width past the widest screen", [](CAppPrefs& p, CUserItem* u) { p.SetDetailsPaneWidth(u, 8193); },
+         [](const CViewState& s) { return s.detailsWidth == 250; }},
+        {"a sort column past the last", [](CAppPrefs& p, CUserItem* u) { p.SetSortInfo(u, 0x1000F); },
+         [](const CViewState& s) { return s.sortKey == 0x10003u; }},
+        {"a sort key of 2147483647", [&](CAppPrefs& p, CUserItem* u) { p.SetSortInfo(u, huge); },
+         [](const CViewState& s) { return s.sortKey == 0x10003u; }},
+        {"a sort direction other than 0 or 1", [](CAppPrefs& p, CUserItem* u) { p.SetSortInfo(u, 0x20004); },
+         [](const CViewState& s) { return s.sortKey == 0x10003u; }},
+        {"a mode of 2147483647", [&](CAppPrefs& p, CUserItem* u) { p.SetLatestView(u, huge); },
+         [](const CViewState& s) { return s.viewMode == kViewModeList; }},
+        {"a row colour that is no RGB value", [&](CAppPrefs& p, CUserItem* u) { p.SetRowColor(u, (DWORD)huge); },
+         [](const CViewState& s) { return s.rowColor == 0xFFFFFFu; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zvtest::ScratchDir root("viewstate-odd");
+        auto manager = std::make_shared<CAppPrefMgr>(CString(root.Path().string().c_str()));
+        std::shared_ptr<CAppPrefs> prefs = manager->GetPrefs();
+        c.store(*prefs, &m_user);
+        CViewState state;
+        state.Read(*prefs, &m_user);
+        EXPECT_TRUE(c.fellBack(state));
+    }
+    // Fonts: a number out of range, or a face name without its end, is no
+    // font; the last value of each range still is one.
+    const struct {
+        int offset;
+        int32_t value;
+        bool font;
+    } fonts[] = {
+        {0, -15, true},  {0, huge, false}, {0, -401, false},   {0, 400, true},    {4, -1, false},
+        {4, 401, false}, {8, 3601, false}, {12, -3601, false}, {16, 1001, false}, {16, 1000, true},
+    };
+    for (const auto& f : fonts) {
+        SCOPED_TRACE(f.offset * 100000 + f.value);
+        BYTE font[60] = {};
+        std::memcpy(font + 28, "Arial", 6);
+        for (int i = 0; i < 4; ++i) font[f.offset + i] = (BYTE)((uint32_t)f.value >> (8 * i));
+        m_prefs->SetFont(&m_user, font);
+        CViewState state;
+        state.Read(*m_prefs, &m_user);
+        EXPECT_EQ(f.font, state.hasFont);
+    }
+    BYTE unended[60] = {};
+    std::memset(unended + 28, 'A', 32);
+    m_prefs->SetFont(&m_user, unended);
+    CViewState state;
+    state.Read(*m_prefs, &m_user);
+    EXPECT_FALSE(state.hasFont);
+}
+
+// A details pane stored wider than the view leaves the records the width the
+// splitter leaves them; views too narrow for both keep the default pane.
+TEST(ViewStateLayout, AWideDetailsPaneNeverHidesTheRecords)
+{
+    EXPECT_EQ(LaidOutDetailsWidth(250, 1000), 250);
+    EXPECT_EQ(LaidOutDetailsWidth(750, 1000), 750);
+    EXPECT_EQ(LaidOutDetailsWidth(751, 1000), 750);
+    EXPECT_EQ(LaidOutDetailsWidth(8192, 1000), 750);
+    EXPECT_EQ(LaidOutDetailsWidth(600, 300), 250);
+    EXPECT_EQ(LaidOutDetailsWidth(250, 200), 250);
 }
 
 TEST_F(ViewStateTest, FiltersNamingNoItemBecomeAllExceptKeysThatExist)

@@ -41,6 +41,25 @@ inline bool PutClipboardText(const std::string& text)
     return put;
 }
 
+// The same as another program puts it: its own characters (CF_UNICODETEXT);
+// the system makes the code page's text of it on request.
+inline bool PutClipboardUnicodeText(const std::u16string& text)
+{
+    if (!::OpenClipboard(nullptr)) return false;
+    ::EmptyClipboard();
+    const size_t bytes = (text.size() + 1) * sizeof(char16_t);
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    bool put = false;
+    if (block) {
+        std::memcpy(::GlobalLock(block), text.c_str(), bytes);
+        ::GlobalUnlock(block);
+        put = ::SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+        if (!put) ::GlobalFree(block);
+    }
+    ::CloseClipboard();
+    return put;
+}
+
 // The tree as text: "type: child child; ...", every type node opened first
 // as a click on its button opens it.
 inline std::string TreeText(CTreeCtrl& tree)

@@ -74,6 +74,24 @@ void WriteDbWithoutUid(const fs::path& file, const char* text)
     ASSERT_EQ(db.Save(0, nullptr), 0);
 }
 
+void WriteNamedDb(const fs::path& file, const std::vector<std::tuple<uint8_t, const char*, const char*>>& records)
+{
+    fs::create_directories(file.parent_path());
+    CDatabaseObj db;
+    db.SetFilePath(WinPath(file));
+    for (const auto& entry : records) {
+        CRecord* r = static_cast<CRecord*>(db.GetRecords().NewItem());
+        const uint8_t uid[kUniqueKeySize] = {7, 7, 7, 7, 7, 7, 7, std::get<0>(entry)};
+        r->SetUid(uid);
+        r->SetField(0, std::get<1>(entry) ? std::get<1>(entry) : "gone");
+        r->SetNotes(std::get<2>(entry));
+        r->SetModifiedTime(100);
+        r->SetDeleted(std::get<1>(entry) == nullptr);
+        db.GetRecords().Add(r);
+    }
+    ASSERT_EQ(db.Save(0, nullptr), 0);
+}
+
 std::map<std::string, std::string> SnapshotFiles(const fs::path& folder)
 {
     std::map<std::string, std::string> files;

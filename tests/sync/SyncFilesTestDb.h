@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "core/crypto/BlowfishKey.h"
 #include "core/store/DatabaseObj.h"
@@ -33,6 +35,11 @@ int CountByField(const std::filesystem::path& file, const BlowfishContext* key, 
 // A database file under no password holding one record whose uid is all
 // zeros, first field the text.
 void WriteDbWithoutUid(const std::filesystem::path& file, const char* text);
+
+// A database file under no password with named records: the last byte of
+// each uid (the others 7), its first field (null: a tombstone) and notes.
+void WriteNamedDb(const std::filesystem::path& file,
+                  const std::vector<std::tuple<uint8_t, const char*, const char*>>& records);
 
 // Every file under the folder with its bytes.
 std::map<std::string, std::string> SnapshotFiles(const std::filesystem::path& folder);

@@ -89,6 +89,9 @@ public:
     bool failCreate = false;
     // Write fails after this many bytes (-1: never).
     int64_t failWriteAfter = -1;
+    // Room left for files before the check among all waiting sessions (-1:
+    // no bound); each file reserved takes its size.
+    int64_t roomLeft = -1;
 
     std::map<SyncBatch, std::map<std::string, std::string>> received;
     std::map<SyncSendSet, std::vector<std::pair<std::string, std::string>>> toSend;
@@ -97,6 +100,13 @@ public:
     int applied = 0;
 
     int Mode() override { return mode; }
+    bool ReserveBeforeCheck(int64_t size) override
+    {
+        if (roomLeft < 0) return true;
+        if (size > roomLeft) return false;
+        roomLeft -= size;
+        return true;
+    }
     std::unique_ptr<ISyncFileWriter> CreateReceivedFile(SyncBatch batch, const std::string& name) override;
     bool CanSync() override { return canSync; }
     bool ReadDatabaseInfo() override { return infoReadable; }

@@ -194,13 +194,13 @@ struct MergeRig {
     CString databasePath;
     CString handheldPath;
 
-    explicit MergeRig(const BlowfishContext* key)
+    explicit MergeRig(const BlowfishContext* key, const char* handheldFixture = "plain.db")
     {
         fs::create_directories(dir / "user" / "Files");
         fs::create_directories(dir / "session" / "TempAttachments");
         databasePath = CString((dir / "user" / "ZorvikanDatabase.zdb").string());
         handheldPath = CString((dir / "session" / "ZorvikanDataBase.db").string());
-        fs::copy_file(HandheldFixture("plain.db"), handheldPath.Std());
+        fs::copy_file(HandheldFixture(handheldFixture), handheldPath.Std());
         CDatabaseObj desktop;
         EXPECT_EQ(desktop.Load(databasePath, key), 0);
         AddRecord(desktop.GetRecords(), 0x7777, "desktop's own", false);
@@ -251,6 +251,28 @@ TEST(HandheldMerge, EveryModeEndsWithCleanListsOnBothSides)
         HandheldLists back;
         ASSERT_EQ(ReadFile(rig.handheldPath.Std(), back), 0) << mode;
         EXPECT_EQ(back.records.FindById(0x7777) != nullptr, mode != kSyncHandheldOverwrites) << mode;
+    }
+}
+
+// A key, a unique index or NOT NULL on the uid of a table the desktop only
+// reads and empties: the file syncs in every mode as the plain one does.
+TEST(HandheldMerge, RulesOfTheEditedTablesOwnSyncInEveryMode)
+{
+    for (const char* table : {"records", "types", "categories"}) {
+        for (const char* rule : {"key", "unique", "not_null"}) {
+            const std::string fixture = std::string("edited_") + table + "_" + rule + ".db";
+            for (int mode : {kSyncDesktopOverwrites, kSyncHandheldOverwrites, kSyncBothWays}) {
+                SCOPED_TRACE(fixture + " mode " + std::to_string(mode));
+                MergeRig rig(nullptr, fixture.c_str());
+                ASSERT_EQ(rig.Merge(rig.Setup(mode, nullptr), nullptr), kHandheldMergeOk);
+                CDatabaseObj desktop;
+                ASSERT_EQ(desktop.Load(rig.databasePath, nullptr), 0);
+                EXPECT_EQ(desktop.GetRecords().FindById(1001) != nullptr, mode != kSyncDesktopOverwrites);
+                HandheldLists back;
+                ASSERT_EQ(ReadFile(rig.handheldPath.Std(), back), 0);
+                EXPECT_EQ(back.records.FindById(0x7777) != nullptr, mode != kSyncHandheldOverwrites);
+            }
+        }
     }
 }
 

@@ -29,6 +29,16 @@ const FixtureCase kFixtures[] = {
     {"encrypted.db", kHandheldOk},
     {"quote_in_uid.db", kHandheldOk},
     {"odd_custom_uid.db", kHandheldOk},
+    // Rules of the handheld's own on the tables only read and emptied.
+    {"edited_records_key.db", kHandheldOk},
+    {"edited_records_unique.db", kHandheldOk},
+    {"edited_records_not_null.db", kHandheldOk},
+    {"edited_types_key.db", kHandheldOk},
+    {"edited_types_unique.db", kHandheldOk},
+    {"edited_types_not_null.db", kHandheldOk},
+    {"edited_categories_key.db", kHandheldOk},
+    {"edited_categories_unique.db", kHandheldOk},
+    {"edited_categories_not_null.db", kHandheldOk},
     {"not_sqlite.db", kHandheldNotReadable},
     {"truncated.db", kHandheldNotReadable},
     {"missing_records_table.db", kHandheldNotReadable},
@@ -51,6 +61,7 @@ const FixtureCase kFixtures[] = {
     {"conflict_replace.db", kHandheldForeignSchema},
     {"not_null_ignore.db", kHandheldForeignSchema},
     {"unique_index.db", kHandheldForeignSchema},
+    {"other_key.db", kHandheldForeignSchema},
 };
 
 class HandheldFixtureTest : public ::testing::TestWithParam<FixtureCase> {};
@@ -85,6 +96,35 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, HandheldFixtureTest, ::testing::ValuesIn(kFix
                                  if (!isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;
                          });
+
+// A refused file is refused with its reason in words.
+TEST(HandheldRead, ARefusalSaysWhy)
+{
+    const struct {
+        const char* file;
+        const char* why;
+    } cases[] = {
+        {"not_sqlite.db", "it is not an SQLite database, or it is damaged"},
+        {"missing_records_table.db", "RECORDSTABLE is missing"},
+        {"no_info_row.db", "DATABASEINFOTABLE has no row"},
+        {"view_info.db", "DATABASEINFOTABLE is a view"},
+        {"trigger.db", "grow is a trigger"},
+        {"virtual_table.db", "notes is a virtual table"},
+        {"numeric_typeuid.db", "column 5 of RECORDSTABLE is declared NUMERIC"},
+        {"conflict_replace.db", "RECORDSTABLE has a conflict clause"},
+        {"not_null_ignore.db", "CATAGORIESTABLE has a conflict clause"},
+        {"unique_index.db", "RECORDSTABLE has a unique index on other columns than the handheld's"},
+        {"other_key.db", "column 2 of TYPESTABLE is part of the key"},
+        {"short_row.db", "RECORDSTABLE has 2 columns, not 22"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CHandheldDatabase> db = OpenHandheldDatabase(CString(HandheldFixture(c.file)));
+        CHandheldDatabaseInfo info;
+        const int result = db->ReadInfo(info);
+        EXPECT_NE(result, kHandheldOk) << c.file;
+        EXPECT_EQ(db->DescribeFailure(result), c.why) << c.file;
+    }
+}
 
 TEST(HandheldRead, InformationRowAndPassword)
 {

@@ -31,6 +31,7 @@ public:
     bool known = true;
     int adopted = 0;
     std::vector<int> states;
+    SyncSessionReport report;
 
     SyncUserPlace Place() const
     {
@@ -65,7 +66,7 @@ public:
     void AfterMerge() override {}
     bool WantsPasswordHint() override { return false; }
     void StorePasswordHint(const CString&) override {}
-    void SessionEnded(SyncOutcome, bool) override {}
+    void SessionEnded(const SyncSessionReport& ended) override { report = ended; }
 
 private:
     const ScratchDir& m_dir;
@@ -126,10 +127,14 @@ struct SessionRig {
         return outcome;
     }
 
+    // The database, its attachment, and no copy of the database kept by a
+    // sync (none had succeeded).
     bool DesktopUnchanged() const
     {
         return ReadFileBytes(dir / "user" / "ZorvikanDatabase.zdb") == databaseBefore &&
-               ReadFileBytes(dir / "user" / "Files" / "7777.zfa") == "desktop's attachment";
+               ReadFileBytes(dir / "user" / "Files" / "7777.zfa") == "desktop's attachment" &&
+               !fs::exists(dir / "user" / "ZorvikanDatabase.zdb.before-sync.bak") &&
+               !fs::exists(dir / "user" / "ZorvikanDatabase.zdb.before-sync.new");
     }
     bool TempEmpty() const { return fs::is_empty(dir / "temp"); }
 
@@ -224,16 +229,52 @@ TEST(HandheldSession, ACancelAfterTheMergePutsTheDesktopBack)
     EXPECT_EQ(rig.host.states.back(), kSyncStateCancelled);
 }
 
-TEST(HandheldSession, AnUnreadableHandheldDatabaseEndsWithItsCode)
+TEST(HandheldSession, AnUnreadableHandheldDatabaseEndsWithItsCodeAndWhy)
+{
+    const struct {
+        const char* file;
+        const char* why;
+    } cases[] = {
+        {"not_sqlite.db", "it is not an SQLite database, or it is damaged"},
+        {"conflict_replace.db", "RECORDSTABLE has a conflict clause"},
+        {"other_key.db", "column 2 of TYPESTABLE is part of the key"},
+        {nullptr, "no database arrived"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        SessionRig rig;
+        const SyncScript script =
+            (c.file ? PhaseOneStart({{kDb, ReadFileBytes(HandheldFixture(c.file))}}) : PhaseOneStart({})) +
+            FailedWith("00000007");
+        EXPECT_EQ(rig.Run(script, kSyncBothWays), SyncOutcome::kUnreadable);
+        EXPECT_EQ(rig.said, rig.expected);
+        EXPECT_TRUE(rig.DesktopUnchanged());
+        EXPECT_TRUE(rig.TempEmpty());
+        EXPECT_EQ(rig.host.states.back(), kSyncStateUnreadable);
+        EXPECT_EQ(rig.host.report.outcome, SyncOutcome::kUnreadable);
+        EXPECT_EQ(rig.host.report.refusal, c.why);
+    }
+}
+
+// The session's report tells what the merge did to the records of each
+// side: here the handheld's records replace the desktop's.
+TEST(HandheldSession, TheReportTellsWhatEachSideTookReplacedAndDeleted)
 {
     SessionRig rig;
-    const SyncScript script =
-        PhaseOneStart({{kDb, ReadFileBytes(HandheldFixture("not_sqlite.db"))}}) + FailedWith("00000007");
-    EXPECT_EQ(rig.Run(script, kSyncBothWays), SyncOutcome::kUnreadable);
-    EXPECT_EQ(rig.said, rig.expected);
-    EXPECT_TRUE(rig.DesktopUnchanged());
-    EXPECT_TRUE(rig.TempEmpty());
-    EXPECT_EQ(rig.host.states.back(), kSyncStateUnreadable);
+    EXPECT_EQ(rig.Run(HandheldOverwrites(HandheldBytes(rig.dir, nullptr), "SyncSuccess"), kSyncHandheldOverwrites),
+              SyncOutcome::kSucceeded);
+    const SyncSessionReport& report = rig.host.report;
+    EXPECT_TRUE(report.merged);
+    EXPECT_TRUE(report.refusal.IsEmpty());
+    // The plain fixture's six records with a field, and the desktop's own
+    // record gone.
+    EXPECT_EQ(report.desktop.taken, 6);
+    EXPECT_TRUE(report.desktop.replaced.empty());
+    EXPECT_EQ(report.desktop.deleted, std::vector<CString>{"desktop's own"});
+    EXPECT_FALSE(report.handheldWritten);
+    EXPECT_TRUE(report.handheld.IsEmpty());
+    // The desktop file as it was before the session is kept beside it.
+    EXPECT_EQ(ReadFileBytes(rig.dir / "user" / "ZorvikanDatabase.zdb.before-sync.bak"), rig.databaseBefore);
 }
 
 TEST(HandheldSession, AFileThatWouldRunAQueryWithoutEndFailsInTimeAndTheNextSessionRuns)

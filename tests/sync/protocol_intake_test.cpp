@@ -47,25 +47,29 @@ TEST(SyncIntake, AStrangerAnnouncingMoreThanAHandheldSendsIsDroppedBeforeItsByte
     const int64_t maxBytes = bound.MaxAttachmentBytes();
     const int64_t maxFiles = bound.MaxAttachmentFiles();
     // 4 MB each: the third passes the bytes' bound (8.6 MB for a database
-    // of 5000 bytes); 36 small ones pass the files' bound.
+    // of 5000 bytes); 36 small ones pass the files' bound; and a file that
+    // the sessions waiting together have no room for.
     const int64_t big = 4 * 1024 * 1024;
     const int bigCount = static_cast<int>(maxBytes / big) + 1;
     const struct {
         const char* what;
         SyncScript script;
         int64_t files;
+        int64_t roomLeft;
     } cases[] = {
-        {"bytes", Attachments(bigCount, static_cast<size_t>(big), database), bigCount - 1},
-        {"files", Attachments(static_cast<int>(maxFiles) + 1, 10, database), maxFiles},
+        {"bytes", Attachments(bigCount, static_cast<size_t>(big), database), bigCount - 1, -1},
+        {"files", Attachments(static_cast<int>(maxFiles) + 1, 10, database), maxFiles, -1},
         {"a second file with the database",
          SyncScript{D("SendiPhoneDatabase"), H("OK"), D("OK")} + HandheldSendsFile(kDb, database) +
              SyncScript{H("FileSend"), D("OK"), H(kDb), D("OK"), H("5000")},
-         0},
+         0, -1},
+        {"no room among the waiting sessions", Attachments(3, 1000, database), 2, 5000 + 2 * 1000},
     };
     for (const auto& c : cases) {
         CScriptedHandheld peer(c.script);
         CSyncWire wire(peer, SyncWireLimits(), [&peer] { return peer.Now(); });
         CMemorySessionWork work;
+        work.roomLeft = c.roomLeft;
         CSyncConversation conversation(wire, work);
         EXPECT_EQ(conversation.Run(), SyncOutcome::kFailed) << c.what;
         EXPECT_EQ(conversation.WireResult(), kSyncWireRefused) << c.what;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/crypto/BlowfishKey.h"
+#include "core/items/Record.h"
 #include "core/os/ProcessSeams.h"
 #include "core/store/DatabaseMutex.h"
 #include "core/store/DatabaseObj.h"
@@ -334,10 +335,13 @@ TEST_F(SyncJob, OlderFormatRemoteIsTakenOnceHoweverOftenItIsSynced)
         EXPECT_EQ(CountByField(current, nullptr, "Mail"), 1);
         EXPECT_EQ(NotesOfFile(current, nullptr).count(kCurrentUid), 1u);
     }
-    std::vector<std::string> kept;
+    // Beside it: the copy of the older version, and the copy the sync keeps
+    // of the file it wrote, both the file as it was.
+    std::map<std::string, std::string> kept;
     for (auto& e : fs::directory_iterator(dir.Path() / "b"))
-        if (e.path() != remote) kept.push_back(ReadFileBytes(e.path()));
-    EXPECT_EQ(kept, std::vector<std::string>{old});
+        if (e.path() != remote) kept[e.path().filename().string()] = ReadFileBytes(e.path());
+    EXPECT_EQ(kept,
+              (std::map<std::string, std::string>{{"remote.zdb.v4.bak", old}, {"remote.zdb.before-sync.bak", old}}));
     ASSERT_EQ(Run(kSyncCurrentToRemote, kSyncRemoteWins), kSyncSuccess);
     EXPECT_EQ(CountByField(remote, nullptr, "Mail"), 1);
     EXPECT_EQ(CountByField(current, nullptr, "Mail"), 1);
@@ -376,6 +380,75 @@ void CountKeyWipe(const void*, size_t) { ++g_keyWipes; }
 // The keys made from a typed password (the one that checks it and the one
 // the merge reads and writes with) are wiped on every path; the master key
 // is not.
+// Records without a uid of their own (zero in the file, or none in an older
+// version's file: each load draws new ones) that are the same on both
+// sides: whatever the mode, each stays one record on each side, and syncing
+// again adds nothing.
+TEST_F(SyncJob, SameRecordsWithoutUidsStayOneInEveryMode)
+{
+    GetMasterPwdMgr()->ClearPassword();
+    const std::string old = DbFixtureBytes("version4.zdb");
+    for (bool olderFile : {false, true}) {
+        const char* field = olderFile ? "Mail" : "no uid";
+        for (int mode : {kSyncCurrentToRemote, kSyncRemoteToCurrent, kSyncBothWays}) {
+            SCOPED_TRACE(testing::Message() << field << " mode " << mode);
+            if (olderFile) {
+                dir.WriteFile("a/ZorvikanDatabase.zdb", old);
+                dir.WriteFile("b/remote.zdb", old);
+            } else {
+                WriteDbWithoutUid(current, field);
+                WriteDbWithoutUid(remote, field);
+            }
+            ASSERT_EQ(db.Load(WinPath(current), nullptr), 0);
+            for (int run = 0; run < 2; ++run) {
+                ASSERT_EQ(Run(mode, kSyncRemoteWins), kSyncSuccess);
+                EXPECT_EQ(CountByField(current, nullptr, field), 1) << run;
+                EXPECT_EQ(CountByField(remote, nullptr, field), 1) << run;
+                EXPECT_EQ(job.CurrentChanges().taken + job.RemoteChanges().taken, 0) << run;
+            }
+        }
+    }
+}
+
+// What a sync took, replaced and deleted on each side is told by name, and
+// each file it wrote has its earlier state kept beside it.
+TEST_F(SyncJob, EachSidesChangesAreToldAndEachWrittenFileIsKeptFirst)
+{
+    GetMasterPwdMgr()->ClearPassword();
+    const fs::path currentCopy = current.string() + ".before-sync.bak";
+    const fs::path remoteCopy = remote.string() + ".before-sync.bak";
+    for (int mode : {kSyncCurrentToRemote, kSyncRemoteToCurrent, kSyncBothWays}) {
+        SCOPED_TRACE(mode);
+        fs::remove(currentCopy);
+        fs::remove(remoteCopy);
+        WriteNamedDb(current, {{1, "Shared", "here"}, {2, "Only here", ""}, {4, "Deleted there", ""}});
+        WriteNamedDb(remote, {{1, "Shared there", "there"}, {3, "Only there", ""}, {4, nullptr, ""}});
+        ASSERT_EQ(db.Load(WinPath(current), nullptr), 0);
+        const std::string currentBefore = ReadFileBytes(current), remoteBefore = ReadFileBytes(remote);
+        // The side written loses its version of the shared record.
+        ASSERT_EQ(Run(mode, mode == kSyncCurrentToRemote ? kSyncCurrentWins : kSyncRemoteWins), kSyncSuccess);
+        const CRecordChanges& here = job.CurrentChanges();
+        const CRecordChanges& there = job.RemoteChanges();
+        if (mode == kSyncCurrentToRemote) {
+            // The remote file takes this database's records as they are, the
+            // one it had deleted too.
+            EXPECT_EQ(here.Summary(), "0 taken, 0 replaced, 0 deleted");
+            EXPECT_EQ(there.taken, 2);
+            EXPECT_EQ(there.replaced, std::vector<CString>{"Shared there"});
+            EXPECT_TRUE(there.deleted.empty());
+            EXPECT_FALSE(fs::exists(currentCopy));
+        } else {
+            EXPECT_EQ(here.taken, 1);
+            EXPECT_EQ(here.replaced, std::vector<CString>{"Shared"});
+            EXPECT_EQ(here.deleted, std::vector<CString>{"Deleted there"});
+            EXPECT_EQ(ReadFileBytes(currentCopy), currentBefore);
+        }
+        if (mode == kSyncBothWays) EXPECT_EQ(there.Summary(), "1 taken, 0 replaced, 0 deleted");
+        if (mode == kSyncRemoteToCurrent) EXPECT_FALSE(fs::exists(remoteCopy));
+        if (mode != kSyncRemoteToCurrent) EXPECT_EQ(ReadFileBytes(remoteCopy), remoteBefore);
+    }
+}
+
 TEST_F(SyncJob, TypedKeyIsWipedOnEveryPath)
 {
     struct Case {

@@ -132,6 +132,38 @@ TEST_F(SyncFilePrefs, CountBeyondTheEntriesReadsTheEntriesThatExist)
     }
 }
 
+// A hand-edited file: entries far apart under a count as large. The list is
+// the entries that exist, in their order, however high their numbers.
+TEST_F(SyncFilePrefs, EntriesAtHugeNumbersAreTheOnesThatExist)
+{
+    const std::string b = ProfileHex(Layout("b.zdb", "Syncronize", "Remote Wins", "Yes", "No", "Checked"));
+    struct Case {
+        const char* count;
+        const char* key;
+        std::string value;
+        const char* path;  // of the second record read; null: only the first is read
+    };
+    const Case cases[] = {
+        {"100000000", "SyncFile100000000", "00", ""},  // damaged: read without a path
+        {"200000", "SyncFile200000", b, "b.zdb"},
+        {"2147483647", "SyncFile2147483647", b, "b.zdb"},
+        {"5", "SyncFile4", b, "b.zdb"},  // 2 and 3 are not there
+        {"200000", "SyncFile200001", b, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        WritePrivateProfileStringA(m_user.GetSectionName(), nullptr, nullptr, IniPath().string().c_str());
+        StoreSyncFiles(*m_prefs, &m_user, {NewSyncFileRecord(CString("a.zdb"))});
+        WritePrivateProfileStringA(m_user.GetSectionName(), "SyncFileCount", c.count, IniPath().string().c_str());
+        WritePrivateProfileStringA(m_user.GetSectionName(), c.key, c.value.c_str(), IniPath().string().c_str());
+        const auto back = LoadSyncFiles(*m_prefs, &m_user);
+        ASSERT_EQ(back.size(), c.path ? 2u : 1u);
+        EXPECT_STREQ(back[0].path, "a.zdb");
+        if (c.path) EXPECT_STREQ(back[1].path, c.path);
+        EXPECT_EQ(HasAutoSyncFile(*m_prefs, &m_user, false), c.path && *c.path);
+    }
+}
+
 TEST_F(SyncFilePrefs, DamagedStoredRecordReadsWithoutPath)
 {
     StoreSyncFiles(*m_prefs, &m_user, {NewSyncFileRecord(CString("a.zdb"))});

@@ -92,6 +92,19 @@ protected:
                                            CString(onExit), true)});
     }
     CDatabaseObj& ViewDatabase() { return m_view->GetDatabase(); }
+    // The "Database Sync" command, answered with "Sync Now" and "Ok": what
+    // the row's result says.
+    std::string SyncNowAndOk(ScriptedModal& modal)
+    {
+        std::string shown;
+        modal.OnModal([&](CWnd& wnd) {
+            ScriptedModal::PressButton(wnd, IDC_SYNC_NOW);
+            shown = Cell(static_cast<CSyncSettingsDlg&>(wnd).GetList(), 0, 5);
+            ScriptedModal::PressButton(wnd, IDC_SYNC_OK);
+        });
+        ::SendMessageA(m_view->m_hWnd, WM_COMMAND, ID_DATABASE_SYNC, 0);
+        return shown;
+    }
     std::vector<std::string> LoggedSyncFailures()
     {
         std::vector<std::string> found;
@@ -123,7 +136,9 @@ TEST_F(SyncFilesWindow, SyncNowThenCancelLeavesTheViewOnTheMergedFile)
         ScriptedModal::PressButton(wnd, IDCANCEL);
     });
     ::SendMessageA(m_view->m_hWnd, WM_COMMAND, ID_DATABASE_SYNC, 0);
-    EXPECT_EQ(shown, "Success");
+    EXPECT_EQ(
+        shown,
+        "Success (this database: 1 taken, 0 replaced, 0 deleted; the remote file: 1 taken, 0 replaced, 0 deleted)");
     EXPECT_EQ(NotesOf(ViewDatabase()).count(kRemoteUid), 1u);
     ASSERT_EQ(ViewDatabase().Save(0), 0);
     EXPECT_EQ(NotesOfFile(current, nullptr).count(kRemoteUid), 1u);
@@ -183,6 +198,83 @@ TEST_F(SyncFilesWindow, StartsWhateverTheStoredFileCount)
         CloseWindow();
         EXPECT_TRUE(modal.Unanswered().empty());
     }
+}
+
+// A hand-edited file with one entry at a huge number: the program starts,
+// with the entries that exist.
+TEST_F(SyncFilesWindow, StartsWithAnEntryAtAHugeNumber)
+{
+    WriteSyncDb(remote, nullptr, {{kRemoteUid, {"only remote", 60}}});
+    const struct {
+        const char* count;
+        const char* key;
+    } cases[] = {{"100000000", "SyncFile100000000"}, {"2000000", "SyncFile2000000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        Store("Syncronize", "Yes", "No");
+        const CString prefsFile = CAppPrefMgr::GetInstance()->GetPreferencesFilePath();
+        ASSERT_TRUE(::WritePrivateProfileStringA(user->GetSectionName(), "SyncFileCount", c.count, prefsFile));
+        ASSERT_TRUE(::WritePrivateProfileStringA(user->GetSectionName(), c.key, "00", prefsFile));
+        ScriptedModal modal;
+        modal.OnModal([&](CWnd& wnd) { PumpWhile(wnd, [] { return true; }); });
+        OpenWindow();
+        EXPECT_EQ(NotesOf(ViewDatabase()).count(kRemoteUid), 1u);
+        CloseWindow();
+        EXPECT_TRUE(modal.Unanswered().empty());
+        ASSERT_TRUE(::WritePrivateProfileStringA(user->GetSectionName(), c.key, nullptr, prefsFile));
+    }
+}
+
+// The same older-format file on both sides (two copies of one file, whose
+// records keep no uids): in every mode each record stays one on each side,
+// and the result says that nothing was taken.
+TEST_F(SyncFilesWindow, TheSameOlderFileOnBothSidesStaysOneInEveryMode)
+{
+    const std::string old = DbFixtureBytes("version4.zdb");
+    for (const char* mode : {"Current To Remote", "Remote To Current", "Syncronize"}) {
+        SCOPED_TRACE(mode);
+        m_root.WriteFile(fs::relative(current, m_root.Path()).string(), old);
+        m_root.WriteFile("other/remote.zdb", old);
+        Store(mode, "No", "No");
+        OpenWindow();
+        ScriptedModal modal;
+        const std::string shown = SyncNowAndOk(modal);
+        EXPECT_EQ(shown,
+                  "Success (this database: 0 taken, 0 replaced, 0 deleted; the remote file: 0 taken, 0 replaced, 0 "
+                  "deleted)");
+        EXPECT_EQ(CountInDatabase(ViewDatabase(), "Mail"), 1);
+        CloseWindow();
+        EXPECT_EQ(CountByField(current, nullptr, "Mail"), 1);
+        EXPECT_EQ(CountByField(remote, nullptr, "Mail"), 1);
+        EXPECT_TRUE(modal.Unanswered().empty());
+    }
+}
+
+// A sync that replaces and deletes says so: in its row, and in the event
+// log, one event for each record with the side that lost it; the file it
+// wrote has its earlier state beside it.
+TEST_F(SyncFilesWindow, WhatASyncReplacedAndDeletedIsToldAndKept)
+{
+    WriteNamedDb(current, {{1, "Shared", "here"}, {4, "Deleted there", ""}});
+    WriteNamedDb(remote, {{1, "Shared there", "there"}, {4, nullptr, ""}});
+    const std::string before = ReadFileBytes(current);
+    Store("Remote To Current", "No", "No");
+    OpenWindow();
+    ScriptedModal modal;
+    const std::string shown = SyncNowAndOk(modal);
+    EXPECT_EQ(shown, "Success (this database: 0 taken, 1 replaced, 1 deleted; the remote file: 0 taken, 0 replaced, 0 "
+                     "deleted)");
+    std::vector<std::string> events;
+    for (const auto& event : CLogEvents::GetInstance()->GetEvents())
+        if (event->GetName() == "File sync")
+            events.push_back(std::string(event->GetAction()) + " | " + std::string(event->GetDescription()));
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "Sync completed | this database: 0 taken, 1 replaced, 1 deleted",
+                          "Record replaced in this database | Shared",
+                          "Record deleted from this database | Deleted there",
+                      }));
+    EXPECT_EQ(ReadFileBytes(current.string() + ".before-sync.bak"), before);
+    EXPECT_TRUE(modal.Unanswered().empty());
 }
 
 // A failed run at the start stays on the screen and is in the event log; at

@@ -59,6 +59,24 @@ int ProgressWindows()
     return count;
 }
 
+// The title of this process's progress window; empty without one.
+std::string ProgressCaption()
+{
+    HWND found = nullptr;
+    ::EnumWindows(
+        [](HWND window, LPARAM out) -> BOOL {
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(window, &pid);
+            if (pid != ::GetCurrentProcessId() || !::GetDlgItem(window, IDC_SYNC_PROGRESS_BAR)) return TRUE;
+            *reinterpret_cast<HWND*>(out) = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    char text[256] = {};
+    if (found) ::GetWindowTextA(found, text, sizeof text);
+    return text;
+}
+
 class SyncServerWindow : public zvtest::AppWindowTest {
 protected:
     SyncServerWindow() : AppWindowTest("zvsyncserver") {}
@@ -189,6 +207,31 @@ struct RealModalLoops {
     CModalSeam* previous = AfxSetModalSeam(&real);
     ~RealModalLoops() { AfxSetModalSeam(previous); }
 };
+
+// The handheld's user is named in the progress window's title, though the
+// session knows the name before its window has joined.
+TEST_F(SyncServerWindow, TheProgressWindowNamesTheUser)
+{
+    RealModalLoops modal;
+    Start();
+    const std::string wanted =
+        "Sync is in progress with the user :\"" + std::string(App().GetCurrentUser()->GetDisplayName()) + "\"";
+    std::string caption;
+    EXPECT_EQ(Play([&](SocketHandheld& h) {
+                  // Past its check, the session waits for the handheld.
+                  if (!h.SendDatabase(m_handheld) || !h.Expect("SyncModeSynchronization") || !h.Say("OK") ||
+                      !h.Expect("SendNewAndModifiedAttachments") || !h.Batch({}) || !h.Say("OK") ||
+                      !h.Expect("SyncFinalize"))
+                      return false;
+                  for (int i = 0; i < 250 && caption != wanted; ++i) {
+                      caption = ProgressCaption();
+                      ::Sleep(20);
+                  }
+                  return true;  // the handheld goes away: the session fails
+              }),
+              "");
+    EXPECT_EQ(caption, wanted);
+}
 
 TEST_F(SyncServerWindow, NoProgressWindowOutlivesItsConnection)
 {

@@ -38,6 +38,10 @@ namespace {
 
 CWinApp theApp("Zorvikan Desktop");
 
+// A both-ways sync in which each side took the other's one record.
+const char kEachTookOne[] =
+    "Success (this database: 1 taken, 0 replaced, 0 deleted; the remote file: 1 taken, 0 replaced, 0 deleted)";
+
 std::string Cell(HWND list, int row, int column)
 {
     char buffer[MAX_PATH + 1] = {};
@@ -163,7 +167,8 @@ TEST_F(SyncSettingsDialog, SyncSelectedSyncsAnUncheckedRowAndShowsItsResult)
     });
     CSyncSettingsDlg dlg(&db, kSyncRunByCommand, nullptr, &m_user);
     dlg.DoModal();
-    EXPECT_EQ(shown, "Success");
+    // The result says what each side took.
+    EXPECT_EQ(shown, kEachTookOne);
     EXPECT_EQ(NotesOfFile(current, nullptr).size(), 2u);
 }
 
@@ -198,7 +203,7 @@ TEST_F(SyncSettingsDialog, SyncNowShowsEachRowsResult)
     });
     CSyncSettingsDlg dlg(&db, kSyncRunByCommand, nullptr, &m_user);
     dlg.DoModal();
-    EXPECT_EQ(shown, (std::vector<std::string>{"Remote file read error", "Success"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Remote file read error", kEachTookOne}));
     EXPECT_FALSE(fs::exists(m_root.Path() / "gone.zdb"));
     EXPECT_TRUE(modal.MessageTexts().empty());
 }
@@ -237,7 +242,7 @@ TEST_F(SyncSettingsDialog, RemoteUnderAnotherPasswordAsksThroughItsDialog)
     CSyncSettingsDlg dlg(&db, kSyncRunByCommand, nullptr, &m_user);
     dlg.DoModal();
     EXPECT_EQ(caption, "Enter Remote File Password..");
-    EXPECT_EQ(shown, (std::vector<std::string>{"Skiped", "Password missmatch", "Success"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"Skiped", "Password missmatch", kEachTookOne}));
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 
@@ -251,10 +256,12 @@ TEST_F(SyncSettingsDialog, SyncNowAgainAddsNothing)
         const char* mode;
         const char* field;  // the record to count in both files
         bool remoteCounted;
+        const char* first;  // the first run's result
     };
     const Case cases[] = {
-        {"older remote", "Remote To Current", "Mail", false},
-        {"record without uid", "Syncronize", "no uid", true},
+        {"older remote", "Remote To Current", "Mail", false,
+         "Success (this database: 1 taken, 0 replaced, 0 deleted; the remote file: 0 taken, 0 replaced, 0 deleted)"},
+        {"record without uid", "Syncronize", "no uid", true, kEachTookOne},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -283,7 +290,11 @@ TEST_F(SyncSettingsDialog, SyncNowAgainAddsNothing)
         });
         CSyncSettingsDlg dlg(&db, kSyncRunByCommand, nullptr, &m_user);
         dlg.DoModal();
-        EXPECT_EQ(shown, (std::vector<std::string>(3, "Success")));
+        // The first run takes what the other side has; the next ones say
+        // that nothing changed.
+        const std::string nothing =
+            "Success (this database: 0 taken, 0 replaced, 0 deleted; the remote file: 0 taken, 0 replaced, 0 deleted)";
+        EXPECT_EQ(shown, (std::vector<std::string>{c.first, nothing, nothing}));
         EXPECT_EQ(counts, std::vector<int>(c.remoteCounted ? 6 : 3, 1));
     }
 }

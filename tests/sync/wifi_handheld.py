@@ -11,287 +11,29 @@ closing words, write nothing outside the session's own folder, leave the
 desktop database as it was, and the next session must succeed.
 
 Handheld users the desktop does not have yet are created only by a session
-that completes. With --wizard the program makes its first start, and the
-setup wizard is worked through such sessions (window_driver.exe does the
-clicking).
+that completes, whole: one that the program does not survive leaves nothing
+that keeps the next session out. Handheld files whose edited lists have rules
+of their own (a key, a unique index, NOT NULL) sync in every mode; what a
+session replaced, deleted or refused is in the event log. With --wizard the
+program makes its first start, and the setup wizard is worked through such
+sessions (window_driver.exe does the clicking).
 
     wifi_handheld.py [--wizard] --bin <folder of "Zorvikan Desktop.exe"> --wine <runner>
 """
+
 import argparse
-import hashlib
+import glob
 import os
 import random
-import socket
 import sqlite3
-import subprocess
 import sys
 import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-FIXTURES = os.path.join(HERE, '..', 'fixtures', 'handheld')
-
-# The fixture generator reads its output folder from the command line.
-_argv, sys.argv = sys.argv, [sys.argv[0]]
-sys.path.insert(0, FIXTURES)
-import make_fixtures  # noqa: E402
-sys.argv = _argv
-
-USER_ID = '_Standalone_'
-USER_NAME = 'Standalone'
-# The desktop gives up on a silent handheld after this long.
-RECEIVE_MS = 1500
-# How long the handheld waits for the desktop's next words.
-WAIT_S = 20.0
-
-
-class Failure(Exception):
-    pass
-
-
-def handheld_database(folder, name='hh.db', crib=None, password=None, user_id=USER_ID, user_name=USER_NAME,
-                      cipher=None, records=None, schema=None):
-    """The handheld's database file as bytes: the fixture's lists for the
-    desktop's stand-alone user, or for the user given."""
-    make_fixtures.HERE = folder
-    db = make_fixtures.create(name, schema or make_fixtures.SCHEMA)
-    make_fixtures.fill(db, cipher, password, user=user_name, **({'records': records} if records else {}))
-    db.execute('UPDATE DATABASEINFOTABLE SET PASSWORDCRIB = ?, USERID = ?', (crib, user_id))
-    db.commit()
-    db.close()
-    with open(os.path.join(folder, name), 'rb') as f:
-        return f.read()
-
-
-# The text a desktop database's first 40 bytes hold encrypted under its
-# password (zero bytes without one).
-VERIFIER_PLAINTEXT = b'Zorvikan Desktop master password check.\0'
-
-
-def protected_database(folder, name, user_id, user_name, password, records=None):
-    """A handheld database under a password: the crib is the desktop's
-    verifier of that password, the fields are ciphered with it."""
-    crib = make_fixtures.Blowfish(password.encode('latin-1')).ecb(VERIFIER_PLAINTEXT)
-    column = make_fixtures.field_blob(make_fixtures.Blowfish(make_fixtures.PASSWORD_COLUMN_KEY), password)
-    return handheld_database(folder, name, crib=crib, password=column, user_id=user_id, user_name=user_name,
-                             cipher=make_fixtures.Blowfish(password.encode('latin-1')), records=records), crib
-
-
-class Handheld:
-    def __init__(self, port):
-        deadline = time.time() + 60
-        while True:
-            try:
-                self.s = socket.create_connection(('127.0.0.1', port), timeout=2)
-                break
-            except OSError:
-                if time.time() > deadline:
-                    raise Failure('the desktop does not listen on port %d' % port)
-                time.sleep(0.3)
-        self.s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-        self.s.settimeout(WAIT_S)
-        self.received = {}
-
-    def close(self):
-        self.s.close()
-
-    def say(self, data, more=False):
-        """With more, the words wait in the socket for the next say and go
-        out with them."""
-        if isinstance(data, str):
-            data = data.encode('latin-1')
-        self.s.sendall(data, socket.MSG_MORE if more else 0)
-
-    def read(self, count):
-        data = b''
-        while len(data) < count:
-            try:
-                part = self.s.recv(count - len(data))
-            except socket.timeout:
-                raise Failure('the desktop said nothing (after %r)' % data)
-            if not part:
-                raise Failure('the desktop closed the connection (after %r)' % data)
-            data += part
-        return data
-
-    def read_one(self):
-        """What one receive brings: a name or a size the desktop sends."""
-        part = self.s.recv(1024)
-        if not part:
-            raise Failure('the desktop closed the connection')
-        return part
-
-    def expect(self, text):
-        got = self.read(len(text))
-        if got != text.encode('latin-1'):
-            raise Failure('expected %r, got %r' % (text, got))
-
-    def expect_close(self, within=None):
-        """The desktop ends the connection (within the time given)."""
-        self.s.settimeout(within if within else WAIT_S)
-        start = time.time()
-        try:
-            while True:
-                part = self.s.recv(4096)
-                if not part:
-                    return time.time() - start
-        except socket.timeout:
-            raise Failure('the desktop did not close the connection')
-        except ConnectionResetError:
-            return time.time() - start
-
-    # ---- Files from the handheld.
-
-    def send_file(self, name, data, split=False):
-        self.say('FileSend')
-        self.expect('OK')
-        self.say(name)
-        self.expect('OK')
-        size = str(len(data))
-        if split and len(size) > 1:
-            # One message in two sends, back to back. The desktop takes a size
-            # as whole once nothing more has come: the halves must arrive
-            # together, which two plain sends do only when this process is not
-            # put aside between them (on a busy machine it was, and the desktop
-            # read the first digit as the size).
-            self.say(size[:1], more=True)
-            self.say(size[1:])
-        else:
-            self.say(size)
-        self.expect('OK')
-        for at in range(0, len(data), 4096):
-            self.say(data[at:at + 4096])
-            self.expect('OK')
-
-    def batch(self, files, split=False):
-        for name, data in files:
-            self.send_file(name, data, split)
-        self.say('EndOfFiles')
-        self.expect('OK')
-
-    # ---- Files from the desktop.
-
-    def receive_one(self):
-        self.say('OK')
-        name = self.read_one().decode('latin-1')
-        self.say('OK')
-        size = int(self.read_one())
-        self.say('OK')
-        data = b''
-        while len(data) < size:
-            data += self.read(min(4096, size - len(data)))
-            self.say('OK')
-        self.received[name] = data
-
-    def receive_folder(self):
-        """Files until "EndOfFiles"; their names."""
-        names = []
-        while True:
-            word = self.read(8)
-            if word == b'FileSend':
-                before = set(self.received)
-                self.receive_one()
-                names += sorted(set(self.received) - before)
-                continue
-            if word + self.read(2) != b'EndOfFiles':
-                raise Failure('expected a file or "EndOfFiles", got %r' % word)
-            self.say('OK')
-            return names
-
-    def end(self):
-        self.expect('EndConnection')
-        self.say('OK')
-        self.expect_close()
-
-    def failed_with(self, code):
-        self.expect('SyncFailed')
-        self.say('OK')
-        self.expect(code)
-        self.say('OK')
-        self.end()
-
-
-def phase_one(h, database, split=False):
-    h.expect('SendiPhoneDatabase')
-    h.say('OK')
-    h.expect('OK')
-    h.batch([('ZorvikanDataBase.db', database)], split)
-
-
-def attachments_request(h, mode, files, split=False):
-    if mode == 1:
-        h.expect('SyncModeIphoneOverides')
-        h.say('OK')
-        h.expect('OK')
-        h.batch(files, split)
-    elif mode == 2:
-        h.expect('SyncModeSynchronization')
-        h.say('OK')
-        h.expect('SendNewAndModifiedAttachments')
-        h.batch(files, split)
-        h.say('OK')
-
-
-def successful_session(port, mode, database, split=False, hint=None):
-    """A whole session that succeeds; the files the desktop sent. With a hint,
-    the desktop asks for it at the end (its first start, mode 1)."""
-    h = Handheld(port)
-    try:
-        phase_one(h, database, split)
-        attachments_request(h, mode, [('3e9.zfa', b'attachment of 1001' * 300)], split)
-        if mode == 0:
-            h.expect('SyncModeDesktopOverides')
-            h.say('OK')
-            h.expect('SyncFinalize')
-        elif mode == 1:
-            h.expect('SyncFinalize')
-            h.say('SyncSuccess')
-        else:
-            h.expect('SyncFinalize')
-            h.say('OK')
-            h.expect('OK')
-        if mode != 1:
-            h.say('SendDesktopDatabase')
-            h.expect('OK')
-            h.say('OK')
-            h.receive_folder()
-            h.receive_folder()
-            h.expect('OK')
-            h.say('SyncSuccess' if mode == 0 else 'SyncFinalize')
-        if mode != 0:
-            h.expect('SendiPhoneCustomIcons')
-            h.batch([('1000.png', b'\x89PNG icon')], split)
-        if mode != 1:
-            h.say('SendDesktopCustomIcons')
-            h.receive_folder()
-        if hint is not None:
-            h.expect('StartPasswordHintSync')
-            h.say('OK')
-            h.expect('SendPasswordHint')
-            h.say(hint)
-        h.end()
-        return h.received
-    finally:
-        h.close()
-
-
-# Files the program's own histories write whenever the view is pointed at the
-# user again, which every session of the current user does at its end.
-HISTORY_FILES = ('SmartTypes.xml', 'SearchHistory.xml', 'EventsLog.xml')
-
-
-def tree_digest(folder, skip=()):
-    """Every file below the folder with a digest of its bytes."""
-    files = {}
-    for root, _, names in os.walk(folder):
-        for name in names:
-            path = os.path.join(root, name)
-            rel = os.path.relpath(path, folder)
-            if any(rel.startswith(s) for s in skip) or name in HISTORY_FILES:
-                continue
-            with open(path, 'rb') as f:
-                files[rel] = hashlib.sha1(f.read()).hexdigest()
-    return files
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# The scripts that import this one use the handheld's side through it too.
+from handheld_peer import *  # noqa: E402,F401,F403
+from handheld_peer import HERE, make_fixtures  # noqa: E402
 
 
 def misbehaving_sessions(folder, mode, user_id=USER_ID, good=None):
@@ -463,10 +205,62 @@ def desktop_kept(port, root, sessions, label, check=None):
     return failures
 
 
-def ini_sections(root):
-    path = os.path.join(root, 'Preferences', 'Preferences.ini')
-    with open(path, encoding='latin-1') as f:
-        return [line.strip()[1:-1] for line in f if line.strip().startswith('[')]
+def edited_rules_sessions(port, mode, work):
+    """The handheld's edited lists with rules of their own (a key, a unique
+    index, NOT NULL on the uid): the desktop only reads and empties them, so
+    each file syncs as the plain one does."""
+    failures = []
+    for table in sorted(make_fixtures.EDITED_TABLES):
+        for rule in make_fixtures.EDITED_RULES:
+            db = handheld_database(work, 'edited-%s-%s-%d.db' % (table, rule, mode),
+                                   schema=make_fixtures.edited_schema(table, rule))
+            try:
+                successful_session(port, mode, db)
+            except (Failure, OSError) as e:
+                failures.append('mode %d, the edited %s with a %s: %s' % (mode, table, rule.replace('_', ' '), e))
+    return failures
+
+
+def replacing_session(port, mode, work, root):
+    """A handheld whose record 1001 holds another value than the desktop's:
+    what the side that loses it lost is told in the event log."""
+    changed = [dict(r) for r in make_fixtures.RECORDS]
+    changed[0]['values'] = ['Mail (changed)'] + changed[0]['values'][1:]
+    db = handheld_database(work, 'changed-%d.db' % mode, records=changed)
+    try:
+        successful_session(port, mode, db)
+    except (Failure, OSError) as e:
+        return ['mode %d, a changed record: %s' % (mode, e)]
+    # The desktop overwrites: the handheld loses the record the desktop does
+    # not have; otherwise the desktop loses its version.
+    wanted = ('Wi-Fi sync', 'Record deleted from the handheld', 'Mail (changed)') if mode == 0 else \
+        ('Wi-Fi sync', 'Record replaced in the desktop', 'Mail')
+    if wanted not in [e[:3] for e in logged_events(root)]:
+        return ['mode %d, a changed record: no event %r in %r' % (mode, wanted, logged_events(root)[-6:])]
+    return []
+
+
+def user_made_whole(root, user_id, crib, what):
+    """A new user's first session completed: its database under the
+    handheld's password, the attachment of its record 1001 and the icon, its
+    section; nothing left aside."""
+    folder = os.path.join(root, user_id)
+    database = os.path.join(folder, 'ZorvikanDatabase.zdb')
+    if not os.path.exists(database):
+        return ['%s: no database in %s' % (what, folder)]
+    found = []
+    with open(database, 'rb') as f:
+        if f.read(40) != crib:
+            found.append('%s: the database is not under the handheld\'s password' % what)
+    if not [name for name in ini_sections(root) if name == 'User-iPhone-%s-%s' % (user_id, NEW_USER_NAME)]:
+        found.append('%s: no section in the preferences: %s' % (what, ini_sections(root)))
+    # The attachment stays only with its record (1001).
+    for path in (('Files', '3e9.zfa'), ('Icons', '1000.png')):
+        if not os.path.exists(os.path.join(folder, *path)):
+            found.append('%s: no %s' % (what, '/'.join(path)))
+    if glob.glob(os.path.join(root, '*.new-user')):
+        found.append('%s: a folder aside is left: %s' % (what, glob.glob(os.path.join(root, '*.new-user'))))
+    return found
 
 
 def new_user_sessions(port, mode, work, root):
@@ -500,18 +294,7 @@ def new_user_sessions(port, mode, work, root):
         received = successful_session(port, first, good)
     except (Failure, OSError) as e:
         return failures + ['mode %d, new user: %s' % (mode, e)]
-    database = os.path.join(folder, 'ZorvikanDatabase.zdb')
-    if not os.path.exists(database):
-        return failures + ['mode %d, new user: no database in %s' % (mode, folder)]
-    with open(database, 'rb') as f:
-        if f.read(40) != crib:
-            failures.append('mode %d, new user: the database is not under the handheld\'s password' % mode)
-    if not [name for name in ini_sections(root) if name == 'User-iPhone-%s-%s' % (user_id, NEW_USER_NAME)]:
-        failures.append('mode %d, new user: no section in the preferences: %s' % (mode, ini_sections(root)))
-    # The attachment stays only with its record (1001).
-    for path in (('Files', '3e9.zfa'), ('Icons', '1000.png')):
-        if not os.path.exists(os.path.join(folder, *path)):
-            failures.append('mode %d, new user: no %s' % (mode, '/'.join(path)))
+    failures += user_made_whole(root, user_id, crib, 'mode %d, new user' % mode)
 
     def records_back(received, what):
         """The handheld's records are in the database the desktop sent."""
@@ -551,18 +334,6 @@ def new_user_sessions(port, mode, work, root):
     return failures
 
 
-def free_port():
-    s = socket.socket()
-    s.bind(('127.0.0.1', 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
-
-
-def windows_path(path):
-    return 'Z:' + path.replace('/', '\\')
-
-
 def run_mode(args, mode, work):
     root = os.path.join(work, 'root-%d' % mode)
     os.makedirs(os.path.join(root, 'Preferences'))
@@ -573,8 +344,7 @@ def run_mode(args, mode, work):
     mdns = free_port()
     env = dict(os.environ, ZV_DATA_ROOT=windows_path(root), ZV_SYNC_PORT=str(port),
                ZV_SYNC_RECEIVE_MS=str(RECEIVE_MS), ZV_MDNS_TARGET='127.0.0.1:%d' % mdns)
-    program = subprocess.Popen([args.wine, os.path.join(args.bin, 'Zorvikan Desktop.exe')], env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    program = start_program(args, env)
     failures = []
     try:
         database = os.path.join(root, USER_ID, 'ZorvikanDatabase.zdb')
@@ -598,8 +368,20 @@ def run_mode(args, mode, work):
             failures.append('mode %d: the desktop database did not take the handheld records' % mode)
         if mode != 0 and not os.path.exists(os.path.join(root, USER_ID, 'Files', '3e9.zfa')):
             failures.append('mode %d: the handheld attachment is not in the desktop folder' % mode)
+        # What the session did is in the event log.
+        done = [e for e in logged_events(root) if e[:2] == ('Wi-Fi sync', 'Sync completed')]
+        if not done or not done[-1][2].startswith('the desktop: '):
+            failures.append('mode %d: no "Sync completed" event with the counts: %r' % (mode, done))
         # The next sessions must leave everything of the desktop as it is now.
         failures += desktop_kept(port, root, misbehaving_sessions(work, mode), 'mode %d' % mode)
+        # A refused file says why.
+        refusals = [e[2] for e in logged_events(root) if e[1] == "Sync failed: the handheld's database was refused"]
+        for why in ('no database arrived', 'it is not an SQLite database, or it is damaged',
+                    'RECORDSTABLE has a conflict clause'):
+            if why not in refusals:
+                failures.append('mode %d: the refusal %r is not in the event log: %r' % (mode, why, refusals))
+        failures += edited_rules_sessions(port, mode, work)
+        failures += replacing_session(port, mode, work, root)
         try:
             successful_session(port, mode, good, split=True)
         except (Failure, OSError) as e:
@@ -611,54 +393,8 @@ def run_mode(args, mode, work):
     except (Failure, OSError) as e:
         failures.append('mode %d: %s' % (mode, e))
     finally:
-        if program.poll() is None:
-            program.kill()
-        program.wait()
+        end_program(program)
     return failures
-
-
-def driver(args, env, *words):
-    """The program's windows as window_driver sees them or works them."""
-    result = subprocess.run([args.wine, os.path.join(args.bin, 'window_driver.exe')] + list(words), env=env,
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60)
-    return result.stdout.decode('latin-1').replace('\r', '')
-
-
-def wait_for_window(args, env, wanted, timeout=60):
-    """The driver's state once it shows the wanted text."""
-    deadline = time.time() + timeout
-    state = ''
-    while time.time() < deadline:
-        state = driver(args, env, 'state')
-        if wanted in state:
-            return state
-        time.sleep(0.3)
-    raise Failure('waited for %r; the windows show %r' % (wanted, state))
-
-
-def close_program(args, env, program):
-    """Closes the main window as a person does and waits for the end."""
-    driver(args, env, 'close')
-    try:
-        program.wait(timeout=30)
-    except subprocess.TimeoutExpired:
-        # Whether the close was not taken (the window is still there) or the
-        # program hangs on its way out.
-        raise Failure('the program did not end when its window was closed (its windows show %r)' %
-                      driver(args, env, 'state'))
-
-
-def ini_value(root, section, key):
-    path = os.path.join(root, 'Preferences', 'Preferences.ini')
-    current = None
-    with open(path, encoding='latin-1') as f:
-        for line in f:
-            line = line.strip()
-            if line.startswith('['):
-                current = line[1:-1]
-            elif current == section and line.startswith(key + '='):
-                return line[len(key) + 1:]
-    return None
 
 
 def renamed_user_session(args, env, port, mode, work, root, program):
@@ -682,6 +418,88 @@ def renamed_user_session(args, env, port, mode, work, root, program):
     return failures
 
 
+def first_session_until(port, database, word):
+    """A new user's first session (the handheld overwrites) up to the moment
+    the desktop says word: the merge is done at "SyncFinalize", the
+    attachments are in at "SendiPhoneCustomIcons", and everything but the
+    user's folder and section at "EndConnection"."""
+    h = Handheld(port)
+    try:
+        phase_one(h, database)
+        attachments_request(h, 1, [('3e9.zfa', b'attachment of 1001' * 300)])
+        h.expect('SyncFinalize')
+        if word == 'SyncFinalize':
+            return
+        h.say('SyncSuccess')
+        h.expect('SendiPhoneCustomIcons')
+        if word == 'SendiPhoneCustomIcons':
+            return
+        h.batch([('1000.png', b'\x89PNG icon')])
+        h.expect('EndConnection')
+    finally:
+        h.close()
+
+
+def killed_first_sync(args, work):
+    """A new handheld user whose first session the program does not survive
+    (killed, a power cut), at each step of the user's creation, and the
+    folders earlier versions left after such an end: the next session from
+    that handheld makes the user whole."""
+    failures = []
+    root = os.path.join(work, 'root-killed')
+    os.makedirs(os.path.join(root, 'Preferences'))
+    with open(os.path.join(root, 'Preferences', 'Preferences.ini'), 'w') as f:
+        f.write('[Preferences iPhone]\r\nVirgin Sync=1\r\nSync Direction=1\r\n')
+    port = free_port()
+    env = dict(os.environ, ZV_DATA_ROOT=windows_path(root), ZV_SYNC_PORT=str(port),
+               ZV_SYNC_RECEIVE_MS=str(RECEIVE_MS), ZV_MDNS_TARGET='127.0.0.1:%d' % free_port())
+    program = start_program(args, env)
+
+    def next_session_whole(user_id, good, crib, what):
+        try:
+            successful_session(port, 1, good)
+        except (Failure, OSError) as e:
+            return ['%s: %s' % (what, e)]
+        return user_made_whole(root, user_id, crib, what)
+
+    try:
+        for word in ('SyncFinalize', 'SendiPhoneCustomIcons', 'EndConnection'):
+            user_id = 'hh-killed-at-' + word
+            good, crib = protected_database(work, user_id + '.db', user_id, NEW_USER_NAME, NEW_PASSWORD)
+            try:
+                first_session_until(port, good, word)
+            except (Failure, OSError) as e:
+                failures.append('killed at %s: the first session: %s' % (word, e))
+            end_program(program)
+            program = start_program(args, env)
+            failures += next_session_whole(user_id, good, crib, 'killed at %s, the next session' % word)
+        # What earlier versions left: a folder with nothing, with attachments
+        # only, with a database cut short (kept beside it), with a database
+        # of no record and no password made before the password was set.
+        with open(os.path.join(HERE, '..', 'fixtures', 'db', 'defaults.zdb'), 'rb') as f:
+            defaults = f.read()
+        leftovers = {'empty': {}, 'attachments': {'Files/3e9.zfa': b'old'},
+                     'cut short': {'ZorvikanDatabase.zdb': b'\0' * 10},
+                     'no password': {'ZorvikanDatabase.zdb': defaults, 'Files/3e9.zfa': b'old'}}
+        for what, files in leftovers.items():
+            user_id = 'hh-left-' + what.replace(' ', '-')
+            folder = os.path.join(root, user_id)
+            os.makedirs(os.path.join(folder, 'Files'))
+            for name, data in files.items():
+                with open(os.path.join(folder, name), 'wb') as f:
+                    f.write(data)
+            good, crib = protected_database(work, user_id + '.db', user_id, NEW_USER_NAME, NEW_PASSWORD)
+            failures += next_session_whole(user_id, good, crib, 'left ' + what)
+            kept = glob.glob(os.path.join(root, user_id + '.damaged-*', 'ZorvikanDatabase.zdb'))
+            if what == 'cut short' and not kept:
+                failures.append('left cut short: the folder whose database does not read is not kept')
+    except (Failure, OSError) as e:
+        failures.append('killed first sync: %s' % e)
+    finally:
+        end_program(program)
+    return failures
+
+
 def run_wizard(args, work):
     """The first start: the setup wizard waits for the handheld. A session
     that fails leaves no user and the wizard says so, offering Back; the one
@@ -691,8 +509,7 @@ def run_wizard(args, work):
     port = free_port()
     env = dict(os.environ, ZV_DATA_ROOT=windows_path(root), ZV_SYNC_PORT=str(port),
                ZV_SYNC_RECEIVE_MS=str(RECEIVE_MS), ZV_MDNS_TARGET='127.0.0.1:%d' % free_port())
-    program = subprocess.Popen([args.wine, os.path.join(args.bin, 'Zorvikan Desktop.exe')], env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    program = start_program(args, env)
     failures = []
     user_id = 'hh-wizard'
     folder = os.path.join(root, user_id)
@@ -712,6 +529,20 @@ def run_wizard(args, work):
             failures.append('wizard: after a failed session the last page shows %r' % state)
         if os.path.exists(folder) or [name for name in ini_sections(root) if user_id in name]:
             failures.append('wizard: the failed session left a user behind')
+        driver(args, env, 'press', 'back')
+        wait_for_window(args, env, 'wizard page=1')
+        # A damaged database: the handheld hears that the sync failed, and
+        # the wizard says so too.
+        h = Handheld(port)
+        try:
+            dict(misbehaving_sessions(work, 1, user_id, good))['garbage database'](h)
+        finally:
+            h.close()
+        wait_for_window(args, env, 'wizard page=1 back=0 next=1')
+        driver(args, env, 'press', 'next')
+        state = wait_for_window(args, env, 'wizard page=2')
+        if 'back=1 next=0 finish=0 title=The sync failed. Click Back to try again.' not in state:
+            failures.append('wizard: after a damaged database the last page shows %r' % state)
         driver(args, env, 'press', 'back')
         wait_for_window(args, env, 'wizard page=1')
         successful_session(port, 1, good, hint='the name of my first pet')
@@ -737,9 +568,7 @@ def run_wizard(args, work):
     except (Failure, OSError) as e:
         failures.append('wizard: %s' % e)
     finally:
-        if program.poll() is None:
-            program.kill()
-        program.wait()
+        end_program(program)
     return failures
 
 
@@ -757,6 +586,7 @@ def main():
         else:
             for mode in [int(m) for m in args.modes.split(',')]:
                 failures += run_mode(args, mode, work)
+            failures += killed_first_sync(args, work)
     for failure in failures:
         print('FAILED: ' + failure)
     print('%d failure(s)' % len(failures))

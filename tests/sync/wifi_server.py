@@ -2,16 +2,19 @@
 """The sync server of the real program under Wine, as peers on the network
 find it: it listens without its announcement, peers that send nothing hold
 up no handheld, peers that flood or trickle before their password check are
-dropped within seconds, and a computer without the SQLite library ends each session
-at once and goes on serving.
+dropped within seconds, strangers that crowd the server keep neither a handheld
+out nor more than a fixed total on disk, and a computer without the SQLite
+library ends each session at once and goes on serving.
 
     wifi_server.py --bin <folder of "Zorvikan Desktop.exe"> --wine <runner>
 """
 import argparse
+import glob
 import os
 import select
 import shutil
 import socket
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -248,6 +251,196 @@ def strangers_before_check(args, work):
     return failures
 
 
+def session_bytes():
+    """Bytes in the program's session folders (its temporary folder's
+    "ZvSync-*"): what peers wrote before or after their checks."""
+    prefix = os.environ.get('WINEPREFIX') or os.path.join(
+        os.environ.get('XDG_CACHE_HOME') or os.path.expanduser('~/.cache'), 'zorvikan', 'wineprefix')
+    total = 0
+    for temp in glob.glob(os.path.join(prefix, 'drive_c', 'users', '*', 'Temp')) + \
+            glob.glob(os.path.join(prefix, 'drive_c', 'users', '*', 'AppData', 'Local', 'Temp')):
+        for folder in glob.glob(os.path.join(temp, 'ZvSync-*')):
+            for root, _, names in os.walk(folder):
+                for name in names:
+                    try:
+                        total += os.path.getsize(os.path.join(root, name))
+                    except OSError:
+                        pass
+    return total
+
+
+class Stranger:
+    """A peer with a wrong password that sends its database and then 4 MB
+    attachments at a rate of its own (None: as fast as it can) until the
+    desktop drops it or it has sent most bytes."""
+
+    FILE = 4 * 1024 * 1024
+
+    def __init__(self, port, database, rate, most):
+        self.h = wh.Handheld(port)
+        wh.phase_one(self.h, database)
+        self.h.expect('SyncModeSynchronization')
+        self.h.say('OK')
+        self.h.expect('SendNewAndModifiedAttachments')
+        self.rate, self.most = rate, most
+        self.sent, self.file, self.left, self.owed, self.started = 0, 0, 0, 0, time.time()
+        self.closed = False
+
+    def acknowledged(self, wait):
+        """Reads the acknowledgements that came (all that are owed, when
+        waiting); False once the desktop closed the connection."""
+        self.h.s.settimeout(wh.WAIT_S if wait else 0)
+        try:
+            while self.owed > 0:
+                got = self.h.s.recv(self.owed)
+                if not got:
+                    return False
+                self.owed -= len(got)
+        except (BlockingIOError, socket.timeout):
+            return not wait
+        except OSError:
+            return False
+        return True
+
+    def pump(self):
+        """Sends what its rate allows by now."""
+        if self.closed:
+            return
+        due = self.most if self.rate is None else min(self.most, int((time.time() - self.started) * self.rate))
+        # At most 256 KB a call: every stranger gets its turn.
+        due = min(due, self.sent + 256 * 1024)
+        try:
+            if not self.acknowledged(False):
+                raise wh.Failure('closed')
+            while self.sent < due:
+                if self.left == 0:
+                    # The last file's acknowledgements, then the next file's
+                    # words, each answered before the next.
+                    if not self.acknowledged(True):
+                        raise wh.Failure('closed')
+                    self.h.s.settimeout(wh.WAIT_S)
+                    self.h.say('FileSend')
+                    self.h.expect('OK')
+                    self.h.say('%x.zfa' % (0x700 + self.file))
+                    self.h.expect('OK')
+                    self.h.say(str(self.FILE))
+                    self.h.expect('OK')
+                    self.file += 1
+                    self.left = self.FILE
+                n = min(4096 - (self.FILE - self.left) % 4096, due - self.sent)
+                self.h.s.settimeout(wh.WAIT_S)
+                self.h.say(b'a' * n)
+                self.left -= n
+                self.sent += n
+                if (self.FILE - self.left) % 4096 == 0:
+                    self.owed += 2
+        except (wh.Failure, OSError):
+            self.closed = True
+
+    def close(self):
+        self.h.close()
+
+
+def crowded_room(args, work):
+    """Strangers before their password check cannot keep a handheld out, nor
+    fill the disk: 64 of them sending just above the least rate hold their
+    places as long as they can, and a real handheld then syncs in its normal
+    time; strangers sending as fast as they can with a 2 MB database (which
+    earned each a large share of its own) together never have more on disk
+    than the fixed total of all waiting sessions."""
+    failures = []
+    program = Program(args, work, 'crowded')
+    good = wh.handheld_database(work, 'crowded-good.db')
+    # A 2 MB handheld file: a table of the handheld's own holds the bytes.
+    big = wh.handheld_database(work, 'crowded-big.db', crib=bytes(range(40)), schema=wh.make_fixtures.SCHEMA + [
+        'CREATE TABLE PADDING (DATA BLOB)'])
+    path = os.path.join(work, 'crowded-big.db')
+    db = sqlite3.connect(path)
+    db.execute('INSERT INTO PADDING VALUES (?)', (b'p' * (2 * 1024 * 1024),))
+    db.commit()
+    db.close()
+    with open(path, 'rb') as f:
+        big = f.read()
+    slow = wh.handheld_database(work, 'crowded-slow.db', crib=bytes(range(40)))
+    strangers = []
+    peak = {'bytes': 0}
+    stop = threading.Event()
+
+    def measure():
+        while not stop.is_set():
+            peak['bytes'] = max(peak['bytes'], session_bytes())
+            time.sleep(0.05)
+
+    def pump_all(seconds):
+        end = time.time() + seconds
+        while time.time() < end and any(not s.closed for s in strangers):
+            for s in strangers:
+                s.pump()
+            time.sleep(0.01)
+
+    measuring = threading.Thread(target=measure)
+    try:
+        program.settle()
+        start = time.time()
+        wh.successful_session(program.port, 2, good)
+        normal = time.time() - start
+        # 64 strangers at 300 KB/s each, above the least rate of 250 KB/s.
+        for _ in range(64):
+            strangers.append(Stranger(program.port, slow, 300 * 1024, 1 << 40))
+            pump_all(0)
+        pump_all(5)
+        # The handheld gets in at once and syncs in its time, while the
+        # strangers keep sending.
+        errors = []
+        done = threading.Event()
+
+        def real():
+            try:
+                wh.successful_session(program.port, 2, good)
+            except (wh.Failure, OSError) as e:
+                errors.append(str(e))
+            done.set()
+
+        start = time.time()
+        handheld = threading.Thread(target=real)
+        handheld.start()
+        while not done.is_set():
+            for s in strangers:
+                s.pump()
+            time.sleep(0.01)
+        handheld.join()
+        took = time.time() - start
+        failures += ['64 slow strangers: the handheld\'s session: %s' % e for e in errors]
+        if not errors and took > normal + 10:
+            failures.append('64 slow strangers: the handheld took %.1f s (%.1f s without them)' % (took, normal))
+        for s in strangers:
+            s.close()
+        strangers.clear()
+        # As fast as they can, 80 MB each: more than all of them may have.
+        measuring.start()
+        for _ in range(8):
+            strangers.append(Stranger(program.port, big, None, 80 * 1024 * 1024))
+        pump_all(60)
+        stop.set()
+        measuring.join()
+        total = 256 * 1024 * 1024
+        if peak['bytes'] > total:
+            failures.append('fast strangers: %d bytes were on disk before their checks, more than %d' %
+                            (peak['bytes'], total))
+        if peak['bytes'] < 64 * 1024 * 1024:
+            failures.append('fast strangers: only %d bytes arrived: the test measured nothing' % peak['bytes'])
+        # And a handheld still syncs.
+        wh.successful_session(program.port, 2, good)
+    except (wh.Failure, OSError) as e:
+        failures.append('crowded room: %s' % e)
+    finally:
+        stop.set()
+        for s in strangers:
+            s.close()
+        program.stop()
+    return failures
+
+
 def without_sqlite(args, work):
     """The program where "sqlite3.dll" cannot be found: each session ends at
     once as unreadable ("00000007"), and the next is served."""
@@ -282,7 +475,7 @@ def main():
     parser.add_argument('--only', default='')
     args = parser.parse_args()
     failures = []
-    cases = [unannounced, silent_peers, strangers_before_check, without_sqlite]
+    cases = [unannounced, silent_peers, strangers_before_check, crowded_room, without_sqlite]
     with tempfile.TemporaryDirectory(prefix='zvserver-') as work:
         for case in cases:
             if not args.only or case.__name__ in args.only.split(','):

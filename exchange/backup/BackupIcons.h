@@ -1,0 +1,25 @@
+#pragma once
+// The custom icons in a backup: the pictures its records and their types
+// use (ids 64 and up, "<id>.png" of the user's "Icons" folder), in a folder
+// "Icons" beside the exchange file and its "Files". Older backups have none
+// and still restore; a restore brings the pictures back.
+#include <vector>
+
+#include "framework/CString.h"
+
+class CDatabaseObj;
+class CRecord;
+
+// The folder of a backup's icons: "Icons" beside its exchange file.
+CString BackupIconsFolder(const CString& exchangeFile);
+
+// Copies the picture of every custom icon the records or their types use
+// from iconsFolder into the backup at backupFolder. True when each one
+// iconsFolder holds is in the backup (none to copy: true).
+bool CopyUsedIcons(const CDatabaseObj& db, const std::vector<const CRecord*>& records, const CString& iconsFolder,
+                   const CString& backupFolder);
+
+// Copies the pictures of the backup's icons folder (beside exchangeFile)
+// that iconsFolder does not hold into it; a picture the user's folder holds
+// already is never written over. The number copied.
+int RestoreBackupIcons(const CString& exchangeFile, const CString& iconsFolder);

@@ -1,0 +1,81 @@
+#pragma once
+// CSyncWaitingRoom: the Wi-Fi sync sessions that have not passed their
+// password check yet, and the disk space they may take meanwhile. Anybody
+// on the network can connect, and until the check nothing a peer sends is
+// trusted, nor the room it takes:
+// - Places: a peer address has at most kPlacesPerAddress sessions waiting
+//   and all together at most kPlaces. A new peer always gets in: the oldest
+//   waiting session of its own address, or when every place is taken the
+//   oldest of all, is dropped for it. Strangers that hold their places as
+//   long as they can keep no handheld out.
+// - Bytes: every file a waiting session receives is first reserved here by
+//   its announced size (one session's own share is CSyncIntake's). All
+//   waiting sessions together hold at most kTotalBytes, and never so much
+//   that the disk's free space would fall below kFreeMarginBytes, whatever
+//   a peer announces. A file that does not fit has the oldest other waiting
+//   sessions that hold bytes dropped until it fits; their bytes count until
+//   their files are gone. A file that cannot fit is refused.
+// A session past its check, or ended, leaves the room with its bytes.
+// Dropping a session ends its connection (the drop given at entry, called
+// under the room's lock, so it must not wait), which ends its receive.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+class CSyncWaitingRoom {
+public:
+    static constexpr int kPlaces = 64;
+    static constexpr int kPlacesPerAddress = 8;
+    static constexpr int64_t kTotalBytes = 256LL * 1024 * 1024;
+    static constexpr int64_t kFreeMarginBytes = 256LL * 1024 * 1024;
+    // How long a file waits for dropped sessions to give their bytes back.
+    static constexpr int kReleaseWaitMs = 5000;
+
+    // The bytes free where the sessions write; negative when not known.
+    using FreeSpace = std::function<int64_t()>;
+    using Drop = std::function<void()>;
+
+    explicit CSyncWaitingRoom(FreeSpace freeSpace = FreeSpace());
+    CSyncWaitingRoom(const CSyncWaitingRoom&) = delete;
+    CSyncWaitingRoom& operator=(const CSyncWaitingRoom&) = delete;
+
+    // A new peer's session: its ticket (never 0), after dropping what must
+    // make way; 0 once the room is closed.
+    unsigned Enter(const std::string& address, Drop drop);
+    // Room for a file of size bytes that the session is about to receive:
+    // false when refused (or the session was dropped).
+    bool Reserve(unsigned ticket, int64_t size);
+    // The session passed its check: it leaves the room and is never dropped.
+    void PassCheck(unsigned ticket) { Leave(ticket); }
+    // The session ended and its files are gone.
+    void Leave(unsigned ticket);
+    // Drops every waiting session and refuses every new one.
+    void Close();
+
+    int Waiting() const;
+    int64_t Reserved() const;
+
+private:
+    struct Session {
+        std::string address;
+        Drop drop;
+        int64_t bytes = 0;
+        bool dropped = false;
+    };
+    using Sessions = std::map<unsigned, Session>;  // oldest first
+
+    // Drops the oldest session that passes the test; false when none does.
+    template <typename Test> bool DropOldest(Test test);
+    bool Fits(int64_t cost) const;
+
+    FreeSpace m_freeSpace;
+    mutable std::mutex m_lock;
+    std::condition_variable m_released;
+    Sessions m_sessions;
+    unsigned m_next = 1;
+    int64_t m_reserved = 0;
+    bool m_closed = false;
+};

@@ -1,0 +1,370 @@
+#!/usr/bin/env python3
+"""The handheld's side of the Wi-Fi sync, for the scripts that play it
+against the real desktop program under Wine (wifi_handheld.py,
+wifi_server.py, sample_handheld.py): its database files, its conversation
+with the desktop, and what a script looks at on the desktop afterwards (the
+data root's files, the preferences, the event log, the program's windows
+through window_driver.exe)."""
+import hashlib
+import os
+import socket
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FIXTURES = os.path.join(HERE, '..', 'fixtures', 'handheld')
+
+# The fixture generator reads its output folder from the command line.
+_argv, sys.argv = sys.argv, [sys.argv[0]]
+sys.path.insert(0, FIXTURES)
+import make_fixtures  # noqa: E402
+sys.argv = _argv
+
+USER_ID = '_Standalone_'
+USER_NAME = 'Standalone'
+# The desktop gives up on a silent handheld after this long.
+RECEIVE_MS = 1500
+# How long the handheld waits for the desktop's next words.
+WAIT_S = 20.0
+
+
+class Failure(Exception):
+    pass
+
+
+def handheld_database(folder, name='hh.db', crib=None, password=None, user_id=USER_ID, user_name=USER_NAME,
+                      cipher=None, records=None, schema=None):
+    """The handheld's database file as bytes: the fixture's lists for the
+    desktop's stand-alone user, or for the user given."""
+    make_fixtures.HERE = folder
+    db = make_fixtures.create(name, schema or make_fixtures.SCHEMA)
+    make_fixtures.fill(db, cipher, password, user=user_name, **({'records': records} if records else {}))
+    db.execute('UPDATE DATABASEINFOTABLE SET PASSWORDCRIB = ?, USERID = ?', (crib, user_id))
+    db.commit()
+    db.close()
+    with open(os.path.join(folder, name), 'rb') as f:
+        return f.read()
+
+
+# The text a desktop database's first 40 bytes hold encrypted under its
+# password (zero bytes without one).
+VERIFIER_PLAINTEXT = b'Zorvikan Desktop master password check.\0'
+
+
+def protected_database(folder, name, user_id, user_name, password, records=None):
+    """A handheld database under a password: the crib is the desktop's
+    verifier of that password, the fields are ciphered with it."""
+    crib = make_fixtures.Blowfish(password.encode('latin-1')).ecb(VERIFIER_PLAINTEXT)
+    column = make_fixtures.field_blob(make_fixtures.Blowfish(make_fixtures.PASSWORD_COLUMN_KEY), password)
+    return handheld_database(folder, name, crib=crib, password=column, user_id=user_id, user_name=user_name,
+                             cipher=make_fixtures.Blowfish(password.encode('latin-1')), records=records), crib
+
+
+class Handheld:
+    def __init__(self, port):
+        deadline = time.time() + 60
+        while True:
+            try:
+                self.s = socket.create_connection(('127.0.0.1', port), timeout=2)
+                break
+            except OSError:
+                if time.time() > deadline:
+                    raise Failure('the desktop does not listen on port %d' % port)
+                time.sleep(0.3)
+        self.s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        self.s.settimeout(WAIT_S)
+        self.received = {}
+
+    def close(self):
+        self.s.close()
+
+    def say(self, data, more=False):
+        """With more, the words wait in the socket for the next say and go
+        out with them."""
+        if isinstance(data, str):
+            data = data.encode('latin-1')
+        self.s.sendall(data, socket.MSG_MORE if more else 0)
+
+    def read(self, count):
+        data = b''
+        while len(data) < count:
+            try:
+                part = self.s.recv(count - len(data))
+            except socket.timeout:
+                raise Failure('the desktop said nothing (after %r)' % data)
+            if not part:
+                raise Failure('the desktop closed the connection (after %r)' % data)
+            data += part
+        return data
+
+    def read_one(self):
+        """What one receive brings: a name or a size the desktop sends."""
+        part = self.s.recv(1024)
+        if not part:
+            raise Failure('the desktop closed the connection')
+        return part
+
+    def expect(self, text):
+        got = self.read(len(text))
+        if got != text.encode('latin-1'):
+            raise Failure('expected %r, got %r' % (text, got))
+
+    def expect_close(self, within=None):
+        """The desktop ends the connection (within the time given)."""
+        self.s.settimeout(within if within else WAIT_S)
+        start = time.time()
+        try:
+            while True:
+                part = self.s.recv(4096)
+                if not part:
+                    return time.time() - start
+        except socket.timeout:
+            raise Failure('the desktop did not close the connection')
+        except ConnectionResetError:
+            return time.time() - start
+
+    # ---- Files from the handheld.
+
+    def send_file(self, name, data, split=False):
+        self.say('FileSend')
+        self.expect('OK')
+        self.say(name)
+        self.expect('OK')
+        size = str(len(data))
+        if split and len(size) > 1:
+            # One message in two sends, back to back. The desktop takes a size
+            # as whole once nothing more has come: the halves must arrive
+            # together, which two plain sends do only when this process is not
+            # put aside between them (on a busy machine it was, and the desktop
+            # read the first digit as the size).
+            self.say(size[:1], more=True)
+            self.say(size[1:])
+        else:
+            self.say(size)
+        self.expect('OK')
+        for at in range(0, len(data), 4096):
+            self.say(data[at:at + 4096])
+            self.expect('OK')
+
+    def batch(self, files, split=False):
+        for name, data in files:
+            self.send_file(name, data, split)
+        self.say('EndOfFiles')
+        self.expect('OK')
+
+    # ---- Files from the desktop.
+
+    def receive_one(self):
+        self.say('OK')
+        name = self.read_one().decode('latin-1')
+        self.say('OK')
+        size = int(self.read_one())
+        self.say('OK')
+        data = b''
+        while len(data) < size:
+            data += self.read(min(4096, size - len(data)))
+            self.say('OK')
+        self.received[name] = data
+
+    def receive_folder(self):
+        """Files until "EndOfFiles"; their names."""
+        names = []
+        while True:
+            word = self.read(8)
+            if word == b'FileSend':
+                before = set(self.received)
+                self.receive_one()
+                names += sorted(set(self.received) - before)
+                continue
+            if word + self.read(2) != b'EndOfFiles':
+                raise Failure('expected a file or "EndOfFiles", got %r' % word)
+            self.say('OK')
+            return names
+
+    def end(self):
+        self.expect('EndConnection')
+        self.say('OK')
+        self.expect_close()
+
+    def failed_with(self, code):
+        self.expect('SyncFailed')
+        self.say('OK')
+        self.expect(code)
+        self.say('OK')
+        self.end()
+
+
+def phase_one(h, database, split=False):
+    h.expect('SendiPhoneDatabase')
+    h.say('OK')
+    h.expect('OK')
+    h.batch([('ZorvikanDataBase.db', database)], split)
+
+
+def attachments_request(h, mode, files, split=False):
+    if mode == 1:
+        h.expect('SyncModeIphoneOverides')
+        h.say('OK')
+        h.expect('OK')
+        h.batch(files, split)
+    elif mode == 2:
+        h.expect('SyncModeSynchronization')
+        h.say('OK')
+        h.expect('SendNewAndModifiedAttachments')
+        h.batch(files, split)
+        h.say('OK')
+
+
+def successful_session(port, mode, database, split=False, hint=None):
+    """A whole session that succeeds; the files the desktop sent. With a hint,
+    the desktop asks for it at the end (its first start, mode 1)."""
+    h = Handheld(port)
+    try:
+        phase_one(h, database, split)
+        attachments_request(h, mode, [('3e9.zfa', b'attachment of 1001' * 300)], split)
+        if mode == 0:
+            h.expect('SyncModeDesktopOverides')
+            h.say('OK')
+            h.expect('SyncFinalize')
+        elif mode == 1:
+            h.expect('SyncFinalize')
+            h.say('SyncSuccess')
+        else:
+            h.expect('SyncFinalize')
+            h.say('OK')
+            h.expect('OK')
+        if mode != 1:
+            h.say('SendDesktopDatabase')
+            h.expect('OK')
+            h.say('OK')
+            h.receive_folder()
+            h.receive_folder()
+            h.expect('OK')
+            h.say('SyncSuccess' if mode == 0 else 'SyncFinalize')
+        if mode != 0:
+            h.expect('SendiPhoneCustomIcons')
+            h.batch([('1000.png', b'\x89PNG icon')], split)
+        if mode != 1:
+            h.say('SendDesktopCustomIcons')
+            h.receive_folder()
+        if hint is not None:
+            h.expect('StartPasswordHintSync')
+            h.say('OK')
+            h.expect('SendPasswordHint')
+            h.say(hint)
+        h.end()
+        return h.received
+    finally:
+        h.close()
+
+
+# Files the program's own histories write whenever the view is pointed at the
+# user again, which every session of the current user does at its end.
+HISTORY_FILES = ('SmartTypes.xml', 'SearchHistory.xml', 'EventsLog.xml')
+
+
+def tree_digest(folder, skip=()):
+    """Every file below the folder with a digest of its bytes."""
+    files = {}
+    for root, _, names in os.walk(folder):
+        for name in names:
+            path = os.path.join(root, name)
+            rel = os.path.relpath(path, folder)
+            if any(rel.startswith(s) for s in skip) or name in HISTORY_FILES:
+                continue
+            with open(path, 'rb') as f:
+                files[rel] = hashlib.sha1(f.read()).hexdigest()
+    return files
+
+
+def ini_sections(root):
+    path = os.path.join(root, 'Preferences', 'Preferences.ini')
+    with open(path, encoding='latin-1') as f:
+        return [line.strip()[1:-1] for line in f if line.strip().startswith('[')]
+
+
+def logged_events(root):
+    """The events of the program's event log: (name, action, description,
+    old value) of each."""
+    import xml.etree.ElementTree as ET
+    path = os.path.join(root, 'Preferences', 'EventsLog.xml')
+    if not os.path.exists(path):
+        return []
+    with open(path, 'rb') as f:
+        text = f.read().decode('utf-16')
+    text = text[text.index('<', text.index('?>') + 2 if '?>' in text else 0):]
+    events = []
+    for event in ET.fromstring(text).iter('LogEvent'):
+        field = lambda tag: (event.findtext(tag) or '')
+        events.append((field('Name'), field('Action'), field('Description'), field('OldValue')))
+    return events
+
+
+def free_port():
+    s = socket.socket()
+    s.bind(('127.0.0.1', 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+def windows_path(path):
+    return 'Z:' + path.replace('/', '\\')
+
+
+def driver(args, env, *words):
+    """The program's windows as window_driver sees them or works them."""
+    result = subprocess.run([args.wine, os.path.join(args.bin, 'window_driver.exe')] + list(words), env=env,
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60)
+    return result.stdout.decode('latin-1').replace('\r', '')
+
+
+def wait_for_window(args, env, wanted, timeout=60):
+    """The driver's state once it shows the wanted text."""
+    deadline = time.time() + timeout
+    state = ''
+    while time.time() < deadline:
+        state = driver(args, env, 'state')
+        if wanted in state:
+            return state
+        time.sleep(0.3)
+    raise Failure('waited for %r; the windows show %r' % (wanted, state))
+
+
+def close_program(args, env, program):
+    """Closes the main window as a person does and waits for the end."""
+    driver(args, env, 'close')
+    try:
+        program.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        # Whether the close was not taken (the window is still there) or the
+        # program hangs on its way out.
+        raise Failure('the program did not end when its window was closed (its windows show %r)' %
+                      driver(args, env, 'state'))
+
+
+def ini_value(root, section, key):
+    path = os.path.join(root, 'Preferences', 'Preferences.ini')
+    current = None
+    with open(path, encoding='latin-1') as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith('['):
+                current = line[1:-1]
+            elif current == section and line.startswith(key + '='):
+                return line[len(key) + 1:]
+    return None
+
+
+def end_program(program):
+    """Ends the program at once, as a power cut would, unless it has ended."""
+    if program.poll() is None:
+        program.kill()
+    program.wait()
+
+
+def start_program(args, env):
+    """The program under Wine, in the environment given."""
+    return subprocess.Popen([args.wine, os.path.join(args.bin, 'Zorvikan Desktop.exe')], env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
