@@ -176,7 +176,7 @@ protected:
 TEST_F(DesktopLink, AWebLoginReachesTheRunningProgramWhichSignalsItsChange)
 {
     zvtest::ChildProcess program(zvtest::SiblingExe("desktop_end_peer.exe"), "");
-    ASSERT_TRUE(program.Started());
+    ASSERT_TRUE(program.Started()) << "error " << program.StartError();
     ASSERT_TRUE(PumpUntil(10000, [&] { return NamedEventExists(m_names.appRunning); }));
 
     CAppCommunicator communicator(m_names);

@@ -16,6 +16,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::string& argume
     STARTUPINFOA si{};
     si.cb = sizeof(si);
     m_started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi) != 0;
+    if (!m_started) m_startError = GetLastError();
 }
 
 ChildProcess::~ChildProcess()

@@ -22,6 +22,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool Started() const { return m_started; }
+    // The system's error code when the start failed, for the failure's text.
+    DWORD StartError() const { return m_startError; }
     // True when the program has ended within the given milliseconds.
     bool Finished(DWORD ms);
     DWORD ExitCode();
@@ -29,6 +31,7 @@ public:
 private:
     PROCESS_INFORMATION m_pi{};
     bool m_started = false;
+    DWORD m_startError = 0;
 };
 
 }  // namespace zvtest
