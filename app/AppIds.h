@@ -21,6 +21,13 @@
 // WM_COPYDATA identifier of a second start's command line.
 #define ZV_COPYDATA_COMMAND_LINE 0
 
+// Posted by the log-on dialog to itself once it is shown, to tell its notice
+// (logon/GetPasswordDlg.cpp).
+#define WM_LOGON_NOTICE 0x8140
+// Posted by the main frame to itself when it was brought forward beneath a
+// modal window of the program (frame/MainFrm.cpp).
+#define WM_FRAME_MODAL_FORWARD 0x8141
+
 #ifndef RC_INVOKED
 #include <windows.h>
 

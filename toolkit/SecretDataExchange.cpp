@@ -17,6 +17,32 @@ CSecretString GetSecretWindowText(HWND hWnd)
     return text;
 }
 
+void WipeSecretWindowText(HWND hWnd)
+{
+    if (!hWnd) return;
+    const int length = ::GetWindowTextLengthA(hWnd);
+    if (length > 0) ::SetWindowTextA(hWnd, CString('*', length));
+    ::SendMessageA(hWnd, EM_EMPTYUNDOBUFFER, 0, 0);
+    ::SetWindowTextA(hWnd, "");
+}
+
+namespace {
+
+BOOL CALLBACK WipeIfEditBox(HWND hWnd, LPARAM)
+{
+    char className[16] = {};
+    ::GetClassNameA(hWnd, className, sizeof className);
+    if (lstrcmpiA(className, "Edit") == 0) WipeSecretWindowText(hWnd);
+    return TRUE;
+}
+
+}  // namespace
+
+void WipeEditBoxes(HWND hParent)
+{
+    if (hParent) ::EnumChildWindows(hParent, &WipeIfEditBox, 0);
+}
+
 void DDX_Text(CDataExchange* pDX, int nIDC, CSecretString& value)
 {
     HWND hControl = pDX->PrepareEditCtrl(nIDC);

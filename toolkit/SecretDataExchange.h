@@ -12,6 +12,13 @@ class CDataExchange;
 // The window's text, read into the secret's own buffer; empty without a
 // window.
 CSecretString GetSecretWindowText(HWND hWnd);
+// Overwrites an edit box's text where it stands with a filler of the same
+// length, then empties the box: the buffer the box frees when it goes holds
+// no secret.
+void WipeSecretWindowText(HWND hWnd);
+// The same for every edit box of a window (a dialog that held a record's
+// values or a password), before it goes.
+void WipeEditBoxes(HWND hParent);
 
 // Edit <-> secret, as DDX_Text does for a CString.
 void DDX_Text(CDataExchange* pDX, int nIDC, CSecretString& value);

@@ -4,6 +4,7 @@
 #include <shlguid.h>
 
 #include <atomic>
+#include <utility>
 
 #include "ZorvikanToolBar/com/ToolBarGuids.h"
 #include "ZorvikanToolBar/link/AppCommunicator.h"
@@ -222,6 +223,7 @@ void CZorvikBand::Disconnect()
     }
     m_reflection.ToolBar().Communicator().Stop();
     m_reflection.Destroy();
+    m_pending.Drop();
     InterlockedDecrement(&m_refs);
 }
 
@@ -301,10 +303,11 @@ HRESULT CZorvikBand::OpenWebLogin(const CRecord& record)
 {
     CString address = WebAddressToOpen(record.GetFieldDisplayText(3, false));
     if (address.IsEmpty()) return E_INVALIDARG;
-    m_pending.address = address;
-    m_pending.userName = record.GetFieldDisplayText(1, false);
-    m_pending.password = CSecretString(record.GetFieldDisplayText(2, false));
-    m_hasPending = true;
+    PendingWebLogin login;
+    login.address = address;
+    login.userName = record.GetFieldDisplayText(1, false);
+    login.password = CSecretString(record.GetFieldDisplayText(2, false));
+    m_pending.Open(std::move(login), ::GetTickCount());
     return Navigate(address);
 }
 
@@ -318,35 +321,45 @@ bool CZorvikBand::FillWebLogin(IWebBrowser2* browser, const PendingWebLogin& log
     return filler.TypedFieldCount() > 0;
 }
 
+bool CZorvikBand::IsOwnBrowser(IWebBrowser2* browser) const
+{
+    if (!browser || !m_browser) return false;
+    // The same object whichever interface the event hands over.
+    IUnknown* mine = nullptr;
+    IUnknown* theirs = nullptr;
+    const bool same = SUCCEEDED(m_browser->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&mine))) &&
+                      SUCCEEDED(browser->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&theirs))) &&
+                      mine == theirs;
+    if (mine) mine->Release();
+    if (theirs) theirs->Release();
+    return same;
+}
+
 HRESULT CZorvikBand::OnDocumentComplete(IDispatch* frame, VARIANT* address)
 {
     if (!frame) return E_INVALIDARG;
     IWebBrowser2* browser = nullptr;
     HRESULT hr = frame->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&browser));
     if (FAILED(hr)) return hr;
-    if (m_hasPending && IsAutoSubmitOn()) {
+    if (m_pending.IsSet()) {
         // The document's address as the event gives it, else as its browser
         // tells it.
         CString url;
-        VARIANT* value = address;
-        if (value && V_VT(value) == (VT_BYREF | VT_VARIANT)) value = V_VARIANTREF(value);
-        if (value && V_VT(value) == VT_BSTR) url = FromBstr(V_BSTR(value));
-        if (url.IsEmpty()) {
-            BSTR text = nullptr;
-            if (SUCCEEDED(browser->get_LocationURL(&text))) url = FromBstr(text);
-            SysFreeString(text);
-        }
-        // Another site's page, or a frame of one, never receives the login;
-        // it is used up by the first document of its host that it filled.
-        if (IsSameHost(url, m_pending.address)) {
-            PendingWebLogin login = m_pending;
-            m_pending = PendingWebLogin();
-            m_hasPending = false;
-            if (!FillWebLogin(browser, login)) {
-                m_pending = login;
-                m_hasPending = true;
+        const bool fill = IsAutoSubmitOn();
+        if (fill) {
+            VARIANT* value = address;
+            if (value && V_VT(value) == (VT_BYREF | VT_VARIANT)) value = V_VARIANTREF(value);
+            if (value && V_VT(value) == VT_BSTR) url = FromBstr(V_BSTR(value));
+            if (url.IsEmpty()) {
+                BSTR text = nullptr;
+                if (SUCCEEDED(browser->get_LocationURL(&text))) url = FromBstr(text);
+                SysFreeString(text);
             }
         }
+        bool filled = false;
+        if (const PendingWebLogin* login = m_pending.ForDocument(url, fill, ::GetTickCount()))
+            filled = FillWebLogin(browser, *login);
+        m_pending.DocumentDone(IsOwnBrowser(browser), filled);
     }
     browser->Release();
     return hr;

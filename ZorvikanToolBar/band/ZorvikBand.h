@@ -11,19 +11,11 @@
 #include <shlobj.h>
 
 #include "ZorvikanToolBar/band/BandWindows.h"
+#include "ZorvikanToolBar/band/PendingWebLogin.h"
 #include "ZorvikanToolBar/com/ToolBarModule.h"
-#include "core/crypto/SecretString.h"
 #include "framework/CString.h"
 
 class CRecord;
-
-// The web login a band opened, waiting for its page: the address it was
-// opened at, its user name and password as they were then.
-struct PendingWebLogin {
-    CString address;
-    CString userName;
-    CSecretString password;
-};
 
 class CZorvikBand : public IDeskBand, public IObjectWithSite, public IInputObject, public IDispatch {
 public:
@@ -64,9 +56,10 @@ public:
     void NotifyFocusChange(BOOL hasFocus);
 
     // Opens the record's address (field 3) in this band's browser and keeps
-    // the login for filling its page when Auto Submit is on. Only web
-    // addresses are opened: any other scheme answers E_INVALIDARG and
-    // neither navigates nor keeps the login.
+    // the login for filling its page when Auto Submit is on, for as long as
+    // that navigation lasts (CPendingWebLogin). Only web addresses are
+    // opened: any other scheme answers E_INVALIDARG and neither navigates
+    // nor keeps the login.
     HRESULT OpenWebLogin(const CRecord& record);
     // Fills the login into the browser's (or frame's) document and submits
     // its login form, when the document has a login field; true when the
@@ -76,11 +69,12 @@ public:
     // the library loads.
     static bool IsAutoSubmitOn();
     static void SetAutoSubmit(bool on);
-    bool HasPendingWebLogin() const { return m_hasPending; }
+    bool HasPendingWebLogin() const { return m_pending.IsSet(); }
 
     // The browser's events. A completed document is filled with the login
     // this band opened, once, when Auto Submit is on and the document's host
-    // is the login's; the login is then forgotten.
+    // is the login's; the login is then forgotten, and so it is when the
+    // browser's own page has completed, filled or not.
     HRESULT OnDocumentComplete(IDispatch* frame, VARIANT* address);
     HRESULT OnQuit();
 
@@ -108,6 +102,8 @@ private:
     bool m_advised = false;
     // The browser the sink is advised on (it may have been replaced since).
     IConnectionPoint* m_eventPoint = nullptr;
-    PendingWebLogin m_pending;
-    bool m_hasPending = false;
+    // Whether the browser is this band's own (its page, not a frame's).
+    bool IsOwnBrowser(IWebBrowser2* browser) const;
+
+    CPendingWebLogin m_pending;
 };

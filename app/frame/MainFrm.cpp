@@ -39,6 +39,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_MESSAGE(WM_TRAY_NOTIFY, &CMainFrame::OnTrayNotify)
     ON_WM_MENUSELECT()
     ON_MESSAGE(WM_TOOLKIT_GET_MAIN_VIEW, &CMainFrame::OnGetMainView)
+    ON_WM_ACTIVATE()
+    ON_MESSAGE(WM_FRAME_MODAL_FORWARD, &CMainFrame::OnModalForward)
 END_MESSAGE_MAP()
 
 namespace {
@@ -65,6 +67,36 @@ void OpenStringTarget(UINT nID, bool inAppFolder)
     target.LoadString(nID);
     if (inAppFolder) target = GetAppDirectory() + target;
     OpenWithShell(target);
+}
+
+struct OwnedSearch {
+    HWND frame;
+    HWND found;
+};
+
+BOOL CALLBACK NoteEnabledOwned(HWND wnd, LPARAM param)
+{
+    auto* search = reinterpret_cast<OwnedSearch*>(param);
+    if (wnd == search->frame || !::IsWindowVisible(wnd) || !::IsWindowEnabled(wnd)) return TRUE;
+    // Tool tips and other tool windows are no modal.
+    if (::GetWindowLongA(wnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) return TRUE;
+    for (HWND up = ::GetWindow(wnd, GW_OWNER); up; up = ::GetWindow(up, GW_OWNER)) {
+        if (up == search->frame) {
+            search->found = wnd;
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+// The modal window that stands over the frame: of the windows it owns, the
+// one that is enabled (every modal disables the window it stands over).
+HWND FindEnabledOwnedWindow(HWND frame)
+{
+    OwnedSearch search{frame, nullptr};
+    ::EnumThreadWindows(::GetWindowThreadProcessId(frame, nullptr), &NoteEnabledOwned,
+                        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 }  // namespace
@@ -185,7 +217,26 @@ void CMainFrame::OnClose()
     // Destroyed beneath a modal dialog, the window would leave the code after
     // that dialog with a view that is gone: the view ends its modals first.
     if (m_pMainView && m_pMainView->HoldCloseForModals()) return;
+    // Changes the database could not save never end without a word.
+    if (m_pMainView && m_pMainView->HoldCloseForUnsavedRecords()) return;
     CFrameWnd::OnClose();
+}
+
+void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
+{
+    CFrameWnd::OnActivate(nState, pWndOther, bMinimized);
+    // After the activation is done, not inside it.
+    if (nState != WA_INACTIVE && !IsWindowEnabled()) PostMessage(WM_FRAME_MODAL_FORWARD);
+}
+
+LRESULT CMainFrame::OnModalForward(WPARAM, LPARAM)
+{
+    if (IsWindowEnabled()) return 0;
+    if (HWND modal = FindEnabledOwnedWindow(m_hWnd)) {
+        ::SetForegroundWindow(modal);
+        ::BringWindowToTop(modal);
+    }
+    return 0;
 }
 
 void CMainFrame::OnDestroy()
@@ -260,6 +311,8 @@ void CMainFrame::OnSysCommand(UINT nID, LPARAM)
     }
     if (command == SC_MAXIMIZE || command == SC_RESTORE || command == SC_CLOSE) RemoveTrayIcon();
     Default();
+    // Restored beneath a modal window of the program: that window comes too.
+    if ((command == SC_RESTORE || command == SC_MAXIMIZE) && !IsWindowEnabled()) PostMessage(WM_FRAME_MODAL_FORWARD);
 }
 
 void CMainFrame::RemoveRefusedItems(HMENU menu)

@@ -65,6 +65,11 @@ protected:
     LRESULT OnMenuChar(UINT nChar, UINT nFlags, CMenu* pMenu);
     // The tool bar and its search box ask for the view this way.
     LRESULT OnGetMainView(WPARAM wParam, LPARAM lParam);
+    // Brought forward while a modal window of the program stands over it (a
+    // second start, the plug-in, a restore from the task bar or the tray):
+    // that window comes forward too, never left behind the disabled frame.
+    void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    LRESULT OnModalForward(WPARAM wParam, LPARAM lParam);
     void CreateDialogToolbar();
 
     // Takes out the items the main view refuses now, and separators left

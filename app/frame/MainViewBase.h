@@ -19,4 +19,7 @@ public:
     // A close of the main window that finds a modal dialog open: true when
     // the view takes it (the modals end and the close comes again after).
     virtual bool HoldCloseForModals() = 0;
+    // A close of the main window over changes the database could not save:
+    // true when the view keeps the window (the user chose to stay).
+    virtual bool HoldCloseForUnsavedRecords() { return false; }
 };

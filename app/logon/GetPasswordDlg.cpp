@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/AppIds.h"
 #include "app/logon/HintDlg.h"
 #include "app/logon/LogonAttempts.h"
 #include "app/logon/LogonEvents.h"
@@ -14,6 +15,7 @@
 #include "core/prefs/AppPrefs.h"
 #include "core/os/DirTree.h"
 #include "core/store/MasterPwdMgr.h"
+#include "core/store/PasswordVerifier.h"
 #include "core/os/PathUtils.h"
 #include "core/os/ShellFileOps.h"
 #include "core/os/SystemInfo.h"
@@ -55,6 +57,9 @@ void DeleteLockedOutUserData(CUserItem* user)
 BEGIN_MESSAGE_MAP(CGetPasswordDlg, CDialog)
     ON_CBN_SELCHANGE(IDC_USER_COMBO, &CGetPasswordDlg::OnSelChangeUser)
     ON_BN_CLICKED(IDC_HINT_BUTTON, &CGetPasswordDlg::OnHint)
+    ON_WM_SHOWWINDOW()
+    ON_MESSAGE(WM_LOGON_NOTICE, &CGetPasswordDlg::OnNotice)
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CGetPasswordDlg::CGetPasswordDlg(CWnd* pParent, bool severalUsers)
@@ -103,6 +108,37 @@ BOOL CGetPasswordDlg::OnInitDialog()
     return FALSE;
 }
 
+void CGetPasswordDlg::ShowFixedUser()
+{
+    const LRESULT count = m_userCombo.SendMessage(CB_GETCOUNT);
+    for (LRESULT index = 0; index < count; ++index)
+        if (reinterpret_cast<CUserItem*>(m_userCombo.SendMessage(CB_GETITEMDATA, (WPARAM)index)) == m_pUser)
+            m_userCombo.SendMessage(CB_SETCURSEL, (WPARAM)index);
+}
+
+void CGetPasswordDlg::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    CDialog::OnShowWindow(bShow, nStatus);
+    // Told once the dialog stands on the screen, not before.
+    if (bShow && !m_strNotice.IsEmpty()) PostMessage(WM_LOGON_NOTICE);
+}
+
+LRESULT CGetPasswordDlg::OnNotice(WPARAM, LPARAM)
+{
+    const CString notice = m_strNotice;
+    m_strNotice.Empty();
+    if (!notice.IsEmpty()) AfxMessageBox(notice, MB_OK | MB_ICONEXCLAMATION);
+    GotoDlgCtrl(GetDlgItem(IDC_PASSWORD));
+    return 0;
+}
+
+void CGetPasswordDlg::OnDestroy()
+{
+    // The box's buffer, freed with it, keeps no password.
+    WipeEditBoxes(m_hWnd);
+    CDialog::OnDestroy();
+}
+
 CUserItem* CGetPasswordDlg::SelectedUser() const
 {
     LRESULT index = m_userCombo.SendMessage(CB_GETCURSEL);
@@ -126,6 +162,11 @@ void CGetPasswordDlg::ShowAttemptsLabel(bool show)
 
 void CGetPasswordDlg::OnSelChangeUser()
 {
+    if (m_bLockUser) {
+        // The list shows the fixed user again, whatever chose another.
+        ShowFixedUser();
+        return;
+    }
     m_pUser = SelectedUser();
     ReadAttemptCount();
     ShowAttemptsLabel(ShowsAttemptsLabel(m_nAttemptCount));
@@ -134,14 +175,20 @@ void CGetPasswordDlg::OnSelChangeUser()
 void CGetPasswordDlg::OnOK()
 {
     if (!UpdateData(TRUE)) return;
-    m_pUser = SelectedUser();
+    // A fixed user is the one checked, whatever the list says: a disabled
+    // list still takes a selection sent to it.
+    if (!m_bLockUser) m_pUser = SelectedUser();
     std::shared_ptr<CAppPrefs> prefs = Prefs();
     ReadAttemptCount();
 
     bool right = false;
     if (NeedsPasswordCheck(m_nAttemptCount)) {
-        CString folder = CAppPrefMgr::GetInstance()->GetUserDirectory(m_pUser);
-        right = GetMasterPwdMgr()->VerifyPassword(folder, m_strPassword);
+        if (m_pVerifier) {
+            right = PasswordMatchesVerifier(m_strPassword, m_pVerifier);
+        } else {
+            CString folder = CAppPrefMgr::GetInstance()->GetUserDirectory(m_pUser);
+            right = GetMasterPwdMgr()->VerifyPassword(folder, m_strPassword);
+        }
     }
     LogonStep step = NextLogonStep(m_nAttemptCount, right);
 

@@ -4,6 +4,8 @@
 // from five attempts left, and on the tenth failure in a row deletes the
 // user's database, attachments and custom icons. On success it keys the
 // process-wide master password with the typed text.
+#include <cstdint>
+
 #include "core/crypto/SecretString.h"
 #include "framework/CString.h"
 #include "framework/Dialog.h"
@@ -21,7 +23,8 @@ public:
     CSecretString m_strPassword;  // control 1042, at most 32 characters
     // Preselected by the opener; after OK, the user who logged on.
     CUserItem* m_pUser = nullptr;
-    // The user choice is disabled.
+    // The user choice is disabled and the preselected user is the one
+    // checked, whatever the list shows.
     bool m_bLockUser = false;
     // Button 2 reads "Cancel" instead of "Quit".
     bool m_bCancelCaption = false;
@@ -30,6 +33,13 @@ public:
     // The users offered by the choice (the application's list); without one
     // only the preselected user is offered.
     CUserList* m_pUsers = nullptr;
+    // The 40-byte verifier the password is checked against instead of the
+    // user's file (the lock: the database in memory, which must open again
+    // whether or not its file can be read now); null: the file's.
+    const uint8_t* m_pVerifier = nullptr;
+    // Told in a message once the dialog is up, over whatever it stands for
+    // (the lock tells this way what went wrong before it); empty: nothing.
+    CString m_strNotice;
 
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -38,9 +48,14 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void OnSelChangeUser();
     void OnHint();
+    void OnShowWindow(BOOL bShow, UINT nStatus);
+    LRESULT OnNotice(WPARAM wParam, LPARAM lParam);
+    void OnDestroy();
 
 private:
     CUserItem* SelectedUser() const;
+    // Selects the preselected user's entry of the list.
+    void ShowFixedUser();
     void ReadAttemptCount();
     void ShowAttemptsLabel(bool show);
     void LockOut(CUserItem* user);

@@ -153,6 +153,7 @@ int CDatabaseObj::Load(const CString& filePath, const BlowfishContext* key)
         if (!VerifiersEqual(expected, fresh.m_verifier)) result = kDatabaseWrongKey;
     }
     Clear(true);
+    m_unsaved = false;
     m_filePath = filePath;
     m_loadCopyPath.Empty();
     m_owedCopy = OwedCopy();
@@ -270,7 +271,10 @@ int CDatabaseObj::Save(int /*flag*/, const BlowfishContext* key)
     ++m_changeCount;
     if (m_readOnly || m_loadFailed || m_filePath.IsEmpty()) return -1;
     CDatabaseMutexLock lock(g_mutexWaitMs.load());
-    if (!lock.IsLocked()) return -1;
+    if (!lock.IsLocked()) {
+        m_unsaved = true;
+        return -1;
+    }
     return WriteFile(key);
 }
 
@@ -285,6 +289,14 @@ int CDatabaseObj::SaveWithVerifier(const uint8_t verifier[40], const BlowfishCon
 }
 
 int CDatabaseObj::WriteFile(const BlowfishContext* key)
+{
+    const int result = WriteWholeFile(key);
+    // Until a write succeeds, the items hold what the file does not.
+    m_unsaved = result != 0;
+    return result;
+}
+
+int CDatabaseObj::WriteWholeFile(const BlowfishContext* key)
 {
     ++m_changeCount;
     // Nothing is written over a damaged or older file before its copy is kept.

@@ -112,6 +112,12 @@ public:
     // worked out from the items and kept (the list's sorted order) is still
     // right while this has not moved.
     uint64_t GetChangeCount() const { return m_changeCount; }
+    // Whether the items hold changes their file does not: the last write of
+    // the file failed (a disk that is full, a file another program holds, a
+    // drive that is gone, the mutex not had). A save refused outright (read-
+    // only, not loaded) does not count. False again once a write or a load
+    // succeeds.
+    bool HasUnsavedChanges() const { return m_unsaved; }
 
     const CString& GetFilePath() const { return m_filePath; }
     void SetFilePath(const CString& path) { m_filePath = path; }
@@ -240,8 +246,9 @@ private:
 
     // Load without the mutex, into this (empty) object.
     int ReadFile(const CString& filePath, const BlowfishContext* key, bool& missing);
-    // Save without the checks of Save.
+    // Save without the checks of Save; notes whether the items are saved.
     int WriteFile(const BlowfishContext* key);
+    int WriteWholeFile(const BlowfishContext* key);
     // Moves every item and the header of other into this object.
     void TakeContents(CDatabaseObj& other);
     // The items of the three lists, written to memory under the key, and
@@ -281,6 +288,7 @@ private:
     int m_badChecksums = 0;
     CString m_loadCopyPath;
     bool m_unsavedUids = false;
+    bool m_unsaved = false;
     // The record uids the last load gave (as 64-bit values), until a save.
     std::unordered_set<uint64_t> m_givenUids;
     bool m_mergeWroteOther = false;

@@ -55,10 +55,7 @@ bool CMasterPwdMgr::VerifyPassword(const CString& userFolder, const CSecretStrin
     uint8_t stored[kVerifierSize];
     const int read = ReadUserDbVerifier(stored, userFolder);
     if (read != 0 && read != kVerifierNoFile) return false;
-    if (password.IsEmpty() && VerifierIsZero(stored)) return true;
-    uint8_t candidate[kVerifierSize];
-    if (MakeCheckVerifier(password, candidate) != 0) return false;
-    return VerifiersEqual(candidate, stored);
+    return PasswordMatchesVerifier(password, stored);
 }
 
 std::shared_ptr<CMasterPwdMgr> GetMasterPwdMgr()

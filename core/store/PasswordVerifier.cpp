@@ -52,6 +52,14 @@ bool VerifiersEqual(const uint8_t a[kVerifierSize], const uint8_t b[kVerifierSiz
     return memcmp(a, b, kVerifierSize) == 0;
 }
 
+bool PasswordMatchesVerifier(const CSecretString& password, const uint8_t verifier[kVerifierSize])
+{
+    if (password.IsEmpty() && VerifierIsZero(verifier)) return true;
+    uint8_t candidate[kVerifierSize];
+    if (MakeCheckVerifier(password, candidate) != 0) return false;
+    return VerifiersEqual(candidate, verifier);
+}
+
 bool VerifierIsZero(const uint8_t v[kVerifierSize])
 {
     for (int i = 0; i < kVerifierSize; ++i)

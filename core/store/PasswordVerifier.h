@@ -28,6 +28,10 @@ int MakePasswordVerifier(const CSecretString& password, uint8_t out[kVerifierSiz
 int MakeCheckVerifier(const CSecretString& password, uint8_t out[kVerifierSize]);
 
 bool VerifiersEqual(const uint8_t a[kVerifierSize], const uint8_t b[kVerifierSize]);
+// Whether the password is the one of the verifier: an empty password only
+// for the zero verifier (no password), any other when its check verifier
+// equals it.
+bool PasswordMatchesVerifier(const CSecretString& password, const uint8_t verifier[kVerifierSize]);
 bool VerifierIsZero(const uint8_t v[kVerifierSize]);
 
 // Reads the first 40 bytes of a database file under the database mutex. 0

@@ -20,17 +20,42 @@ unsigned CExchangeBackupService::WriteBackup(const CDatabaseObj& db, CUserItem* 
     return WriteBackupFolder(db, path, cipher, attachments, icons);
 }
 
+namespace {
+
+// The automatic backup into the user's next folder; counter moved on when it
+// stands.
+bool WriteUsersAutomaticBackup(const CDatabaseObj& db, CUserItem* user, int& counter)
+{
+    std::shared_ptr<CAppPrefMgr> manager = CAppPrefMgr::GetInstance();
+    const BlowfishKeyPtr key = GetMasterPwdMgr()->GetKey();
+    const AutomaticBackupResult result =
+        WriteAutomaticBackup(db, manager->GetUserBackupDirectory(user), counter, key.get(),
+                             manager->GetAttachmentsDirectory(user), manager->GetIconsDirectory(user));
+    return result.outcome == AutomaticBackupResult::kWritten;
+}
+
+}  // namespace
+
 void CExchangeBackupService::BackupOnExit(const CDatabaseObj& db, CUserItem* user)
 {
     if (!user) return;
-    std::shared_ptr<CAppPrefMgr> manager = CAppPrefMgr::GetInstance();
-    std::shared_ptr<CAppPrefs> prefs = manager->GetPrefs();
+    std::shared_ptr<CAppPrefs> prefs = CAppPrefMgr::GetInstance()->GetPrefs();
     int counter = prefs->GetBackupFileCounter(user);
-    const int before = counter;
-    const BlowfishKeyPtr key = GetMasterPwdMgr()->GetKey();
-    WriteAutomaticBackup(db, manager->GetUserBackupDirectory(user), counter, key.get(),
-                         manager->GetAttachmentsDirectory(user), manager->GetIconsDirectory(user));
-    if (counter != before) prefs->SetBackupFileCounter(user, counter);
+    if (WriteUsersAutomaticBackup(db, user, counter)) prefs->SetBackupFileCounter(user, counter);
+}
+
+bool CExchangeBackupService::BackupAheadOfExit(const CDatabaseObj& db, CUserItem* user)
+{
+    if (!user) return false;
+    int counter = CAppPrefMgr::GetInstance()->GetPrefs()->GetBackupFileCounter(user);
+    return WriteUsersAutomaticBackup(db, user, counter);
+}
+
+void CExchangeBackupService::TakeBackupAhead(CUserItem* user)
+{
+    if (!user) return;
+    std::shared_ptr<CAppPrefs> prefs = CAppPrefMgr::GetInstance()->GetPrefs();
+    prefs->SetBackupFileCounter(user, NextBackupNumber(prefs->GetBackupFileCounter(user)));
 }
 
 CString CExchangeBackupService::MessageText(unsigned messageId) const { return ExchangeMessageText(messageId); }

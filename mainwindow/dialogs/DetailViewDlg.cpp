@@ -25,6 +25,7 @@
 #include "mainwindow/dialogs/RecordEditorHost.h"
 #include "mainwindow/icons/IconList.h"
 #include "mainwindow/models/FilterComboModel.h"
+#include "toolkit/SecretDataExchange.h"
 #include "toolkit/images/DpiImages.h"
 
 namespace {
@@ -107,6 +108,7 @@ BEGIN_MESSAGE_MAP(CDetailViewDlg, CDialog)
     ON_WM_GETMINMAXINFO()
     ON_WM_SIZE()
     ON_BN_CLICKED(IDC_DV_ATTACHMENT, &CDetailViewDlg::OnAttachment)
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CDetailViewDlg::CDetailViewDlg(IRecordEditorHost& host, CDatabaseObj& database, CWnd* pParent)
@@ -114,6 +116,13 @@ CDetailViewDlg::CDetailViewDlg(IRecordEditorHost& host, CDatabaseObj& database, 
 {}
 
 CDetailViewDlg::~CDetailViewDlg() = default;
+
+void CDetailViewDlg::OnDestroy()
+{
+    // The boxes' buffers, freed with them, keep none of the record's values.
+    WipeEditBoxes(m_hWnd);
+    CDialog::OnDestroy();
+}
 
 int CDetailViewDlg::FieldEditId(int field) { return kEditIds[field]; }
 int CDetailViewDlg::LabelId(int field) { return kLabelIds[field]; }

@@ -92,6 +92,7 @@ protected:
     void OnPrintRecord();
     void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     void OnSize(UINT nType, int cx, int cy);
+    void OnDestroy();
     // The labels shown and the date pickers for the current labels.
     void ShowLabels();
     void FillTypeCombo();

@@ -84,6 +84,14 @@ int CFilterComboModel::Insert(const CBaseItem& item, const CRecordList& records)
                          CountRecordsByKey(item.GetKey(), m_kind == kTypes ? kCountByType : kCountByCategory, records));
 }
 
+void CFilterComboModel::FillFixed()
+{
+    m_entries.clear();
+    m_entries.push_back({AllText(m_kind), nullptr});
+    m_entries.push_back({UnfiledText(), nullptr});
+    m_entries.push_back({EditText(m_kind), nullptr});
+}
+
 int CFilterComboModel::InsertCounted(const CBaseItem& item, int count)
 {
     const CString name = item.GetName();

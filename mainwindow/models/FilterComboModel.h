@@ -31,6 +31,9 @@ public:
     // Rebuilds the entries from the items (not deleted, in name order) and
     // counts their records.
     void Refill(const CObjectList& items, const CRecordList& records);
+    // The fixed entries alone, without counts (while the program is locked):
+    // all, "Unfiled" and the editor's entry.
+    void FillFixed();
     // Inserts one item in name order (before the first item entry whose name
     // compares greater, case-insensitively); returns its index.
     int Insert(const CBaseItem& item, const CRecordList& records);

@@ -148,5 +148,11 @@ void CZorvikanDesktopView::BackupOnExit()
 {
     IBackupService* service = GetBackupService();
     CUserItem* user = CurrentUser();
-    if (service && user) service->BackupOnExit(m_database, user);
+    if (!service || !user) return;
+    const CExitRoad& road = m_lockPrompt.ExitRoad();
+    if (road.EndsWithKey())
+        service->BackupOnExit(m_database, user);
+    else if (road.TakesBackupAhead())
+        // Ended from the lock, without the key: the lock's backup is the end's.
+        service->TakeBackupAhead(user);
 }

@@ -53,6 +53,16 @@ void ShowEntries(CComboBox* combo, const CFilterComboModel& model, int select)
     combo->SetCurSel(select);
 }
 
+// The entry that shows the filter, wherever a new or renamed item moved it:
+// an item that is gone shows as "Unfiled"; while locked, an item (not
+// listed) shows nothing.
+int EntryToSelect(const CFilterComboModel& model, const uint8_t* filter, bool locked)
+{
+    if (SameKey(filter, KEY_ALL)) return 0;
+    const int index = model.IndexOfKey(filter);
+    return index >= 0 || locked ? index : model.GetCount() - 2;
+}
+
 }  // namespace
 
 // ---- The combos -------------------------------------------------------------------
@@ -75,26 +85,24 @@ CComboBox* CZorvikanDesktopView::CategoryCombo()
 
 void CZorvikanDesktopView::RefillTypeCombo()
 {
-    m_typeEntries.Refill(m_database.GetTypes(), m_database.GetRecords());
-    int select = 0;
-    if (!SameKey(m_viewState.typeFilter, KEY_ALL)) {
-        select = m_typeEntries.IndexOfKey(m_viewState.typeFilter);
-        if (select < 0) select = m_typeEntries.GetCount() - 2;
-    }
-    ShowEntries(TypeCombo(), m_typeEntries, select);
+    // While locked the combo holds its fixed entries only: no type, no count.
+    const bool locked = m_lockState.IsLocked();
+    if (locked)
+        m_typeEntries.FillFixed();
+    else
+        m_typeEntries.Refill(m_database.GetTypes(), m_database.GetRecords());
+    ShowEntries(TypeCombo(), m_typeEntries, EntryToSelect(m_typeEntries, m_viewState.typeFilter, locked));
 }
 
 void CZorvikanDesktopView::RefillCategoryCombo()
 {
-    // The combo keeps showing the category the view filters by, wherever a
-    // new or renamed category moved its entry.
-    m_categoryEntries.Refill(m_database.GetCategories(), m_database.GetRecords());
-    int select = 0;
-    if (!SameKey(m_viewState.categoryFilter, KEY_ALL)) {
-        select = m_categoryEntries.IndexOfKey(m_viewState.categoryFilter);
-        if (select < 0) select = m_categoryEntries.GetCount() - 2;
-    }
-    ShowEntries(CategoryCombo(), m_categoryEntries, select);
+    const bool locked = m_lockState.IsLocked();
+    if (locked)
+        m_categoryEntries.FillFixed();
+    else
+        m_categoryEntries.Refill(m_database.GetCategories(), m_database.GetRecords());
+    ShowEntries(CategoryCombo(), m_categoryEntries,
+                EntryToSelect(m_categoryEntries, m_viewState.categoryFilter, locked));
 }
 
 int CZorvikanDesktopView::InsertTypeIntoCombo(CBaseItem* type)

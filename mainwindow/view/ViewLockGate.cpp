@@ -48,11 +48,10 @@ BOOL CZorvikanDesktopView::OnCmdMsg(UINT nID, int nCode, void* pExtra, ZvHandler
             // carries it out, and menus show it grey.
             if (code == CN_UPDATE_COMMAND_UI && pExtra) static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
             return TRUE;
-        } else if (nID == ID_APP_EXIT && code == CN_COMMAND && !pHandlerInfo && m_pLockPrompt &&
-                   m_pLockPrompt->m_hWnd) {
+        } else if (nID == ID_APP_EXIT && code == CN_COMMAND && !pHandlerInfo && m_lockPrompt.IsUp()) {
             // The frame cannot close beneath the log-on prompt: its Quit
             // takes the exit road once the prompt has ended.
-            m_pLockPrompt->PostMessage(WM_COMMAND, IDCANCEL);
+            m_lockPrompt.Quit();
             return TRUE;
         }
     }
@@ -66,11 +65,4 @@ LRESULT CZorvikanDesktopView::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     }
     return CMainViewBase::WindowProc(message, wParam, lParam);
-}
-
-void CZorvikanDesktopView::BringLockPromptForward()
-{
-    if (!m_pLockPrompt || !m_pLockPrompt->m_hWnd) return;
-    ::SetForegroundWindow(m_pLockPrompt->m_hWnd);
-    ::BringWindowToTop(m_pLockPrompt->m_hWnd);
 }

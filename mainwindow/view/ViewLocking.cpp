@@ -9,6 +9,7 @@
 #include "app/history/LogEvents.h"
 #include "app/logon/GetPasswordDlg.h"
 #include "app/logon/StartupLogon.h"
+#include "app/services/BackupService.h"
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/items/Record.h"
 #include "core/items/RecordList.h"
@@ -98,13 +99,14 @@ void CZorvikanDesktopView::LockProgram(bool autoLock)
     const int32_t selectedId = selected ? selected->GetId() : 0;
     const uint32_t sortKey = m_viewState.sortKey;
     const bool wasReadOnly = m_database.IsReadOnly();
+    // The end's automatic backup, while the records and the key are at hand:
+    // a program that ends from the lock has no key.
+    IBackupService* backups = GetBackupService();
+    m_lockPrompt.ExitRoad().NoteLocked(backups && backups->BackupAheadOfExit(m_database, user));
     // Saved, then freed with their values wiped; read back at the unlock.
     // A save that fails never costs an edit: the records then stay.
-    const int released = m_openDatabase.Release();
-    if (released != 0 && !wasReadOnly)
-        AfxMessageBox("The database could not be saved. Its records stay in memory while the program is locked; "
-                      "they are saved again after the unlock.",
-                      MB_OK | MB_ICONEXCLAMATION);
+    m_openDatabase.Release();
+    const bool unsaved = !wasReadOnly && m_database.HasUnsavedChanges();
     // Nothing is saved until the unlock.
     m_database.SetReadOnly();
     CZorvikanDesktopApp* app = App();
@@ -112,39 +114,41 @@ void CZorvikanDesktopView::LockProgram(bool autoLock)
     m_lockState.ClearReloadDue();
     m_lockState.SetLocked(true);
     LetGoOfRecords();
-    // Put aside for Quit only: the exit's automatic backup of a protected
-    // database is written under the master key or not at all.
-    BlowfishKeyPtr exitKey = GetMasterPwdMgr()->GetKey();
+    // The combos keep their fixed entries only (no type, no category, no
+    // count) until the unlock fills them again.
+    RefillCategoryCombo();
+    RefillTypeCombo();
+    // The program's own text on the clipboard goes with the records.
+    ClearProgramClipboard();
+    // No copy of the key is kept: until the password is given again nothing
+    // in memory opens the records.
     GetMasterPwdMgr()->ClearPassword();
-
-    CGetPasswordDlg dlg(this, app && app->GetUsers().GetCount() > 1);
-    dlg.m_pUser = user;
-    dlg.m_bLockUser = true;
-    if (app) dlg.m_pUsers = &app->GetUsers();
-    m_pluginLink.SetBusy(1);
     CLogEvents::GetInstance()->AddEvent("Lock application", "Application locked", user->GetDisplayName());
-    m_pLockPrompt = &dlg;
-    const INT_PTR answer = dlg.DoModal();
-    m_pLockPrompt = nullptr;
-    if (answer != IDOK) {
+
+    if (!m_lockPrompt.Run(user, app ? &app->GetUsers() : nullptr, unsaved)) {
         // Quit ends the program the way Exit does, once this handler has
-        // returned: view state, event log, clipboard, file syncs, backup.
-        GetMasterPwdMgr()->SetKey(std::move(exitKey));
-        // The exit's backup and file syncs work on the records: read back.
-        if (m_openDatabase.IsReleased()) {
-            OpenUserData(true);
-            m_database.SetReadOnly();
-        }
+        // returned (view state, event log, clipboard), but without the key:
+        // the lock's backup is the end's, and no file sync runs.
         if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_COMMAND, ID_APP_EXIT);
         return;
     }
-    exitKey.reset();
+    m_lockPrompt.ExitRoad().NoteUnlocked();
 
-    const bool reopen = autoLock || m_lockState.IsReloadDue();
     // A database that did not load stays read-only; a reopen decides anew.
     if (!wasReadOnly) m_database.ClearReadOnly();
+    const bool reloadDue = m_lockState.IsReloadDue();
     m_lockState.ClearReloadDue();
     m_lockState.SetLocked(false);
+    // The records the lock could not save are saved now; while that still
+    // fails they stay in memory, and the user is told again.
+    bool keptInMemory = false;
+    if (m_database.HasUnsavedChanges()) {
+        const int saved = m_database.Save();
+        keptInMemory = saved != 0;
+        const CString failed = SaveFailedText(saved);
+        if (!failed.IsEmpty()) AfxMessageBox(failed, MB_OK | MB_ICONERROR);
+    }
+    const bool reopen = (autoLock || reloadDue) && !keptInMemory;
     if (!reopen && m_openDatabase.IsReleased()) {
         // The Lock command's unlock: the records read back, the filters,
         // the sort and the selection kept.
@@ -160,14 +164,18 @@ void CZorvikanDesktopView::LockProgram(bool autoLock)
             if (m_nViewMode == kViewModeList) SortRecordList();
         }
     } else {
+        // The records stayed in memory.
+        RefillCategoryCombo();
+        RefillTypeCombo();
         FillCurrentMode();
     }
     SelectShownRecord(selectedId != 0 ? static_cast<CRecord*>(m_database.GetRecords().FindById(selectedId)) : nullptr);
     if (app) app->SetLogonPending(FALSE);
-    m_pluginLink.SetBusy(0);
     // What was handed over while locked (a second start's file, a web login).
     m_lockGate.ReleaseHeld();
 }
+
+bool CZorvikanDesktopView::HoldCloseForUnsavedRecords() { return m_lockPrompt.HoldCloseForUnsaved(); }
 
 void CZorvikanDesktopView::LetGoOfRecords()
 {

@@ -8,7 +8,7 @@ void CZorvikanDesktopView::OnTrayOpen()
 {
     if (CWnd* main = AfxGetMainWnd()) main->ShowWindow(SW_SHOW);
     // While locked, Open is the way back to the log-on prompt.
-    BringLockPromptForward();
+    m_lockPrompt.BringForward();
 }
 
 void CZorvikanDesktopView::OnEventViewer()

@@ -251,6 +251,8 @@ void CZorvikanDesktopView::RunFileSyncs(bool onExit)
     // A database that did not open is never synced: it would pass on what
     // it lacks.
     if (!sync || !user || m_nOpenResult != 0) return;
+    // A program that ends from the lock has no key to open the files with.
+    if (onExit && !m_lockPrompt.ExitRoad().EndsWithKey()) return;
     sync->RunAutoSyncs(&m_database, user, onExit, nullptr);
 }
 

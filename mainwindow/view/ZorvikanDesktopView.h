@@ -76,6 +76,7 @@
 #include "mainwindow/icons/IconList.h"
 #include "mainwindow/locking/LockGate.h"
 #include "mainwindow/locking/ViewLockState.h"
+#include "mainwindow/view/LockPrompt.h"
 #include "mainwindow/models/ViewGeometry.h"
 #include "mainwindow/models/RecordFilter.h"
 #include "mainwindow/models/FilterComboModel.h"
@@ -140,6 +141,7 @@ public:
     // ended by their Cancel (the record editor by its OK) and the close
     // comes again once the last has returned. False when none is open.
     bool HoldCloseForModals() override;
+    bool HoldCloseForUnsavedRecords() override;  // ViewLocking.cpp
     // Whether a modal of the program is open over the view.
     bool IsModalOpen() const;
     const CModalRuns& GetModalRuns() const { return m_modalRuns; }
@@ -572,12 +574,10 @@ protected:
     CViewLockState m_lockState;
     // What passes while the program is locked; hand-overs held meanwhile.
     CLockGate m_lockGate;
-    // The lock's log-on prompt while it is open.
-    CWnd* m_pLockPrompt = nullptr;
-    // ViewLockGate.cpp: the gate's lists; brings the lock's log-on prompt
-    // forward.
+    // The lock's log-on prompt and the end from it.
+    CLockPrompt m_lockPrompt{*this, m_database, m_modalRuns, m_lockState};
+    // ViewLockGate.cpp: the gate's lists.
     static CLockGate MakeLockGate(const CViewLockState& state);
-    void BringLockPromptForward();
     CModalRuns m_modalRuns;
     // Asks for a lock or close after the open modals and starts ending them.
     void EndModalsThen(CModalRuns::Due due);

@@ -175,9 +175,13 @@ TEST_F(FormFill, OpenedLoginFillsItsOwnPageOnceThenIsForgotten)
     ASSERT_EQ(1u, browser.navigated.size());
     EXPECT_EQ(L"https://Bank.Example/login", browser.navigated[0]);
 
-    // Another site's page (a frame or an advertisement) gets nothing.
-    EXPECT_EQ(S_OK, Complete(browser, browser, L"https://ads.example/frame"));
-    EXPECT_EQ((Texts{L"", L""}), page.Typed());
+    // Another site's frame (an advertisement) gets nothing.
+    zvtest::FakeDocument adPage({"user", "pass"}, {"loginform"});
+    zvtest::FakeBrowser ad;
+    ad.document = static_cast<IHTMLDocument2*>(&adPage);
+    EXPECT_EQ(S_OK, Complete(browser, ad, L"https://ads.example/frame"));
+    EXPECT_EQ((Texts{L"", L""}), adPage.Typed());
+    EXPECT_EQ((Counts{0}), adPage.Submits());
     EXPECT_TRUE(band->HasPendingWebLogin());
 
     // The login's own host, in any case and on another path: filled once.
@@ -238,7 +242,9 @@ TEST_F(FormFill, ASameHostFrameWithoutLoginFieldsLeavesTheLoginForThePage)
     EXPECT_EQ((Counts{1}), page.Submits());
 }
 
-TEST_F(FormFill, AutoSubmitOffOnlyNavigatesUntilItIsSwitchedOn)
+// With Auto Submit off a login only navigates; its page ends it, so
+// switching Auto Submit on afterwards fills no later page.
+TEST_F(FormFill, AutoSubmitOffOnlyNavigates)
 {
     CZorvikBand::SetAutoSubmit(false);
     Window& window = OpenWindow();
@@ -252,11 +258,41 @@ TEST_F(FormFill, AutoSubmitOffOnlyNavigatesUntilItIsSwitchedOn)
     EXPECT_EQ(S_OK, Complete(browser, browser, L"http://bank.example/"));
     EXPECT_EQ((Texts{L"", L""}), page.Typed());
     EXPECT_EQ((Counts{0}), page.Submits());
+    EXPECT_FALSE(band->HasPendingWebLogin());
 
     CZorvikBand::SetAutoSubmit(true);
     EXPECT_EQ(S_OK, Complete(browser, browser, L"http://bank.example/"));
-    EXPECT_EQ((Texts{L"ann", L"pw1"}), page.Typed());
-    EXPECT_EQ((Counts{1}), page.Submits());
+    EXPECT_EQ((Texts{L"", L""}), page.Typed());
+    EXPECT_EQ((Counts{0}), page.Submits());
+}
+
+// A login whose page had no login form ends with that page: when the user
+// later opens the site's login page by hand, nothing is typed or submitted.
+TEST_F(FormFill, ALoginWhosePageHadNoFormNeverFillsAPageOpenedLaterByHand)
+{
+    Window& window = OpenWindow();
+    zvtest::FakeBrowser& browser = window.browser;
+    CZorvikBand* band = window.band;
+    zvtest::FakeDocument landing({"q"}, {"search"});
+    browser.document = static_cast<IHTMLDocument2*>(&landing);
+
+    ASSERT_EQ(S_OK, band->OpenWebLogin(*WebLogin("https://bank.example/", "ann", "pw1")));
+    EXPECT_EQ(S_OK, Complete(browser, browser, L"https://bank.example/"));
+    EXPECT_EQ((Texts{L""}), landing.Typed());
+    EXPECT_FALSE(band->HasPendingWebLogin());
+
+    // Later, by hand: the site's login page, and a frame of it.
+    zvtest::FakeDocument loginPage({"username", "password"}, {"loginform"});
+    browser.document = static_cast<IHTMLDocument2*>(&loginPage);
+    zvtest::FakeDocument framePage({"user", "pass"}, {"loginform"});
+    zvtest::FakeBrowser frame;
+    frame.document = static_cast<IHTMLDocument2*>(&framePage);
+    EXPECT_EQ(S_OK, Complete(browser, frame, L"https://bank.example/frame"));
+    EXPECT_EQ(S_OK, Complete(browser, browser, L"https://bank.example/login"));
+    EXPECT_EQ((Texts{L"", L""}), loginPage.Typed());
+    EXPECT_EQ((Counts{0}), loginPage.Submits());
+    EXPECT_EQ((Texts{L"", L""}), framePage.Typed());
+    EXPECT_EQ((Counts{0}), framePage.Submits());
 }
 
 TEST_F(FormFill, ASecondBrowserWindowNeverReceivesAnotherWindowsLogin)

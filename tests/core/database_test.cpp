@@ -26,6 +26,7 @@
 #include "framework/CArchive.h"
 #include "framework/CException.h"
 #include "tests/support/FailingFile.h"
+#include "tests/support/HeldDatabaseMutex.h"
 #include "tests/support/ScopedReplace.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/DatabaseFixtures.h"
@@ -1100,21 +1101,14 @@ TEST(DatabaseFaults, WithoutTheMutexLoadAndSaveChangeNothing)
     ASSERT_EQ(db.Load(Str(path), nullptr), 0);
     db.GetRecords().Add(new CRecord);
     const uint32_t oldWait = SetDatabaseMutexWaitMs(50);
-    std::atomic<bool> held{false}, release{false};
-    // Another user of the file holds the mutex (another thread stands for
-    // the other process here).
-    std::thread holder([&] {
-        CDatabaseMutexLock lock;
-        held = true;
-        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    });
-    while (!held) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(db.Save(0, nullptr), -1);
-    EXPECT_EQ(db.Load(Str(path), nullptr), -1);
-    EXPECT_EQ(db.GetRecords().GetCount(), 2);  // the load changed nothing
-    EXPECT_TRUE(db.CanSave());
-    release = true;
-    holder.join();
+    {
+        // Another user of the file holds the mutex.
+        zvtest::HeldDatabaseMutex other;
+        EXPECT_EQ(db.Save(0, nullptr), -1);
+        EXPECT_EQ(db.Load(Str(path), nullptr), -1);
+        EXPECT_EQ(db.GetRecords().GetCount(), 2);  // the load changed nothing
+        EXPECT_TRUE(db.CanSave());
+    }
     SetDatabaseMutexWaitMs(oldWait);
     EXPECT_EQ(zvtest::ReadFileBytes(path), zvtest::DbFixtureBytes("smallest.zdb"));
     EXPECT_EQ(db.Save(0, nullptr), 0);

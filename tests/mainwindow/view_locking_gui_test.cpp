@@ -149,7 +149,8 @@ TEST_F(ViewLocking, TheLockCommandEmptiesTheViewsDropsTheKeyAndTheUnlockRestores
     EXPECT_TRUE(seen.locked);
     EXPECT_FALSE(seen.hasKey);
     EXPECT_TRUE(seen.readOnly);
-    EXPECT_EQ(1, seen.busy);
+    // The plug-in is not kept busy: the lock gate holds its web logins.
+    EXPECT_EQ(0, seen.busy);
     EXPECT_EQ(0, seen.rows);
     EXPECT_FALSE(seen.userChoiceEnabled);
 
@@ -267,8 +268,9 @@ TEST_F(ViewLocking, TheCountdownsUnlockKeepsTheSortAndTheSelectedRecord)
     EXPECT_EQ((int)sortKey, Prefs()->GetSortInfo(User()));
 }
 
-// Quit in the lock's log-on dialog ends the program as Exit does: the view
-// state is stored and the automatic backup written under the master key.
+// Quit in the lock's log-on dialog ends the program as Exit does, without
+// the key: the view state is stored, and the automatic backup is the one the
+// lock wrote under the master key.
 TEST_F(ViewLocking, QuitFromTheLockTakesTheRoadOfExit)
 {
     CExchangeBackupService backups;
@@ -292,14 +294,18 @@ TEST_F(ViewLocking, QuitFromTheLockTakesTheRoadOfExit)
 
     EXPECT_EQ((int)sortKey, Prefs()->GetSortInfo(User()));
     bool backedUp = false;
+    std::string name;
     std::error_code error;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(backupFolder, error)) {
         if (!entry.is_regular_file() || entry.path().filename().string().rfind("Backup-", 0) != 0) continue;
         const std::string text = zvtest::ReadFileBytes(entry.path());
         backedUp = text.find("Zorvikan Zkv File -v4.0") == 0;
+        name = entry.path().filename().string();
         EXPECT_EQ(std::string::npos, text.find("alpha")) << "the values are encrypted";
     }
     EXPECT_TRUE(backedUp);
+    // The end took it as its own: the counter points at it.
+    EXPECT_EQ("Backup-" + std::to_string(Prefs()->GetBackupFileCounter(User())) + ".zkv", name);
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 

@@ -28,6 +28,7 @@
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
 #include "tests/support/AppWindowTest.h"
+#include "tests/support/DatabaseWriter.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/ScriptedModal.h"
 
@@ -47,24 +48,6 @@ int RecordsReadable(const fs::path& file, const char* password, std::string* fir
     if (first && db.GetRecords().GetCount() > 0)
         *first = static_cast<CRecord*>(db.GetRecords().GetHead())->GetField(0).GetString();
     return (int)db.GetRecords().GetCount();
-}
-
-// A database in the folder with one record, protected by the password (none
-// for null) without touching the program's own key.
-void MakeDatabase(const CString& folder, const char* record, const char* password)
-{
-    fs::create_directories(folder.GetString());
-    CDatabaseObj db;
-    ASSERT_EQ(0, db.OpenInFolder(folder));
-    CRecord* item = static_cast<CRecord*>(db.GetRecords().NewItem());
-    item->SetField(0, record);
-    db.GetRecords().Add(item);
-    if (password) {
-        CMasterPwdMgr own;
-        ASSERT_EQ(0, own.StoreNewPassword(CSecretString(password), db));
-    } else {
-        ASSERT_EQ(0, db.Save(0, nullptr));
-    }
 }
 
 // Types the new password (and the old one, when the dialog asks) and OK.
@@ -128,7 +111,7 @@ protected:
 
 TEST_F(PasswordCommands, SetAndChangeReEncryptTheFileForTheNewPasswordOnly)
 {
-    MakeDatabase(Folder(App().GetCurrentUser()), "kept secret", nullptr);
+    ASSERT_EQ(0, zvtest::WriteOneRecordDatabase(Folder(App().GetCurrentUser()), "kept secret", nullptr));
     OpenWindow();
     CUserItem* user = App().GetCurrentUser();
     const fs::path file = DatabaseFile(user);
@@ -162,7 +145,7 @@ TEST_F(PasswordCommands, SetAndChangeReEncryptTheFileForTheNewPasswordOnly)
 
 TEST_F(PasswordCommands, AFailedStoreIsReportedAndKeepsTheOldKeyAndFile)
 {
-    MakeDatabase(Folder(App().GetCurrentUser()), "kept secret", "Old-Pw-1");
+    ASSERT_EQ(0, zvtest::WriteOneRecordDatabase(Folder(App().GetCurrentUser()), "kept secret", "Old-Pw-1"));
     ASSERT_EQ(0, GetMasterPwdMgr()->SetPassword(CSecretString("Old-Pw-1")));
     OpenWindow();
     CUserItem* user = App().GetCurrentUser();
@@ -200,10 +183,10 @@ TEST_F(PasswordCommands, AHandheldUserIsToldToSetTheSamePasswordThere)
 TEST_F(PasswordCommands, CancelOfTheLogOnKeepsThePreviousUserAndOkSwitches)
 {
     CUserItem* alice = App().GetCurrentUser();
-    MakeDatabase(Folder(alice), "alice's", nullptr);
+    ASSERT_EQ(0, zvtest::WriteOneRecordDatabase(Folder(alice), "alice's", nullptr));
     CUserItem* bob = AddBob();
     ASSERT_NE(nullptr, bob);
-    MakeDatabase(Folder(bob), "bob's", "Bob-Pw-9");
+    ASSERT_EQ(0, zvtest::WriteOneRecordDatabase(Folder(bob), "bob's", "Bob-Pw-9"));
     OpenWindow();
     const std::string caption = Caption();
     const CString file = m_view->GetDatabase().GetFilePath();
@@ -340,7 +323,7 @@ TEST_F(PasswordCommands, TheSwitchBringsThePlatformsFolderIntoTheUsersFolder)
     bob->SetStandalone(false);
     const fs::path platformFolder = m_root.Path() / "platform" / "Bob";
     g_platformRoot = platformFolder.string();
-    MakeDatabase(CString(g_platformRoot.c_str()), "bob's", nullptr);
+    ASSERT_EQ(0, zvtest::WriteOneRecordDatabase(CString(g_platformRoot.c_str()), "bob's", nullptr));
     const fs::path userFolder = Folder(bob).GetString();
     ASSERT_NE(userFolder, platformFolder);
     OpenWindow();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "app/frame/MainFrm.h"
@@ -15,10 +16,14 @@
 #include "app/res/Resource.h"
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/prefs/AppPrefMgr.h"
+#include "core/prefs/AppPrefs.h"
+#include "core/crypto/SecretString.h"
 #include "core/store/MasterPwdMgr.h"
 #include "framework/DocTemplate.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/ScriptedModal.h"
+#include "toolkit/ToolkitIds.h"
 
 namespace zvtest {
 
@@ -68,6 +73,30 @@ protected:
         m_frame = nullptr;
         m_view = nullptr;
         App().m_pMainWnd = nullptr;
+    }
+
+    // The current user's database protected by the password, the auto-lock
+    // on or off.
+    void Protect(const CSecretString& password, bool autoLock = false)
+    {
+        ASSERT_EQ(0, GetMasterPwdMgr()->StoreNewPassword(password, m_view->GetDatabase()));
+        CAppPrefMgr::GetInstance()->GetPrefs()->SetAutoLock(App().GetCurrentUser(), autoLock ? 1 : 0);
+    }
+    void LockByCommand() { ::SendMessageA(m_hFrame, WM_COMMAND, ID_LOCK_APP, 0); }
+    // The auto-lock's countdown run out after a moment; true when the
+    // program is unlocked again and done() holds within ten seconds. The
+    // countdown is off afterwards.
+    bool LockByCountdown(const std::function<bool()>& done)
+    {
+        std::shared_ptr<CAppPrefs> prefs = CAppPrefMgr::GetInstance()->GetPrefs();
+        prefs->SetAutoLock(App().GetCurrentUser(), 1);
+        m_view->GetLockState().SetFixedCountdownMs(100);
+        m_view->RestartAutoLockTimer();
+        const bool unlocked = PumpUntil([&] { return done() && !m_view->IsLocked(); }, 10000);
+        prefs->SetAutoLock(App().GetCurrentUser(), 0);
+        m_view->GetLockState().SetFixedCountdownMs(0);
+        m_view->RestartAutoLockTimer();
+        return unlocked;
     }
 
     void TearDown() override

@@ -2,12 +2,15 @@
 // Databases written to a user's folder before a window test starts: types and
 // records added through the database's own lists, as the program adds them.
 #include <cstdint>
+#include <filesystem>
 
 #include "core/items/DefaultItems.h"
 #include "core/items/FilterKeys.h"
 #include "core/items/Record.h"
 #include "core/items/TypeItem.h"
+#include "core/crypto/SecretString.h"
 #include "core/store/DatabaseObj.h"
+#include "core/store/MasterPwdMgr.h"
 #include "tests/support/RecordBuilder.h"
 
 namespace zvtest {
@@ -45,6 +48,20 @@ inline int WriteTwoTypesDatabase(const CString& userFolder)
     AddRecord(db, kWebLoginsTypeKey, "Shop");
     AddRecord(db, KEY_UNFILED, "Loose");
     return db.Save();
+}
+
+// A database in the user's folder (made when missing) with one record, under
+// the password (none for null) with a key of its own, so the program's key
+// stays as it is. 0, or the failure.
+inline int WriteOneRecordDatabase(const CString& userFolder, const char* record, const char* password)
+{
+    std::filesystem::create_directories(userFolder.GetString());
+    CDatabaseObj db;
+    if (int error = db.OpenInFolder(userFolder)) return error;
+    AddRecord(db, KEY_UNFILED, record);
+    if (!password) return db.Save(0, nullptr);
+    CMasterPwdMgr own;
+    return own.StoreNewPassword(CSecretString(password), db);
 }
 
 }  // namespace zvtest
