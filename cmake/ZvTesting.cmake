@@ -1,9 +1,12 @@
-# zv_add_test(<name> SOURCES <files...> [LIBS <targets...>] [GUI] [HOST_ONLY] [WINDOWS_ONLY])
+# zv_add_test(<name> SOURCES <files...> [LIBS <targets...>] [GUI] [HOST_ONLY] [WINDOWS_ONLY]
+#             [DPIS <dpi...>])
 #
 # One GoogleTest executable. In the host build its cases are registered one by
 # one with the label "host". In the windows build the executable runs whole
 # under Wine (through CMAKE_CROSSCOMPILING_EMULATOR) with the label "wine", or
 # "gui" when it opens windows and so needs the X display the test script starts.
+# With DPIS it runs once per text size instead, as <name>_dpi<dpi>, each time
+# in a scratch prefix set to that DPI (tests/support/at_dpi.sh).
 
 # Test code is built to compile quickly, not to run fast (speed is measured in
 # bench/, never in tests): -Og where the configuration optimises. The layers'
@@ -22,7 +25,7 @@ endif()
 include(GoogleTest)
 
 function(zv_add_test name)
-  cmake_parse_arguments(ZT "GUI;HOST_ONLY;WINDOWS_ONLY" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ZT "GUI;HOST_ONLY;WINDOWS_ONLY" "" "SOURCES;LIBS;DPIS" ${ARGN})
   if(ZT_HOST_ONLY AND NOT ZV_HOST)
     return()
   endif()
@@ -45,10 +48,22 @@ function(zv_add_test name)
     else()
       set(label wine)
     endif()
-    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+    set(runs ${name})
+    if(ZT_DPIS)
+      set(runs)
+      foreach(dpi ${ZT_DPIS})
+        add_test(NAME ${name}_dpi${dpi}
+          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/at_dpi.sh ${dpi} $<TARGET_FILE:${name}> --gtest_color=no)
+        list(APPEND runs ${name}_dpi${dpi})
+      endforeach()
+    else()
+      add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+    endif()
     # A test that shows something modal without scripting it (tests/support
     # ScriptedModal) gets "cancel" instead of a window nobody can click. The
     # value names the test program, so programs it starts behave as usual.
-    set_tests_properties(${name} PROPERTIES LABELS ${label} TIMEOUT 600 ENVIRONMENT ZV_TEST_NO_MODAL=${name}.exe)
+    foreach(run ${runs})
+      set_tests_properties(${run} PROPERTIES LABELS ${label} TIMEOUT 600 ENVIRONMENT ZV_TEST_NO_MODAL=${name}.exe)
+    endforeach()
   endif()
 endfunction()

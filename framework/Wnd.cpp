@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -600,6 +601,14 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) const
     }
     int x = area.left + (area.Width() - rc.Width()) / 2;
     int y = area.top + (area.Height() - rc.Height()) / 2;
+    if (!(GetStyle() & WS_CHILD)) {
+        // Centred over its owner, but never off the screen's work area.
+        RECT work{};
+        if (::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
+            x = std::max<int>(work.left, std::min<int>(x, work.right - rc.Width()));
+            y = std::max<int>(work.top, std::min<int>(y, work.bottom - rc.Height()));
+        }
+    }
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

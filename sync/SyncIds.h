@@ -14,6 +14,11 @@
 // Sent the same way: lParam the work to run there.
 #define WM_SYNC_RUN_ON_GUI 0x83FF
 
+// Posted by the setup wizard to itself whenever its buttons change: its
+// default button takes the focus, which a button just hidden or disabled
+// took with it.
+#define WM_WIZARD_FOCUS_DEFAULT 0x83FB
+
 // The start-up and exit runs of the sync-file dialog start their syncs on
 // this timer's first tick, once the dialog shows.
 #define ID_TIMER_SYNC_FILES_AUTORUN 123

@@ -1,5 +1,6 @@
 #include "app/frame/MainFrm.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/AppIds.h"
@@ -18,6 +19,7 @@
 #include "framework/ResourceModuleWin.h"
 #include "framework/WinApp.h"
 #include "toolkit/ToolkitIds.h"
+#include "toolkit/images/DpiImages.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
@@ -137,18 +139,38 @@ void CMainFrame::CreateDialogToolbar()
 {
     // Its result is not checked: the program runs on without a tool bar.
     m_wndDialogToolbar.Create(this, IDD_DIALOG_TOOLBAR, CBRS_TOP, IDD_DIALOG_TOOLBAR);
-    m_wndDialogToolbar.m_btnLock.LoadBitmaps(IDB_LOCK, IDB_LOCK_DOWN);
-    m_wndDialogToolbar.m_btnOptions.LoadBitmaps(IDB_OPTIONS, IDB_OPTIONS_DOWN);
-    m_wndDialogToolbar.m_btnPanelView.LoadBitmaps(IDB_VIEW_PANEL, 0, 0, IDB_VIEW_PANEL_DISABLED);
-    m_wndDialogToolbar.m_btnListView.LoadBitmaps(IDB_VIEW_LIST, 0, 0, IDB_VIEW_LIST_DISABLED);
-    m_wndDialogToolbar.m_btnTreeView.LoadBitmaps(IDB_VIEW_TREE, 0, 0, IDB_VIEW_TREE_DISABLED);
+    CDialogToolbar& bar = m_wndDialogToolbar;
+    LoadButtonFacesForDisplay(bar.m_btnLock, IDB_LOCK, IDB_LOCK_DOWN);
+    LoadButtonFacesForDisplay(bar.m_btnOptions, IDB_OPTIONS, IDB_OPTIONS_DOWN);
+    LoadButtonFacesForDisplay(bar.m_btnPanelView, IDB_VIEW_PANEL, 0, 0, IDB_VIEW_PANEL_DISABLED);
+    LoadButtonFacesForDisplay(bar.m_btnListView, IDB_VIEW_LIST, 0, 0, IDB_VIEW_LIST_DISABLED);
+    LoadButtonFacesForDisplay(bar.m_btnTreeView, IDB_VIEW_TREE, 0, 0, IDB_VIEW_TREE_DISABLED);
+    KeepToolbarInWindow();
+}
+
+void CMainFrame::KeepToolbarInWindow()
+{
+    if (!m_wndDialogToolbar.m_hWnd) return;
+    RECT window{};
+    GetWindowRect(&window);
+    const int least = m_wndDialogToolbar.LeastWindowWidth();
+    if (IsZoomed() || IsIconic() || window.right - window.left >= least) {
+        m_wndDialogToolbar.LayoutBar();
+        return;
+    }
+    // Wider to the right, or to the left where the screen ends.
+    RECT work{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const int left = std::max<int>(work.left, std::min<int>(window.left, work.right - least));
+    // The frame's layout moves the bar, which then lays its controls out.
+    SetWindowPos(nullptr, left, window.top, least, window.bottom - window.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT CMainFrame::OnGetMainView(WPARAM, LPARAM) { return m_pMainView ? (LRESULT)m_pMainView->m_hWnd : 0; }
 
 void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
 {
-    lpMMI->ptMinTrackSize.x = kMinTrackWidth;
+    lpMMI->ptMinTrackSize.x = std::max(kMinTrackWidth, m_wndDialogToolbar.LeastWindowWidth());
     lpMMI->ptMinTrackSize.y = kMinTrackHeight;
     Default();
 }

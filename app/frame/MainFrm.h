@@ -39,6 +39,10 @@ public:
     CMainViewBase* GetMainView() const { return m_pMainView; }
     CStatusBar& GetStatusBar() { return m_wndStatusBar; }
     CDialogToolbar& GetDialogToolbar() { return m_wndDialogToolbar; }
+    // Widens the window when its tool bar cannot show every control in it
+    // (at a large text size, or after the bar's fonts changed), and lays the
+    // bar out again. The window can then not be made narrower either.
+    void KeepToolbarInWindow();
     // The owner-drawn main menu, which keeps its items' texts itself.
     BCMenu& GetMainMenu() { return m_menu; }
     void SetMinimizeToTray(int minimize) { m_bMinimizeToTray = minimize; }

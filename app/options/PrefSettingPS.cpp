@@ -110,6 +110,23 @@ void CPrefSettingPP1::DoDataExchange(CDataExchange* pDX)
     DDX_Radio(pDX, IDC_PREF_SEARCH_FIELD1, m_nSearchMode);
 }
 
+BEGIN_MESSAGE_MAP(CPrefSettingPP1, CPropertyPage)
+    ON_WM_CTLCOLOR()
+END_MESSAGE_MAP()
+
+// The minutes sit in a sunken edge like the auto-lock minutes' edit box, and
+// on the same window colour: on the page's face colour the edge's light
+// lower and right sides would not show.
+HBRUSH CPrefSettingPP1::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    if (pWnd && ::GetDlgCtrlID(pWnd->m_hWnd) == IDC_PREF_CLEAR_MINUTES) {
+        ::SetBkColor(pDC->GetSafeHdc(), ::GetSysColor(COLOR_WINDOW));
+        ::SetTextColor(pDC->GetSafeHdc(), ::GetSysColor(COLOR_WINDOWTEXT));
+        return ::GetSysColorBrush(COLOR_WINDOW);
+    }
+    return CPropertyPage::OnCtlColor(pDC, pWnd, nCtlColor);
+}
+
 int CPrefSettingPP1::ShownClipboardMinutes() const { return (int)GetDlgItemInt(IDC_PREF_CLEAR_MINUTES, nullptr, TRUE); }
 
 BOOL CPrefSettingPP1::OnInitDialog()

@@ -30,8 +30,12 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     int ShownClipboardMinutes() const;
+    // The clipboard minutes on the window colour, as an edit box's.
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
 
     IOptionsHost* m_pHost;
+
+    DECLARE_MESSAGE_MAP()
 };
 
 class CPrefSettingPP2 : public CPropertyPage {

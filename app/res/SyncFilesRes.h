@@ -31,6 +31,11 @@
 #define IDC_WIZARD_STEP2 1171
 #define IDC_WIZARD_STEP3 1172
 #define IDC_WIZARD_IP_ADDRESS 1278
+// The finishing page's tips; the third one's text comes in two parts.
+#define IDC_WIZARD_TIP1 1173
+#define IDC_WIZARD_TIP2 1174
+#define IDC_WIZARD_TIP3 1175
+#define IDC_WIZARD_TIP3_END 1176
 // The setup wizard's pictures: bitmaps beside the welcome page's steps, and
 // the pictures drawn on the first two pages (resource type "PNG").
 #define IDB_WIZARD_HANDHELD 413

@@ -285,6 +285,8 @@ BOOL CZorvikanDesktopApp::CreateMainWindow()
 
     const CString commandLine(m_lpCmdLine ? m_lpCmdLine : "");
     RestoreWindowPlacement(*frame, Prefs()->GetWindowPos(m_pCurrentUser), commandLine);
+    // A placement kept at a smaller text size may be too narrow now.
+    frame->KeepToolbarInWindow();
 
     EnableShellOpen();
     RegisterShellFileTypes(TRUE);

@@ -10,6 +10,7 @@
 #include "app/AppIds.h"
 #include "app/res/RecordDialogsRes.h"
 #include "app/res/Resource.h"
+#include "mainwindow/MainWindowIds.h"
 #include "core/items/FilterKeys.h"
 #include "core/items/Record.h"
 #include "core/items/TypeItem.h"
@@ -18,12 +19,14 @@
 #include "core/store/DatabaseObj.h"
 #include "framework/DC.h"
 #include "framework/DataExchange.h"
+#include "framework/WinApp.h"
 #include "mainwindow/dialogs/CustomRecordDlg.h"
 #include "mainwindow/dialogs/GeneratePasswordDlg.h"
 #include "mainwindow/dialogs/RecordEditorHost.h"
 #include "mainwindow/icons/IconList.h"
 #include "mainwindow/models/FilterComboModel.h"
 #include "toolkit/SecretDataExchange.h"
+#include "toolkit/images/DpiImages.h"
 
 namespace {
 
@@ -86,6 +89,11 @@ BEGIN_MESSAGE_MAP(CDetailViewDlg, CDialog)
     ON_BN_CLICKED(IDC_DV_DELETE, &CDetailViewDlg::OnDeleteRecord)
     ON_CBN_SELCHANGE(IDC_DV_TYPE, &CDetailViewDlg::OnTypeSelChange)
     ON_CBN_SELCHANGE(IDC_DV_CATEGORY, &CDetailViewDlg::OnCategorySelChange)
+    ON_CONTROL(CBN_SELENDOK, IDC_DV_TYPE, &CDetailViewDlg::OnTypeSelEndOk)
+    ON_CONTROL(CBN_SELENDOK, IDC_DV_CATEGORY, &CDetailViewDlg::OnCategorySelEndOk)
+    ON_CBN_KILLFOCUS(IDC_DV_TYPE, &CDetailViewDlg::OnTypeKillFocus)
+    ON_CBN_KILLFOCUS(IDC_DV_CATEGORY, &CDetailViewDlg::OnCategoryKillFocus)
+    ON_MESSAGE(WM_EDITOR_OPEN_ITEM_LIST, &CDetailViewDlg::OnOpenItemList)
     ON_BN_CLICKED(IDC_DV_ICON_BUTTON, &CDetailViewDlg::OnChooseIcon)
     ON_STN_CLICKED(IDC_DV_ICON, &CDetailViewDlg::OnChooseIcon)
     ON_WM_PAINT()
@@ -210,6 +218,9 @@ BOOL CDetailViewDlg::OnInitDialog()
     CRect window;
     GetWindowRect(&window);
     m_initialSize = CSize(window.Width(), window.Height());
+    // Over the main window, whose record it shows, not the middle of the
+    // screen.
+    CenterWindow(AfxGetMainWnd());
     if (m_addMode) GetDlgItem(IDC_DV_DELETE)->EnableWindow(FALSE);
     ShowAttachmentButton();
     UpdateData(FALSE);
@@ -252,7 +263,7 @@ void CDetailViewDlg::ShadeButtons()
     for (size_t i = 0; i < sizeof kButtons / sizeof kButtons[0]; ++i) {
         if (!GetDlgItem(kButtons[i].control) || !m_buttons[i].SubclassDlgItem(kButtons[i].control, this)) continue;
         m_buttons[i].SetShade(7, 8, 10, 0, 0);
-        if (kButtons[i].icon) m_buttons[i].SetIcon(kButtons[i].icon, 16, 16, 0, 0, 0);
+        if (kButtons[i].icon) m_buttons[i].SetIcon(LoadIconForDisplay(kButtons[i].icon, 16), nullptr);
     }
 }
 
@@ -285,13 +296,8 @@ void CDetailViewDlg::OnTypeSelChange()
 {
     UpdateData(TRUE);
     const int selected = m_typeCombo.GetCurSel();
-    if (selected == m_typeCombo.GetCount() - 1) {
-        m_host.EditItemList(true, this);
-        std::memcpy(m_edits.typeKey, m_record->GetTypeKey(), kUniqueKeySize);
-        FillTypeCombo();
-        PostMessage(WM_Corvantide_Zorvikan_EndSelChange);
-        return;
-    }
+    // Passed over, the editing entry changes nothing (see OnTypeSelEndOk).
+    if (ShowsEditEntry(m_typeCombo)) return;
     uint8_t key[kUniqueKeySize] = {};
     if (const CBaseItem* item = ItemOf(m_typeCombo, selected)) std::memcpy(key, item->GetKey(), kUniqueKeySize);
     if (std::memcmp(key, m_edits.typeKey, kUniqueKeySize) == 0) return;
@@ -314,17 +320,71 @@ void CDetailViewDlg::OnTypeSelChange()
 void CDetailViewDlg::OnCategorySelChange()
 {
     UpdateData(TRUE);
-    const int selected = m_categoryCombo.GetCurSel();
-    if (selected == m_categoryCombo.GetCount() - 1) {
-        m_host.EditItemList(false, this);
-        FillCategoryCombo();
-        PostMessage(WM_Corvantide_Zorvikan_EndSelChange);
-        return;
-    }
+    if (ShowsEditEntry(m_categoryCombo)) return;
     // The key of the item chosen: two categories may share a name.
     uint8_t key[kUniqueKeySize] = {};
-    if (const CBaseItem* item = ItemOf(m_categoryCombo, selected)) std::memcpy(key, item->GetKey(), kUniqueKeySize);
+    if (const CBaseItem* item = ItemOf(m_categoryCombo, m_categoryCombo.GetCurSel()))
+        std::memcpy(key, item->GetKey(), kUniqueKeySize);
     std::memcpy(m_edits.categoryKey, key, kUniqueKeySize);
+}
+
+bool CDetailViewDlg::ShowsEditEntry(const CComboBox& combo) const
+{
+    return combo.m_hWnd && combo.GetCount() > 0 && combo.GetCurSel() == combo.GetCount() - 1;
+}
+
+// A click or Enter in the dropped list confirms the entry while the list is
+// still down; the keyboard on the closed box confirms nothing.
+void CDetailViewDlg::OnTypeSelEndOk()
+{
+    if (ShowsEditEntry(m_typeCombo) && m_typeCombo.GetDroppedState()) PostMessage(WM_EDITOR_OPEN_ITEM_LIST, 1);
+}
+
+void CDetailViewDlg::OnCategorySelEndOk()
+{
+    if (ShowsEditEntry(m_categoryCombo) && m_categoryCombo.GetDroppedState()) PostMessage(WM_EDITOR_OPEN_ITEM_LIST, 0);
+}
+
+void CDetailViewDlg::OnTypeKillFocus()
+{
+    if (ShowsEditEntry(m_typeCombo)) FillTypeCombo();
+}
+
+void CDetailViewDlg::OnCategoryKillFocus()
+{
+    if (ShowsEditEntry(m_categoryCombo)) FillCategoryCombo();
+}
+
+LRESULT CDetailViewDlg::OnOpenItemList(WPARAM wParam, LPARAM)
+{
+    ChooseEditEntry(wParam != 0);
+    return 0;
+}
+
+void CDetailViewDlg::ChooseEditEntry(bool types)
+{
+    UpdateData(TRUE);
+    m_host.EditItemList(types, this);
+    if (types) {
+        std::memcpy(m_edits.typeKey, m_record->GetTypeKey(), kUniqueKeySize);
+        FillTypeCombo();
+    } else {
+        FillCategoryCombo();
+    }
+    PostMessage(WM_Corvantide_Zorvikan_EndSelChange);
+}
+
+BOOL CDetailViewDlg::PreTranslateMessage(MSG* pMsg)
+{
+    // Enter on a closed combo showing its editing entry chooses it, where it
+    // would otherwise press OK.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN)
+        for (CComboBox* combo : {&m_typeCombo, &m_categoryCombo})
+            if (combo->m_hWnd && pMsg->hwnd == combo->m_hWnd && !combo->GetDroppedState() && ShowsEditEntry(*combo)) {
+                ChooseEditEntry(combo == &m_typeCombo);
+                return TRUE;
+            }
+    return CDialog::PreTranslateMessage(pMsg);
 }
 
 LRESULT CDetailViewDlg::OnEndSelChange(WPARAM, LPARAM)

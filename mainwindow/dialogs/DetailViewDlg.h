@@ -56,6 +56,7 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // Field i's controls.
     static int FieldEditId(int field);
@@ -68,6 +69,18 @@ protected:
     // DetailViewDlg.cpp
     void OnTypeSelChange();
     void OnCategorySelChange();
+    // The combos' last entries ("Edit Types...", "Edit Categories...") open
+    // their editors only when chosen: a click or Enter in the dropped list,
+    // or Enter on the closed box showing them. Passed over by the keyboard
+    // they change nothing, and the box shows its type or category again
+    // when the focus leaves it.
+    void OnTypeSelEndOk();
+    void OnCategorySelEndOk();
+    void OnTypeKillFocus();
+    void OnCategoryKillFocus();
+    LRESULT OnOpenItemList(WPARAM wParam, LPARAM lParam);
+    bool ShowsEditEntry(const CComboBox& combo) const;
+    void ChooseEditEntry(bool types);
     void OnChooseIcon();
     void OnPaint();
     void OnCustom();

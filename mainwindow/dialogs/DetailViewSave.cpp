@@ -18,6 +18,7 @@
 #include "framework/ModalSeam.h"
 #include "framework/Question.h"
 #include "mainwindow/dialogs/RecordEditorHost.h"
+#include "toolkit/images/DpiImages.h"
 
 long long CDetailViewDlg::FileSize(const CString& path)
 {
@@ -32,8 +33,9 @@ void CDetailViewDlg::ShowAttachmentButton()
     // says which.
     CShadeButtonST& button = m_buttons[8];
     if (!button.m_hWnd) return;
-    button.SetIcon(m_edits.attachmentName.IsEmpty() ? IDI_DV_ADD_ATTACHMENT : IDI_DV_REMOVE_ATTACHMENT, 16, 16, 0, 0,
-                   0);
+    button.SetIcon(
+        LoadIconForDisplay(m_edits.attachmentName.IsEmpty() ? IDI_DV_ADD_ATTACHMENT : IDI_DV_REMOVE_ATTACHMENT, 16),
+        nullptr);
     button.Invalidate();
 }
 

@@ -72,8 +72,16 @@ CBaseItem* CEditItemsDlg::Selected() const
 void CEditItemsDlg::OnSelChangeList()
 {
     const BOOL selected = m_listBox.GetCurSel() >= 0;
-    if (CWnd* edit = GetDlgItem(IDC_ITEMS_EDIT)) edit->EnableWindow(selected);
-    if (CWnd* remove = GetDlgItem(IDC_ITEMS_DELETE)) remove->EnableWindow(selected);
+    for (int id : {IDC_ITEMS_EDIT, IDC_ITEMS_DELETE}) {
+        CWnd* button = GetDlgItem(id);
+        if (!button) continue;
+        // A button that loses the focus as it is disabled (Delete, after it
+        // deleted) hands it to the list: with no focus at all the dialog
+        // would not even answer Esc.
+        if (!selected && ::GetFocus() == button->m_hWnd)
+            SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_listBox.m_hWnd), TRUE);
+        button->EnableWindow(selected);
+    }
 }
 
 void CEditItemsDlg::LogEvent(const char* name, const char* action, const CString& description, const CString& oldValue,

@@ -1,14 +1,23 @@
 #include "mainwindow/models/ViewGeometry.h"
 
+#include "toolkit/dpi/DpiScale.h"
+
+int ViewGeometry::Strip(int length) const { return ScaleToDpi(length, dpi); }
+
+ViewRect ViewGeometry::Slot(int left) const
+{
+    return {left, client.bottom - Strip(24), left + Strip(28), client.bottom};
+}
+
 ViewRect ViewGeometry::DisplayArea() const
 {
     return {client.left + 5, client.top, showingDetails ? client.right - detailsWidth : client.right - 5,
-            client.bottom - 30};
+            client.bottom - Strip(30)};
 }
 
 ViewRect ViewGeometry::DetailsArea() const
 {
-    return {client.right - detailsWidth, client.top, client.right, client.bottom - 29};
+    return {client.right - detailsWidth, client.top, client.right, client.bottom - Strip(29)};
 }
 
 ViewRect ViewGeometry::DetailsPane() const
@@ -18,17 +27,12 @@ ViewRect ViewGeometry::DetailsPane() const
     return r;
 }
 
-ViewRect ViewGeometry::BottomSlot(int slot) const
-{
-    const int left = client.left + 5 + kToolSlotPitch * (slot - 1);
-    return {left, client.bottom - 24, left + 28, client.bottom};
-}
+ViewRect ViewGeometry::BottomSlot(int slot) const { return Slot(client.left + 5 + Strip(kToolSlotPitch) * (slot - 1)); }
 
 ViewRect ViewGeometry::DetailsSlot(int slot) const
 {
     // The slots follow the details area's left edge even while it is hidden.
-    const int left = DetailsArea().left + kSplitterStripWidth + kToolSlotPitch * (slot - 1);
-    return {left, client.bottom - 24, left + 28, client.bottom};
+    return Slot(DetailsArea().left + kSplitterStripWidth + Strip(kToolSlotPitch) * (slot - 1));
 }
 
 ViewRect ViewGeometry::PanelLeftColumn() const
@@ -47,8 +51,7 @@ ViewRect ViewGeometry::PanelRightColumn() const
 
 ViewRect ViewGeometry::PanelStripSlot(int slot, int descriptionsLeft) const
 {
-    const int left = descriptionsLeft + kToolSlotPitch * (slot - 1);
-    return {left, client.bottom - 24, left + 28, client.bottom};
+    return Slot(descriptionsLeft + Strip(kToolSlotPitch) * (slot - 1));
 }
 
 bool ViewGeometry::InDetailsSplitter(int x) const
@@ -57,9 +60,10 @@ bool ViewGeometry::InDetailsSplitter(int x) const
     return x > left && x < left + kSplitterStripWidth;
 }
 
-int SmartListTop(int columnBottom, int rowHeight, int rowCount, bool expanded)
+int SmartListTop(int columnBottom, const SmartListMetrics& list, bool expanded)
 {
-    return expanded ? columnBottom - (rowCount + 1) * rowHeight : columnBottom - rowHeight;
+    const int header = list.frame + list.header;
+    return columnBottom - (expanded ? header + list.rows * list.row : header);
 }
 
 bool InPanelSplitter(int x, int descriptionsLeft)

@@ -6,6 +6,7 @@
 #include "core/items/FilterKeys.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/store/DatabaseObj.h"
+#include "toolkit/dpi/DpiScale.h"
 
 CViewState::CViewState()
 {
@@ -41,6 +42,7 @@ void CViewState::Read(CAppPrefs& prefs, CUserItem* user)
     showingDetails = prefs.GetShowingDetails(user);
     detailsWidth = prefs.GetDetailsPaneWidth(user);
     if (!Within(detailsWidth, 1, kMaxDetailsWidth)) detailsWidth = kDefaultDetailsWidth;
+    detailsWidth = ScaleToDpi(detailsWidth, dpi);
     prefs.GetCurrentType(user, typeFilter);
     prefs.GetCurrentCategory(user, categoryFilter);
     viewMode = prefs.GetLatestView(user);
@@ -68,7 +70,7 @@ void CViewState::WriteOnClose(CAppPrefs& prefs, CUserItem* user) const
 {
     prefs.SetSortInfo(user, (int)sortKey);
     prefs.SetShowingDetails(user, showingDetails ? 1 : 0);
-    if (detailsWidth != 0) prefs.SetDetailsPaneWidth(user, detailsWidth);
+    if (detailsWidth != 0) prefs.SetDetailsPaneWidth(user, ScaleFromDpi(detailsWidth, dpi));
     prefs.SetCurrentType(user, typeFilter);
     prefs.SetCurrentCategory(user, categoryFilter);
 }

@@ -38,6 +38,9 @@ struct CViewState {
     // The stored list font, when one is stored.
     bool hasFont = false;
     uint8_t font[kLogFontSize] = {};
+    // The display's text size, set before reading: the details width is
+    // kept in the preferences as at 96 DPI, and shown grown with the text.
+    int dpi = 96;
 
     CViewState();
 

@@ -3,7 +3,6 @@
 // row colour; the panel's smart-list entries.
 #include <cstring>
 
-#include "app/frame/MainFrm.h"
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
@@ -13,6 +12,7 @@
 #include "mainwindow/view/ZorvikanDesktopView.h"
 #include "toolkit/ToolkitIds.h"
 #include "toolkit/NoRedraw.h"
+#include "toolkit/dpi/DisplayDpi.h"
 
 namespace {
 
@@ -28,6 +28,7 @@ ViewGeometry CZorvikanDesktopView::GetGeometry() const
     g.client = {r.left, r.top, r.right, r.bottom};
     g.detailsWidth = LaidOutDetailsWidth(m_viewState.detailsWidth, r.right - r.left);
     g.showingDetails = m_viewState.showingDetails;
+    g.dpi = DisplayDpi();
     return g;
 }
 
@@ -120,25 +121,6 @@ void CZorvikanDesktopView::OnSize(UINT nType, int cx, int cy)
     if (!m_recordList.m_hWnd) return;
     const ViewGeometry g = GetGeometry();
 
-    // The search box and its cue keep their width at the window's right.
-    CDeferWindowPos defer(2);
-    CMainFrame* frame = Frame();
-    if (frame && frame->GetDialogToolbar().m_hWnd) {
-        CDialogToolbar& bar = frame->GetDialogToolbar();
-        RECT main{};
-        frame->GetWindowRect(&main);
-        POINT edge{main.right - 15, main.top};
-        bar.ScreenToClient(&edge);
-        for (CWnd* control : {static_cast<CWnd*>(&bar.m_edSearch), static_cast<CWnd*>(&bar.m_stSearchCue)}) {
-            if (!control->m_hWnd) continue;
-            RECT r{};
-            control->GetWindowRect(&r);
-            bar.ScreenToClient(&r);
-            const int width = r.right - r.left;
-            defer.Move(control, edge.x - width, r.top, width, r.bottom - r.top, TRUE);
-        }
-    }
-
     const CRect display = ToRect(g.DisplayArea());
     m_recordList.MoveWindow(&display, TRUE);
     PlaceStripButtons();
@@ -151,18 +133,13 @@ void CZorvikanDesktopView::OnSize(UINT nType, int cx, int cy)
         const CRect pane = ToRect(g.DetailsPane());
         m_detailsPane.MoveWindow(&pane, TRUE);
     }
-    defer.End();
     Invalidate(TRUE);
 }
 
 void CZorvikanDesktopView::LayoutPanel(const ViewGeometry& g)
 {
     CRect left = ToRect(g.PanelLeftColumn());
-    int rowHeight = 0;
-    RECT row{};
-    if (m_panelSmartLists.GetItemCount() > 0 && m_panelSmartLists.GetItemRect(0, &row, LVIR_BOUNDS))
-        rowHeight = row.bottom - row.top;
-    const int top = SmartListTop(left.bottom, rowHeight, m_panelSmartLists.GetItemCount(), m_nPanelSmartExpanded == 1);
+    const int top = SmartListTop(left.bottom, PanelSmartListMetrics(), m_nPanelSmartExpanded == 1);
     const CRect smart(left.left, top, left.right, left.bottom);
     m_panelSmartLists.MoveWindow(&smart, TRUE);
     m_panelSmartLists.AutoSizeLastColumn();
@@ -173,6 +150,25 @@ void CZorvikanDesktopView::LayoutPanel(const ViewGeometry& g)
     PlaceStripButtons();
     Invalidate(TRUE);
     FitPanelColumns();
+}
+
+SmartListMetrics CZorvikanDesktopView::PanelSmartListMetrics()
+{
+    SmartListMetrics list;
+    CListCtrlEx& smart = m_panelSmartLists;
+    if (!smart.m_hWnd) return list;
+    RECT window{}, client{}, row{};
+    smart.GetWindowRect(&window);
+    smart.GetClientRect(&client);
+    list.frame = (window.bottom - window.top) - client.bottom;
+    if (CHeaderCtrl* header = smart.GetHeaderCtrl()) {
+        RECT r{};
+        header->GetWindowRect(&r);
+        list.header = r.bottom - r.top;
+    }
+    list.rows = smart.GetItemCount();
+    if (list.rows > 0 && smart.GetItemRect(0, &row, LVIR_BOUNDS)) list.row = row.bottom - row.top;
+    return list;
 }
 
 void CZorvikanDesktopView::FitPanelColumns()

@@ -20,6 +20,7 @@
 #include "mainwindow/models/RecordGroups.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
 #include "toolkit/NoRedraw.h"
+#include "toolkit/images/DpiImages.h"
 
 namespace {
 
@@ -349,10 +350,11 @@ void CZorvikanDesktopView::UpdateRecordButtons(CRecord* record)
         if (record) {
             const bool has = record->HasAttachment();
             if (has)
-                attachment->LoadBitmaps(IDB_DELETE_ATTACHMENT, IDB_DELETE_ATTACHMENT_DOWN, 0,
-                                        IDB_DELETE_ATTACHMENT_DISABLED);
+                LoadButtonFacesForDisplay(*attachment, IDB_DELETE_ATTACHMENT, IDB_DELETE_ATTACHMENT_DOWN, 0,
+                                          IDB_DELETE_ATTACHMENT_DISABLED);
             else
-                attachment->LoadBitmaps(IDB_ADD_ATTACHMENT, IDB_ADD_ATTACHMENT_DOWN, 0, IDB_ADD_ATTACHMENT_DISABLED);
+                LoadButtonFacesForDisplay(*attachment, IDB_ADD_ATTACHMENT, IDB_ADD_ATTACHMENT_DOWN, 0,
+                                          IDB_ADD_ATTACHMENT_DISABLED);
             if (m_viewTip.m_hWnd) m_viewTip.UpdateTipText(has ? "Delete Attachment" : "Add Attachment", attachment);
             attachment->Invalidate();
         }

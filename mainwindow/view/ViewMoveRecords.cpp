@@ -346,9 +346,6 @@ LRESULT CZorvikanDesktopView::OnListExColumnClick(WPARAM, LPARAM lParam)
 {
     auto* header = reinterpret_cast<CHeaderCtrl*>(lParam);
     if (m_nViewMode != kViewModePanel || !header || !header->m_hWnd || !m_panelSmartLists.m_hWnd) return 0;
-    RECT headerRect{};
-    header->GetWindowRect(&headerRect);
-    const int headerHeight = headerRect.bottom - headerRect.top;
     HDITEMA item{};
     item.mask = HDI_FORMAT;
     header->GetItem(0, &item);
@@ -362,21 +359,16 @@ LRESULT CZorvikanDesktopView::OnListExColumnClick(WPARAM, LPARAM lParam)
     const CRect records = rectInView(m_panelRecords);
     CRect types = rectInView(m_panelTypes);
     CRect smart = rectInView(m_panelSmartLists);
-    RECT row{};
-    const int rows = m_panelSmartLists.GetItemCount();
-    const int rowHeight = rows > 0 && m_panelSmartLists.GetItemRect(0, &row, LVIR_BOUNDS) ? row.bottom - row.top : 0;
 
-    int boundary = 0;
     item.fmt |= HDF_BITMAP_ON_RIGHT | HDF_IMAGE;
     if (m_nPanelSmartExpanded == 0) {
-        boundary = SmartListTop(records.bottom, rowHeight, rows, true);
         item.fmt = (item.fmt | HDF_SORTDOWN) & ~HDF_SORTUP;
         m_nPanelSmartExpanded = 1;
     } else {
-        boundary = records.bottom - headerHeight;
         item.fmt = (item.fmt | HDF_SORTUP) & ~HDF_SORTDOWN;
         m_nPanelSmartExpanded = 0;
     }
+    const int boundary = SmartListTop(records.bottom, PanelSmartListMetrics(), m_nPanelSmartExpanded == 1);
     types.bottom = boundary;
     smart.top = boundary;
     smart.bottom = records.bottom;

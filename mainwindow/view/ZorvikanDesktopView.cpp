@@ -23,6 +23,8 @@
 #include "core/os/SystemInfo.h"
 #include "core/users/UserItem.h"
 #include "toolkit/ToolkitIds.h"
+#include "toolkit/dpi/DisplayDpi.h"
+#include "toolkit/images/DpiImages.h"
 #include "toolkit/progress/ZorvikScreen2.h"
 
 IMPLEMENT_DYNCREATE(CZorvikanDesktopView, CMainViewBase)
@@ -247,6 +249,7 @@ void CZorvikanDesktopView::OnInitialUpdate()
     }
     CView::OnInitialUpdate();
 
+    m_viewState.dpi = DisplayDpi();
     if (user) m_viewState.Read(*prefs, user);
     m_recordList.Create(GetListRect(), this, IDC_RECORD_LIST);
     m_recordList.ShowWindow(SW_SHOW);
@@ -258,6 +261,8 @@ void CZorvikanDesktopView::OnInitialUpdate()
         CDialogToolbar& bar = frame->GetDialogToolbar();
         if (bar.m_cbCategories.m_hWnd) bar.m_cbCategories.SetFont(&m_controlFont);
         if (bar.m_cbTypes.m_hWnd) bar.m_cbTypes.SetFont(&m_controlFont);
+        // The combos' font sets how narrow they may become.
+        frame->KeepToolbarInWindow();
     }
 
     OpenUserData(false);
@@ -552,8 +557,9 @@ void CZorvikanDesktopView::CreateToolButtons()
     for (int i = 0; i < 11; ++i) {
         const ToolButtonFace& face = kToolButtons[i];
         const DWORD visible = face.id == ID_NEW_TYPE ? 0 : WS_VISIBLE;
-        m_toolButtons[i].Create(face.tip, WS_CHILD | visible | BS_OWNERDRAW, CRect(0, 0, 28, 24), this, face.id);
-        m_toolButtons[i].LoadBitmaps(face.normal, face.pressed, 0, face.disabled);
+        m_toolButtons[i].Create(face.tip, WS_CHILD | visible | BS_OWNERDRAW,
+                                CRect(0, 0, ForDisplay(28), ForDisplay(24)), this, face.id);
+        LoadButtonFacesForDisplay(m_toolButtons[i], face.normal, face.pressed, 0, face.disabled);
     }
     PlaceStripButtons();
     GetToolButton(ID_AUTO_FILL)->EnableWindow(FALSE);

@@ -633,6 +633,8 @@ protected:
     void BuildFonts();
     void PlaceStripButtons();
     void LayoutPanel(const ViewGeometry& g);
+    // What the smart-list list needs to show its header and rows whole.
+    SmartListMetrics PanelSmartListMetrics();
     void FitPanelColumns();
     // In panel mode, whether x lies in the strip left of the description list.
     bool InPanelSplitterStrip(int x);

@@ -1,5 +1,7 @@
 #include "sync/wizard/SetupWizard.h"
 
+#include <string>
+
 #include "app/AppIds.h"
 #include "app/res/Resource.h"
 #include "app/res/SyncFilesRes.h"
@@ -8,7 +10,9 @@
 #include "framework/MessageMap.h"
 #include "framework/WinApp.h"
 #include "framework/WndMessages.h"
+#include "sync/SyncIds.h"
 #include "sync/server/SyncServer.h"
+#include "toolkit/dpi/DisplayDpi.h"
 
 namespace iPhoneSetupWizard {
 
@@ -37,6 +41,54 @@ bool IsHeading(int id)
     return id == IDC_WIZARD_TITLE || id == IDC_WIZARD_STEP1 || id == IDC_WIZARD_STEP2 || id == IDC_WIZARD_STEP3;
 }
 
+// The average character width of the pages' own font (Arial of 10 points)
+// at a height in pixels, as dialog units are measured.
+double PageFontAverageWidth(HDC dc, int height)
+{
+    HFONT font = ::CreateFontA(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial");
+    HGDIOBJ old = ::SelectObject(dc, font);
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    SIZE size{};
+    ::GetTextExtentPoint32A(dc, kLetters, 52, &size);
+    ::SelectObject(dc, old);
+    ::DeleteObject(font);
+    return size.cx / 52.0;
+}
+
+// How much the pages' font has grown at the display's text size from its
+// size at 100 %: the pages' dialog units grow with it, and so must what the
+// sheet draws in pixels, or the texts no longer fit the room the pages give
+// them.
+double PageGrowth()
+{
+    const int dpi = DisplayDpi();
+    if (dpi == kDesignDpi) return 1.0;
+    HDC screen = ::GetDC(nullptr);
+    const double now = PageFontAverageWidth(screen, ::MulDiv(10, dpi, 72));
+    const double design = PageFontAverageWidth(screen, ::MulDiv(10, kDesignDpi, 72));
+    ::ReleaseDC(nullptr, screen);
+    return design > 0 && now > 0 ? now / design : dpi / static_cast<double>(kDesignDpi);
+}
+
+// A tip's words as one paragraph: a line break, with the blanks around it,
+// becomes one blank, and so does the seam between a tip's two parts.
+CString Paragraph(const CString& first, const CString& rest)
+{
+    const std::string text = rest.IsEmpty() ? std::string(first) : std::string(first) + "\n" + std::string(rest);
+    std::string words;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] != '\r' && text[i] != '\n') {
+            words += text[i++];
+            continue;
+        }
+        while (!words.empty() && words.back() == ' ') words.pop_back();
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\r' || text[i] == '\n')) ++i;
+        if (!words.empty() && i < text.size()) words += ' ';
+    }
+    return CString(words.c_str());
+}
+
 }  // namespace
 
 // ---- Pages ------------------------------------------------------------------
@@ -53,7 +105,11 @@ BOOL CSetupWizardPage::OnInitDialog()
 
 void CSetupWizardPage::SetButtons(DWORD buttons) const
 {
-    if (m_wizard->m_hWnd) m_wizard->SetWizardButtons(buttons);
+    if (!m_wizard->m_hWnd) return;
+    m_wizard->SetWizardButtons(buttons);
+    // The button just pressed may be hidden or disabled now, and the focus
+    // gone with it: the default button takes it once the page is shown.
+    m_wizard->PostMessage(WM_WIZARD_FOCUS_DEFAULT);
 }
 
 BEGIN_MESSAGE_MAP(CSetupWizardPicturePage, CPropertyPage)
@@ -71,10 +127,15 @@ BOOL CSetupWizardPicturePage::OnInitDialog()
     return TRUE;
 }
 
+POINT CSetupWizardPicturePage::PictureOrigin() const { return POINT{m_wizard->Grown(m_at.x), m_wizard->Grown(m_at.y)}; }
+
+int CSetupWizardPicturePage::PictureSide() const { return m_wizard->Grown(CWizardPicture::kSide); }
+
 void CSetupWizardPicturePage::OnPaint()
 {
     CPaintDC dc(this);
-    m_picture.Draw(dc.GetSafeHdc(), m_at.x, m_at.y);
+    const POINT at = PictureOrigin();
+    m_picture.Draw(dc.GetSafeHdc(), at.x, at.y, PictureSide());
 }
 
 CSetupWizardPP1::CSetupWizardPP1(CSetupWizardPS* sheet)
@@ -111,7 +172,6 @@ void CSetupWizardPP2::SessionEnded()
 {
     if (m_hWnd && m_wizard->m_hWnd && m_wizard->GetActivePage() == this) {
         SetButtons(PSWIZB_NEXT);
-        ::SetFocus(m_wizard->m_hWnd);
         return;
     }
     m_sessionEnded = true;
@@ -123,7 +183,45 @@ BOOL CSetupWizardPP3::OnInitDialog()
 {
     CSetupWizardPage::OnInitDialog();
     if (!m_title.IsEmpty()) ::SetDlgItemTextA(m_hWnd, IDC_WIZARD_TITLE, m_title);
+    LayoutTips();
     return TRUE;
+}
+
+void CSetupWizardPP3::LayoutTips()
+{
+    // Each tip is one paragraph in the column's width, as tall as its lines
+    // in the page's font, half a line below the one before.
+    static const int kTips[3][2] = {{IDC_WIZARD_TIP1, 0}, {IDC_WIZARD_TIP2, 0}, {IDC_WIZARD_TIP3, IDC_WIZARD_TIP3_END}};
+    HWND first = ::GetDlgItem(m_hWnd, IDC_WIZARD_TIP1);
+    if (!first) return;
+    RECT column{};
+    ::GetWindowRect(first, &column);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&column), 2);
+    HDC dc = ::GetDC(first);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(first, WM_GETFONT, 0, 0)));
+    TEXTMETRICA metrics{};
+    ::GetTextMetricsA(dc, &metrics);
+    int top = column.top;
+    for (const auto& tip : kTips) {
+        HWND shown = ::GetDlgItem(m_hWnd, tip[0]);
+        HWND end = tip[1] ? ::GetDlgItem(m_hWnd, tip[1]) : nullptr;
+        if (!shown) continue;
+        char text[512] = {};
+        char rest[512] = {};
+        ::GetWindowTextA(shown, text, sizeof text);
+        if (end) {
+            ::GetWindowTextA(end, rest, sizeof rest);
+            ::ShowWindow(end, SW_HIDE);
+        }
+        const CString paragraph = Paragraph(text, rest);
+        ::SetWindowTextA(shown, paragraph);
+        RECT lines{0, 0, column.right - column.left, 0};
+        ::DrawTextA(dc, paragraph, -1, &lines, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+        ::MoveWindow(shown, column.left, top, column.right - column.left, lines.bottom, TRUE);
+        top += lines.bottom + metrics.tmHeight / 2;
+    }
+    ::SelectObject(dc, old);
+    ::ReleaseDC(first, dc);
 }
 
 BOOL CSetupWizardPP3::OnSetActive()
@@ -158,6 +256,7 @@ BEGIN_MESSAGE_MAP(CSetupWizardPS, CPropertySheet)
     ON_WM_DESTROY()
     ON_MESSAGE(WM_SYNC_CLOSE, &CSetupWizardPS::OnSyncClose)
     ON_MESSAGE(WM_SYNC_USER_NAME, &CSetupWizardPS::OnSyncUserName)
+    ON_MESSAGE(WM_WIZARD_FOCUS_DEFAULT, &CSetupWizardPS::OnFocusDefault)
 END_MESSAGE_MAP()
 
 CSetupWizardPS::CSetupWizardPS(LPCSTR caption, CSyncServer* server, CWnd* parent, UINT firstPage)
@@ -167,9 +266,13 @@ CSetupWizardPS::CSetupWizardPS(LPCSTR caption, CSyncServer* server, CWnd* parent
     AddPage(&m_page1);
     AddPage(&m_page2);
     AddPage(&m_page3);
-    m_heading = MakeFont(17, FW_BOLD);
-    m_text = MakeFont(16, FW_NORMAL);
+    // The heights are those of the 100 % text size.
+    m_growth = PageGrowth();
+    m_heading = MakeFont(Grown(17), FW_BOLD);
+    m_text = MakeFont(Grown(16), FW_NORMAL);
 }
+
+int CSetupWizardPS::Grown(int length) const { return static_cast<int>(length * m_growth + (length < 0 ? -0.5 : 0.5)); }
 
 CSetupWizardPS::~CSetupWizardPS()
 {
@@ -218,6 +321,15 @@ LRESULT CSetupWizardPS::OnSyncClose(WPARAM wParam, LPARAM lParam)
     if (succeeded || m_createdId.IsEmpty()) m_page3.SetSyncResult(succeeded, m_userName);
     m_page2.SessionEnded();
     return 1;
+}
+
+LRESULT CSetupWizardPS::OnFocusDefault(WPARAM, LPARAM)
+{
+    const LRESULT defaultId = ::SendMessageA(m_hWnd, DM_GETDEFID, 0, 0);
+    HWND button = HIWORD(defaultId) == DC_HASDEFID ? ::GetDlgItem(m_hWnd, LOWORD(defaultId)) : nullptr;
+    if (button && ::IsWindowVisible(button) && ::IsWindowEnabled(button))
+        ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);
+    return 0;
 }
 
 LRESULT CSetupWizardPS::OnSyncUserName(WPARAM wParam, LPARAM lParam)

@@ -34,7 +34,10 @@ public:
     CSetupWizardPicturePage(UINT nIDTemplate, CSetupWizardPS* sheet, UINT pictureId, POINT at);
     BOOL OnInitDialog() override;
     const CWizardPicture& Picture() const { return m_picture; }
-    POINT PictureOrigin() const { return m_at; }
+    // Where the picture is drawn and how large, grown with the pages' texts
+    // at a larger text size.
+    POINT PictureOrigin() const;
+    int PictureSide() const;
 
 protected:
     void OnPaint();
@@ -80,6 +83,8 @@ public:
 
 private:
     void ShowButtons() const;
+    // The tips, each one paragraph in the column's width.
+    void LayoutTips();
 
     CString m_title;
     bool m_succeeded = false;
@@ -99,6 +104,10 @@ public:
 
     HFONT HeadingFont() const { return m_heading; }
     HFONT TextFont() const { return m_text; }
+    // A length of the pages at the 100 % text size, grown as much as the
+    // pages' own font (in which their dialog units are measured) has grown
+    // at the display's text size.
+    int Grown(int length) const;
 
     CSetupWizardPP1& FirstPage() { return m_page1; }
     CSetupWizardPP2& SecondPage() { return m_page2; }
@@ -107,6 +116,7 @@ protected:
     void OnDestroy();
     LRESULT OnSyncClose(WPARAM wParam, LPARAM lParam);
     LRESULT OnSyncUserName(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFocusDefault(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 
@@ -116,6 +126,7 @@ private:
     CString m_userName;
     CString m_userId;
     CString m_createdId;
+    double m_growth = 1.0;
     HFONT m_heading = nullptr;
     HFONT m_text = nullptr;
     CSetupWizardPP1 m_page1;

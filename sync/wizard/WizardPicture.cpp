@@ -10,7 +10,7 @@ namespace iPhoneSetupWizard {
 
 namespace {
 
-const int kPictureSide = 400;
+const int kPictureSide = CWizardPicture::kSide;
 
 }  // namespace
 
@@ -75,13 +75,12 @@ UINT CWizardPicture::Width() const { return m_image ? m_image->GetWidth() : 0; }
 
 UINT CWizardPicture::Height() const { return m_image ? m_image->GetHeight() : 0; }
 
-void CWizardPicture::Draw(HDC dc, int x, int y) const
+void CWizardPicture::Draw(HDC dc, int x, int y, int side) const
 {
     if (!m_image || !dc) return;
     Gdiplus::Graphics graphics(dc);
     graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQuality);
-    graphics.DrawImage(m_image, Gdiplus::Rect(x, y, kPictureSide, kPictureSide), 0, 0, kPictureSide, kPictureSide,
-                       Gdiplus::UnitPixel);
+    graphics.DrawImage(m_image, Gdiplus::Rect(x, y, side, side), 0, 0, kPictureSide, kPictureSide, Gdiplus::UnitPixel);
 }
 
 }  // namespace iPhoneSetupWizard

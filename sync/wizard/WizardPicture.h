@@ -26,8 +26,11 @@ public:
     bool IsLoaded() const { return m_image != nullptr; }
     UINT Width() const;
     UINT Height() const;
-    // The image's top-left 400 x 400 pixels at (x, y) of the device context.
-    void Draw(HDC dc, int x, int y) const;
+    // The image's top-left 400 x 400 pixels at (x, y) of the device context,
+    // drawn side x side pixels large (400 at the 100 % text size).
+    void Draw(HDC dc, int x, int y, int side = kSide) const;
+
+    static constexpr int kSide = 400;
 
 private:
     void Release();

@@ -342,6 +342,50 @@ TEST_F(OptionsSheet, ClipboardMinutesAreFramedWithTheirSpinAndTheReminderFitsIts
     EXPECT_LE(textWidth, room);
 }
 
+// The colours of a line of pixels of the page as shown: count of them from
+// (x, y) on, a step of (dx, dy) each.
+std::vector<COLORREF> Line(HWND page, int x, int y, int dx, int dy, int count)
+{
+    std::vector<COLORREF> colours;
+    HDC dc = ::GetDC(page);
+    for (int i = 0; i < count; ++i) colours.push_back(::GetPixel(dc, x + i * dx, y + i * dy));
+    ::ReleaseDC(page, dc);
+    return colours;
+}
+
+RECT RectInPage(HWND page, int id)
+{
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(page, id), &r);
+    ::MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// The clipboard minutes' box is drawn whole, as the auto-lock minutes' edit
+// box above it is: its right and lower edges look as the edit box's do, not
+// only its upper and left ones.
+TEST_F(OptionsSheet, TheClipboardMinutesBoxIsDrawnWholeAsTheAutoLockBox)
+{
+    m_sheet->m_security.m_bHasPassword = 1;
+    std::vector<COLORREF> boxRight, editRight, boxBottom, editBottom, boxTop, editTop;
+    Run(0, [&](CPrefSettingPS&, CWnd& page) {
+        ::RedrawWindow(page.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        const RECT box = RectInPage(page.m_hWnd, IDC_PREF_CLEAR_MINUTES);
+        const RECT edit = RectInPage(page.m_hWnd, IDC_PREF_SLEEP_MINUTES);
+        // Across each edge, from outside in, clear of the right-aligned digits.
+        boxRight = Line(page.m_hWnd, box.right - 1, box.top + 3, -1, 0, 4);
+        editRight = Line(page.m_hWnd, edit.right - 1, edit.top + 3, -1, 0, 4);
+        boxBottom = Line(page.m_hWnd, box.left + 3, box.bottom, 0, -1, 5);
+        editBottom = Line(page.m_hWnd, edit.left + 3, edit.bottom, 0, -1, 5);
+        boxTop = Line(page.m_hWnd, box.left + 3, box.top - 1, 0, 1, 5);
+        editTop = Line(page.m_hWnd, edit.left + 3, edit.top - 1, 0, 1, 5);
+    });
+    ASSERT_FALSE(editRight.empty());
+    EXPECT_EQ(editTop, boxTop);
+    EXPECT_EQ(editRight, boxRight) << "the right edge differs from the auto-lock box's";
+    EXPECT_EQ(editBottom, boxBottom) << "the lower edge differs from the auto-lock box's";
+}
+
 TEST_F(OptionsSheet, CancelAppliesNothing)
 {
     Run(

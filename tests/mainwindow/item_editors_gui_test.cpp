@@ -206,6 +206,34 @@ TEST_F(ItemEditors, DeleteInTheEditorsDeletesNothingUnlessAnsweredYes)
     }
 }
 
+// After a Delete, whose button is then disabled, the list has the focus:
+// Esc closes the editor at once, with no click first.
+TEST_F(ItemEditors, AfterADeleteTheListHasTheFocusAndEscCloses)
+{
+    ScriptedModal modal;
+    modal.AnswerMessageBox(IDYES);
+    int focused = -1;
+    modal.OnModal([&](CWnd& dlg) {
+        SelectEntry(dlg, "Bank Accts");
+        HWND remove = ::GetDlgItem(dlg.m_hWnd, IDC_ITEMS_DELETE);
+        ::SendMessageA(dlg.m_hWnd, WM_NEXTDLGCTL, (WPARAM)remove, TRUE);
+        ScriptedModal::PressButton(dlg, IDC_ITEMS_DELETE);
+    });
+    modal.OnModal([&](CWnd& dlg) {
+        HWND focus = ::GetFocus();
+        focused = focus && ::IsChild(dlg.m_hWnd, focus) ? ::GetDlgCtrlID(focus) : 0;
+        // Esc as the keyboard hands it to the focused control.
+        if (focus) {
+            ::PostMessageA(focus, WM_KEYDOWN, VK_ESCAPE, 1);
+            ::PostMessageA(focus, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+        }
+    });
+    m_view->RunItemEditor(true, nullptr);
+    EXPECT_EQ(nullptr, TypeNamed(Db(), "Bank Accts"));
+    EXPECT_EQ(IDC_ITEMS_LIST, focused);
+    EXPECT_TRUE(modal.Unanswered().empty()) << "Esc did not close the editor";
+}
+
 TEST_F(ItemEditors, CategoriesMayShareANameButNotBeUnfiled)
 {
     auto addCategory = [&](const char* name) {
@@ -237,25 +265,108 @@ TEST_F(ItemEditors, CategoriesMayShareANameButNotBeUnfiled)
     EXPECT_EQ((std::vector<std::string>{"A type with that name already exists."}), modal.MessageTexts());
 }
 
-TEST_F(ItemEditors, TheRecordEditorsTypeComboOpensTheTypeEditor)
+// What a key does to the focused control, as the editor's modal loop hands
+// it on: posted, then handled once the step returns.
+void PostKey(HWND control, UINT key)
+{
+    ::PostMessageA(control, WM_KEYDOWN, key, 1);
+    ::PostMessageA(control, WM_KEYUP, key, 0xC0000001);
+}
+
+std::string ComboText(CWnd& dlg, int id)
+{
+    char text[128] = {};
+    ::GetDlgItemTextA(dlg.m_hWnd, id, text, sizeof text);
+    return text;
+}
+
+std::string Caption(CWnd& dlg)
+{
+    char caption[64] = {};
+    ::GetWindowTextA(dlg.m_hWnd, caption, sizeof caption);
+    return caption;
+}
+
+// A click on the last entry of the combo's dropped list, as the mouse gives it.
+void ClickLastEntryOfDroppedList(HWND combo)
+{
+    ::SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ::GetComboBoxInfo(combo, &info);
+    const int last = (int)::SendMessageA(info.hwndList, LB_GETCOUNT, 0, 0) - 1;
+    ::SendMessageA(info.hwndList, LB_SETTOPINDEX, last, 0);
+    RECT item{};
+    ::SendMessageA(info.hwndList, LB_GETITEMRECT, last, (LPARAM)&item);
+    const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    ::SendMessageA(info.hwndList, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageA(info.hwndList, WM_LBUTTONUP, 0, at);
+}
+
+// The record editor's "Edit Types..." and "Edit Categories..." open their
+// editors only on a choice: a click in the open list, or Enter on the box
+// showing them. Reached by the keyboard (here End, as typing or arrowing
+// reaches them) they open nothing and change nothing, and the box shows the
+// record's type or category again once the focus leaves it.
+TEST_F(ItemEditors, TheRecordEditorsEditEntriesOpenOnlyWhenChosen)
 {
     ScriptedModal modal;
-    bool editorOpened = false;
+    std::vector<std::string> seen;
+    std::string typeShown, typeAfterLeaving, categoryShown, categoryAfterLeaving, labelAfterPassing;
+    std::string typeBefore, categoryBefore;
+    auto combo = [](CWnd& dlg, int id) { return ::GetDlgItem(dlg.m_hWnd, id); };
     modal.OnModal([&](CWnd& editor) {
-        HWND combo = ::GetDlgItem(editor.m_hWnd, IDC_DV_TYPE);
-        const int last = (int)::SendMessageA(combo, CB_GETCOUNT, 0, 0) - 1;
-        ::SendMessageA(combo, CB_SETCURSEL, last, 0);
-        ::SendMessageA(editor.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_DV_TYPE, CBN_SELCHANGE), (LPARAM)combo);
-        ScriptedModal::PressButton(editor, IDCANCEL);
+        seen.push_back(Caption(editor));
+        typeBefore = ComboText(editor, IDC_DV_TYPE);
+        categoryBefore = ComboText(editor, IDC_DV_CATEGORY);
+        ::SetFocus(combo(editor, IDC_DV_TYPE));
+        PostKey(combo(editor, IDC_DV_TYPE), VK_END);
+    });
+    modal.OnModal([&](CWnd& editor) {
+        seen.push_back(Caption(editor));
+        typeShown = ComboText(editor, IDC_DV_TYPE);
+        labelAfterPassing = ComboText(editor, CDetailViewDlg::LabelId(0));
+        ::SetFocus(combo(editor, IDC_DV_CATEGORY));
+        typeAfterLeaving = ComboText(editor, IDC_DV_TYPE);
+        PostKey(combo(editor, IDC_DV_CATEGORY), VK_END);
+    });
+    modal.OnModal([&](CWnd& editor) {
+        seen.push_back(Caption(editor));
+        categoryShown = ComboText(editor, IDC_DV_CATEGORY);
+        ::SetFocus(::GetDlgItem(editor.m_hWnd, CDetailViewDlg::FieldEditId(0)));
+        categoryAfterLeaving = ComboText(editor, IDC_DV_CATEGORY);
+        // Enter on the type box showing its editing entry.
+        ::SetFocus(combo(editor, IDC_DV_TYPE));
+        ::SendMessageA(combo(editor, IDC_DV_TYPE), CB_SETCURSEL,
+                       ::SendMessageA(combo(editor, IDC_DV_TYPE), CB_GETCOUNT, 0, 0) - 1, 0);
+        PostKey(combo(editor, IDC_DV_TYPE), VK_RETURN);
     });
     modal.OnModal([&](CWnd& items) {
-        char caption[64] = {};
-        ::GetWindowTextA(items.m_hWnd, caption, sizeof caption);
-        editorOpened = std::string(caption) == "Edit Types";
+        seen.push_back(Caption(items));
         ScriptedModal::PressButton(items, IDOK);
     });
+    modal.OnModal([&](CWnd& editor) {
+        seen.push_back(Caption(editor));
+        ClickLastEntryOfDroppedList(combo(editor, IDC_DV_CATEGORY));
+    });
+    modal.OnModal([&](CWnd& items) {
+        seen.push_back(Caption(items));
+        ScriptedModal::PressButton(items, IDOK);
+    });
+    modal.OnModal([&](CWnd& editor) {
+        seen.push_back(Caption(editor));
+        ScriptedModal::PressButton(editor, IDCANCEL);
+    });
     m_view->RunNewItemDialog(KEY_ALL, KEY_ALL, "", "");
-    EXPECT_TRUE(editorOpened);
+    EXPECT_EQ((std::vector<std::string>{"Detail View", "Detail View", "Detail View", "Edit Types", "Detail View",
+                                        "Edit Categories", "Detail View"}),
+              seen);
+    EXPECT_EQ("Edit Types...", typeShown);
+    EXPECT_EQ("Description:", labelAfterPassing) << "passing over the entry changed the record's type";
+    EXPECT_EQ(typeBefore, typeAfterLeaving);
+    EXPECT_EQ("Edit Categories...", categoryShown);
+    EXPECT_EQ(categoryBefore, categoryAfterLeaving);
+    EXPECT_TRUE(modal.Unanswered().empty());
 }
 
 // Through the Edit Types and Edit Categories commands: the filter that

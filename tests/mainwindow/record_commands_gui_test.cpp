@@ -429,6 +429,26 @@ TEST_F(RecordCommands, TheEditorsCaptionsKeepOffTheBevel)
 
 // The editor shows the record's own icon beside its type, and the icon
 // chosen for it in the chooser as soon as the chooser closes.
+// The editor opens centred on the main window, wherever that stands on the
+// screen, not in the middle of the screen.
+TEST_F(RecordCommands, TheEditorOpensCentredOnTheMainWindow)
+{
+    OpenWindow();
+    ::SetWindowPos(m_hFrame, nullptr, 20, 30, 1000, 740, SWP_NOZORDER | SWP_SHOWWINDOW);
+    zvtest::PumpPendingMessages();
+    RECT frame{}, editor{};
+    ::GetWindowRect(m_hFrame, &frame);
+    ScriptedModal modal;
+    modal.OnModal([&](CWnd& dlg) {
+        ::GetWindowRect(dlg.m_hWnd, &editor);
+        ScriptedModal::PressButton(dlg, IDCANCEL);
+    });
+    ::SendMessageA(m_view->m_hWnd, WM_COMMAND, ID_NEW_ITEM, 0);
+    ASSERT_GT(editor.right, editor.left);
+    EXPECT_NEAR((frame.left + frame.right) / 2, (editor.left + editor.right) / 2, 1);
+    EXPECT_NEAR((frame.top + frame.bottom) / 2, (editor.top + editor.bottom) / 2, 1);
+}
+
 TEST_F(RecordCommands, TheEditorShowsTheRecordsIconAndTheOneChosenForIt)
 {
     OpenWindow();

@@ -63,11 +63,13 @@ TEST(ViewGeometry, PanelColumnsSplitTheDisplayAtHalfItsRightEdge)
     EXPECT_EQ((ViewRect{286, 0, 550, 570}), g.PanelRightColumn());
 }
 
-TEST(ViewGeometry, SmartListHeightFollowsItsRowsWhenExpanded)
+TEST(ViewGeometry, SmartListHeightHoldsItsFrameHeaderAndRows)
 {
-    // Three rows of 18 and the header: 72 pixels; collapsed one row.
-    EXPECT_EQ(570 - 72, SmartListTop(570, 18, 3, true));
-    EXPECT_EQ(570 - 18, SmartListTop(570, 18, 3, false));
+    // A 2-pixel frame, a 24-pixel header, three rows of 18: 80 pixels;
+    // collapsed the frame and the header.
+    const SmartListMetrics list{2, 24, 18, 3};
+    EXPECT_EQ(570 - 80, SmartListTop(570, list, true));
+    EXPECT_EQ(570 - 26, SmartListTop(570, list, false));
 }
 
 TEST(ViewGeometry, SplitterStripsExcludeTheirEdges)

@@ -4,6 +4,7 @@
 // and what is shown then is what a full repaint of the list shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -152,6 +153,35 @@ protected:
         ::PostMessageA(Box().m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(117, 10));
     }
 };
+
+// Down the list's left edge, on every row shown, nothing is left unpainted:
+// the rows' margin there shows the list's ground, never black.
+TEST_F(ListPaint, TheRowsLeftEdgeIsNeverLeftBlack)
+{
+    WriteDatabase();
+    OpenWindow();
+    m_frame->ShowWindow(SW_SHOW);
+    zvtest::PumpPendingMessages();
+    CRecordListCtrl& list = m_view->GetRecordList();
+    ASSERT_GT(list.GetItemCount(), 3);
+    ::RedrawWindow(list.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    zvtest::PumpPendingMessages();
+    RECT first{}, last{};
+    ASSERT_TRUE(list.GetItemRect(list.GetTopIndex(), &first, LVIR_BOUNDS));
+    const int lastShown = std::min(list.GetItemCount(), list.GetTopIndex() + list.GetCountPerPage()) - 1;
+    ASSERT_TRUE(list.GetItemRect(lastShown, &last, LVIR_BOUNDS));
+    HDC dc = ::GetDC(list.m_hWnd);
+    int black = 0;
+    std::string where;
+    for (int y = first.top; y < last.bottom; ++y)
+        for (int x = 0; x < 4; ++x)
+            if (::GetPixel(dc, x, y) == RGB(0, 0, 0)) {
+                if (!black) where = std::to_string(x) + "," + std::to_string(y);
+                ++black;
+            }
+    ::ReleaseDC(list.m_hWnd, dc);
+    EXPECT_EQ(0, black) << "black down the left edge, the first at " << where;
+}
 
 TEST_F(ListPaint, ARefillPaintsTheRowsOnceAndShowsWhatAFullRepaintShows)
 {

@@ -498,6 +498,8 @@ TEST_F(MoveRecords, ReleasingOverTheDescriptionsAppliesTheLastTypeRowPassed)
 
 // ---- The smart-list pane -------------------------------------------------------------
 
+// Unfolded, the pane shows its header and its three rows whole ("Most
+// Viewed" too), at any window size; folded, it gives the room to the types.
 TEST_F(MoveRecords, AColumnClickFoldsTheSmartListPaneAndASecondUnfoldsIt)
 {
     WriteDatabase();
@@ -513,30 +515,48 @@ TEST_F(MoveRecords, AColumnClickFoldsTheSmartListPaneAndASecondUnfoldsIt)
         m_view->ScreenToClient(&r);
         return r;
     };
-    CRect headerRect;
-    header->GetWindowRect(&headerRect);
     auto format = [header] {
         HDITEMA item{};
         item.mask = HDI_FORMAT;
         header->GetItem(0, &item);
         return item.fmt;
     };
+    // Every row inside the list's client area, below its header, and no
+    // scroll bar asked for.
+    auto rowsShownWhole = [&smart, header] {
+        RECT client{}, headerRect{}, row{};
+        smart.GetClientRect(&client);
+        header->GetWindowRect(&headerRect);
+        for (int i = 0; i < smart.GetItemCount(); ++i)
+            if (!smart.GetItemRect(i, &row, LVIR_BOUNDS) || row.bottom > client.bottom ||
+                row.top < headerRect.bottom - headerRect.top)
+                return false;
+        return smart.GetItemCount() == 3 && smart.GetCountPerPage() >= 3;
+    };
+    EXPECT_TRUE(rowsShownWhole()) << "the pane opens with a row cut";
 
     EXPECT_EQ(0, ::SendMessageA(m_view->m_hWnd, WM_LISTCTRLEX_COLUMNCLICK, IDC_PANEL_SMART_LISTS, (LPARAM)header));
     EXPECT_FALSE(m_view->IsSmartListPaneUnfolded());
     EXPECT_TRUE(format() & HDF_SORTUP);
     EXPECT_FALSE(format() & HDF_SORTDOWN);
     const CRect bottom = rectOf(m_view->GetPanelRecords());
-    EXPECT_EQ(bottom.bottom - headerRect.Height(), rectOf(smart).top);
+    CRect headerRect;
+    header->GetWindowRect(&headerRect);
+    EXPECT_LT(rectOf(smart).Height(), 2 * headerRect.Height()) << "folded, the pane keeps room for rows";
+    EXPECT_EQ(bottom.bottom, rectOf(smart).bottom);
     EXPECT_EQ(rectOf(smart).top, rectOf(m_view->GetPanelTypes()).bottom);
 
     EXPECT_EQ(0, ::SendMessageA(m_view->m_hWnd, WM_LISTCTRLEX_COLUMNCLICK, IDC_PANEL_SMART_LISTS, (LPARAM)header));
     EXPECT_TRUE(m_view->IsSmartListPaneUnfolded());
     EXPECT_TRUE(format() & HDF_SORTDOWN);
     EXPECT_FALSE(format() & HDF_SORTUP);
-    RECT row{};
-    ASSERT_TRUE(smart.GetItemRect(0, &row, LVIR_BOUNDS));
-    EXPECT_EQ(bottom.bottom - 4 * (row.bottom - row.top), rectOf(smart).top) << "three rows and the header";
+    EXPECT_TRUE(rowsShownWhole()) << "unfolded, the pane cuts a row";
+    // At another window size too.
+    RECT frame{};
+    ::GetWindowRect(m_hFrame, &frame);
+    ::SetWindowPos(m_hFrame, nullptr, 0, 0, frame.right - frame.left + 37, frame.bottom - frame.top - 53,
+                   SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_TRUE(rowsShownWhole()) << "after a resize the pane cuts a row";
 }
 
 }  // namespace

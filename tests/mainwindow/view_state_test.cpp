@@ -110,6 +110,26 @@ TEST_F(ViewStateTest, OddStoredValuesFallBack)
     EXPECT_EQ(250, state.detailsWidth);
 }
 
+// At a larger text size the details pane grows with its text and tool
+// buttons; the preferences keep its width as at 96 DPI, so the same width
+// comes back at any size.
+TEST_F(ViewStateTest, TheDetailsWidthIsKeptAsAt96DpiAndShownGrown)
+{
+    CViewState fresh;
+    fresh.dpi = 144;
+    fresh.Read(*m_prefs, &m_user);
+    EXPECT_EQ(375, fresh.detailsWidth);
+    fresh.detailsWidth = 420;
+    fresh.WriteOnClose(*m_prefs, &m_user);
+    CViewState atHundred;
+    atHundred.Read(*m_prefs, &m_user);
+    EXPECT_EQ(280, atHundred.detailsWidth);
+    CViewState atOneTwentyFive;
+    atOneTwentyFive.dpi = 120;
+    atOneTwentyFive.Read(*m_prefs, &m_user);
+    EXPECT_EQ(350, atOneTwentyFive.detailsWidth);
+}
+
 // Every number the view reads from a preferences file that may hold
 // anything: outside its range it reads as the key's default.
 TEST_F(ViewStateTest, EveryStoredNumberOutsideItsRangeReadsAsItsDefault)

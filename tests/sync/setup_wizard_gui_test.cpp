@@ -13,6 +13,7 @@
 #include "framework/WinApp.h"
 #include "sync/server/SyncServer.h"
 #include "sync/wizard/SetupWizard.h"
+#include "tests/support/ScriptedModal.h"
 
 using iPhoneSetupWizard::CSetupWizardPS;
 
@@ -158,6 +159,45 @@ TEST(SetupWizard, OnlyASessionThatCompletedCanBeFinishedWith)
     ASSERT_EQ(wizard.sheet.GetActiveIndex(), 2);
     EXPECT_EQ(wizard.Title(), "Congratulations! You have created Joe");
     EXPECT_TRUE(Enabled(wizard.sheet, ID_WIZFINISH));
+}
+
+// The id of the control with the keyboard focus, 0 for none.
+int FocusedId()
+{
+    HWND focus = ::GetFocus();
+    return focus ? ::GetDlgCtrlID(focus) : 0;
+}
+
+// A key as the keyboard gives it, to whatever has the focus, and its
+// messages handled as the program's loop handles them.
+void PressKey(BYTE key)
+{
+    ::keybd_event(key, 0, 0, 0);
+    ::keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
+    zvtest::PumpUntil([] { return false; }, 300);
+}
+
+// Each page gives its default button the focus when it shows, and again when
+// the sync changes its buttons: the whole road is passed by Enter alone.
+TEST(SetupWizard, EveryPageFocusesItsDefaultButtonSoEnterFinishes)
+{
+    Wizard wizard;
+    ::SetForegroundWindow(wizard.sheet.m_hWnd);
+    zvtest::PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(FocusedId(), ID_WIZNEXT);
+    PressKey(VK_RETURN);
+    ASSERT_EQ(wizard.sheet.GetActiveIndex(), 1);
+    // Only Back is offered until a sync has come.
+    EXPECT_EQ(FocusedId(), ID_WIZBACK);
+    wizard.SessionSucceeded("Joe", "user-1");
+    zvtest::PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(FocusedId(), ID_WIZNEXT);
+    PressKey(VK_RETURN);
+    ASSERT_EQ(wizard.sheet.GetActiveIndex(), 2);
+    EXPECT_EQ(FocusedId(), ID_WIZFINISH);
+    PressKey(VK_RETURN);
+    EXPECT_EQ(nullptr, reinterpret_cast<HWND>(::SendMessageA(wizard.sheet.m_hWnd, PSM_GETCURRENTPAGEHWND, 0, 0)))
+        << "Enter on the last page did not finish";
 }
 
 HWND CurrentPage(const CSetupWizardPS& sheet)

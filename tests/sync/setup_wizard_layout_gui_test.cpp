@@ -1,6 +1,7 @@
 // The setup wizard's three pages as the first start shows them, in the
 // sheet's own fonts and with their pictures: no text is cut or overlaps
-// another, and no picture covers a text. With ZV_DIALOG_PICTURES naming a
+// another, no picture covers a text, and each tip of the last page reads as
+// one paragraph. Run at the 100 % and the 150 % text size. With ZV_DIALOG_PICTURES naming a
 // folder, a picture of each page lands there as wizard-page-<n>.bmp.
 #include <gtest/gtest.h>
 
@@ -8,14 +9,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/res/SyncFilesRes.h"
 #include "framework/WinApp.h"
 #include "sync/server/SyncServer.h"
 #include "sync/wizard/SetupWizard.h"
 #include "tests/support/DialogLayout.h"
 #include "tests/support/ScriptedModal.h"
+#include "tests/support/TestDpi.h"
 
 using iPhoneSetupWizard::CSetupWizardPicturePage;
 using iPhoneSetupWizard::CSetupWizardPS;
@@ -44,7 +48,7 @@ std::vector<COLORREF> DrawnPicture(const CSetupWizardPicturePage& page, int side
     RECT all = {0, 0, side, side};
     ::FillRect(memory, &all, ground);
     ::DeleteObject(ground);
-    page.Picture().Draw(memory, 0, 0);
+    page.Picture().Draw(memory, 0, 0, side);
     ::GdiFlush();
     std::vector<COLORREF> pixels(side * side);
     const DWORD* source = static_cast<const DWORD*>(bits);
@@ -77,7 +81,7 @@ RECT InkOf(HWND control, HWND page)
 // The texts of the page that the picture covers, one line each.
 std::vector<std::string> CoveredTexts(const CSetupWizardPicturePage& page, HWND window)
 {
-    const int side = 400;
+    const int side = page.PictureSide();
     const std::vector<COLORREF> pixels = DrawnPicture(page, side);
     const POINT at = page.PictureOrigin();
     std::vector<std::string> covered;
@@ -101,7 +105,7 @@ std::vector<std::string> CoveredTexts(const CSetupWizardPicturePage& page, HWND 
 // coordinates.
 RECT PictureBounds(const CSetupWizardPicturePage& page)
 {
-    const int side = 400;
+    const int side = page.PictureSide();
     const std::vector<COLORREF> pixels = DrawnPicture(page, side);
     const POINT at = page.PictureOrigin();
     RECT bounds = {side, side, 0, 0};
@@ -137,6 +141,7 @@ RECT RectInPage(HWND control, HWND page)
 
 TEST(SetupWizardLayout, NoPageCutsOrCoversItsTexts)
 {
+    ASSERT_EQ(zvtest::ShownDpi(), zvtest::AskedDpi()) << "the display is not at the text size asked for";
     CSyncServer server{nullptr};
     CSetupWizardPS sheet{"Zorvikan Setup Wizard", &server, nullptr, 0};
     sheet.SetWizardMode();
@@ -175,14 +180,30 @@ TEST(SetupWizardLayout, NoPageCutsOrCoversItsTexts)
             EXPECT_LE(label.bottom, bounds.bottom);
         }
         if (index == 2) {
-            // The third tip's second line follows its first without a gap.
-            HWND first = StaticWithText(
-                page, "3. Follow the same procedure to synchronize Zorvikan records between the desktop");
-            HWND second = StaticWithText(page, "and the handheld. Sync settings are found in the  options window.");
-            ASSERT_TRUE(first && second);
-            const RECT a = RectInPage(first, page), b = RectInPage(second, page);
-            EXPECT_LE(b.top - InkOf(first, page).bottom, 2) << "a gap inside the third tip";
-            EXPECT_GE(b.top, a.bottom);
+            // Each tip reads as one paragraph: all its words in one static,
+            // wrapped by the column's width alone and as tall as its lines;
+            // the three share the column, with even gaps between them.
+            std::vector<RECT> tips;
+            std::string third;
+            for (int id : {IDC_WIZARD_TIP1, IDC_WIZARD_TIP2, IDC_WIZARD_TIP3}) {
+                HWND tip = ::GetDlgItem(page, id);
+                ASSERT_TRUE(tip && ::IsWindowVisible(tip)) << id;
+                char text[512] = {};
+                ::GetWindowTextA(tip, text, sizeof text);
+                EXPECT_EQ(nullptr, std::strchr(text, '\n')) << "a line break inside \"" << text << "\"";
+                const RECT box = RectInPage(tip, page);
+                EXPECT_EQ(InkOf(tip, page).bottom, box.bottom) << "room below the lines of \"" << text << "\"";
+                tips.push_back(box);
+                third = text;
+            }
+            EXPECT_NE(third.find("desktop and the handheld. Sync settings"), std::string::npos)
+                << "the third tip's two parts are not one paragraph: " << third;
+            for (const RECT& tip : tips) {
+                EXPECT_EQ(tip.left, tips[0].left);
+                EXPECT_EQ(tip.right, tips[0].right);
+            }
+            EXPECT_GT(tips[1].top - tips[0].bottom, 0);
+            EXPECT_EQ(tips[1].top - tips[0].bottom, tips[2].top - tips[1].bottom) << "uneven gaps between the tips";
         }
         if (pictures)
             zvtest::SaveWindowPicture(sheet.m_hWnd,

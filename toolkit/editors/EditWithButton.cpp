@@ -1,6 +1,8 @@
 #include "toolkit/editors/EditWithButton.h"
 
 #include "toolkit/ToolkitIds.h"
+#include "toolkit/dpi/DisplayDpi.h"
+#include "toolkit/images/DpiImages.h"
 #include "toolkit/toolbar/MainViewLink.h"
 
 IMPLEMENT_DYNAMIC(CEditWithButton, CEdit)
@@ -13,6 +15,12 @@ bool IsStepKey(UINT key)
 }
 
 bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// A rectangle of the faces as drawn for 100 %, on the faces as shown.
+RECT FaceRect(int left, int top, int right, int bottom)
+{
+    return RECT{ForDisplay(left), ForDisplay(top), ForDisplay(right), ForDisplay(bottom)};
+}
 
 }  // namespace
 
@@ -31,7 +39,7 @@ BOOL CEditWithButton::SetBitmaps(UINT nEmpty, UINT nText, UINT nEmptyAlt, UINT n
         m_faces[i].DeleteObject();
         m_faceSizes[i] = SIZE{0, 0};
         // A bitmap that cannot be loaded leaves an empty face.
-        if (!m_faces[i].LoadBitmap(ids[i])) continue;
+        if (!m_faces[i].Attach(LoadBitmapForDisplay(ids[i]))) continue;
         BITMAP info{};
         if (::GetObjectA((HBITMAP)m_faces[i], sizeof(info), &info)) m_faceSizes[i] = SIZE{info.bmWidth, info.bmHeight};
         m_faceBrushes[i] = ::CreatePatternBrush((HBITMAP)m_faces[i]);
@@ -49,19 +57,19 @@ void CEditWithButton::DeleteFaceBrushes()
 
 BOOL CEditWithButton::SetTextRect(int left, int top, int right, int bottom)
 {
-    m_rcText = RECT{left, top, right, bottom};
+    m_rcText = FaceRect(left, top, right, bottom);
     FitToBitmap();
     return TRUE;
 }
 
 void CEditWithButton::SetClearButtonRect(int left, int top, int right, int bottom)
 {
-    m_rcClear = RECT{left, top, right, bottom};
+    m_rcClear = FaceRect(left, top, right, bottom);
 }
 
 void CEditWithButton::SetHistoryButtonRect(int left, int top, int right, int bottom)
 {
-    m_rcHistory = RECT{left, top, right, bottom};
+    m_rcHistory = FaceRect(left, top, right, bottom);
 }
 
 HBITMAP CEditWithButton::CurrentFace(SIZE& size) const

@@ -22,6 +22,8 @@ public:
     CEditWithButton() = default;
     ~CEditWithButton() override;
 
+    // The faces, and the rectangles below, are given as at the 100 % text
+    // size; at a larger one both grow with it (DpiImages.h).
     BOOL SetBitmaps(UINT nEmpty, UINT nText, UINT nEmptyAlt, UINT nTextAlt);
     BOOL SetTextRect(int left, int top, int right, int bottom);
     void SetClearButtonRect(int left, int top, int right, int bottom);

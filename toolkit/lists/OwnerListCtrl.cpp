@@ -127,6 +127,13 @@ void COwnerListCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
                 DrawRow(&memDC, rowRect, FALSE, data, row);
             }
             ::BitBlt(dis->hDC, dis->rcItem.left, dis->rcItem.top, width, height, mem, 0, 0, SRCCOPY);
+            // The list hands the rows a rectangle a margin in from its left
+            // edge, which the erase leaves to the rows: the margin gets the
+            // list's ground, or it shows black on every row.
+            if (dis->rcItem.left > 0) {
+                const RECT margin{0, dis->rcItem.top, dis->rcItem.left, dis->rcItem.bottom};
+                ::FillRect(dis->hDC, &margin, ::GetSysColorBrush(COLOR_WINDOW));
+            }
             memDC.Detach();
             // The next row starts from the same state: the list's font, the
             // rest as in a new context.

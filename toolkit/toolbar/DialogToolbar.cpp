@@ -2,6 +2,7 @@
 
 #include "framework/DataExchange.h"
 #include "toolkit/ToolkitIds.h"
+#include "toolkit/images/DpiImages.h"
 #include "toolkit/toolbar/MainViewLink.h"
 
 IMPLEMENT_DYNAMIC(CDialogToolbar, CDialogBarEx)
@@ -18,6 +19,10 @@ BOOL CDialogToolbar::Create(CWnd* pParentWnd, UINT nIDTemplate, UINT nStyle, UIN
     m_edSearch.SetClearButtonMessage(WM_SEARCHBOX_CLEAR);
     m_edSearch.SetHistoryButtonMessage(WM_SEARCHBOX_HISTORY);
     m_edSearch.InitAutoComplete();
+    // The cue shows the empty face as the search box has it.
+    if (m_cueFace.Attach(LoadBitmapForDisplay(IDB_SEARCH_EMPTY)))
+        ::SendDlgItemMessageA(m_hWnd, IDC_TOOLBAR_SEARCH_CUE, STM_SETIMAGE, IMAGE_BITMAP,
+                              reinterpret_cast<LPARAM>(static_cast<HBITMAP>(m_cueFace)));
     m_edSearch.SetWordSeparators("\\", 0);
     return TRUE;
 }
@@ -56,4 +61,11 @@ BOOL CDialogToolbar::PreTranslateMessage(MSG* pMsg)
     default: break;
     }
     return CDialogBarEx::PreTranslateMessage(pMsg);
+}
+
+LRESULT CDialogToolbar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = CDialogBarEx::WindowProc(message, wParam, lParam);
+    if (message == WM_SIZE) LayoutBar();
+    return result;
 }

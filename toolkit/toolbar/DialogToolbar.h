@@ -6,6 +6,15 @@
 // its commands. Mouse messages over the bar also go to the view's
 // pre-translation (its tool tips), and Tab in the search box moves into the
 // view's panes.
+//
+// The bar lays its controls out itself, whenever its size changes, from
+// their sizes at the display's text size (DialogToolbarLayout.cpp): labels
+// as wide as their texts, buttons as their faces, the filter combos as wide
+// as the template has them or, in a narrow window, down to the width that
+// still shows "Edit Categories..."; the search box and its cue at the main
+// window's right edge less 15.
+#include <vector>
+
 #include "framework/BitmapButton.h"
 #include "framework/Controls.h"
 #include "toolkit/editors/EditWithButton.h"
@@ -20,8 +29,15 @@ public:
     void DisableBar() { EnableWindow(FALSE); }
     void EnableBar() { EnableWindow(TRUE); }
 
+    // Places the controls (see above).
+    void LayoutBar();
+    // The least width of the main window that shows every control whole and
+    // apart.
+    int LeastWindowWidth() const;
+
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void DoDataExchange(CDataExchange* pDX) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     CBitmapButton m_btnLock;
     CBitmapButton m_btnOptions;
@@ -33,4 +49,29 @@ public:
     CBitmapButton m_btnListView;
     CBitmapButton m_btnTreeView;
     CStatic m_stSearchCue;
+
+private:
+    // A control of the bar's left-to-right run (all but the search box and
+    // its cue), with what it asks for.
+    struct RunControl {
+        HWND window;
+        int width;
+        int least;
+        int gapBefore;
+        int height;
+        bool combo;
+    };
+    std::vector<RunControl> RunControls() const;
+    // Where the run starts, and the search box's left edge for a main window
+    // whose right edge is at x (both in the bar's client co-ordinates).
+    int RunStart() const;
+    int SearchLeft(int windowRight) const;
+    // Dialog units of the bar's template across, in pixels.
+    int DialogUnitsAcross(int units) const;
+
+    // The search cue's face, at the display's text size.
+    CBitmap m_cueFace;
+    // The filter combos' widths as the template made them, noted at the
+    // first layout.
+    mutable std::vector<std::pair<HWND, int>> m_comboWidths;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Renders the pictures of the program's commands from the same icon sets as
 the type icons (see SOURCES.md here): the record editor's 16 x 16 button
-icons (.ico), the record popup's menu bitmaps and the strip of menu images
+icons (.ico, each with a 32 x 32 image beside, from which the program draws
+them at text sizes above 100 %), the record popup's menu bitmaps and the strip of menu images
 (tool bar 337) that the frame menu and the popup give their commands, each
 16 x 15 on the light grey that menus treat as background.
 
@@ -105,8 +106,8 @@ def over(front, back):
     return (colour[0], colour[1], colour[2], int(round(a * 255)))
 
 
-def write_ico(path, rows):
-    """A 16 x 16 icon of 32-bit colour with alpha, and its AND mask."""
+def icon_image(rows):
+    """One image of an icon: 32-bit colour with alpha, and its AND mask."""
     size = len(rows)
     xor = bytearray()
     for y in range(size - 1, -1, -1):
@@ -121,11 +122,20 @@ def write_ico(path, rows):
                 bits[x // 8] |= 0x80 >> (x % 8)
         mask += bits
     info = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
-    image = info + xor + mask
-    header = struct.pack('<HHH', 0, 1, 1)
-    entry = struct.pack('<BBBBHHII', size, size, 0, 0, 1, 32, len(image), 6 + 16)
+    return info + xor + mask
+
+
+def write_ico(path, pictures):
+    """An icon of one image per picture (square RGBA rows), in this order."""
+    images = [icon_image(rows) for rows in pictures]
+    header = struct.pack('<HHH', 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    entries = b''
+    for rows, image in zip(pictures, images):
+        entries += struct.pack('<BBBBHHII', len(rows), len(rows), 0, 0, 1, 32, len(image), offset)
+        offset += len(image)
     with open(path, 'wb') as f:
-        f.write(header + entry + image)
+        f.write(header + entries + b''.join(images))
 
 
 def menu_cell(renderer, source, overlay):
@@ -140,7 +150,8 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         renderer = Renderer(scratch)
         for name, source, overlay in BUTTON_ICONS:
-            write_ico(os.path.join(output, name + '.ico'), renderer.picture(source, overlay, 16))
+            write_ico(os.path.join(output, name + '.ico'),
+                      [renderer.picture(source, overlay, 16), renderer.picture(source, overlay, 32)])
         for name, source, overlay in POPUP_BITMAPS:
             icons.write_bmp(os.path.join(output, name + '.bmp'), 16, 15, menu_cell(renderer, source, overlay))
         cells = [menu_cell(renderer, source, None) for source in MENU_IMAGES]

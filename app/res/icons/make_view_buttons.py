@@ -14,6 +14,12 @@ icons (see SOURCES.md here):
   of its faces with text, a magnifier and the hint "Search" in grey, in
   Liberation Sans (fonts-liberation).
 
+Every face the program loads as a bitmap, and every bitmap of the tool bar
+kept in the tool bar's folder, also gets its large twin in large/: the same
+face drawn twice as large (the pictures rendered at twice their size, the
+kept bitmaps' pixels doubled), from which the program scales its faces to a
+larger text size than 100 %.
+
 usage: make_view_buttons.py <output folder> <folder of the tool bar's bitmaps>
 """
 import os
@@ -74,10 +80,17 @@ def lay(pixels, picture, left, top, ground, change=None):
             pixels[top + y][left + x] = blend(rgba, ground)
 
 
-def view_face(picture, ground, shift, change=None):
-    pixels = [[FRAME if x in (0, 27) or y in (0, 23) else ground for x in range(28)] for y in range(24)]
-    lay(pixels, picture, 6 + shift, 4 + shift, ground, change)
+def view_face(picture, ground, shift, change=None, scale=1):
+    width, height = 28 * scale, 24 * scale
+    pixels = [[FRAME if min(x, width - 1 - x, y, height - 1 - y) < scale else ground for x in range(width)]
+              for y in range(height)]
+    lay(pixels, picture, (6 + shift) * scale, (4 + shift) * scale, ground, change)
     return pixels
+
+
+def doubled(rows):
+    """Each pixel as two by two."""
+    return [[pixel for pixel in row for _ in range(2)] for row in rows for _ in range(2)]
 
 
 def copy_strip(picture):
@@ -108,69 +121,86 @@ def read_bmp(path):
     return rows
 
 
-def options_face(lock, picture, down):
-    """The Lock face's frame (the outer two rows and columns) around the
-    picture on its ground."""
+def options_face(lock, picture, down, scale=1):
+    """The Lock face's frame (its outer rows and columns) around the picture
+    on its ground; lock is the Lock face at the same scale."""
     height, width = len(lock), len(lock[0])
-    ground = lock[height // 2][2]
-    pixels = [[lock[y][x] if x in (0, width - 1) or y in (0, height - 1) else ground for x in range(width)]
+    ground = lock[height // 2][2 * scale]
+    pixels = [[lock[y][x] if min(x, width - 1 - x, y, height - 1 - y) < scale else ground for x in range(width)]
               for y in range(height)]
     size = len(picture)
-    lay(pixels, picture, (width - size) // 2 + down, (height - size) // 2 + down, ground)
+    lay(pixels, picture, (width - size) // 2 + down * scale, (height - size) // 2 + down * scale, ground)
     return pixels
 
 
-def hint_text(scratch, width, height):
-    """"Search" in grey, as RGBA rows of width x height."""
-    svg = os.path.join(scratch, 'hint.svg')
-    png = os.path.join(scratch, 'hint.png')
+def hint_text(scratch, width, height, scale=1):
+    """"Search" in grey, as RGBA rows of width x height (at the scale)."""
+    svg = os.path.join(scratch, 'hint-%d.svg' % scale)
+    png = os.path.join(scratch, 'hint-%d.png' % scale)
     with open(svg, 'w') as f:
         f.write('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d">'
-                '<text x="0" y="%d" font-family="Liberation Sans" font-size="11px" fill="#%02x%02x%02x">Search</text>'
-                '</svg>' % (width, height, height - 3, HINT[0], HINT[1], HINT[2]))
-    subprocess.run(['rsvg-convert', '-w', str(width), '-h', str(height), '-o', png, svg], check=True)
+                '<text x="0" y="%d" font-family="Liberation Sans" font-size="%dpx" fill="#%02x%02x%02x">Search</text>'
+                '</svg>' % (width * scale, height * scale, (height - 3) * scale, 11 * scale, HINT[0], HINT[1],
+                            HINT[2]))
+    subprocess.run(['rsvg-convert', '-w', str(width * scale), '-h', str(height * scale), '-o', png, svg],
+                   check=True)
     return icons.read_png(png)
 
 
-def search_face(full, magnifier, text):
+def search_face(full, magnifier, text, scale=1):
     """The face of a box holding text without its clear button (109, 3) to
     (126, 18), which an empty box does not offer, and with the magnifier and
-    the hint in its text area (2, 3) to (108, 18)."""
+    the hint in its text area (2, 3) to (108, 18); full is the face with
+    text at the same scale."""
     pixels = [list(row) for row in full]
     white = (0xFF, 0xFF, 0xFF)
-    for y in range(3, 18):
-        for x in range(2, 108):
+    for y in range(3 * scale, 18 * scale):
+        for x in range(2 * scale, 108 * scale):
             pixels[y][x] = white
-        for x in range(109, 126):
-            pixels[y][x] = pixels[y][108]
-    lay(pixels, magnifier, 4, 4, white)
-    lay(pixels, text, 19, 3, white)
+        for x in range(109 * scale, 126 * scale):
+            pixels[y][x] = pixels[y][108 * scale]
+    lay(pixels, magnifier, 4 * scale, 4 * scale, white)
+    lay(pixels, text, 19 * scale, 3 * scale, white)
     return pixels
+
+
+# The tool bar's own bitmaps, kept in its folder, whose pixels are doubled
+# for their large twins.
+KEPT = ['lock', 'lock_down', 'view_list', 'view_list_disabled', 'view_panel', 'view_panel_disabled', 'view_tree',
+        'view_tree_disabled', 'search_text', 'search_text_alt']
+
+
+def write_face(output, name, rows):
+    icons.write_bmp(os.path.join(output, name + '.bmp'), len(rows[0]), len(rows), rows)
 
 
 def main():
     output, toolbar = sys.argv[1], sys.argv[2]
-    os.makedirs(output, exist_ok=True)
+    large = os.path.join(output, 'large')
+    os.makedirs(large, exist_ok=True)
     with tempfile.TemporaryDirectory() as scratch:
         renderer = commands.Renderer(scratch)
         for name, source, overlay, disabled in VIEW_BUTTONS:
-            picture = renderer.picture(source, overlay, 16)
-            icons.write_bmp(os.path.join(output, name + '.bmp'), 28, 24, view_face(picture, FACE, 0))
-            icons.write_bmp(os.path.join(output, name + '_down.bmp'), 28, 24, view_face(picture, PRESSED, 1))
-            if disabled:
-                icons.write_bmp(os.path.join(output, name + '_disabled.bmp'), 28, 24,
-                                view_face(picture, FACE, 0, greyed))
-        icons.write_bmp(os.path.join(output, 'copy_buttons.bmp'), 54, 16, copy_strip(renderer.picture(COPY, None, 9)))
-        options = renderer.picture(OPTIONS, None, 16)
-        for name, lock, down in (('options', 'lock.bmp', 0), ('options_down', 'lock_down.bmp', 1)):
-            frame = read_bmp(os.path.join(toolbar, lock))
-            icons.write_bmp(os.path.join(output, name + '.bmp'), len(frame[0]), len(frame),
-                            options_face(frame, options, down))
-        magnifier = renderer.picture(MAGNIFIER, None, 13)
-        text = hint_text(scratch, 80, 15)
-        for name, full in (('search_empty', 'search_text'), ('search_empty_alt', 'search_text_alt')):
-            face = search_face(read_bmp(os.path.join(toolbar, full + '.bmp')), magnifier, text)
-            icons.write_bmp(os.path.join(output, name + '.bmp'), len(face[0]), len(face), face)
+            for folder, scale in ((output, 1), (large, 2)):
+                picture = renderer.picture(source, overlay, 16 * scale)
+                write_face(folder, name, view_face(picture, FACE, 0, None, scale))
+                write_face(folder, name + '_down', view_face(picture, PRESSED, 1, None, scale))
+                if disabled:
+                    write_face(folder, name + '_disabled', view_face(picture, FACE, 0, greyed, scale))
+        write_face(output, 'copy_buttons', copy_strip(renderer.picture(COPY, None, 9)))
+        kept = {name: read_bmp(os.path.join(toolbar, name + '.bmp')) for name in KEPT}
+        for name, rows in kept.items():
+            write_face(large, name, doubled(rows))
+        for folder, scale in ((output, 1), (large, 2)):
+            options = renderer.picture(OPTIONS, None, 16 * scale)
+            for name, lock, down in (('options', 'lock', 0), ('options_down', 'lock_down', 1)):
+                frame = kept[lock] if scale == 1 else doubled(kept[lock])
+                write_face(folder, name, options_face(frame, options, down, scale))
+            magnifier = renderer.picture(MAGNIFIER, None, 13 * scale)
+            text = hint_text(scratch, 80, 15, scale)
+            for name, full in (('search_empty', 'search_text'), ('search_empty_alt', 'search_text_alt')):
+                face = kept[full] if scale == 1 else doubled(kept[full])
+                write_face(folder, name, search_face(face, magnifier, text, scale))
     return 0
 
 
