@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -185,11 +186,12 @@ TEST_F(ViewLockSave, WhileTheSaveStillFailsTheRecordsStayAndExitAsksFirst)
         EXPECT_TRUE(m_view->GetDatabase().HasUnsavedChanges());
         EXPECT_FALSE(m_view->GetDatabase().IsReadOnly());
 
-        // Exit: asked; Esc (IDCANCEL) and No keep the window and the records.
-        for (int answer : {IDCANCEL, IDNO}) {
-            modal.AnswerMessageBox(answer);
+        // Exit: asked; No, Esc and the close button keep the window and the
+        // records.
+        for (auto how : zvtest::ScriptedModal::kRefusals) {
+            modal.RefuseMessageBox(how);
             ::SendMessageA(m_hFrame, WM_COMMAND, ID_APP_EXIT, 0);
-            ASSERT_TRUE(::IsWindow(m_hFrame)) << answer;
+            ASSERT_TRUE(::IsWindow(m_hFrame)) << zvtest::ScriptedModal::NameOf(how);
             EXPECT_NE(std::string::npos, modal.seen.back().text.find("End the program anyway?"));
             EXPECT_EQ(m_records, Rows());
         }
@@ -206,32 +208,33 @@ TEST_F(ViewLockSave, WhileTheSaveStillFailsTheRecordsStayAndExitAsksFirst)
     }
 }
 
-// Quit at the prompt over records the lock could not save: asked first; No
-// goes back to the prompt, Yes ends the program.
+// Quit at the prompt over records the lock could not save: asked first; No,
+// Esc and the close button go back to the prompt, Yes ends the program.
 TEST_F(ViewLockSave, QuitOverRecordsTheLockCouldNotSaveAsksFirst)
 {
     OpenWithAnUnsavedEdit();
     NotingModal modal(m_view);
-    modal.AnswerMessageBox(IDOK);   // the lock's message
-    modal.AnswerMessageBox(IDNO);   // Quit anyway? No
-    modal.AnswerMessageBox(IDYES);  // Quit anyway? Yes
+    modal.AnswerMessageBox(IDOK);  // the lock's message
+    for (auto how : zvtest::ScriptedModal::kRefusals) modal.RefuseMessageBox(how);  // Quit anyway?
+    modal.AnswerMessageBox(IDYES);                                                  // Quit anyway? Yes
+    const int quits = 1 + (int)std::size(zvtest::ScriptedModal::kRefusals);
     int prompts = 0;
     auto quit = [&](CWnd& dlg) {
         ++prompts;
         zvtest::ScriptedModal::PressButton(dlg, IDCANCEL);
     };
-    modal.OnModal(quit);
-    modal.OnModal(quit);
+    for (int i = 0; i < quits; ++i) modal.OnModal(quit);
     const HWND frame = m_hFrame;
     LockByCommand();
     EXPECT_TRUE(zvtest::PumpUntil([&] { return !::IsWindow(frame); }, 10000));
     m_frame = nullptr;
     m_view = nullptr;
-    EXPECT_EQ(2, prompts);
-    ASSERT_EQ(3u, modal.seen.size()) << ::testing::PrintToString(modal.MessageTexts());
-    EXPECT_NE(std::string::npos, modal.seen[1].text.find("Quit anyway?"));
-    EXPECT_TRUE(modal.seen[1].locked);
-    EXPECT_NE(std::string::npos, modal.seen[2].text.find("Quit anyway?"));
+    EXPECT_EQ(quits, prompts);
+    ASSERT_EQ(1u + quits, modal.seen.size()) << ::testing::PrintToString(modal.MessageTexts());
+    for (size_t i = 1; i < modal.seen.size(); ++i) {
+        EXPECT_NE(std::string::npos, modal.seen[i].text.find("Quit anyway?")) << i;
+        EXPECT_TRUE(modal.seen[i].locked) << i;
+    }
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 
