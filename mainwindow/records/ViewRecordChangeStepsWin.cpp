@@ -15,9 +15,9 @@ void CViewRecordChangeSteps::CallRecordHook(RecordHook hook, CRecord* record)
 {
     if (!m_app) return;
     switch (hook) {
-    case RecordHook::kAdded: m_app->OnRecordAdded(record, m_database.GetRecords()); break;
-    case RecordHook::kEdited: m_app->OnRecordEdited(record, m_database.GetRecords()); break;
-    case RecordHook::kDeleted: m_app->OnRecordDeleted(record, m_database.GetRecords()); break;
+    case RecordHook::kAdded: m_app->OnRecordAdded(record, m_database.GetDatabase().GetRecords()); break;
+    case RecordHook::kEdited: m_app->OnRecordEdited(record, m_database.GetDatabase().GetRecords()); break;
+    case RecordHook::kDeleted: m_app->OnRecordDeleted(record, m_database.GetDatabase().GetRecords()); break;
     case RecordHook::kNone: break;
     }
 }
