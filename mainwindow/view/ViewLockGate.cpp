@@ -55,6 +55,8 @@ BOOL CZorvikanDesktopView::OnCmdMsg(UINT nID, int nCode, void* pExtra, ZvHandler
             return TRUE;
         }
     }
+    for (CViewConcern* concern : m_concerns)
+        if (concern->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     return CMainViewBase::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

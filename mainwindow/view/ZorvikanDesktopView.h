@@ -28,7 +28,6 @@
 //   ViewUserCommands.cpp    password, users, options, database sync, reset
 //   ViewPrinting.cpp        print and print preview
 //   ViewCopyCommands.cpp    copy category, fields and note
-//   ViewTrayCommands.cpp    the tray menu's commands and the event viewer
 //   ViewLocking.cpp         auto-lock, lock and unlock, clipboard clearing
 //   ViewDuplicates.cpp      delete duplicates, refilling views and combos
 //   ViewItemEditors.cpp     the type and category editors
@@ -77,6 +76,8 @@
 #include "mainwindow/locking/LockGate.h"
 #include "mainwindow/locking/ViewLockState.h"
 #include "mainwindow/view/LockPrompt.h"
+#include "mainwindow/view/TrayCommands.h"
+#include "mainwindow/view/ViewConcern.h"
 #include "mainwindow/models/ViewGeometry.h"
 #include "mainwindow/models/RecordFilter.h"
 #include "mainwindow/models/FilterComboModel.h"
@@ -167,6 +168,9 @@ public:
     // and control notice passes the lock gate here, and every message that
     // reaches the records passes it in WindowProc.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, ZvHandlerInfo* pHandlerInfo) override;
+    // A concern of the view, offered each command that passed the gate.
+    void OfferCommandsTo(CViewConcern& concern) { m_concerns.push_back(&concern); }
+    CLockPrompt& GetLockPrompt() { return m_lockPrompt; }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool PassesCommand(UINT id) const override { return m_lockGate.Passes(id); }
     const CLockGate& GetLockGate() const { return m_lockGate; }
@@ -243,8 +247,6 @@ protected:
     // Files dropped on the view: "csv", "txt" and "zkv" files are imported,
     // any other is refused with a message; the drop is released.
     void OnDropFiles(HDROP hDropInfo);
-    // ViewTrayCommands.cpp
-    void OnTrayOpen();
     // ViewUserCommands.cpp
     void OnOptions();
     void OnEditUsers();
@@ -306,8 +308,6 @@ protected:
     void OnUpdateCopyField(CCmdUI* pCmdUI);
     void OnCopyNote();
     void OnUpdateCopyNote(CCmdUI* pCmdUI);
-    // ViewTrayCommands.cpp
-    void OnEventViewer();
     // ViewDuplicates.cpp
     void OnDeleteDuplicates();
 
@@ -560,6 +560,9 @@ public:
     void ExportWithDialog(int format, UINT filterId);
 
 protected:
+    // The concerns offered each command, in the order they were made; made
+    // before them (the concern objects are the view's last members).
+    std::vector<CViewConcern*> m_concerns;
     // The one database object of the program's windows.
     CDatabaseObj m_database;
     // Its one owner: every open, reopen and the lock's release of the
@@ -962,4 +965,8 @@ protected:
     void OnPanelListDeleteAll(NMHDR* pNMHDR, LRESULT* pResult);
 
     DECLARE_MESSAGE_MAP()
+
+    // ---- Concern objects: each owns its state and answers its commands ------
+protected:
+    CTrayCommands m_trayCommands{*this};
 };

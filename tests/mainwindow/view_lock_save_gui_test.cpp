@@ -214,7 +214,7 @@ TEST_F(ViewLockSave, QuitOverRecordsTheLockCouldNotSaveAsksFirst)
 {
     OpenWithAnUnsavedEdit();
     NotingModal modal(m_view);
-    modal.AnswerMessageBox(IDOK);  // the lock's message
+    modal.AnswerMessageBox(IDOK);                                                   // the lock's message
     for (auto how : zvtest::ScriptedModal::kRefusals) modal.RefuseMessageBox(how);  // Quit anyway?
     modal.AnswerMessageBox(IDYES);                                                  // Quit anyway? Yes
     const int quits = 1 + (int)std::size(zvtest::ScriptedModal::kRefusals);
