@@ -15,8 +15,8 @@
 #include "framework/DC.h"
 #include "framework/ResourceModuleWin.h"
 #include "mainwindow/models/RecordColumns.h"
-#include "mainwindow/models/ViewState.h"
-#include "mainwindow/view/ZorvikanDesktopView.h"
+#include "core/store/DatabaseObj.h"
+#include "mainwindow/controls/RecordListHost.h"
 #include "toolkit/NoRedraw.h"
 
 IMPLEMENT_DYNAMIC(CRecordListCtrl, COwnerListCtrl)
@@ -49,13 +49,6 @@ bool StopDrawingFor(const CWnd& list, size_t rows)
 }
 
 }  // namespace
-
-CZorvikanDesktopView* CRecordListCtrl::View() const
-{
-    if (!m_hWnd) return nullptr;
-    CWnd* parent = GetParent();
-    return DYNAMIC_DOWNCAST(CZorvikanDesktopView, parent);
-}
 
 CRecord* CRecordListCtrl::GetRecordAt(int row) const
 {
@@ -352,17 +345,17 @@ BOOL CRecordListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, 
 
 int CRecordListCtrl::GetKeyColumn()
 {
-    CZorvikanDesktopView* view = View();
-    return view ? SortColumnOf(view->GetViewState().sortKey) : kColumnFirstField;
+    IRecordListHost* host = Host();
+    return host ? SortColumnOf(host->GetListSortKey()) : kColumnFirstField;
 }
 
 std::function<CString(const CRecord&, int)> CRecordListCtrl::CellTexts() const
 {
-    CZorvikanDesktopView* view = View();
-    if (!view || view->GetViewMode() != kViewModeList) return [](const CRecord&, int) { return CString(); };
-    CDatabaseObj& db = view->GetDatabase();
+    IRecordListHost* host = Host();
+    if (!host || !host->IsListShown()) return [](const CRecord&, int) { return CString(); };
+    CDatabaseObj& db = host->GetListDatabase();
     const RecordNames names{db.GetTypes(), db.GetCategories()};
-    const bool reveal = view->IsRevealing();
+    const bool reveal = host->IsListRevealing();
     return [names, reveal](const CRecord& record, int column) { return RecordCellText(record, column, names, reveal); };
 }
 
@@ -395,8 +388,8 @@ void CRecordListCtrl::DrawRecordIcon(CDC* pDC, const RECT& cell, const CRecord& 
     CHeaderCtrl* header = GetHeaderCtrl();
     HIMAGELIST images = header ? (HIMAGELIST)header->SendMessage(HDM_GETIMAGELIST) : nullptr;
     // A custom icon whose picture is missing shows as its type's.
-    const CZorvikanDesktopView* view = View();
-    const int icon = view ? view->ShownIconOf(record) : record.GetIcon();
+    const IRecordListHost* host = Host();
+    const int icon = host ? host->ShownIconOf(record) : record.GetIcon();
     if (!images || icon >= ImageList_GetImageCount(images)) return;
     RECT box = cell;
     if (icon > kLastBuiltInIcon) ::InflateRect(&box, -kCustomIconInset, -kCustomIconInset);
@@ -436,7 +429,7 @@ void CRecordListCtrl::OnContextMenu(CPoint point)
 
 void CRecordListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 {
-    if (CZorvikanDesktopView* view = View()) m_crEvenRow = view->GetViewState().rowColor;
+    if (IRecordListHost* host = Host()) m_crEvenRow = host->GetListRowColor();
     COwnerListCtrl::DrawItem(lpDrawItemStruct);
 }
 

@@ -2,8 +2,9 @@
 // CRecordListCtrl: the main view's record list, an owner-drawn report list
 // whose rows are the database's records (the database owns them); each
 // column's header lParam is its column id (mainwindow/models/RecordColumns.h).
-// The list paints the cells from the record under the main view's sort key,
-// reveal flag and row colour; its parent is always the main view.
+// The list paints the cells from the record under its host's sort key,
+// reveal flag and row colour (RecordListHost.h); its parent is always the
+// main view.
 //
 // The list view holds only the number of rows and their selection
 // (LVS_OWNERDATA): filling, sorting and emptying a list view row by row
@@ -18,7 +19,7 @@
 #include "toolkit/lists/OwnerListCtrl.h"
 
 class CRecord;
-class CZorvikanDesktopView;
+class IRecordListHost;
 
 class CRecordListCtrl : public COwnerListCtrl {
     DECLARE_DYNAMIC(CRecordListCtrl)
@@ -33,6 +34,9 @@ public:
     static constexpr int kAttachmentHeaderImage = 40;
 
     CRecordListCtrl() = default;
+
+    // The display that owns the list and answers what its cells ask.
+    void SetHost(IRecordListHost* host) { m_host = host; }
 
     // The sorted column: the type-ahead matches its cell text.
     int GetKeyColumn() override;
@@ -86,9 +90,10 @@ public:
     void ReorderRecords(std::vector<CRecord*> order);
 
 private:
-    CZorvikanDesktopView* View() const;
-    // The cells' texts as the list shows them, the view's names and mask
-    // taken once: none without the view or outside list mode.
+    // The host while the list has a window; null otherwise.
+    IRecordListHost* Host() const { return m_hWnd ? m_host : nullptr; }
+    // The cells' texts as the list shows them, the host's names and mask
+    // taken once: none without the host or outside list mode.
     std::function<CString(const CRecord&, int)> CellTexts() const;
     // The list view's own row count set to the rows held here.
     void SyncRowCount();
@@ -98,6 +103,7 @@ private:
     LRESULT OnSetItem(UINT message, WPARAM wParam, LPARAM lParam);
     BOOL SortRows(PFNLVCOMPARE compare, LPARAM context);
 
+    IRecordListHost* m_host = nullptr;
     std::vector<CRecord*> m_rows;
     bool m_quiet = false;
     void DrawRecordIcon(CDC* pDC, const RECT& cell, const CRecord& record);

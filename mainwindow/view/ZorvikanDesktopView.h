@@ -11,11 +11,11 @@
 //   ViewLayout.cpp          sizes, panes and splitters, fonts and the row
 //                           colour, tool buttons, background and the mouse
 //                           on the view itself
-//   ViewRecordList.cpp      the record list: columns, sorting, header,
+//   RecordListDisplay.cpp   the record list: columns, sorting, header,
 //                           selection, keys, cut, copy and paste
-//   ViewModes.cpp           list, tree and panel modes: switching, filling,
+//   RecordDisplays.cpp      list, tree and panel modes: switching, filling,
 //                           the selected and the shown records, reload and
-//                           refresh
+//                           refresh (the tree's nodes: RecordTree.cpp)
 //   ViewFilters.cpp         type and category combos, their contents and
 //                           counts, details and unmask toggles, new types,
 //                           dropped files
@@ -76,6 +76,8 @@
 #include "mainwindow/locking/LockGate.h"
 #include "mainwindow/locking/ViewLockState.h"
 #include "mainwindow/view/LockPrompt.h"
+#include "mainwindow/view/RecordDisplays.h"
+#include "mainwindow/view/RecordListDisplay.h"
 #include "mainwindow/view/TrayCommands.h"
 #include "mainwindow/view/ViewConcern.h"
 #include "mainwindow/models/ViewGeometry.h"
@@ -211,11 +213,15 @@ protected:
     // ZorvikanDesktopView.cpp
     int OnCreate(LPCREATESTRUCTA lpcs);
     void OnDestroy();
+
+public:
     // Opens the current user's database (a new one when there is none).
     // Every open and reopen goes through here: a load that fails is shown to
     // the user and leaves the database read-only, so it is never saved.
     // clearFirst empties the object before (a reopen). The load's result.
     int OpenUserData(bool clearFirst);
+
+protected:
     // ViewPluginLink.cpp
     LRESULT OnBringToFront(WPARAM wParam, LPARAM lParam);
     // A web login from the plug-in: held until the first update has opened
@@ -265,30 +271,12 @@ protected:
     void OnLButtonDblClk(UINT nFlags, CPoint point);
     LRESULT OnListExSelect(WPARAM wParam, LPARAM lParam);
 
-    // ViewModes.cpp
-    void OnListView();
-    void OnTreeView();
-    void OnPanelView();
-    void OnRecordsClick(NMHDR* pNMHDR, LRESULT* pResult);
-    void OnRecordsDblClk(NMHDR* pNMHDR, LRESULT* pResult);
-    void OnTreeSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
-    void OnTreeDblClk(NMHDR* pNMHDR, LRESULT* pResult);
-    void OnPanelRecordsDblClk(NMHDR* pNMHDR, LRESULT* pResult);
-    void OnPanelTypesDblClk(NMHDR* pNMHDR, LRESULT* pResult);
-
-    // ViewRecordList.cpp
-    void OnColumnChooser();
-    void OnPageUp();
-    void OnPageDown();
-    void OnSelectAll();
-    void OnEditCut();
-    void OnEditCopy();
-    void OnUpdateEditCutCopy(CCmdUI* pCmdUI);
-    void OnEditPaste();
-    void OnUpdateEditPaste(CCmdUI* pCmdUI);
-    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
-    void OnRecordListItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
-    void OnRecordListRClick(NMHDR* pNMHDR, LRESULT* pResult);
+    // RecordListDisplay.cpp: the list's type-ahead.
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
+    {
+        m_listDisplay.OnChar(nChar, nRepCnt, nFlags);
+        CView::OnChar(nChar, nRepCnt, nFlags);
+    }
 
     // ViewRecordCommands.cpp
     void OnNewItem();
@@ -335,34 +323,33 @@ protected:
     // The automatic backup when the program ends (the destructor).
     void BackupOnExit();
 
+public:
     // The application object and its current user (null without them).
     static CZorvikanDesktopApp* App();
     static CUserItem* CurrentUser();
-
-public:
     // ---- Operations of the record views, shared by the view's files ----------
-    // ViewModes.cpp
-    // The selected record of the current mode, or null (list mode: only when
-    // exactly one row is selected).
-    CRecord* GetSelectedRecord();
-    void FillTree(CRecord* select);
-    void FillPanelTypes(CBaseItem* select);
-    void FillPanelRecords(CRecord* select);
-    // The records the current mode shows, top to bottom: the list's rows;
-    // the tree's records type node by type node; in panel mode each type
-    // row's records in turn, as the description list shows them.
-    std::vector<CRecord*> GetShownRecords();
-    void ReloadAndRefresh(CUserItem* user, bool reopen);
-    // The current mode's records filled again under the current filters.
-    void FillCurrentMode();
-    // The record selected in the current mode when it is shown there; the
-    // details follow the selection.
-    void SelectShownRecord(CRecord* record);
-    // Shows the record (or nothing) in the details area and updates the
-    // view's buttons for it.
-    void ShowDetails(CRecord* record);
-    void UpdateRecordButtons(CRecord* record);
+    // RecordDisplays.cpp (what each does: RecordDisplays.h)
+    CRecord* GetSelectedRecord() { return m_displays.GetSelectedRecord(); }
+    void FillTree(CRecord* select) { m_displays.GetRecordTree().FillTree(select); }
+    void EmptyTree() { m_displays.GetRecordTree().EmptyTree(); }
+    void FillPanelTypes(CBaseItem* select) { m_displays.FillPanelTypes(select); }
+    void FillPanelRecords(CRecord* select) { m_displays.FillPanelRecords(select); }
+    std::vector<CRecord*> GetShownRecords() { return m_displays.GetShownRecords(); }
+    void ReloadAndRefresh(CUserItem* user, bool reopen) { m_displays.ReloadAndRefresh(user, reopen); }
+    void FillCurrentMode() { m_displays.FillCurrentMode(); }
+    void SelectShownRecord(CRecord* record) { m_displays.SelectShownRecord(record); }
+    void ShowDetails(CRecord* record) { m_displays.ShowDetails(record); }
+    void UpdateRecordButtons(CRecord* record) { m_displays.UpdateRecordButtons(record); }
+    bool InPanelMode() const { return m_displays.InPanelMode(); }
+    RecordSearch GetViewSearch() { return m_displays.GetViewSearch(); }
+    CRecord* GetSelectedWebLogin() { return m_displays.GetSelectedWebLogin(); }
+    void FillPanelRecordList(CRecord* select, int smartList) { m_displays.FillPanelRecordList(select, smartList); }
+    void OnPanelRecordSelected() { m_displays.OnPanelRecordSelected(); }
+    void OnTreeView() { m_displays.OnTreeView(); }
+    void OnPanelView() { m_displays.OnPanelView(); }
     int GetViewMode() const { return m_nViewMode; }
+    void SetViewMode(int mode) { m_nViewMode = mode; }
+    CRecordListDisplay& GetListDisplay() { return m_listDisplay; }
     // ViewLayout.cpp
     CRect GetListRect() const;
     CRect GetDetailsRect() const;
@@ -373,16 +360,18 @@ public:
     void DrawSplitterGrip(CDC* pDC, const CRect& rect);
     void SetMaskButtonText(const CString& text);
     void FillSmartListEntries();
-    // ViewRecordList.cpp
-    // The shown records as the rows, already in the current sort order.
-    void FillRecordList();
-    int InsertRecordSorted(CRecord* record);
-    // Sorts the record list by the current sort key.
-    void SortRecordList();
-    // With reload the type filter's layout first; a layout change is kept
-    // (every type with everyType) and shown at once, a failed save said.
-    void LoadListColumns(bool reload);
-    void ChangeListColumns(const CShowColumns& layout, bool everyType);
+    // RecordListDisplay.cpp (what each does: RecordListDisplay.h)
+    void FillRecordList() { m_listDisplay.FillRecordList(); }
+    int InsertRecordSorted(CRecord* record) { return m_listDisplay.InsertRecordSorted(record); }
+    void SortRecordList() { m_listDisplay.SortRecordList(); }
+    void LoadListColumns(bool reload) { m_listDisplay.LoadListColumns(reload); }
+    void ChangeListColumns(const CShowColumns& layout, bool everyType)
+    {
+        m_listDisplay.ChangeListColumns(layout, everyType);
+    }
+    const CShowColumns& GetListColumns() const { return m_listDisplay.GetListColumns(); }
+    CTypeItem* GetChosenType() const { return m_listDisplay.GetChosenType(); }
+    std::vector<CRecord*> GetSelectedRecords() { return m_listDisplay.GetSelectedRecords(); }
     // ViewRecordCommands.cpp
     // The record editor on a new record with the presets (title in field 1,
     // address in field 4); KEY_ALL as type makes a web login.
@@ -449,11 +438,6 @@ public:
     void TellRecordChanged(int operation, CRecord* record);
     // Masked fields are shown in clear.
     bool IsRevealing() const { return m_bReveal; }
-    // The record list's column set of the chosen type (or of all types).
-    const CShowColumns& GetListColumns() const { return m_columnLayouts.Shown(); }
-    // Puts the selected records on the clipboard as exchange text: 0, or -1
-    // when the clipboard was left as it was.
-    int CopySelectionToClipboard();
     // The clipboard holds the program's exchange text.
     bool IsProgramTextOnClipboard();
     // ViewFilters.cpp
@@ -484,26 +468,28 @@ public:
     bool IsWebLoginHandOverReady() const { return m_webLogins.IsReady(); }
     int GetWebLoginsHandedOn() const { return m_nWebLoginsHandedOn; }
     const CViewState& GetViewState() const { return m_viewState; }
+    CViewState& GetViewState() { return m_viewState; }
+    COpenDatabase& GetOpenDatabase() { return m_openDatabase; }
     // The link with the browser plug-in: its busy flag is set while a modal
     // dialog of the view is open; it signals changes to the plug-in.
     CPluginLink& GetPluginLink() { return m_pluginLink; }
 
-    // ---- ZorvikanDesktopView.cpp, ViewModes.cpp, ViewLayout.cpp ----------------
+    // ---- ZorvikanDesktopView.cpp, RecordDisplays.cpp, ViewLayout.cpp -----------
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     // Tooltips see the mouse; Tab moves between panes, Esc ends a drag.
     BOOL PreTranslateMessage(MSG* pMsg) override;
     // The main window's caption: the program's name and the user's.
     void UpdateCaption(CUserItem* user);
-    // The search box's text with the user's search options.
-    RecordSearch GetViewSearch();
     // The tool button of a command id (of the view's table), or null.
     CBitmapButton* GetToolButton(UINT id);
     CTreeCtrlEx& GetTree() { return m_tree; }
     CListCtrlEx& GetPanelTypes() { return m_panelTypes; }
     CListCtrlEx& GetPanelRecords() { return m_panelRecords; }
     CListCtrlEx& GetPanelSmartLists() { return m_panelSmartLists; }
-    CWnd& GetDetailsPane() { return m_detailsPane; }
+    CZorvikanDetailView& GetDetailsPane() { return m_detailsPane; }
     CImageList& GetSmallIcons() { return m_smallIcons; }
+    CFont& GetListFont() { return m_listFont; }
+    CToolTipCtrl& GetViewTip() { return m_viewTip; }
     const LOGFONTA& GetListFontDescription() const { return m_listLogFont; }
     int GetHeadingHeight() const { return m_nHeadingHeight; }
     int GetLineHeight() const { return m_nLineHeight; }
@@ -511,19 +497,13 @@ public:
     bool IsShowingDetails() const { return m_viewState.showingDetails; }
     // The view's geometry now.
     ViewGeometry GetGeometry() const;
-    // The fills of the panel's description list: a type's records (index
-    // -1) or one of the three smart lists (0, 1, 2).
-    void FillPanelRecordList(CRecord* select, int smartList);
     void ShowSmartList(int row);
     // The records of a smart list (0 added, 1 viewed, 2 most viewed).
     void GetSmartList(int row, std::vector<CRecord*>& records);
-    void OnPanelRecordSelected();
     // The font and colour choices of the preferences, asked over the window
     // given (the dialog that asks), else over the view.
     void ChooseListFont(CWnd* owner = nullptr);
     void ChooseRowColour(CWnd* owner = nullptr);
-    // The record under the web-login type that is selected, or null.
-    CRecord* GetSelectedWebLogin();
     // ---- ViewFilters.cpp: single entries of the filter combos, the toggles --
     // Insert in name order with the record count; the entry's index (-1
     // without the combo).
@@ -612,7 +592,10 @@ protected:
     std::vector<std::unique_ptr<CBaseItem>> m_detachedItems;
 
     // ---- ZorvikanDesktopView.cpp members -------------------------------------
+public:
     CMainFrame* Frame() const;
+
+protected:
     void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     void OnFind();
     void OnFilePrint();
@@ -634,8 +617,12 @@ protected:
     // ---- ViewLayout.cpp members -----------------------------------------------
     // Every view font from the description: list, link, bold, bold link.
     void BuildFonts();
+
+public:
     void PlaceStripButtons();
     void LayoutPanel(const ViewGeometry& g);
+
+protected:
     // What the smart-list list needs to show its header and rows whole.
     SmartListMetrics PanelSmartListMetrics();
     void FitPanelColumns();
@@ -667,70 +654,18 @@ protected:
     // The panel's smart-list list shows all its rows.
     int m_nPanelSmartExpanded = 1;
 
-    // ---- ViewModes.cpp members -------------------------------------------------
-    void DestroyTree();
-    // The panel's lists are made once, hidden, and kept between the entries
-    // into panel mode: made anew each time, they cost more than all they
-    // show. Outside panel mode they are hidden and hold no row, so nothing
-    // points into the records between entries; every entry fills them from
-    // the database as it is then.
-    void MakePanelLists();
-    void PutAwayPanelLists();
-    // Panel mode, its lists made (the fills of the lists ask it).
-    bool InPanelMode() const;
-    void CreatePanelList(CListCtrlEx& list, UINT id, DWORD style, const CRect& rect, LPCSTR heading, int width,
-                         bool icons);
-    // The user's row colour, else the view's.
-    COLORREF GetPanelRowColour();
-    void ShowRecordAndReport(CRecord* record);
-    // The frame's view buttons (the mode's disabled) and type combo.
-    void SetFrameForMode(int mode);
-    void StoreViewMode(int mode);
-    void ShowDetailsPaneByFlag();
-    // The panel type row of the item, or of the record's type; -1 when none.
-    int FindPanelTypeRow(CBaseItem* select);
-    // The records of a panel type row under the filters and the search, in
-    // the description list's order.
-    std::vector<CRecord*> PanelRowsOfType(int typeRow, const RecordSearch& search);
-    static std::vector<CRecord*> PanelRowOrder(std::vector<CRecord*> records);
-    // The tree emptied; its unopened nodes' records dropped with it.
-    void EmptyTree();
-    // A type node's record nodes made, when it has none yet.
-    void OpenTreeNode(HTREEITEM node);
-    // The records a type node shows, made into nodes or not.
-    std::vector<CRecord*> TreeNodeRecords(HTREEITEM node);
+    // ---- The record displays' controls (RecordDisplays.cpp) -----------------
     CTreeCtrlEx m_tree;
-    // The records of the type nodes not opened yet, in their order: a node's
-    // record nodes are made when it is first opened. Under Wine each node
-    // costs the tree some microseconds to make and to let go, seconds for a
-    // tree of 100,000 records of which a few hundred are ever seen.
-    std::vector<std::pair<HTREEITEM, std::vector<CRecord*>>> m_treeUnopened;
     CListCtrlEx m_panelTypes;
     CListCtrlEx m_panelRecords;
     CListCtrlEx m_panelSmartLists;
-    // Behind the panel's "Unfiled" row; made anew at every fill.
-    std::unique_ptr<CTypeItem> m_panelUnfiled;
     CStringArray m_recentSearches;
 
-    // ViewRecordList.cpp members
-    // The one owner of the list's column layouts (ListColumnLayouts.h).
-    // A layout's save changes no record: the list's kept order stays.
-    CListColumnLayouts m_columnLayouts{m_database, MakeUserAllTypesColumns(),
-                                       [this] { return m_openDatabase.SaveRecordChanges({}); }};
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-    void OnHeaderItemClick(int item);
-    void OnHeaderEndTrack(int item, int width);
-    void OnHeaderDividerDblClick(int item);
-    // The chosen type when it exists (null for all types and "Unfiled").
-    CTypeItem* GetChosenType() const { return m_columnLayouts.ShownType(); }
-    // The search box's text and the user's search options.
-    RecordSearch GetRecordSearch();
-    // The selected rows' records in row order (list mode), or the selected
-    // record of the other modes.
-    std::vector<CRecord*> GetSelectedRecords();
-    // Adds the records of the clipboard's exchange text; those the type
-    // filter shows join the list.
-    void ImportClipboardText(const std::string& text);
+    // RecordDisplays.cpp: the tree's and the list header's notices.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    {
+        return m_displays.OnNotify(lParam, pResult) || CMainViewBase::OnNotify(wParam, lParam, pResult);
+    }
 
     // ViewFilters.cpp members
     // The entries of the frame's type and category combos, kept in step
@@ -749,12 +684,16 @@ protected:
     // The records an import added, in the confirmation dialog, with the
     // lines it left out; with no records, the lines left out in a message.
     void ShowImportedRecords(const std::vector<CRecord*>& imported, const CString& leftOut);
+
+public:
     // Added records (an import's or a paste's) that the type filter shows
     // join the list where one sorted insert after another would put them,
     // each selected (the others' selection is the caller's), in one pass
     // over the rows and without a repaint or a selection notice per row; the
     // selection's notice follows as the rows' own would have left it.
     void ShowAddedRecordsSelected(const std::vector<CRecord*>& records);
+
+protected:
     // ImportRecords' work: the records added, listed, logged and saved; the
     // lines left out.
     CString AddImportedRecords(int format, const std::string& text, const BlowfishKeyPtr& cipher, const CString& path,
@@ -914,8 +853,6 @@ protected:
     LRESULT OnSearchHistoryMenu(WPARAM wParam, LPARAM lParam);
     void OnRecentSearch(UINT nID);
     void OnClearSearchHistory();
-    // The record list's fill under this search (FillRecordList: the box's).
-    void FillRecordListWith(const RecordSearch& search, bool applyFilters);
     // ---- ViewUpkeep.cpp: mode command updates, icons, splitters, pane focus --
 public:
     void OnUpdateTreeView(CCmdUI* pCmdUI);
@@ -969,4 +906,6 @@ protected:
     // ---- Concern objects: each owns its state and answers its commands ------
 protected:
     CTrayCommands m_trayCommands{*this};
+    CRecordDisplays m_displays{*this};
+    CRecordListDisplay m_listDisplay{*this};
 };

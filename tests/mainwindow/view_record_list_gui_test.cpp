@@ -35,11 +35,15 @@ int CountDatabaseSaves(const CString&, const CString& target)
     return 0;
 }
 
+// The paste itself, without the command's update that comes before it.
+struct ListMembers : CRecordListDisplay {
+    static void Paste(CRecordListDisplay& list) { (list.*(&ListMembers::OnEditPaste))(); }
+};
+
 // The view's state, reached as its own files reach it.
 struct ViewMembers : CZorvikanDesktopView {
     static CViewState& State(CZorvikanDesktopView& view) { return view.*(&ViewMembers::m_viewState); }
-    // The paste itself, without the command's update that comes before it.
-    static void Paste(CZorvikanDesktopView& view) { (view.*(&ViewMembers::OnEditPaste))(); }
+    static void Paste(CZorvikanDesktopView& view) { ListMembers::Paste(view.GetListDisplay()); }
 };
 
 class RecordList : public zvtest::AppWindowTest {
