@@ -19,7 +19,7 @@ ALLOWED = {
     'framework/Question.cpp',    # the one way to ask
     'framework/ModalSeam.cpp',   # shows the system's box
     'framework/ModalSeam.h',
-    'mainwindow/view/ViewModals.cpp',  # ends an open box as a person would
+    'mainwindow/view/ModalGuard.cpp',  # ends an open box as a person would
 }
 NAMES = re.compile(r'\b(MB_YESNO|MB_YESNOCANCEL|MB_OKCANCEL|MB_RETRYCANCEL|MB_ABORTRETRYIGNORE|MB_CANCELTRYCONTINUE|'
                    r'IDYES|IDNO|IDRETRY|IDABORT|IDIGNORE|IDTRYAGAIN|IDCONTINUE|'

@@ -152,7 +152,7 @@ void CZorvikanDesktopView::BackupOnExit()
     IBackupService* service = GetBackupService();
     CUserItem* user = CurrentUser();
     if (!service || !user) return;
-    const CExitRoad& road = m_lockPrompt.ExitRoad();
+    const CExitRoad& road = GetLockPrompt().ExitRoad();
     if (road.EndsWithKey())
         service->BackupOnExit(m_database, user);
     else if (road.TakesBackupAhead())

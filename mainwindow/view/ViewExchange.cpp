@@ -86,8 +86,8 @@ void CZorvikanDesktopView::ImportFileAsk(const CString& path, BOOL ask)
 {
     // A file handed over by a second start while the program is locked
     // waits for the unlock: no question comes up over the log-on prompt.
-    if (m_lockGate.IsLocked()) {
-        m_lockGate.CarryOutOrHold([this, path, ask] { ImportFileAsk(path, ask); });
+    if (GetLockGate().IsLocked()) {
+        GetLockGate().CarryOutOrHold([this, path, ask] { ImportFileAsk(path, ask); });
         return;
     }
     if (ask) {

@@ -169,8 +169,7 @@ void CZorvikanDesktopView::OnResetDatabase()
     // the database is held read-only and the timers stand still.
     const bool wasReadOnly = m_database.IsReadOnly();
     m_database.SetReadOnly();
-    KillTimer(ZV_TIMER_AUTO_LOCK);
-    m_nAutoLockTimer = 0;
+    StopAutoLockTimer();
     KillTimer(ZV_TIMER_CLEAR_CLIPBOARD);
     CResetDatabase reset(app->GetUsers(), user, CAppPrefMgr::GetDocumentsDataRoot());
     ResetDBWizard::CResetDBWizard wizard("", this, 0, reset, user ? user->GetDisplayName() : CString());
@@ -233,7 +232,7 @@ void CZorvikanDesktopView::RunFileSyncs(bool onExit)
     // it lacks.
     if (!sync || !user || m_nOpenResult != 0) return;
     // A program that ends from the lock has no key to open the files with.
-    if (onExit && !m_lockPrompt.ExitRoad().EndsWithKey()) return;
+    if (onExit && !GetLockPrompt().ExitRoad().EndsWithKey()) return;
     sync->RunAutoSyncs(&m_database, user, onExit, nullptr);
 }
 

@@ -133,13 +133,10 @@ BEGIN_MESSAGE_MAP(CZorvikanDesktopView, CMainViewBase)
     ON_COMMAND_RANGE(ID_USER_FIRST, ID_USER_LAST, &CZorvikanDesktopView::OnSwitchUser)
     ON_UPDATE_COMMAND_UI(ID_USER_FIRST, &CZorvikanDesktopView::OnUpdateUserMenu)
     ON_UPDATE_COMMAND_UI(ID_SYNC_ALLOWED, &CZorvikanDesktopView::OnUpdateSyncAllowed)
-    // ViewLocking.cpp
+    // ViewLock.cpp, ModalGuard.cpp
     ON_WM_TIMER()
-    ON_COMMAND(ID_LOCK_APP, &CZorvikanDesktopView::OnLock)
     ON_MESSAGE(WM_MODALS_DUE, &CZorvikanDesktopView::OnModalsDue)
     ON_MESSAGE(WM_TELL_SET_ASIDE_FILES, &CZorvikanDesktopView::OnTellSetAsideFiles)
-    ON_COMMAND(ID_CLEAR_CLIPBOARD, &CZorvikanDesktopView::OnClearClipboard)
-    ON_UPDATE_COMMAND_UI(ID_CLEAR_CLIPBOARD, &CZorvikanDesktopView::OnUpdateClearClipboard)
     // ViewBackup.cpp
     ON_COMMAND(ID_BACKUP, &CZorvikanDesktopView::OnBackup)
     ON_COMMAND(ID_RESTORE_ZKV_FOLDER, &CZorvikanDesktopView::OnRestoreZkvFolder)
@@ -344,7 +341,7 @@ int CZorvikanDesktopView::OpenUserData(bool clearFirst)
     return m_nOpenResult;
 }
 
-CZorvikanDesktopView::CZorvikanDesktopView() : m_lockGate(MakeLockGate(m_lockState))
+CZorvikanDesktopView::CZorvikanDesktopView()
 {
     m_openDatabase.SetLetGo([this] { LetGoOfRecords(); });
     // The small buttons' pictures, shared by every window that has them.
@@ -372,8 +369,7 @@ void CZorvikanDesktopView::OnDestroy()
             CAppPrefMgr::GetInstance()->GetPrefs()->SetShowStatusBar(CZorvikanDesktopApp::GetPrefsSection(),
                                                                      (bar.GetStyle() & WS_VISIBLE) ? 1 : 0);
     }
-    KillTimer(ZV_TIMER_AUTO_LOCK);
-    m_nAutoLockTimer = 0;
+    StopAutoLockTimer();
     StopTellingSetAsideFiles();
     UnregisterFromSync();
     // The smart lists and recent searches write their files as they go.

@@ -28,7 +28,8 @@
 //   ViewUserCommands.cpp    password, users, options, database sync, reset
 //   ViewPrinting.cpp        print and print preview
 //   ViewCopyCommands.cpp    copy category, fields and note
-//   ViewLocking.cpp         auto-lock, lock and unlock, clipboard clearing
+//   ViewLocking.cpp         lock and unlock over every display
+//   ViewLock.cpp            the lock gate and prompt, auto-lock, clipboard
 //   ViewDuplicates.cpp      delete duplicates, refilling views and combos
 //   ViewItemEditors.cpp     the type and category editors
 //   ViewDetails.cpp         drawing the details pane, its links, the
@@ -38,10 +39,11 @@
 //   ViewUpkeep.cpp          command updates of the modes, icon image list,
 //                           splitter limits, pane focus
 //   ViewAutoFill.cpp        auto-fill through the browser
-//   ViewSyncMessages.cpp    the Wi-Fi sync server's messages and the view's
+//   ModalGuard.cpp          the modal runs, ended before a lock or close
+//   SyncMessages.cpp        the Wi-Fi sync server's messages and the view's
 //                           registration with the server
 //   ViewExchange.cpp        import, export and backup commands
-//   ViewPluginLink.cpp      messages from the plug-in link's worker
+//   PluginMessages.cpp      messages from the plug-in link's worker
 //   ViewBackup.cpp          backup and restore commands, the backup at exit
 //   ItemCombo.cpp           the record editor's type and category combos
 //   ItemEditorSeam.cpp      the editors as the view opens them, replaceable
@@ -66,19 +68,19 @@
 #include "framework/CArray.h"
 #include "mainwindow/controls/RecordListCtrl.h"
 #include "mainwindow/data/OpenDatabase.h"
-#include "mainwindow/data/WebLoginHandOver.h"
 #include "mainwindow/details/DetailsPainter.h"
 #include "mainwindow/details/ZorvikanDetailView.h"
 #include "mainwindow/locking/ModalRuns.h"
-#include "mainwindow/locking/ProgramClipboard.h"
 #include "mainwindow/icons/ExternalIcons.h"
 #include "mainwindow/icons/IconList.h"
-#include "mainwindow/locking/LockGate.h"
 #include "mainwindow/locking/ViewLockState.h"
-#include "mainwindow/view/LockPrompt.h"
 #include "mainwindow/view/RecordDisplays.h"
 #include "mainwindow/view/RecordListDisplay.h"
 #include "mainwindow/view/TrayCommands.h"
+#include "mainwindow/view/SyncMessages.h"
+#include "mainwindow/view/PluginMessages.h"
+#include "mainwindow/view/ModalGuard.h"
+#include "mainwindow/view/ViewLock.h"
 #include "mainwindow/view/ViewConcern.h"
 #include "mainwindow/models/ViewGeometry.h"
 #include "mainwindow/models/RecordFilter.h"
@@ -102,7 +104,6 @@ class CMainFrame;
 class CTypeItem;
 class CUserItem;
 class CZorvikanDesktopApp;
-class ISyncViewRegistry;
 
 class CZorvikanDesktopView : public CMainViewBase {
     DECLARE_DYNCREATE(CZorvikanDesktopView)
@@ -113,42 +114,24 @@ public:
     void OnInitialUpdate() override;
     void OnDraw(CDC* pDC) override;
 
-    // ViewLocking.cpp
-    void RestartAutoLockTimer() override;
+    // ViewLock.h
+    void RestartAutoLockTimer() override { m_lock.RestartAutoLockTimer(); }
     // ViewChangeNotices.cpp
     LRESULT OnDatabaseNotify(UINT operation, UINT itemClass, LPARAM itemId) override;
     // ViewExchange.cpp
     void ImportFileAsk(const CString& path, BOOL ask) override;
 
-    // ---- ViewModals.cpp ----------------------------------------------------
-    // One modal run of the view (a dialog, sheet or prompt, with whatever
-    // the view asks around it): counted while it is up, the plug-in busy
-    // meanwhile; a lock or close that came due under it follows its end.
-    class ModalRun {
-    public:
-        explicit ModalRun(CZorvikanDesktopView& view, CModalRuns::Kind kind = CModalRuns::Kind::Other);
-        ~ModalRun();
-        ModalRun(const ModalRun&) = delete;
-        ModalRun& operator=(const ModalRun&) = delete;
-
-    private:
-        CZorvikanDesktopView& m_view;
-        std::shared_ptr<const bool> m_alive;
-        int m_wasBusy;
-    };
+    // ---- ModalGuard.h: every modal run of the view goes through its guard --
+    using ModalRun = CModalGuard::Run;
     template <class Dialog> INT_PTR RunModal(Dialog& dialog, CModalRuns::Kind kind = CModalRuns::Kind::Other)
     {
         ModalRun run(*this, kind);
         return dialog.DoModal();
     }
-    // A close of the main window while a modal is open: the modals are
-    // ended by their Cancel (the record editor by its OK) and the close
-    // comes again once the last has returned. False when none is open.
-    bool HoldCloseForModals() override;
-    bool HoldCloseForUnsavedRecords() override;  // ViewLocking.cpp
-    // Whether a modal of the program is open over the view.
-    bool IsModalOpen() const;
-    const CModalRuns& GetModalRuns() const { return m_modalRuns; }
+    bool HoldCloseForModals() override { return m_modalGuard.HoldCloseForModals(); }
+    bool HoldCloseForUnsavedRecords() override { return m_lock.Prompt().HoldCloseForUnsaved(); }
+    bool IsModalOpen() const { return m_modalGuard.IsModalOpen(); }
+    CModalGuard& GetModalGuard() { return m_modalGuard; }
 
     // While the program is locked a change notice only marks a reload as due.
     void SetLocked(bool locked) { m_lockState.SetLocked(locked); }
@@ -163,39 +146,40 @@ public:
     // password again (autoLock: the countdown's, which reopens the database
     // after the unlock; else the Lock command's, which keeps the filters).
     void LockProgram(bool autoLock);
-    // Whether the countdown runs now.
-    bool IsAutoLockArmed() const { return m_nAutoLockTimer != 0; }
     CViewLockState& GetLockState() { return m_lockState; }
+    // ViewLock.h: the gate, the prompt, the countdown and the clipboard.
+    CViewLock& GetLock() { return m_lock; }
+    bool IsAutoLockArmed() const { return m_lock.IsAutoLockArmed(); }
+    void StopAutoLockTimer() { m_lock.StopAutoLockTimer(); }
     // ViewLockGate.cpp: every command, accelerator, tool button, tray entry
     // and control notice passes the lock gate here, and every message that
     // reaches the records passes it in WindowProc.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, ZvHandlerInfo* pHandlerInfo) override;
     // A concern of the view, offered each command that passed the gate.
     void OfferCommandsTo(CViewConcern& concern) { m_concerns.push_back(&concern); }
-    CLockPrompt& GetLockPrompt() { return m_lockPrompt; }
+    CLockPrompt& GetLockPrompt() { return m_lock.Prompt(); }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    bool PassesCommand(UINT id) const override { return m_lockGate.Passes(id); }
-    const CLockGate& GetLockGate() const { return m_lockGate; }
-    // Presses OK on an open record editor ("Detail View").
-    void CloseRecordEditor();
-    // Empties the clipboard when it holds the program's own text.
-    void ClearProgramClipboard();
-    // Sets (or kills) the periodic clearing of the clipboard.
-    void SetClipboardTimer(bool enabled, int minutes);
-    bool IsClipboardTimerSet() const { return m_bClipboardTimer; }
-    // The current user's "ClearClipboardOnTimer": enabled flag and minutes.
-    std::pair<bool, int> GetClearClipboardTimerSetting();
-    // Applies the timer at once and stores both clipboard settings.
-    void SetClearClipboardOptions(bool onExit, bool timerOn, int minutes);
+    bool PassesCommand(UINT id) const override { return m_lock.Gate().Passes(id); }
+    const CLockGate& GetLockGate() const { return m_lock.Gate(); }
+    CLockGate& GetLockGate() { return m_lock.Gate(); }
+    void ClearProgramClipboard() { m_lock.ClearProgramClipboard(); }
+    void SetClipboardTimer(bool enabled, int minutes) { m_lock.SetClipboardTimer(enabled, minutes); }
+    bool IsClipboardTimerSet() const { return m_lock.IsClipboardTimerSet(); }
+    std::pair<bool, int> GetClearClipboardTimerSetting() { return m_lock.GetClearClipboardTimerSetting(); }
+    void SetClearClipboardOptions(bool onExit, bool timerOn, int minutes)
+    {
+        m_lock.SetClearClipboardOptions(onExit, timerOn, minutes);
+    }
     // Makes the user current when its folder can be reached and its password
     // is given; until then nothing of the current user's state changes.
     void SwitchToUser(CUserItem* user);
 
 protected:
-    void OnTimer(UINT_PTR nIDEvent);
-    void OnLock();
-    void OnClearClipboard();
-    void OnUpdateClearClipboard(CCmdUI* pCmdUI);
+    void OnTimer(UINT_PTR nIDEvent)
+    {
+        m_lock.OnTimer(nIDEvent);
+        CView::OnTimer(nIDEvent);
+    }
     void OnSetPassword();
     void OnSwitchUser(UINT nID);
     void OnUpdateUserMenu(CCmdUI* pCmdUI);
@@ -203,11 +187,6 @@ protected:
     // The user's custom folder cannot be reached: 1087 try again, 3 another
     // folder was chosen and stored, 2 give up.
     int AskUnavailableUserFolder(CUserItem* user, const CString& folder);
-    // The open record editor, if any.
-    static HWND FindRecordEditor();
-    UINT_PTR m_nAutoLockTimer = 0;
-    bool m_bClipboardTimer = false;
-    CProgramClipboard m_clipboard;
 
 protected:
     // ZorvikanDesktopView.cpp
@@ -222,33 +201,19 @@ public:
     int OpenUserData(bool clearFirst);
 
 protected:
-    // ViewPluginLink.cpp
-    LRESULT OnBringToFront(WPARAM wParam, LPARAM lParam);
-    // A web login from the plug-in: held until the first update has opened
-    // the database, then handed on.
-    LRESULT OnPluginAddLogin(WPARAM wParam, LPARAM lParam);
-    // The database is open: hand on the web logins held meanwhile.
-    void ReleaseHeldWebLogins();
-    // Runs the new-record road for a web login with the busy flag set.
-    void AddWebLogin(const CString& title, const CString& address);
-    // ViewSyncMessages.cpp
-    // The view's window and database with the Wi-Fi sync server, from the
-    // first update until the window goes (at the latest the destructor).
-    void RegisterWithSync();
-    void UnregisterFromSync();
-    // The sync messages (app/AppIds.h). Each answers 1.
-    // A session starts: an open record editor is closed with OK, so its
-    // edits are saved before the handheld's data is merged.
-    LRESULT OnSyncCloseDetailDialog(WPARAM wParam, LPARAM lParam);
-    // The session is about to rewrite the user's custom icons.
-    LRESULT OnSyncClearIcons(WPARAM wParam, LPARAM lParam);
-    // wParam the user whose database is reopened and shown again.
-    LRESULT OnSyncReloadDatabase(WPARAM wParam, LPARAM lParam);
-    // wParam the user whose icons and histories are read again.
-    LRESULT OnSyncReloadIcons(WPARAM wParam, LPARAM lParam);
-    // A mode chosen for one session ends with it.
-    LRESULT OnSyncSessionClosed(WPARAM wParam, LPARAM lParam);
-    LRESULT OnSyncStatusIgnored(WPARAM wParam, LPARAM lParam);
+    // PluginMessages.h
+    LRESULT OnBringToFront(WPARAM w, LPARAM l) { return m_pluginMessages.OnBringToFront(w, l); }
+    LRESULT OnPluginAddLogin(WPARAM w, LPARAM l) { return m_pluginMessages.OnPluginAddLogin(w, l); }
+    void ReleaseHeldWebLogins() { m_pluginMessages.ReleaseHeldWebLogins(); }
+    // SyncMessages.h
+    void RegisterWithSync() { m_syncMessages.Register(); }
+    void UnregisterFromSync() { m_syncMessages.Unregister(); }
+    LRESULT OnSyncCloseDetailDialog(WPARAM w, LPARAM l) { return m_syncMessages.OnSyncCloseDetailDialog(w, l); }
+    LRESULT OnSyncClearIcons(WPARAM w, LPARAM l) { return m_syncMessages.OnSyncClearIcons(w, l); }
+    LRESULT OnSyncReloadDatabase(WPARAM w, LPARAM l) { return m_syncMessages.OnSyncReloadDatabase(w, l); }
+    LRESULT OnSyncReloadIcons(WPARAM w, LPARAM l) { return m_syncMessages.OnSyncReloadIcons(w, l); }
+    LRESULT OnSyncSessionClosed(WPARAM w, LPARAM l) { return m_syncMessages.OnSyncSessionClosed(w, l); }
+    LRESULT OnSyncStatusIgnored(WPARAM w, LPARAM l) { return m_syncMessages.OnSyncStatusIgnored(w, l); }
     // ViewFilters.cpp
     // Files dropped on the view: "csv", "txt" and "zkv" files are imported,
     // any other is refused with a message; the drop is released.
@@ -408,7 +373,7 @@ public:
     // clipboard could not be written.
     bool CopyTextToClipboard(const CString& text);
     // Whether no text of the program's is on the clipboard.
-    bool IsClipboardClean() const { return m_clipboard.IsClean(); }
+    bool IsClipboardClean() const { return m_lock.Clipboard().IsClean(); }
     // ViewDetails.cpp
     // Draws the selected record into the details pane's client rectangle
     // scrolled by scrollY; the height of what was laid out.
@@ -439,7 +404,7 @@ public:
     // Masked fields are shown in clear.
     bool IsRevealing() const { return m_bReveal; }
     // The clipboard holds the program's exchange text.
-    bool IsProgramTextOnClipboard();
+    bool IsProgramTextOnClipboard() { return m_lock.IsProgramTextOnClipboard(); }
     // ViewFilters.cpp
     void RefillTypeCombo();
     void RefillCategoryCombo();
@@ -464,9 +429,8 @@ public:
     CDatabaseObj& GetDatabase() { return m_database; }
     // The result of the last opening of the database (0: opened).
     int GetOpenResult() const { return m_nOpenResult; }
-    // Web logins handed over so far and waiting for the database.
-    bool IsWebLoginHandOverReady() const { return m_webLogins.IsReady(); }
-    int GetWebLoginsHandedOn() const { return m_nWebLoginsHandedOn; }
+    bool IsWebLoginHandOverReady() const { return m_pluginMessages.IsWebLoginHandOverReady(); }
+    int GetWebLoginsHandedOn() const { return m_pluginMessages.GetWebLoginsHandedOn(); }
     const CViewState& GetViewState() const { return m_viewState; }
     CViewState& GetViewState() { return m_viewState; }
     COpenDatabase& GetOpenDatabase() { return m_openDatabase; }
@@ -552,31 +516,15 @@ protected:
     // lists (the owner's let-go).
     void LetGoOfRecords();
     int m_nOpenResult = -1;
-    int m_nWebLoginsHandedOn = 0;
     // Built with the view, so the plug-in sees the program running from then
     // on; closed (its worker joined) when the view is destroyed.
     CPluginLink m_pluginLink{this};
 
     CViewLockState m_lockState;
-    // What passes while the program is locked; hand-overs held meanwhile.
-    CLockGate m_lockGate;
-    // The lock's log-on prompt and the end from it.
-    CLockPrompt m_lockPrompt{*this, m_database, m_modalRuns, m_lockState};
-    // ViewLockGate.cpp: the gate's lists.
-    static CLockGate MakeLockGate(const CViewLockState& state);
-    CModalRuns m_modalRuns;
-    // Asks for a lock or close after the open modals and starts ending them.
-    void EndModalsThen(CModalRuns::Due due);
-    void GoOnEndingModals();
-    LRESULT OnModalsDue(WPARAM wParam, LPARAM lParam);
-    LRESULT OnTellSetAsideFiles(WPARAM wParam = 0, LPARAM lParam = 0);
+    LRESULT OnModalsDue(WPARAM w, LPARAM l) { return m_modalGuard.OnModalsDue(w, l); }
+    LRESULT OnTellSetAsideFiles(WPARAM w = 0, LPARAM l = 0) { return m_modalGuard.OnTellSetAsideFiles(w, l); }
     // Sort key, details pane, filters, mode, row colour and font of the user.
     CViewState m_viewState;
-    // The sync server the view registered with, and the window it gave.
-    ISyncViewRegistry* m_pSyncRegistry = nullptr;
-    HWND m_hSyncWindow = nullptr;
-    // Web logins that arrived before the database was open.
-    CWebLoginHandOver m_webLogins;
 
     // 0 list, 1 tree, 2 panel.
     int m_nViewMode = kViewModeList;
@@ -908,4 +856,8 @@ protected:
     CTrayCommands m_trayCommands{*this};
     CRecordDisplays m_displays{*this};
     CRecordListDisplay m_listDisplay{*this};
+    CSyncMessages m_syncMessages{*this};
+    CPluginMessages m_pluginMessages{*this};
+    CModalGuard m_modalGuard{*this};
+    CViewLock m_lock{*this, m_modalGuard};
 };

@@ -1,9 +1,4 @@
-// The main view's modal runs: every dialog, sheet and prompt the view runs
-// goes through one guard (ModalRun), which keeps the plug-in busy while it
-// is up and, after it, hands on what came due meanwhile: the auto-lock and
-// the close of the main window end the open modals the way a person would
-// and wait for the last run to return before they go on.
-#include "mainwindow/view/ZorvikanDesktopView.h"
+#include "mainwindow/view/ModalGuard.h"
 
 #include <cstring>
 #include <vector>
@@ -13,6 +8,7 @@
 #include "framework/PropertySheet.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/data/SetAsideTeller.h"
+#include "mainwindow/view/ZorvikanDesktopView.h"
 
 namespace {
 
@@ -93,77 +89,76 @@ void CancelModal(HWND wnd)
 
 }  // namespace
 
-CZorvikanDesktopView::ModalRun::ModalRun(CZorvikanDesktopView& view, CModalRuns::Kind kind)
-    : m_view(view), m_alive(view.m_modalRuns.Liveness()), m_wasBusy(view.m_pluginLink.GetBusy())
+CModalGuard::Run::Run(CZorvikanDesktopView& view, CModalRuns::Kind kind)
+    : m_view(view), m_alive(view.GetModalGuard().m_runs.Liveness()), m_wasBusy(view.GetPluginLink().GetBusy())
 {
     // A web login handed over meanwhile is dropped, not opened over the run.
-    m_view.m_pluginLink.SetBusy(1);
-    m_view.m_modalRuns.Begin(kind);
+    m_view.GetPluginLink().SetBusy(1);
+    m_view.GetModalGuard().m_runs.Begin(kind);
 }
 
-CZorvikanDesktopView::ModalRun::~ModalRun()
+CModalGuard::Run::~Run()
 {
     if (!*m_alive) return;  // the view went while the run was up
-    m_view.m_modalRuns.End();
-    m_view.m_pluginLink.SetBusy(m_wasBusy);
-    if (m_view.m_modalRuns.Depth() == 0 && m_view.m_modalRuns.GetDue() != CModalRuns::Due::Nothing && m_view.m_hWnd)
+    CModalRuns& runs = m_view.GetModalGuard().m_runs;
+    runs.End();
+    m_view.GetPluginLink().SetBusy(m_wasBusy);
+    if (runs.Depth() == 0 && runs.GetDue() != CModalRuns::Due::Nothing && m_view.m_hWnd)
         m_view.PostMessage(WM_MODALS_DUE);
 }
 
-bool CZorvikanDesktopView::IsModalOpen() const { return m_modalRuns.Depth() > 0 || FindInnermostModal() != nullptr; }
+bool CModalGuard::IsModalOpen() const { return m_runs.Depth() > 0 || FindInnermostModal() != nullptr; }
 
-void CZorvikanDesktopView::EndModalsThen(CModalRuns::Due due)
+void CModalGuard::EndModalsThen(CModalRuns::Due due)
 {
-    m_modalRuns.Ask(due);
+    m_runs.Ask(due);
     GoOnEndingModals();
 }
 
-void CZorvikanDesktopView::GoOnEndingModals()
+void CModalGuard::GoOnEndingModals()
 {
     HWND innermost = FindInnermostModal();
     const CModalRuns::Window window = !innermost                  ? CModalRuns::Window::None
                                       : IsRecordEditor(innermost) ? CModalRuns::Window::RecordEditor
                                                                   : CModalRuns::Window::Other;
-    switch (m_modalRuns.Next(window)) {
+    switch (m_runs.Next(window)) {
     case CModalRuns::Step::Nothing:
     case CModalRuns::Step::Wait: break;
     case CModalRuns::Step::PressOk:
         // Its edits are kept, as by its OK button; the next step runs once
         // its loop (or the message it answered with) is done.
         ClickButton(innermost, IDOK);
-        PostMessage(WM_MODALS_DUE);
+        m_view.PostMessage(WM_MODALS_DUE);
         break;
     case CModalRuns::Step::Cancel:
         CancelModal(innermost);
-        PostMessage(WM_MODALS_DUE);
+        m_view.PostMessage(WM_MODALS_DUE);
         break;
     case CModalRuns::Step::Lock:
-        if (!m_lockState.IsLocked()) LockProgram(true);
+        if (!m_view.IsLocked()) m_view.LockProgram(true);
         break;
     case CModalRuns::Step::Close:
-        if (CWnd* frame = GetParentFrame()) frame->PostMessage(WM_CLOSE);
+        if (CWnd* frame = m_view.GetParentFrame()) frame->PostMessage(WM_CLOSE);
         break;
     }
 }
 
-LRESULT CZorvikanDesktopView::OnModalsDue(WPARAM, LPARAM)
+LRESULT CModalGuard::OnModalsDue(WPARAM, LPARAM)
 {
     GoOnEndingModals();
     return 0;
 }
 
-// Files of the program's own found damaged and set aside, told once in a
-// run of their own (mainwindow/data/SetAsideTeller.h).
-LRESULT CZorvikanDesktopView::OnTellSetAsideFiles(WPARAM, LPARAM)
+LRESULT CModalGuard::OnTellSetAsideFiles(WPARAM, LPARAM)
 {
     const CString text = TakeSetAsideText();
     if (text.IsEmpty()) return 0;
-    ModalRun run(*this);
+    Run run(m_view);
     AfxMessageBox(text, MB_OK | MB_ICONWARNING);
     return 0;
 }
 
-bool CZorvikanDesktopView::HoldCloseForModals()
+bool CModalGuard::HoldCloseForModals()
 {
     if (!IsModalOpen()) return false;
     // The close comes back once every run has returned to its caller.
