@@ -55,19 +55,6 @@ BEGIN_MESSAGE_MAP(CZorvikanDesktopView, CMainViewBase)
     ON_COMMAND(ID_EDIT_TYPES, &CZorvikanDesktopView::OnEditTypes)
     ON_COMMAND(ID_EDIT_CATEGORIES, &CZorvikanDesktopView::OnEditCategories)
     ON_COMMAND(ID_NEW_TYPE, &CZorvikanDesktopView::OnNewType)
-    // ViewRecordCommands.cpp
-    ON_COMMAND(ID_NEW_ITEM, &CZorvikanDesktopView::OnNewItem)
-    ON_COMMAND(ID_TRAY_ADD, &CZorvikanDesktopView::OnNewItem)
-    ON_COMMAND(ID_EDIT_ITEM, &CZorvikanDesktopView::OnEditItem)
-    ON_UPDATE_COMMAND_UI(ID_EDIT_ITEM, &CZorvikanDesktopView::OnUpdateNeedsSelection)
-    ON_COMMAND(ID_DELETE_ITEM, &CZorvikanDesktopView::OnDeleteItem)
-    ON_UPDATE_COMMAND_UI(ID_DELETE_ITEM, &CZorvikanDesktopView::OnUpdateDeleteItem)
-    ON_COMMAND(ID_DUPLICATE_ITEM, &CZorvikanDesktopView::OnDuplicateItem)
-    ON_UPDATE_COMMAND_UI(ID_DUPLICATE_ITEM, &CZorvikanDesktopView::OnUpdateNeedsSelection)
-    ON_COMMAND(ID_CUSTOMIZE_FIELDS, &CZorvikanDesktopView::OnCustomizeFields)
-    ON_UPDATE_COMMAND_UI(ID_CUSTOMIZE_FIELDS, &CZorvikanDesktopView::OnUpdateNeedsSelection)
-    ON_COMMAND(ID_ADD_ATTACHMENT, &CZorvikanDesktopView::OnAttachment)
-    ON_UPDATE_COMMAND_UI(ID_ADD_ATTACHMENT, &CZorvikanDesktopView::OnUpdateAttachment)
     // ViewCopyCommands.cpp
     ON_COMMAND(ID_COPY_CATEGORY, &CZorvikanDesktopView::OnCopyCategory)
     ON_UPDATE_COMMAND_UI(ID_COPY_CATEGORY, &CZorvikanDesktopView::OnUpdateCopyCategory)
@@ -77,8 +64,6 @@ BEGIN_MESSAGE_MAP(CZorvikanDesktopView, CMainViewBase)
     ON_UPDATE_COMMAND_UI_RANGE(ID_COPY_FIELD8, ID_COPY_FIELD7, &CZorvikanDesktopView::OnUpdateCopyField)
     ON_COMMAND(ID_COPY_NOTE, &CZorvikanDesktopView::OnCopyNote)
     ON_UPDATE_COMMAND_UI(ID_COPY_NOTE, &CZorvikanDesktopView::OnUpdateCopyNote)
-    // ViewDuplicates.cpp
-    ON_COMMAND(ID_DELETE_DUPLICATES, &CZorvikanDesktopView::OnDeleteDuplicates)
     // ZorvikanDesktopView.cpp
     ON_WM_DRAWITEM()
     ON_COMMAND(ID_FIND, &CZorvikanDesktopView::OnFind)
@@ -152,10 +137,6 @@ BEGIN_MESSAGE_MAP(CZorvikanDesktopView, CMainViewBase)
     ON_COMMAND(ID_HELP_USER_GUIDE, &CZorvikanDesktopView::OnUserGuide)
     // ViewMoveRecords.cpp
     ON_WM_CONTEXTMENU()
-    ON_COMMAND_RANGE(ID_MOVE_TO_TYPE_FIRST, ID_MOVE_TO_TYPE_LAST, &CZorvikanDesktopView::OnMoveToType)
-    ON_COMMAND(ID_MOVE_TO_UNFILED_TYPE, &CZorvikanDesktopView::OnMoveToUnfiledType)
-    ON_COMMAND_RANGE(ID_MOVE_TO_CATEGORY_FIRST, ID_MOVE_TO_CATEGORY_LAST, &CZorvikanDesktopView::OnMoveToCategory)
-    ON_COMMAND(ID_MOVE_TO_UNFILED_CATEGORY, &CZorvikanDesktopView::OnMoveToUnfiledCategory)
     ON_MESSAGE(WM_LISTCTRLEX_COLUMNCLICK, &CZorvikanDesktopView::OnListExColumnClick)
     ON_MESSAGE(WM_LISTCTRLEX_BEGINDRAG, &CZorvikanDesktopView::OnListExBeginDrag)
     ON_MESSAGE(WM_LISTCTRLEX_DRAGMOVE, &CZorvikanDesktopView::OnListExDragMove)
@@ -414,7 +395,7 @@ BOOL CZorvikanDesktopView::PreTranslateMessage(MSG* pMsg)
             }
         }
     }
-    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE && m_bRecordDragging) OnListExCancelDrag(0, 0);
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE && IsRecordDragging()) OnListExCancelDrag(0, 0);
     return CView::PreTranslateMessage(pMsg);
 }
 

@@ -19,19 +19,20 @@
 //   ViewFilters.cpp         type and category combos, their contents and
 //                           counts, details and unmask toggles, new types,
 //                           dropped files
-//   ViewRecordCommands.cpp  new, edit, delete, duplicate, customise,
-//                           attachments; a web login becoming a new record
-//   ViewMoveRecords.cpp     move to type or category, the record popup menu,
-//                           drag and drop in the panel
-//   ViewChangeNotices.cpp   notices from outside; the view's side of records
-//                           added, updated or removed
+//   RecordCommands.cpp      CRecordCommands: new, edit, delete, duplicate,
+//                           customise, attachments, delete duplicates; what
+//                           follows a change; refilling views and combos
+//   RecordMoves.cpp         CRecordMoves: move to type or category, the
+//                           record popup menu, drag and drop in the panel
+//   ViewMoveRecords.cpp     the panel lists' column click
+//   ChangeNotices.cpp       CChangeNotices: notices from outside; the view's
+//                           side of records added, updated or removed
 //   ViewUserCommands.cpp    password, users, options, database sync, reset
 //   ViewPrinting.cpp        print and print preview
 //   ViewCopyCommands.cpp    copy category, fields and note
 //   ViewLocking.cpp         lock and unlock over every display
 //   ViewLock.cpp            the lock gate and prompt, auto-lock, clipboard
-//   ViewDuplicates.cpp      delete duplicates, refilling views and combos
-//   ViewItemEditors.cpp     the type and category editors
+//   ItemEditors.cpp         CItemEditors: the type and category editors
 //   ViewDetails.cpp         drawing the details pane, its links, the
 //                           attachment download
 //   ViewSearch.cpp          search box, recent searches, panel record list
@@ -76,6 +77,10 @@
 #include "mainwindow/locking/ViewLockState.h"
 #include "mainwindow/view/RecordDisplays.h"
 #include "mainwindow/view/RecordListDisplay.h"
+#include "mainwindow/view/RecordMoves.h"
+#include "mainwindow/view/RecordCommands.h"
+#include "mainwindow/view/ChangeNotices.h"
+#include "mainwindow/view/ItemEditors.h"
 #include "mainwindow/view/TrayCommands.h"
 #include "mainwindow/view/SyncMessages.h"
 #include "mainwindow/view/PluginMessages.h"
@@ -116,8 +121,10 @@ public:
 
     // ViewLock.h
     void RestartAutoLockTimer() override { m_lock.RestartAutoLockTimer(); }
-    // ViewChangeNotices.cpp
-    LRESULT OnDatabaseNotify(UINT operation, UINT itemClass, LPARAM itemId) override;
+    LRESULT OnDatabaseNotify(UINT operation, UINT itemClass, LPARAM itemId) override
+    {
+        return m_changeNotices.OnDatabaseNotify(operation, itemClass, itemId);
+    }
     // ViewExchange.cpp
     void ImportFileAsk(const CString& path, BOOL ask) override;
 
@@ -243,17 +250,6 @@ protected:
         CView::OnChar(nChar, nRepCnt, nFlags);
     }
 
-    // ViewRecordCommands.cpp
-    void OnNewItem();
-    void OnEditItem();
-    void OnUpdateNeedsSelection(CCmdUI* pCmdUI);
-    void OnDeleteItem();
-    void OnUpdateDeleteItem(CCmdUI* pCmdUI);
-    void OnDuplicateItem();
-    void OnCustomizeFields();
-    void OnAttachment();
-    void OnUpdateAttachment(CCmdUI* pCmdUI);
-
     // ViewCopyCommands.cpp
     void OnCopyCategory();
     void OnUpdateCopyCategory(CCmdUI* pCmdUI);
@@ -261,8 +257,6 @@ protected:
     void OnUpdateCopyField(CCmdUI* pCmdUI);
     void OnCopyNote();
     void OnUpdateCopyNote(CCmdUI* pCmdUI);
-    // ViewDuplicates.cpp
-    void OnDeleteDuplicates();
 
     // ViewFilters.cpp (handlers)
     void OnCategoryComboChange();
@@ -337,33 +331,23 @@ public:
     const CShowColumns& GetListColumns() const { return m_listDisplay.GetListColumns(); }
     CTypeItem* GetChosenType() const { return m_listDisplay.GetChosenType(); }
     std::vector<CRecord*> GetSelectedRecords() { return m_listDisplay.GetSelectedRecords(); }
-    // ViewRecordCommands.cpp
-    // The record editor on a new record with the presets (title in field 1,
-    // address in field 4); KEY_ALL as type makes a web login.
+    // CRecordCommands
     void RunNewItemDialog(const uint8_t typeKey[kUniqueKeySize], const uint8_t categoryKey[kUniqueKeySize],
-                          const CString& title, const CString& address);
-    void EditRecord(CRecord* record);
-    // The editor on a copy of the record; the views refreshed afterwards.
-    void DuplicateRecord(CRecord* source);
-    // Custom labels and masking of the record, saved on OK.
-    void CustomizeRecord(CRecord* record);
-    // Deletes what is selected in the current mode, without asking.
-    void DeleteSelectedRecords();
-    // Deletes these records (tombstones stay in the list), then saves and
-    // tells the others once.
-    void DeleteRecords(const std::vector<CRecord*>& records);
-    // What follows a change the view made: save, event log and smart lists,
-    // change notices, plug-in signal. A failed save is reported. The save's
-    // result.
-    int CommitRecordChange(const CRecordChangeSequence& change);
-    // What the user is told when the database could not be saved (result:
-    // the save's error); empty for a database held read-only, whose own
-    // notice said so.
-    CString SaveFailedText(int result) const;
-    // The views' side of a record added, changed or removed.
-    void ShowAddedRecord(CRecord* record, bool select);
-    void ShowUpdatedRecord(CRecord* record);
-    void ShowRemovedRecord(CRecord* record);
+                          const CString& title, const CString& address)
+    {
+        m_recordCommands.RunNewItemDialog(typeKey, categoryKey, title, address);
+    }
+    void EditRecord(CRecord* record) { m_recordCommands.EditRecord(record); }
+    void DuplicateRecord(CRecord* source) { m_recordCommands.DuplicateRecord(source); }
+    void CustomizeRecord(CRecord* record) { m_recordCommands.CustomizeRecord(record); }
+    void DeleteSelectedRecords() { m_recordCommands.DeleteSelectedRecords(); }
+    void DeleteRecords(const std::vector<CRecord*>& records) { m_recordCommands.DeleteRecords(records); }
+    int CommitRecordChange(const CRecordChangeSequence& change) { return m_recordCommands.CommitRecordChange(change); }
+    CString SaveFailedText(int result) const { return m_recordCommands.SaveFailedText(result); }
+    // CChangeNotices
+    void ShowAddedRecord(CRecord* record, bool select) { m_changeNotices.ShowAddedRecord(record, select); }
+    void ShowUpdatedRecord(CRecord* record) { m_changeNotices.ShowUpdatedRecord(record); }
+    void ShowRemovedRecord(CRecord* record) { m_changeNotices.ShowRemovedRecord(record); }
     // ViewCopyCommands.cpp
     // Field index (0-9) of a copy command; -1 for another id.
     static int CopyFieldOfCommand(UINT nID);
@@ -383,24 +367,11 @@ public:
     const CString* LinkAtPane(POINT point) const;
     // The record's attachment opened or written into a folder.
     void SaveAttachment(CRecord* record);
-    // ViewItemEditors.cpp
-    // The type (or category) list editor over the database, as a child of
-    // parent (the view when null); every change saved and told as it is made.
-    void RunItemEditor(bool types, CWnd* parent);
-    // The type definition dialog over the type; the caller adds a new type
-    // and saves.
-    INT_PTR RunDefineTypeDialog(CTypeItem& type, bool isNew);
-    // ViewDuplicates.cpp
-    // Refills the current mode and both combos.
-    void RefreshViewsAndCombos();
-    // ViewChangeNotices.cpp
-    // A notice from outside applied to the database object and the views.
-    void ApplyItemAdded(UINT itemClass, int32_t id);
-    void ApplyItemModified(UINT itemClass, int32_t id);
-    void ApplyItemDeleted(UINT itemClass, int32_t id);
-    // The event log and smart lists, then the plug-in, told of a record
-    // changed elsewhere.
-    void TellRecordChanged(int operation, CRecord* record);
+    // CItemEditors
+    void RunItemEditor(bool types, CWnd* parent) { m_itemEditors.RunItemEditor(types, parent); }
+    INT_PTR RunDefineTypeDialog(CTypeItem& type, bool isNew) { return m_itemEditors.RunDefineTypeDialog(type, isNew); }
+    // CRecordCommands
+    void RefreshViewsAndCombos() { m_recordCommands.RefreshViewsAndCombos(); }
     // Masked fields are shown in clear.
     bool IsRevealing() const { return m_bReveal; }
     // The clipboard holds the program's exchange text.
@@ -534,10 +505,6 @@ protected:
     CRecordListCtrl m_recordList;
     // ViewDetails.cpp members
     CDetailsPainter m_detailsPainter;
-    // ViewChangeNotices.cpp members
-    // Items a deletion notice took out of their list, kept until the view
-    // ends: an open editor or a view may still point to them.
-    std::vector<std::unique_ptr<CBaseItem>> m_detachedItems;
 
     // ---- ZorvikanDesktopView.cpp members -------------------------------------
 public:
@@ -731,53 +698,25 @@ protected:
     // The printed record's icon.
     int m_nPrintIcon = 0;
     std::unique_ptr<CPrintLayout> m_printLayout;
-    // ---- ViewMoveRecords.cpp ---------------------------------------------------
+    // ---- ViewMoveRecords.cpp and CRecordMoves ---------------------------------
 public:
-    // The record popup at the screen point: the record commands and the Type
-    // and Category sub-menus that move the selected records.
-    void ShowRecordPopup(CPoint point);
-    // Loads and fills the popup for the selection (tree mode: the node under
-    // the point becomes the caret); false without its template.
-    bool BuildRecordPopup(BCMenu& menu, CPoint point);
-    // One entry per type (category) before "Unfiled", the current one
-    // checked, and the editor's entry after it.
-    void BuildTypeSubmenu(CMenu* submenu, const uint8_t* typeKey);
-    void BuildCategorySubmenu(CMenu* submenu, const uint8_t* categoryKey);
-    // The type (category) an entry's id stands for now; false for none.
-    bool TypeKeyFromMenuId(UINT id, uint8_t key[kUniqueKeySize]);
-    bool CategoryKeyFromMenuId(UINT id, uint8_t key[kUniqueKeySize]);
-    // The selection of the current mode moved, saved and told.
-    void MoveSelectedToType(const uint8_t key[kUniqueKeySize]);
-    void MoveSelectedToCategory(const uint8_t key[kUniqueKeySize]);
-    // Ends a record drag on the panel type list's drop row.
-    void ChangeTypeByDrop(CListCtrlEx* source, CWnd* target);
-    bool IsRecordDragging() const { return m_bRecordDragging; }
-    int GetDropRow() const { return m_nDropRow; }
+    void ShowRecordPopup(CPoint point) { m_recordMoves.ShowRecordPopup(point); }
+    bool BuildRecordPopup(BCMenu& menu, CPoint point) { return m_recordMoves.BuildRecordPopup(menu, point); }
+    bool IsRecordDragging() const { return m_recordMoves.IsRecordDragging(); }
+    int GetDropRow() const { return m_recordMoves.GetDropRow(); }
     bool IsSmartListPaneUnfolded() const { return m_nPanelSmartExpanded != 0; }
 
 protected:
-    void OnContextMenu(CWnd* pWnd, CPoint point);
-    void OnMoveToType(UINT nID);
-    void OnMoveToUnfiledType();
-    void OnMoveToCategory(UINT nID);
-    void OnMoveToUnfiledCategory();
+    void OnContextMenu(CWnd* pWnd, CPoint point) { m_recordMoves.OnContextMenu(pWnd, point); }
     // Messages of the panel lists; each answers 1, the column click 0.
     LRESULT OnListExColumnClick(WPARAM wParam, LPARAM lParam);
-    LRESULT OnListExBeginDrag(WPARAM wParam, LPARAM lParam);
-    LRESULT OnListExDragMove(WPARAM wParam, LPARAM lParam);
-    LRESULT OnListExDrop(WPARAM wParam, LPARAM lParam);
-    LRESULT OnListExCancelDrag(WPARAM wParam, LPARAM lParam);
-    std::vector<CRecord*> RecordsToMove();
-    void AfterMove();
-    // The panel list under a screen point, or null.
-    HWND PanelListUnder(POINT screenPoint) const;
-    void ClearDropHighlight();
-    bool m_bRecordDragging = false;
-    // Row of the description list dragged, row of the type list under it.
-    int m_nDragRow = -1;
-    int m_nDropRow = -1;
-    HWND m_hDragSource = nullptr;
-    HWND m_hDropTarget = nullptr;
+    LRESULT OnListExBeginDrag(WPARAM wParam, LPARAM lParam) { return m_recordMoves.OnListExBeginDrag(wParam, lParam); }
+    LRESULT OnListExDragMove(WPARAM wParam, LPARAM lParam) { return m_recordMoves.OnListExDragMove(wParam, lParam); }
+    LRESULT OnListExDrop(WPARAM wParam, LPARAM lParam) { return m_recordMoves.OnListExDrop(wParam, lParam); }
+    LRESULT OnListExCancelDrag(WPARAM wParam, LPARAM lParam)
+    {
+        return m_recordMoves.OnListExCancelDrag(wParam, lParam);
+    }
     // ---- ViewSearch.cpp ------------------------------------------------------------
 public:
     // Re-filters the current mode with the search box's text, under the
@@ -860,4 +799,8 @@ protected:
     CPluginMessages m_pluginMessages{*this};
     CModalGuard m_modalGuard{*this};
     CViewLock m_lock{*this, m_modalGuard};
+    CRecordMoves m_recordMoves{*this};
+    CRecordCommands m_recordCommands{*this};
+    CChangeNotices m_changeNotices{*this};
+    CItemEditors m_itemEditors{*this};
 };

@@ -1,5 +1,5 @@
 // The main view's side of the type and category editors.
-#include "mainwindow/view/ZorvikanDesktopView.h"
+#include "mainwindow/view/ItemEditors.h"
 
 #include <memory>
 
@@ -10,6 +10,7 @@
 #include "mainwindow/dialogs/EditItemsDlg.h"
 #include "mainwindow/dialogs/ItemEditorHost.h"
 #include "mainwindow/records/RecordChangeSequence.h"
+#include "mainwindow/view/ZorvikanDesktopView.h"
 
 // What the editors ask of the view.
 class CViewItemEditorHost : public IItemEditorHost {
@@ -45,26 +46,26 @@ private:
     CZorvikanDesktopView& m_view;
 };
 
-void CZorvikanDesktopView::RunItemEditor(bool types, CWnd* parent)
+void CItemEditors::RunItemEditor(bool types, CWnd* parent)
 {
-    CViewItemEditorHost host(*this);
-    CUniqueList& list = types ? static_cast<CUniqueList&>(m_database.GetTypes())
-                              : static_cast<CUniqueList&>(m_database.GetCategories());
-    CEditItemsDlg dlg(parent ? parent : this, m_database, list, host);
-    const bool wasEditing = m_lockState.IsEditingDialogOpen();
-    m_lockState.SetEditingDialogOpen(true);
-    RunModal(dlg);
-    m_lockState.SetEditingDialogOpen(wasEditing);
+    CViewItemEditorHost host(m_view);
+    CUniqueList& list = types ? static_cast<CUniqueList&>(m_view.GetDatabase().GetTypes())
+                              : static_cast<CUniqueList&>(m_view.GetDatabase().GetCategories());
+    CEditItemsDlg dlg(parent ? parent : &m_view, m_view.GetDatabase(), list, host);
+    const bool wasEditing = m_view.GetLockState().IsEditingDialogOpen();
+    m_view.GetLockState().SetEditingDialogOpen(true);
+    m_view.RunModal(dlg);
+    m_view.GetLockState().SetEditingDialogOpen(wasEditing);
 }
 
-INT_PTR CZorvikanDesktopView::RunDefineTypeDialog(CTypeItem& type, bool isNew)
+INT_PTR CItemEditors::RunDefineTypeDialog(CTypeItem& type, bool isNew)
 {
-    CViewItemEditorHost host(*this);
-    CDefineTypeDlg dlg(this, m_database, type, host);
+    CViewItemEditorHost host(m_view);
+    CDefineTypeDlg dlg(&m_view, m_view.GetDatabase(), type, host);
     dlg.SetNew(isNew);
-    const bool wasEditing = m_lockState.IsEditingDialogOpen();
-    m_lockState.SetEditingDialogOpen(true);
-    const INT_PTR result = RunModal(dlg);
-    m_lockState.SetEditingDialogOpen(wasEditing);
+    const bool wasEditing = m_view.GetLockState().IsEditingDialogOpen();
+    m_view.GetLockState().SetEditingDialogOpen(true);
+    const INT_PTR result = m_view.RunModal(dlg);
+    m_view.GetLockState().SetEditingDialogOpen(wasEditing);
     return result;
 }
