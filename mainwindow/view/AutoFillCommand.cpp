@@ -1,4 +1,4 @@
-// Auto-fill: the selected web login opened in a new browser window, its
+// CAutoFillCommand: the selected web login opened in a new browser window, its
 // page's login fields typed and, with the user's Auto Submit, its login form
 // submitted. The browser runs as an automation server of this process; the
 // plug-in plays no part.
@@ -21,8 +21,8 @@
 #include "framework/ModalSeam.h"
 #include "framework/WinApp.h"
 #include "mainwindow/MainWindowIds.h"
-#include "mainwindow/view/ZorvikanDesktopView.h"
 #include "mainwindow/view/AutoFillCommand.h"
+#include "mainwindow/view/ZorvikanDesktopView.h"
 
 namespace {
 

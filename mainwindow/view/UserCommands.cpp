@@ -37,8 +37,8 @@
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/data/UserFolderMoves.h"
 #include "mainwindow/view/UserCommands.h"
-#include "toolkit/ToolkitIds.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
+#include "toolkit/ToolkitIds.h"
 
 BEGIN_MESSAGE_MAP(CUserCommands, CViewConcern)
     ON_COMMAND(ID_OPTIONS, &CUserCommands::OnOptions)
