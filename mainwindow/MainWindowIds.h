@@ -91,7 +91,7 @@
 #define ID_EXPORT_ZKV_LIST 32923
 #define ID_IMPORT_1PASSWORD 32942
 // Commands of the user, options, database sync and reset handlers
-// (view/ViewUserCommands.cpp); Options is the tool bar's ID_OPTIONS.
+// (view/UserCommands.cpp); Options is the tool bar's ID_OPTIONS.
 #define ID_EDIT_USERS 32853
 #define ID_DATABASE_SYNC 32900
 #define ID_RESET_DATABASE 32950
@@ -119,13 +119,13 @@
 // (wParam 0) combo's editing entry was chosen: the editor opens once the
 // combo's list has closed.
 #define WM_EDITOR_OPEN_ITEM_LIST 0x8133
-// Password and user commands (view/ViewUserCommands.cpp): the User menu's
+// Password and user commands (view/UserCommands.cpp): the User menu's
 // entries are 40000 + n; 33000 stands in no menu of the program's own.
 #define ID_SET_PASSWORD 32781
 #define ID_SYNC_ALLOWED 33000
 #define ID_USER_FIRST 40000
 #define ID_USER_LAST 40030
-// Tool commands of the main view (view/ViewTools.cpp); the user guide is the
+// Tool commands of the main view (view/ToolCommands.cpp); the user guide is the
 // shell's ID_HELP_USER_GUIDE (app/AppIds.h), which the view takes first. The
 // string ids of their messages.
 #define ID_CHECK_FOR_UPDATES 32904

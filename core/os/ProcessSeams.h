@@ -110,7 +110,7 @@ DatabaseNotifyPoster SetDatabaseNotifyPoster(DatabaseNotifyPoster poster);
 // ---- Auto-fill ----
 
 // How long the program's auto-fill waits for the page of the browser window
-// it opened to complete (mainwindow/view/ViewAutoFill.cpp), 60 s unless
+// it opened to complete (mainwindow/view/AutoFillCommand.cpp), 60 s unless
 // changed; 0 restores that.
 uint32_t SetAutoFillPageWaitMs(uint32_t waitMs);
 

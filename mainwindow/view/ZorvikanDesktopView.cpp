@@ -67,17 +67,11 @@ BEGIN_MESSAGE_MAP(CZorvikanDesktopView, CMainViewBase)
     // ZorvikanDesktopView.cpp
     ON_WM_DRAWITEM()
     ON_COMMAND(ID_FIND, &CZorvikanDesktopView::OnFind)
-    ON_COMMAND(ID_FILE_PRINT, &CZorvikanDesktopView::OnFilePrint)
-    ON_COMMAND(ID_FILE_PRINT_DIRECT, &CZorvikanDesktopView::OnFilePrint)
-    ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CZorvikanDesktopView::OnFilePrintPreview)
     ON_COMMAND(ID_FILE_NEW, &CZorvikanDesktopView::OnNothing)
     ON_COMMAND(ID_FILE_OPEN, &CZorvikanDesktopView::OnNothing)
     ON_COMMAND(ID_IGNORED_1091, &CZorvikanDesktopView::OnNothing)
     ON_UPDATE_COMMAND_UI(ID_NEW_ITEM, &CZorvikanDesktopView::OnUpdateAlwaysEnabled)
     ON_UPDATE_COMMAND_UI(ID_PRINT_RECORD, &CZorvikanDesktopView::OnUpdateAlwaysEnabled)
-    // ViewPrinting.cpp
-    ON_COMMAND(ID_PRINT_RECORD, &CZorvikanDesktopView::OnPrintRecord)
-    ON_UPDATE_COMMAND_UI_RANGE(ID_FILE_PAGE_SETUP, ID_FILE_PRINT_PREVIEW, &CZorvikanDesktopView::OnUpdatePrintCommands)
     ON_WM_SETFOCUS()
     ON_WM_RBUTTONDOWN()
     ON_NOTIFY_RANGE(ZV_NOTIFY_IGNORED_CODE, IDC_IGNORED_FIRST, IDC_IGNORED_LAST,
@@ -94,47 +88,10 @@ BEGIN_MESSAGE_MAP(CZorvikanDesktopView, CMainViewBase)
     ON_NOTIFY(LVN_DELETEALLITEMS, IDC_PANEL_TYPES, &CZorvikanDesktopView::OnPanelListDeleteAll)
     ON_NOTIFY(LVN_DELETEALLITEMS, IDC_PANEL_RECORDS, &CZorvikanDesktopView::OnPanelListDeleteAll)
     ON_NOTIFY(LVN_DELETEALLITEMS, IDC_PANEL_SMART_LISTS, &CZorvikanDesktopView::OnPanelListDeleteAll)
-    // ViewExchange.cpp
-    ON_COMMAND(ID_IMPORT_ZKV_FOLDER, &CZorvikanDesktopView::OnImportZkvFolder)
-    ON_COMMAND(ID_IMPORT_ZKV, &CZorvikanDesktopView::OnImportZkv)
-    ON_COMMAND(ID_IMPORT_CSV, &CZorvikanDesktopView::OnImportCsv)
-    ON_COMMAND(ID_IMPORT_1PASSWORD, &CZorvikanDesktopView::OnImport1Password)
-    ON_COMMAND(ID_IMPORT_EWALLET, &CZorvikanDesktopView::OnImportEWallet)
-    ON_COMMAND(ID_IMPORT_YAPS, &CZorvikanDesktopView::OnImportYaps)
-    ON_COMMAND(ID_IMPORT_CRYPTINFO, &CZorvikanDesktopView::OnImportCryptinfo)
-    ON_COMMAND(ID_IMPORT_MOBILESAFE, &CZorvikanDesktopView::OnImportMobileSafe)
-    ON_COMMAND(ID_IMPORT_TOPSECRET, &CZorvikanDesktopView::OnImportTopSecret)
-    ON_COMMAND(ID_IMPORT_DATABASE, &CZorvikanDesktopView::OnImportDatabase)
-    ON_COMMAND(ID_EXPORT_ZKV3, &CZorvikanDesktopView::OnExportZkv3)
-    ON_COMMAND(ID_EXPORT_ZKV4, &CZorvikanDesktopView::OnExportZkv4)
-    ON_COMMAND(ID_EXPORT_CSV, &CZorvikanDesktopView::OnExportCsv)
-    // ViewUserCommands.cpp
-    ON_COMMAND(ID_OPTIONS, &CZorvikanDesktopView::OnOptions)
-    ON_COMMAND(ID_TRAY_PREFERENCES, &CZorvikanDesktopView::OnOptions)
-    ON_COMMAND(ID_EDIT_USERS, &CZorvikanDesktopView::OnEditUsers)
-    ON_COMMAND(ID_DATABASE_SYNC, &CZorvikanDesktopView::OnDatabaseSync)
-    ON_COMMAND(ID_RESET_DATABASE, &CZorvikanDesktopView::OnResetDatabase)
-    ON_COMMAND(ID_SET_PASSWORD, &CZorvikanDesktopView::OnSetPassword)
-    ON_COMMAND_RANGE(ID_USER_FIRST, ID_USER_LAST, &CZorvikanDesktopView::OnSwitchUser)
-    ON_UPDATE_COMMAND_UI(ID_USER_FIRST, &CZorvikanDesktopView::OnUpdateUserMenu)
-    ON_UPDATE_COMMAND_UI(ID_SYNC_ALLOWED, &CZorvikanDesktopView::OnUpdateSyncAllowed)
     // ViewLock.cpp, ModalGuard.cpp
     ON_WM_TIMER()
     ON_MESSAGE(WM_MODALS_DUE, &CZorvikanDesktopView::OnModalsDue)
     ON_MESSAGE(WM_TELL_SET_ASIDE_FILES, &CZorvikanDesktopView::OnTellSetAsideFiles)
-    // ViewBackup.cpp
-    ON_COMMAND(ID_BACKUP, &CZorvikanDesktopView::OnBackup)
-    ON_COMMAND(ID_RESTORE_ZKV_FOLDER, &CZorvikanDesktopView::OnRestoreZkvFolder)
-    ON_COMMAND(ID_RESTORE_ZKV_FILE, &CZorvikanDesktopView::OnRestoreZkvFile)
-    // ViewTools.cpp
-    ON_COMMAND(ID_EMAIL_ITEMS, &CZorvikanDesktopView::OnEmailItems)
-    ON_COMMAND(ID_EXPORT_ZKV, &CZorvikanDesktopView::OnExportZkvFolder)
-    ON_COMMAND(ID_EXPORT_ZKV_LIST, &CZorvikanDesktopView::OnExportZkvFolder)
-    ON_COMMAND(ID_INSTALL_REMOVABLE, &CZorvikanDesktopView::OnInstallToRemovable)
-    ON_COMMAND(ID_CHECK_FOR_UPDATES, &CZorvikanDesktopView::OnCheckForUpdates)
-    ON_COMMAND(ID_INSTALL_BROWSER_PLUGIN, &CZorvikanDesktopView::OnInstallBrowserPlugin)
-    ON_COMMAND(ID_UNINSTALL_BROWSER_PLUGIN, &CZorvikanDesktopView::OnUninstallBrowserPlugin)
-    ON_COMMAND(ID_HELP_USER_GUIDE, &CZorvikanDesktopView::OnUserGuide)
     // ViewMoveRecords.cpp
     ON_WM_CONTEXTMENU()
     ON_MESSAGE(WM_LISTCTRLEX_COLUMNCLICK, &CZorvikanDesktopView::OnListExColumnClick)
@@ -150,9 +107,6 @@ BEGIN_MESSAGE_MAP(CZorvikanDesktopView, CMainViewBase)
     ON_MESSAGE(WM_SYNC_CLOSE, &CZorvikanDesktopView::OnSyncSessionClosed)
     ON_MESSAGE(WM_SYNC_USER_NAME, &CZorvikanDesktopView::OnSyncStatusIgnored)
     ON_MESSAGE(WM_SYNC_STATE, &CZorvikanDesktopView::OnSyncStatusIgnored)
-    // ViewAutoFill.cpp
-    ON_COMMAND(ID_AUTO_FILL, &CZorvikanDesktopView::OnAutoFill)
-    ON_UPDATE_COMMAND_UI(ID_AUTO_FILL, &CZorvikanDesktopView::OnUpdateAutoFill)
     // ViewUpkeep.cpp
     ON_UPDATE_COMMAND_UI(ID_VIEW_TREE, &CZorvikanDesktopView::OnUpdateTreeView)
     ON_UPDATE_COMMAND_UI(ID_VIEW_PANEL, &CZorvikanDesktopView::OnUpdatePanelView)
@@ -161,8 +115,6 @@ BEGIN_MESSAGE_MAP(CZorvikanDesktopView, CMainViewBase)
     ON_WM_SETCURSOR()
     ON_MESSAGE(WM_CLOSE_FOR_ICON_DELETION, &CZorvikanDesktopView::OnCloseForIconDeletion)
 END_MESSAGE_MAP()
-
-bool CZorvikanDesktopView::s_bPrintPreview = false;
 
 CZorvikanDesktopApp* CZorvikanDesktopView::App()
 {
@@ -401,11 +353,7 @@ BOOL CZorvikanDesktopView::PreTranslateMessage(MSG* pMsg)
 
 void CZorvikanDesktopView::OnDraw(CDC* pDC)
 {
-    if (s_bPrintPreview) {
-        s_bPrintPreview = false;
-        m_pluginLink.SetBusy(0);
-        if (CMainFrame* frame = Frame()) frame->GetDialogToolbar().EnableBar();
-    }
+    m_printCommands.OnViewDrawn();
     const ViewGeometry g = GetGeometry();
     if (m_viewState.showingDetails && pDC) {
         const ViewRect d = g.DetailsArea();
@@ -439,32 +387,6 @@ void CZorvikanDesktopView::OnFind()
 {
     if (CMainFrame* frame = Frame())
         if (frame->GetDialogToolbar().m_edSearch.m_hWnd) frame->GetDialogToolbar().m_edSearch.SetFocus();
-}
-
-void CZorvikanDesktopView::OnFilePrint()
-{
-    if (m_nViewMode != kViewModeList) {
-        AfxMessageBox("Printing is available only in \"List View\".", MB_OK);
-        return;
-    }
-    // Print Direct goes to the default printer without the print dialog.
-    const MSG* msg = GetCurrentMessage();
-    const bool direct = msg && msg->message == WM_COMMAND && LOWORD(msg->wParam) == ID_FILE_PRINT_DIRECT;
-    RunPrintJob(direct ? TRUE : FALSE);
-}
-
-void CZorvikanDesktopView::OnFilePrintPreview()
-{
-    if (m_nViewMode != kViewModeList) {
-        AfxMessageBox("Print preview is available only in \"List View\".", MB_OK);
-        return;
-    }
-    // Undone by the next drawing of the view, when the preview has closed.
-    m_pluginLink.SetBusy(1);
-    if (CMainFrame* frame = Frame()) frame->GetDialogToolbar().DisableBar();
-    s_bPrintPreview = true;
-    // Without a printer nothing opens, and the next drawing undoes them now.
-    if (!DoPrintPreview()) Invalidate(FALSE);
 }
 
 void CZorvikanDesktopView::OnUpdateAlwaysEnabled(CCmdUI*) {}

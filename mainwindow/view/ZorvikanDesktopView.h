@@ -27,8 +27,10 @@
 //   ViewMoveRecords.cpp     the panel lists' column click
 //   ChangeNotices.cpp       CChangeNotices: notices from outside; the view's
 //                           side of records added, updated or removed
-//   ViewUserCommands.cpp    password, users, options, database sync, reset
-//   ViewPrinting.cpp        print and print preview
+//   UserCommands.cpp        password, users, options, database sync, reset
+//                           (CUserCommands)
+//   ViewUserSwitch.cpp      the switch to another user
+//   PrintCommands.cpp       print and print preview (CPrintCommands)
 //   ViewCopyCommands.cpp    copy category, fields and note
 //   ViewLocking.cpp         lock and unlock over every display
 //   ViewLock.cpp            the lock gate and prompt, auto-lock, clipboard
@@ -36,16 +38,17 @@
 //   ViewDetails.cpp         drawing the details pane, its links, the
 //                           attachment download
 //   ViewSearch.cpp          search box, recent searches, panel record list
-//   ViewTools.cpp           tool commands, e-mail and export support
+//   ToolCommands.cpp        tool commands and e-mail (CToolCommands)
 //   ViewUpkeep.cpp          command updates of the modes, icon image list,
 //                           splitter limits, pane focus
-//   ViewAutoFill.cpp        auto-fill through the browser
+//   AutoFillCommand.cpp     auto-fill through the browser (CAutoFillCommand)
 //   ModalGuard.cpp          the modal runs, ended before a lock or close
 //   SyncMessages.cpp        the Wi-Fi sync server's messages and the view's
 //                           registration with the server
-//   ViewExchange.cpp        import, export and backup commands
+//   ExchangeCommands.cpp    import and export commands (CExchangeCommands)
 //   PluginMessages.cpp      messages from the plug-in link's worker
-//   ViewBackup.cpp          backup and restore commands, the backup at exit
+//   BackupCommands.cpp      backup and restore commands, the backup at exit
+//                           (CBackupCommands)
 //   ItemCombo.cpp           the record editor's type and category combos
 //   ItemEditorSeam.cpp      the editors as the view opens them, replaceable
 //                           by tests
@@ -86,13 +89,18 @@
 #include "mainwindow/view/PluginMessages.h"
 #include "mainwindow/view/ModalGuard.h"
 #include "mainwindow/view/ViewLock.h"
+#include "mainwindow/view/ExchangeCommands.h"
+#include "mainwindow/view/BackupCommands.h"
+#include "mainwindow/view/ToolCommands.h"
+#include "mainwindow/view/AutoFillCommand.h"
+#include "mainwindow/view/PrintCommands.h"
+#include "mainwindow/view/UserCommands.h"
 #include "mainwindow/view/ViewConcern.h"
 #include "mainwindow/models/ViewGeometry.h"
 #include "mainwindow/models/RecordFilter.h"
 #include "mainwindow/models/FilterComboModel.h"
 #include "mainwindow/models/ListColumnLayouts.h"
 #include "mainwindow/models/ViewState.h"
-#include "mainwindow/printing/PrintLayout.h"
 #include "framework/BitmapButton.h"
 #include "framework/Controls.h"
 #include "framework/Gdi.h"
@@ -125,7 +133,7 @@ public:
     {
         return m_changeNotices.OnDatabaseNotify(operation, itemClass, itemId);
     }
-    // ViewExchange.cpp
+    // ExchangeCommands.cpp: held while locked, then the import's.
     void ImportFileAsk(const CString& path, BOOL ask) override;
 
     // ---- ModalGuard.h: every modal run of the view goes through its guard --
@@ -148,7 +156,7 @@ public:
     void SetEditingDialogOpen(bool open) { m_lockState.SetEditingDialogOpen(open); }
     bool IsEditingDialogOpen() const { return m_lockState.IsEditingDialogOpen(); }
 
-    // ---- ViewLocking.cpp and ViewUserCommands.cpp --------------------------
+    // ---- ViewLocking.cpp and ViewUserSwitch.cpp ----------------------------
     // The lock: saves, empties the views, drops the key and asks for the
     // password again (autoLock: the countdown's, which reopens the database
     // after the unlock; else the Lock command's, which keeps the filters).
@@ -180,6 +188,9 @@ public:
     // Makes the user current when its folder can be reached and its password
     // is given; until then nothing of the current user's state changes.
     void SwitchToUser(CUserItem* user);
+    // The auto-lock countdown and the clipboard clearing stand still (while
+    // the reset wizard may move or delete the data).
+    void HoldTimersStill();
 
 protected:
     void OnTimer(UINT_PTR nIDEvent)
@@ -187,13 +198,6 @@ protected:
         m_lock.OnTimer(nIDEvent);
         CView::OnTimer(nIDEvent);
     }
-    void OnSetPassword();
-    void OnSwitchUser(UINT nID);
-    void OnUpdateUserMenu(CCmdUI* pCmdUI);
-    void OnUpdateSyncAllowed(CCmdUI* pCmdUI);
-    // The user's custom folder cannot be reached: 1087 try again, 3 another
-    // folder was chosen and stored, 2 give up.
-    int AskUnavailableUserFolder(CUserItem* user, const CString& folder);
 
 protected:
     // ZorvikanDesktopView.cpp
@@ -225,14 +229,8 @@ protected:
     // Files dropped on the view: "csv", "txt" and "zkv" files are imported,
     // any other is refused with a message; the drop is released.
     void OnDropFiles(HDROP hDropInfo);
-    // ViewUserCommands.cpp
-    void OnOptions();
-    void OnEditUsers();
-    void OnDatabaseSync();
-    void OnResetDatabase();
-    // The file syncs flagged for the start-up (onExit false) or the end.
-    void RunFileSyncs(bool onExit);
-    friend class CViewOptionsHost;
+    // UserCommands.cpp
+    void RunFileSyncs(bool onExit) { m_userCommands.RunFileSyncs(onExit); }
 
     // ViewLayout.cpp
     void OnSize(UINT nType, int cx, int cy);
@@ -269,18 +267,7 @@ protected:
     void OnEditCategories();
     void OnNewType();
 
-    // ViewBackup.cpp
-    void OnBackup();
-    void OnRestoreZkvFolder();
-    void OnRestoreZkvFile();
-    // Restores the database from the exchange file at path after the user
-    // confirmed; reloads the view when it was restored.
-    void RestoreFromFile(const CString& path);
-    // The password of a protected file to restore that the master key does
-    // not open; null when there is none to give.
-    BlowfishKeyPtr AskRestorePassword(const std::string& text);
-    // The automatic backup when the program ends (the destructor).
-    void BackupOnExit();
+    void BackupOnExit() { m_backupCommands.BackupOnExit(); }
 
 public:
     // The application object and its current user (null without them).
@@ -387,14 +374,10 @@ public:
     void GetCategoryFilter(uint8_t key[kUniqueKeySize]);
     void SelectTypeInCombo(const uint8_t key[kUniqueKeySize]);
     void SelectCategoryInCombo(const uint8_t key[kUniqueKeySize]);
-    // ViewUserCommands.cpp
-    // Start with Windows: the program's path under the user's Run key.
-    void SetRunAtStartup(bool run);
-    bool IsRunAtStartup();
-    // Stores "MinimizeToSystemTray" for the current user.
-    void SetMinimizeToTray(bool minimize);
-    // The program file's full path; empty when the system does not give it.
-    static CString GetModulePath();
+    // UserCommands.cpp
+    void SetRunAtStartup(bool run) { m_userCommands.SetRunAtStartup(run); }
+    bool IsRunAtStartup() { return m_userCommands.IsRunAtStartup(); }
+    static CString GetModulePath() { return CUserCommands::GetModulePath(); }
 
     CRecordListCtrl& GetRecordList() { return m_recordList; }
     CDatabaseObj& GetDatabase() { return m_database; }
@@ -452,27 +435,16 @@ public:
     void RemoveTypeFromCombo(CBaseItem* type);
     void RemoveCategoryFromCombo(CBaseItem* category);
 
-    // ---- ViewExchange.cpp: import and export --------------------------------
-    // The File > Import flow: asks for the file (format 5: the folder) and
-    // imports it, shows what was imported and reloads the view.
-    void ImportWithDialog(int format, UINT stringId);
-    // Reads the file, settles its format and password (restore: empties the
-    // database first) and imports it. True when the text was imported or the
-    // user cancelled the password; false after a message. What the file's
-    // import left out is appended to leftOut under the file's name.
-    bool ImportFile(int format, const CString& path, std::vector<CRecord*>& imported, CString& leftOut, bool restore);
-    // Adds what the text holds to the database, then saves once, posts the
-    // notices, refills the combos and signals the plug-in. cipher: null for
-    // plain text. Returns the lines left out (empty: none). Work past the
-    // progress delay shows the progress window; a running auto-lock
-    // countdown starts again at the end.
-    CString ImportRecords(int format, const std::string& text, const BlowfishKeyPtr& cipher, const CString& path,
-                          std::vector<CRecord*>& imported);
-    // The progress delay (1 s; tests shorten it).
-    void SetBusyProgressDelayMs(DWORD delayMs) { m_nBusyProgressDelayMs = delayMs; }
-    // The File > Export flow: scope, target and password, the export and its
-    // message.
-    void ExportWithDialog(int format, UINT filterId);
+    // ExchangeCommands.cpp: import and export
+    bool ImportFile(int format, const CString& path, std::vector<CRecord*>& imported, CString& leftOut, bool restore)
+    {
+        return m_exchangeCommands.ImportFile(format, path, imported, leftOut, restore);
+    }
+    void SetBusyProgressDelayMs(DWORD delayMs) { m_exchangeCommands.SetBusyProgressDelayMs(delayMs); }
+    bool HasAttachmentInScope(int scope) { return m_exchangeCommands.HasAttachmentInScope(scope); }
+    CExchangeCommands& Exchange() { return m_exchangeCommands; }
+    // ToolCommands.cpp
+    void CheckForUpdates(bool interactive) { m_toolCommands.CheckForUpdates(interactive); }
 
 protected:
     // The concerns offered each command, in the order they were made; made
@@ -513,8 +485,6 @@ public:
 protected:
     void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     void OnFind();
-    void OnFilePrint();
-    void OnFilePrintPreview();
     void OnNothing() {}
     void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
     void OnSetFocus(CWnd* pOldWnd);
@@ -526,8 +496,6 @@ protected:
     // 15 pixels in the program's face, makes the control font, then lays a
     // stored font over it.
     void SetUpFonts();
-    // Set from the start of a print preview until the view is next drawn.
-    static bool s_bPrintPreview;
 
     // ---- ViewLayout.cpp members -----------------------------------------------
     // Every view font from the description: list, link, bold, bold link.
@@ -595,110 +563,36 @@ protected:
     // Lays the panes out again after the details were shown or hidden.
     void LayOutForDetails();
 
-    // ViewExchange.cpp members
-    // The records an import added, in the confirmation dialog, with the
-    // lines it left out; with no records, the lines left out in a message.
-    void ShowImportedRecords(const std::vector<CRecord*>& imported, const CString& leftOut);
+    // ExchangeCommands.cpp
+    void ShowImportedRecords(const std::vector<CRecord*>& imported, const CString& leftOut)
+    {
+        m_exchangeCommands.ShowImportedRecords(imported, leftOut);
+    }
 
 public:
-    // Added records (an import's or a paste's) that the type filter shows
-    // join the list where one sorted insert after another would put them,
-    // each selected (the others' selection is the caller's), in one pass
-    // over the rows and without a repaint or a selection notice per row; the
-    // selection's notice follows as the rows' own would have left it.
-    void ShowAddedRecordsSelected(const std::vector<CRecord*>& records);
+    void ShowAddedRecordsSelected(const std::vector<CRecord*>& records)
+    {
+        m_exchangeCommands.ShowAddedRecordsSelected(records);
+    }
 
-protected:
-    // ImportRecords' work: the records added, listed, logged and saved; the
-    // lines left out.
-    CString AddImportedRecords(int format, const std::string& text, const BlowfishKeyPtr& cipher, const CString& path,
-                               std::vector<CRecord*>& imported);
-    // Work that lasts longer than this shows the progress window.
-    DWORD m_nBusyProgressDelayMs = 1000;
-    // The records of an export scope: 0 all, 1 the current view's, 2 the
-    // selected ones.
-    std::vector<const CRecord*> RecordsInScope(int scope);
-    void OnImportZkvFolder();
-    void OnImportZkv();
-    void OnImportCsv();
-    void OnImport1Password();
-    void OnImportEWallet();
-    void OnImportYaps();
-    void OnImportCryptinfo();
-    void OnImportMobileSafe();
-    void OnImportTopSecret();
-    void OnImportDatabase();
-    void OnExportZkv3();
-    void OnExportZkv4();
-    void OnExportCsv();
-
-    // ---- ViewAutoFill.cpp ---------------------------------------------------------
+    // ---- AutoFillCommand.cpp ------------------------------------------------------
 public:
-    // The web login opened in a new browser window, its user name and
-    // password typed into the page's login fields (even when empty) and,
-    // with the user's Auto Submit, its login form submitted; "Autofill
-    // failed" when that cannot be done. Any other record: nothing at all.
-    void AutoFillRecord(CRecord* record);
+    void AutoFillRecord(CRecord* record) { m_autoFillCommand.AutoFillRecord(record); }
 
-protected:
-    void OnAutoFill();
-    // Disabled without a selected web login, and while a fill waits.
-    void OnUpdateAutoFill(CCmdUI* pCmdUI);
-    // ---- end of ViewAutoFill.cpp ----------------------------------------------------
-    // ---- ViewTools.cpp ----------------------------------------------------------
+    // ---- PrintCommands.cpp ---------------------------------------------------------
 public:
-    // Whether a record of the export scope (0 all, 1 the current view, 2 the
-    // selected ones) has an attachment; false for any other scope.
-    bool HasAttachmentInScope(int scope);
-    // Every record of the database that is not deleted yet reported as
-    // deleted to the event log and the smart lists (before a restore
-    // empties the database).
-    void LogAllRecordsDeleted();
-    // The update check: the web-update library from the program's folder,
-    // else (interactive) the offer to install it, else the product's page.
-    void CheckForUpdates(bool interactive);
+    void OnPrintRecord() { m_printCommands.OnPrintRecord(); }
+    bool IsPrintingRecord() const { return m_printCommands.IsPrintingRecord(); }
+    static bool IsPrintPreviewFlagSet() { return CPrintCommands::IsPrintPreviewFlagSet(); }
+    bool IsPrinting() const { return m_printCommands.IsPrinting(); }
 
 protected:
-    void OnEmailItems();
-    void OnExportZkvFolder();
-    void OnInstallToRemovable();
-    void OnCheckForUpdates();
-    void OnInstallBrowserPlugin();
-    void OnUninstallBrowserPlugin();
-    void OnUserGuide();
-    // Registers or unregisters the browser plug-in and offers to (re)start
-    // Internet Explorer.
-    void RegisterBrowserPluginAndAsk(bool install);
-    // ---- ViewPrinting.cpp --------------------------------------------------------
-public:
-    // Prints the selected record (command 32906), in any mode; the choice
-    // lasts exactly one print job, however it ends.
-    void OnPrintRecord();
-    bool IsPrintingRecord() const { return m_bPrintRecord; }
-    static bool IsPrintPreviewFlagSet() { return s_bPrintPreview; }
-    bool IsPrinting() const { return m_bPrinting; }
-
-protected:
-    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
-    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
-    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
-    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
-    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
-    void OnUpdatePrintCommands(CCmdUI* pCmdUI);
-    // The report of this job measured with the printer's font: the list, or
-    // the selected record; null while locked.
-    std::unique_ptr<CPrintLayout> LayOutReport(CDC* pDC);
-    void DrawPrintItem(CDC* pDC, const PrintItem& item);
-    bool m_bPrintRecord = false;
-    bool m_bPrinting = false;
-    CFont m_printerFont;
-    int m_nPrinterLineHeight = 0;
-    int m_nPrintMargin = 0;
-    int m_nPrintPageWidth = 0;
-    // The printed record's icon.
-    int m_nPrintIcon = 0;
-    std::unique_ptr<CPrintLayout> m_printLayout;
-    // ---- ViewMoveRecords.cpp and CRecordMoves ---------------------------------
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override { return m_printCommands.OnPreparePrinting(pInfo); }
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override { m_printCommands.OnBeginPrinting(pDC, pInfo); }
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override { m_printCommands.OnPrepareDC(pDC, pInfo); }
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override { m_printCommands.OnPrint(pDC, pInfo); }
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override { m_printCommands.OnEndPrinting(pDC, pInfo); }
+    // ---- ViewMoveRecords.cpp ---------------------------------------------------
 public:
     void ShowRecordPopup(CPoint point) { m_recordMoves.ShowRecordPopup(point); }
     bool BuildRecordPopup(BCMenu& menu, CPoint point) { return m_recordMoves.BuildRecordPopup(menu, point); }
@@ -803,4 +697,10 @@ protected:
     CRecordCommands m_recordCommands{*this};
     CChangeNotices m_changeNotices{*this};
     CItemEditors m_itemEditors{*this};
+    CExchangeCommands m_exchangeCommands{*this};
+    CBackupCommands m_backupCommands{*this};
+    CToolCommands m_toolCommands{*this};
+    CAutoFillCommand m_autoFillCommand{*this};
+    CPrintCommands m_printCommands{*this};
+    CUserCommands m_userCommands{*this};
 };

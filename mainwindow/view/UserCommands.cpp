@@ -1,12 +1,13 @@
 // The main view's Set Password command and the switch to another user; its
-// Options, Edit Users and Database Sync commands, the settings the options
-// sheet applies through the view, and the file syncs of the start-up and the
-// end.
+// Options, Edit Users, Database Sync and Reset commands, the settings the
+// options sheet applies through the view, and the file syncs of the start-up
+// and the end.
 #include <windows.h>
 
 #include <cstring>
 #include <utility>
 
+#include "app/AppIds.h"
 #include "app/options/OptionsHost.h"
 #include "app/frame/MainFrm.h"
 #include "app/options/PrefSettingPS.h"
@@ -35,13 +36,26 @@
 #include "mainwindow/data/UserDatabaseOpen.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/data/UserFolderMoves.h"
+#include "mainwindow/view/UserCommands.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
+#include "toolkit/ToolkitIds.h"
+
+BEGIN_MESSAGE_MAP(CUserCommands, CViewConcern)
+    ON_COMMAND(ID_OPTIONS, &CUserCommands::OnOptions)
+    ON_COMMAND(ID_TRAY_PREFERENCES, &CUserCommands::OnOptions)
+    ON_COMMAND(ID_EDIT_USERS, &CUserCommands::OnEditUsers)
+    ON_COMMAND(ID_DATABASE_SYNC, &CUserCommands::OnDatabaseSync)
+    ON_COMMAND(ID_RESET_DATABASE, &CUserCommands::OnResetDatabase)
+    ON_COMMAND(ID_SET_PASSWORD, &CUserCommands::OnSetPassword)
+    ON_COMMAND_RANGE(ID_USER_FIRST, ID_USER_LAST, &CUserCommands::OnSwitchUser)
+    ON_UPDATE_COMMAND_UI(ID_USER_FIRST, &CUserCommands::OnUpdateUserMenu)
+    ON_UPDATE_COMMAND_UI(ID_SYNC_ALLOWED, &CUserCommands::OnUpdateSyncAllowed)
+END_MESSAGE_MAP()
 
 namespace {
 
 const char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const char kRunValue[] = "Zorvikan iPhone Desktop";
-const char kProductWord[] = "Zorvikan";
 
 std::shared_ptr<CAppPrefs> Prefs() { return CAppPrefMgr::GetInstance()->GetPrefs(); }
 
@@ -50,15 +64,16 @@ std::shared_ptr<CAppPrefs> Prefs() { return CAppPrefMgr::GetInstance()->GetPrefs
 // The view as the options sheet's pages see it.
 class CViewOptionsHost : public IOptionsHost {
 public:
-    CViewOptionsHost(CZorvikanDesktopView& view, CUserItem* user) : m_view(view), m_user(user)
+    CViewOptionsHost(CZorvikanDesktopView& view, CUserCommands& commands, CUserItem* user)
+        : m_view(view), m_commands(commands), m_user(user)
     {
         m_view.GetListTypeFilter(m_typeKey);
     }
 
     CUserItem* GetUser() override { return m_user; }
-    bool IsRunAtStartup() override { return m_view.IsRunAtStartup(); }
-    void SetRunAtStartup(bool run) override { m_view.SetRunAtStartup(run); }
-    void SetMinimizeToTray(bool minimize) override { m_view.SetMinimizeToTray(minimize); }
+    bool IsRunAtStartup() override { return m_commands.IsRunAtStartup(); }
+    void SetRunAtStartup(bool run) override { m_commands.SetRunAtStartup(run); }
+    void SetMinimizeToTray(bool minimize) override { m_commands.SetMinimizeToTray(minimize); }
     void SetClearClipboardOptions(bool onExit, bool timerOn, int minutes) override
     {
         if (m_user) m_view.SetClearClipboardOptions(onExit, timerOn, minutes);
@@ -67,7 +82,7 @@ public:
     void ChooseListFont(HWND owner) override { m_view.ChooseListFont(CWnd::FromHandle(owner)); }
     void ChooseRowColour(HWND owner) override { m_view.ChooseRowColour(CWnd::FromHandle(owner)); }
     LOGFONTA GetListFont() override { return m_view.GetListFontDescription(); }
-    COLORREF GetRowColour() override { return m_view.m_viewState.rowColor; }
+    COLORREF GetRowColour() override { return m_view.GetRowColor(); }
     HWND GetViewWindow() override { return m_view.m_hWnd; }
     void GetCurrentTypeKey(uint8_t key[kUniqueKeySize]) override { std::memcpy(key, m_typeKey, kUniqueKeySize); }
     CDatabaseObj& GetDatabase() override { return m_view.GetDatabase(); }
@@ -76,18 +91,19 @@ public:
 
 private:
     CZorvikanDesktopView& m_view;
+    CUserCommands& m_commands;
     CUserItem* m_user;
     uint8_t m_typeKey[kUniqueKeySize] = {};
 };
 
-void CZorvikanDesktopView::OnOptions()
+void CUserCommands::OnOptions()
 {
-    CUserItem* user = CurrentUser();
+    CUserItem* user = m_view.CurrentUser();
     if (!user) return;
     auto manager = CAppPrefMgr::GetInstance();
     auto prefs = manager->GetPrefs();
-    CViewOptionsHost host(*this, user);
-    CPrefSettingPS sheet("Options", &host, this);
+    CViewOptionsHost host(m_view, *this, user);
+    CPrefSettingPS sheet("Options", &host, &m_view);
     CPrefSettingPP1& security = sheet.m_security;
     security.m_bHasPassword = UserHasMasterPassword(user) ? 1 : 0;
     security.m_bAutoLock = prefs->GetAutoLock(user) ? 1 : 0;
@@ -105,7 +121,7 @@ void CZorvikanDesktopView::OnOptions()
     sheet.m_userData.m_strBackupLocation = oldBackup;
     sheet.m_userData.m_strRestoreLocation = oldRestore;
 
-    if (RunModal(sheet) != IDOK) return;
+    if (m_view.RunModal(sheet) != IDOK) return;
     // Only what the sheet changed is written.
     if (security.m_bAutoLock != autoLock) prefs->SetAutoLock(user, security.m_bAutoLock);
     if (security.m_nSleepMinutes != sleepMinutes) prefs->SetSleepMinutes(user, security.m_nSleepMinutes);
@@ -113,75 +129,75 @@ void CZorvikanDesktopView::OnOptions()
     // The mask value itself: -1 all fields, 1 the first field.
     if (security.m_nSearchMode != searchMode) prefs->SetSearchColumns(user, security.m_nSearchMode == 1 ? -1 : 1);
 
-    switch (MoveUserDatabaseFolder(m_database, user, oldDatabase, sheet.m_userData.m_strDatabaseLocation, m_hWnd)) {
+    switch (MoveUserDatabaseFolder(m_view.GetDatabase(), user, oldDatabase, sheet.m_userData.m_strDatabaseLocation,
+                                   m_view.m_hWnd)) {
     case DatabaseFolderMove::DatabaseThere: AfxMessageBox(IDS_DATABASE_EXISTS_THERE, MB_OK); break;
     case DatabaseFolderMove::Failed: AfxMessageBox(IDS_DATABASE_MOVE_FAILED, MB_OK); break;
     default: break;
     }
     // The custom icons live in the data folder: read them where it is now.
     if (!IsSameFolder(oldDatabase, manager->GetUserDirectory(user))) {
-        ReloadCustomIcons();
-        RebuildIconImageList();
+        m_view.ReloadCustomIcons();
+        m_view.RebuildIconImageList();
     }
-    MoveUserBackupFolder(user, oldBackup, sheet.m_userData.m_strBackupLocation, m_hWnd);
+    MoveUserBackupFolder(user, oldBackup, sheet.m_userData.m_strBackupLocation, m_view.m_hWnd);
     if (!IsSameFolder(oldRestore, sheet.m_userData.m_strRestoreLocation))
         prefs->SetRestoreDirectory(user, sheet.m_userData.m_strRestoreLocation);
 }
 
-void CZorvikanDesktopView::OnEditUsers()
+void CUserCommands::OnEditUsers()
 {
-    CZorvikanDesktopApp* app = App();
+    CZorvikanDesktopApp* app = m_view.App();
     if (!app) return;
-    CEditUsersDlg dlg(app->GetUsers(), app->GetCurrentUser(), this);
-    RunModal(dlg);
+    CEditUsersDlg dlg(app->GetUsers(), app->GetCurrentUser(), &m_view);
+    m_view.RunModal(dlg);
 }
 
-void CZorvikanDesktopView::OnDatabaseSync()
+void CUserCommands::OnDatabaseSync()
 {
     ISyncCommands* sync = GetSyncCommands();
-    CUserItem* user = CurrentUser();
+    CUserItem* user = m_view.CurrentUser();
     if (!sync || !user) return;
     // The sync works on a copy loaded from the file; the view's own object
     // is reopened afterwards, also after a Cancel once a sync wrote the file:
     // the view must not save its older items over the merge.
     CDatabaseObj copy;
-    const int loaded = copy.Load(m_database.GetFilePath());
+    const int loaded = copy.Load(m_view.GetDatabase().GetFilePath());
     if (loaded != 0) {
         // Syncing what did not load would pass a partial database on.
-        AfxMessageBox(DescribeOpenFailure(m_database.GetFilePath(), loaded), MB_OK | MB_ICONERROR);
+        AfxMessageBox(DescribeOpenFailure(m_view.GetDatabase().GetFilePath(), loaded), MB_OK | MB_ICONERROR);
         return;
     }
-    ModalRun run(*this);
+    CZorvikanDesktopView::ModalRun run(m_view);
     bool wroteFile = false;
     const intptr_t result = sync->OpenSyncSettings(&copy, user, nullptr, wroteFile);
     if (result != IDCANCEL || wroteFile) {
-        ReloadAndRefresh(user, true);
-        if (CZorvikanDesktopApp* app = App()) app->SwitchHistoriesUser(user, false);
+        m_view.ReloadAndRefresh(user, true);
+        if (CZorvikanDesktopApp* app = m_view.App()) app->SwitchHistoriesUser(user, false);
     }
 }
 
-void CZorvikanDesktopView::OnResetDatabase()
+void CUserCommands::OnResetDatabase()
 {
-    CZorvikanDesktopApp* app = App();
+    CZorvikanDesktopApp* app = m_view.App();
     if (!app) return;
     CUserItem* user = app->GetCurrentUser();
     // Nothing may write the data while the wizard may move or delete it:
     // the database is held read-only and the timers stand still.
-    const bool wasReadOnly = m_database.IsReadOnly();
-    m_database.SetReadOnly();
-    StopAutoLockTimer();
-    KillTimer(ZV_TIMER_CLEAR_CLIPBOARD);
+    const bool wasReadOnly = m_view.GetDatabase().IsReadOnly();
+    m_view.GetDatabase().SetReadOnly();
+    m_view.HoldTimersStill();
     CResetDatabase reset(app->GetUsers(), user, CAppPrefMgr::GetDocumentsDataRoot());
-    ResetDBWizard::CResetDBWizard wizard("", this, 0, reset, user ? user->GetDisplayName() : CString());
+    ResetDBWizard::CResetDBWizard wizard("", &m_view, 0, reset, user ? user->GetDisplayName() : CString());
     wizard.SetWizardMode();
-    RunModal(wizard);
+    m_view.RunModal(wizard);
     // Once the data has gone, nothing of this run may be saved over it.
     if (wizard.HasResetRun()) ExitApplication();
-    if (!wasReadOnly) m_database.ClearReadOnly();
-    RestartAutoLockTimer();
+    if (!wasReadOnly) m_view.GetDatabase().ClearReadOnly();
+    m_view.RestartAutoLockTimer();
 }
 
-CString CZorvikanDesktopView::GetModulePath()
+CString CUserCommands::GetModulePath()
 {
     char path[MAX_PATH + 1] = {};
     const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -189,7 +205,7 @@ CString CZorvikanDesktopView::GetModulePath()
     return CString(path);
 }
 
-void CZorvikanDesktopView::SetRunAtStartup(bool run)
+void CUserCommands::SetRunAtStartup(bool run)
 {
     HKEY key = nullptr;
     if (::RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) return;
@@ -203,7 +219,7 @@ void CZorvikanDesktopView::SetRunAtStartup(bool run)
     ::RegCloseKey(key);
 }
 
-bool CZorvikanDesktopView::IsRunAtStartup()
+bool CUserCommands::IsRunAtStartup()
 {
     HKEY key = nullptr;
     if (::RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
@@ -217,60 +233,60 @@ bool CZorvikanDesktopView::IsRunAtStartup()
     return GetModulePath() == value;
 }
 
-void CZorvikanDesktopView::SetMinimizeToTray(bool minimize)
+void CUserCommands::SetMinimizeToTray(bool minimize)
 {
-    CUserItem* user = CurrentUser();
+    CUserItem* user = m_view.CurrentUser();
     if (user && Prefs()->GetMinimizeToSystemTray(user) != minimize)
         Prefs()->SetMinimizeToSystemTray(user, minimize ? 1 : 0);
 }
 
-void CZorvikanDesktopView::RunFileSyncs(bool onExit)
+void CUserCommands::RunFileSyncs(bool onExit)
 {
     ISyncCommands* sync = GetSyncCommands();
-    CUserItem* user = CurrentUser();
+    CUserItem* user = m_view.CurrentUser();
     // A database that did not open is never synced: it would pass on what
     // it lacks.
-    if (!sync || !user || m_nOpenResult != 0) return;
+    if (!sync || !user || m_view.GetOpenResult() != 0) return;
     // A program that ends from the lock has no key to open the files with.
-    if (onExit && !GetLockPrompt().ExitRoad().EndsWithKey()) return;
-    sync->RunAutoSyncs(&m_database, user, onExit, nullptr);
+    if (onExit && !m_view.GetLockPrompt().ExitRoad().EndsWithKey()) return;
+    sync->RunAutoSyncs(&m_view.GetDatabase(), user, onExit, nullptr);
 }
 
 // ---- Set Password -----------------------------------------------------------
 
-void CZorvikanDesktopView::OnSetPassword()
+void CUserCommands::OnSetPassword()
 {
-    CUserItem* user = CurrentUser();
+    CUserItem* user = m_view.CurrentUser();
     if (!user) return;
     CSecretString password;
     INT_PTR answer = IDCANCEL;
     if (UserHasMasterPassword(user)) {
-        CSetPasswordDlg dlg(this);
+        CSetPasswordDlg dlg(&m_view);
         dlg.m_pUser = user;
         dlg.m_strPrefsSection = CZorvikanDesktopApp::GetPrefsSection();
-        answer = RunModal(dlg);
+        answer = m_view.RunModal(dlg);
         if (answer == IDOK) password = std::move(dlg.m_strNewPassword);
     } else {
-        CSetPasswordNoOldDlg dlg(this, false);
+        CSetPasswordNoOldDlg dlg(&m_view, false);
         dlg.m_pUser = user;
         dlg.m_strPrefsSection = CZorvikanDesktopApp::GetPrefsSection();
-        answer = RunModal(dlg);
+        answer = m_view.RunModal(dlg);
         if (answer == IDOK) password = std::move(dlg.m_strNewPassword);
     }
     if (answer != IDOK) return;
 
     // The file is re-encrypted under the new key; when that save fails the
     // old key and the old file stay, and the user is told.
-    const int result = GetMasterPwdMgr()->StoreNewPassword(password, m_database);
+    const int result = GetMasterPwdMgr()->StoreNewPassword(password, m_view.GetDatabase());
     if (result != 0) {
         AfxMessageBox(
             WithSystemReason("The new password could not be stored. The database keeps its old password.", result),
             MB_OK | MB_ICONERROR);
         return;
     }
-    m_pluginLink.SignalUserChange();
+    m_view.GetPluginLink().SignalUserChange();
     // With a password set or removed, the countdown follows.
-    RestartAutoLockTimer();
+    m_view.RestartAutoLockTimer();
     if (!user->IsStandalone()) {
         CString name, text;
         name.LoadString(IDS_APP_NAME);
@@ -281,100 +297,19 @@ void CZorvikanDesktopView::OnSetPassword()
 
 // ---- The User menu ----------------------------------------------------------
 
-void CZorvikanDesktopView::OnUpdateUserMenu(CCmdUI* pCmdUI)
+void CUserCommands::OnUpdateUserMenu(CCmdUI* pCmdUI)
 {
-    CZorvikanDesktopApp* app = App();
+    CZorvikanDesktopApp* app = m_view.App();
     if (!app || !pCmdUI->m_pMenu) return;
     FillUserMenu(app->GetUsers(), pCmdUI->m_pMenu->m_hMenu, ID_USER_FIRST, app->GetCurrentUser());
 }
 
-void CZorvikanDesktopView::OnUpdateSyncAllowed(CCmdUI* pCmdUI)
+void CUserCommands::OnUpdateSyncAllowed(CCmdUI* pCmdUI)
 {
-    if (CUserItem* user = CurrentUser()) pCmdUI->Enable(PlatformCanUserSyncNow(user->GetRecord()));
+    if (CUserItem* user = m_view.CurrentUser()) pCmdUI->Enable(PlatformCanUserSyncNow(user->GetRecord()));
 }
 
-void CZorvikanDesktopView::OnSwitchUser(UINT nID)
+void CUserCommands::OnSwitchUser(UINT nID)
 {
-    if (CZorvikanDesktopApp* app = App()) SwitchToUser(app->GetUsers().FindById((int)nID));
-}
-
-int CZorvikanDesktopView::AskUnavailableUserFolder(CUserItem* user, const CString& folder)
-{
-    CUnavailablePathDlg dlg(this, user, folder);
-    return (int)RunModal(dlg);
-}
-
-void CZorvikanDesktopView::SwitchToUser(CUserItem* user)
-{
-    CZorvikanDesktopApp* app = App();
-    CUserItem* previous = CurrentUser();
-    if (!app || !user || user == previous) return;
-    std::shared_ptr<CAppPrefMgr> manager = CAppPrefMgr::GetInstance();
-    std::shared_ptr<CAppPrefs> prefs = manager->GetPrefs();
-
-    // Checks first: until the user's folder is reached and its password
-    // given, the current user stays, with all of its state.
-    while (manager->HasCustomUserDirectory(user) && !PathExists(manager->GetUserDirectory(user))) {
-        const int answer = AskUnavailableUserFolder(user, manager->GetUserDirectory(user));
-        if (answer == 3) break;  // another folder, stored as the user's
-        if (answer != 1087) return;
-    }
-    // Where the platform keeps the user's data in a folder of its own, the
-    // data comes into the user's folder.
-    if (PlatformGetPlatform() == 0)
-        MoveDatabaseFolder(user->GetPlatformRootDir(kProductWord), manager->GetUserDirectory(user));
-    // The current user's settings and records are stored while the key is
-    // still theirs: an accepted log-on below keys the next user's.
-    if (previous) prefs->SetSortInfo(previous, (int)m_viewState.sortKey);
-    m_database.Save();
-    const bool hasPassword = UserHasMasterPassword(user);
-    if (hasPassword) {
-        CGetPasswordDlg dlg(this, app->GetUsers().GetCount() > 1);
-        dlg.m_pUsers = &app->GetUsers();
-        dlg.m_pUser = user;
-        dlg.m_bLockUser = true;
-        dlg.m_bCancelCaption = true;
-        if (RunModal(dlg) != IDOK) return;
-    }
-
-    // The switch.
-    if (!hasPassword) GetMasterPwdMgr()->ClearPassword();
-    m_viewState.sortKey = CViewState::ReadSortKey(*prefs, user);
-    app->SwitchHistoriesUser(user, true);
-    UpdateCaption(user);
-    app->SetCurrentUser(user);
-    m_pluginLink.SignalUserChange();
-    OpenUserData(true);
-    // The new user's own custom icons.
-    ReloadCustomIcons();
-    RebuildIconImageList();
-
-    CMainFrame* frame = Frame();
-    app->GetRecentSearches(m_recentSearches);
-    if (frame && frame->GetDialogToolbar().m_edSearch.m_hWnd)
-        frame->GetDialogToolbar().m_edSearch.SetAutoCompleteList(m_recentSearches);
-    // The filters first, so that the columns read are the new user's.
-    std::memcpy(m_viewState.typeFilter, KEY_ALL, kUniqueKeySize);
-    std::memcpy(m_viewState.categoryFilter, KEY_ALL, kUniqueKeySize);
-    LoadListColumns(true);
-    BYTE font[kLogFontSize] = {};
-    if (CViewState::ReadFont(*prefs, user, font)) {
-        std::memcpy(&m_listLogFont, font, kLogFontSize);
-        std::memcpy(m_viewState.font, font, kLogFontSize);
-        m_viewState.hasFont = true;
-    }
-    BuildFonts();
-    if (m_recordList.m_hWnd) m_recordList.SendMessage(WM_SETFONT, (WPARAM)(HFONT)m_listFont, TRUE);
-    if (frame) frame->SetMinimizeToTray(prefs->GetMinimizeToSystemTray(user) ? 1 : 0);
-
-    RefillTypeCombo();
-    RefillCategoryCombo();
-    SelectTypeInCombo(KEY_ALL);
-    SelectCategoryInCombo(KEY_ALL);
-    FillCurrentMode();
-    ShowDetails(nullptr);
-    // The new user's own countdown and clipboard clearing.
-    RestartAutoLockTimer();
-    const std::pair<bool, int> clearing = GetClearClipboardTimerSetting();
-    SetClipboardTimer(clearing.first, clearing.second);
+    if (CZorvikanDesktopApp* app = m_view.App()) m_view.SwitchToUser(app->GetUsers().FindById((int)nID));
 }

@@ -1,7 +1,7 @@
 // The main view's backup and restore commands and its backup when the
 // program ends. The work is the backup service's (app/services/
 // BackupService.h); the view asks the user and shows the outcome.
-#include "mainwindow/view/ZorvikanDesktopView.h"
+#include "mainwindow/view/BackupCommands.h"
 
 #include "app/logon/GetExportPasswordDlg.h"
 #include "app/services/BackupService.h"
@@ -17,7 +17,9 @@
 #include "framework/ModalSeam.h"
 #include "framework/Question.h"
 #include "mainwindow/MainWindowIds.h"
+#include "mainwindow/view/ExchangeCommands.h"
 #include "mainwindow/view/NothingToExport.h"
+#include "mainwindow/view/ZorvikanDesktopView.h"
 
 namespace {
 
@@ -44,40 +46,46 @@ CString WithoutClosingBackslash(CString folder)
 
 }  // namespace
 
-void CZorvikanDesktopView::OnBackup()
+BEGIN_MESSAGE_MAP(CBackupCommands, CViewConcern)
+    ON_COMMAND(ID_BACKUP, &CBackupCommands::OnBackup)
+    ON_COMMAND(ID_RESTORE_ZKV_FOLDER, &CBackupCommands::OnRestoreZkvFolder)
+    ON_COMMAND(ID_RESTORE_ZKV_FILE, &CBackupCommands::OnRestoreZkvFile)
+END_MESSAGE_MAP()
+
+void CBackupCommands::OnBackup()
 {
     IBackupService* service = GetBackupService();
     if (!service) return;
-    if (TellNothingToBackUp(RecordsInScope(0).size())) return;
-    CUserItem* user = CurrentUser();
+    if (TellNothingToBackUp(m_view.Exchange().RecordsInScope(0).size())) return;
+    CUserItem* user = m_view.CurrentUser();
     if (user && (CAppPrefMgr::GetInstance()->GetPrefs()->GetBackupRestoreHint(user) & 0xFFFF) != 0 &&
-        !service->ShowTip(this, user, kTipBackup))
+        !service->ShowTip(&m_view, user, kTipBackup))
         return;
     CString folder;
-    if (!AfxBrowseForFolder(this, kTextBackupFolderPrompt, nullptr, folder) || folder.IsEmpty()) return;
+    if (!AfxBrowseForFolder(&m_view, kTextBackupFolderPrompt, nullptr, folder) || folder.IsEmpty()) return;
     // The backup's name, in the chosen folder: the folder export's name.
     CString path;
-    if (!service->AskBackupName(this, WithoutClosingBackslash(folder), path) || path.IsEmpty()) return;
-    CGetExportPasswordDlg passwordDialog(this);
-    if (RunModal(passwordDialog) != IDOK) return;
+    if (!service->AskBackupName(&m_view, WithoutClosingBackslash(folder), path) || path.IsEmpty()) return;
+    CGetExportPasswordDlg passwordDialog(&m_view);
+    if (m_view.RunModal(passwordDialog) != IDOK) return;
     const BlowfishKeyPtr cipher =
         passwordDialog.m_strPassword.IsEmpty() ? nullptr : MakeBlowfishKey(passwordDialog.m_strPassword);
-    const ExportOutcome outcome = service->WriteBackup(m_database, user, path, cipher.get());
+    const ExportOutcome outcome = service->WriteBackup(m_view.GetDatabase(), user, path, cipher.get());
     if (outcome.problem.IsEmpty())
         AfxMessageBox(IDS_BACKUP_DONE, MB_OK);
     else
         AfxMessageBox(outcome.problem, MB_OK | MB_ICONEXCLAMATION);
 }
 
-void CZorvikanDesktopView::OnRestoreZkvFolder()
+void CBackupCommands::OnRestoreZkvFolder()
 {
     IBackupService* service = GetBackupService();
-    CUserItem* user = CurrentUser();
+    CUserItem* user = m_view.CurrentUser();
     if (service && user && ((unsigned)CAppPrefMgr::GetInstance()->GetPrefs()->GetBackupRestoreHint(user) >> 16) != 0 &&
-        !service->ShowTip(this, user, kTipRestore))
+        !service->ShowTip(&m_view, user, kTipRestore))
         return;
     CString folder;
-    if (!AfxBrowseForFolder(this, TableText(IDS_ZKV_FOLDER_PROMPT), nullptr, folder)) return;
+    if (!AfxBrowseForFolder(&m_view, TableText(IDS_ZKV_FOLDER_PROMPT), nullptr, folder)) return;
     folder = WithoutClosingBackslash(folder);
     // The exchange file inside the folder bears the folder's name.
     const CString path = folder.IsEmpty() ? CString() : JoinPath(folder, GetFileNameOfPath(folder));
@@ -85,43 +93,44 @@ void CZorvikanDesktopView::OnRestoreZkvFolder()
     RestoreFromFile(path);
 }
 
-void CZorvikanDesktopView::OnRestoreZkvFile()
+void CBackupCommands::OnRestoreZkvFile()
 {
     CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY,
-                       TableText(IDS_ZKV_FILE_FILTER), this);
+                       TableText(IDS_ZKV_FILE_FILTER), &m_view);
     const CString title = TableText(IDS_RESTORE_TITLE);
     dialog.m_ofn.lpstrTitle = title;
     const CString start =
-        CurrentUser() ? CAppPrefMgr::GetInstance()->GetBackupFolderOrDocuments(CurrentUser()) : CString();
+        m_view.CurrentUser() ? CAppPrefMgr::GetInstance()->GetBackupFolderOrDocuments(m_view.CurrentUser()) : CString();
     if (!start.IsEmpty()) dialog.m_ofn.lpstrInitialDir = start.GetString();
-    if (RunModal(dialog) != IDOK || dialog.GetPathName().IsEmpty()) return;
+    if (m_view.RunModal(dialog) != IDOK || dialog.GetPathName().IsEmpty()) return;
     RestoreFromFile(dialog.GetPathName());
 }
 
-void CZorvikanDesktopView::RestoreFromFile(const CString& path)
+void CBackupCommands::RestoreFromFile(const CString& path)
 {
     IBackupService* service = GetBackupService();
     if (!service) return;
     if (CQuestion(IDS_RESTORE_CONFIRM).Icon(MB_ICONEXCLAMATION).NoByDefault().Ask() != Answer::Yes) return;
-    CUserItem* user = CurrentUser();
+    CUserItem* user = m_view.CurrentUser();
     // A file that lost lines replaces the database only when the user agrees
     // to what it still holds.
     auto askLeftOut = [](const CString& question) {
         return CQuestion(question).Icon(MB_ICONEXCLAMATION).NoByDefault().Ask() == Answer::Yes;
     };
     IBackupService::RestoreOutcome outcome = service->Restore(
-        m_database, user, path, [this](const std::string& text) { return AskRestorePassword(text); }, askLeftOut);
+        m_view.GetDatabase(), user, path, [this](const std::string& text) { return AskRestorePassword(text); },
+        askLeftOut);
     if (outcome.cancelled) return;
     if (!outcome.restored) {
         if (!outcome.messageText.IsEmpty()) AfxMessageBox(outcome.messageText, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     // The rows and the details pane show records that are about to be freed.
-    if (m_recordList.m_hWnd) m_recordList.DeleteAllItems();
-    ShowDetails(nullptr);
+    if (m_view.GetRecordList().m_hWnd) m_view.GetRecordList().DeleteAllItems();
+    m_view.ShowDetails(nullptr);
     // The records the database held are gone: the event log and the smart
     // lists hear of each before they are freed.
-    CZorvikanDesktopApp* app = App();
+    CZorvikanDesktopApp* app = m_view.App();
     if (app && outcome.previous) {
         CRecordList& old = outcome.previous->GetRecords();
         for (POSITION pos = old.GetHeadPosition(); pos;) {
@@ -131,30 +140,30 @@ void CZorvikanDesktopView::RestoreFromFile(const CString& path)
     }
     outcome.previous.reset();
     // The pictures of the custom icons the restore brought back.
-    ReloadCustomIcons();
-    RebuildIconImageList();
-    ReloadAndRefresh(user, false);
-    m_pluginLink.SignalDatabaseChange();
+    m_view.ReloadCustomIcons();
+    m_view.RebuildIconImageList();
+    m_view.ReloadAndRefresh(user, false);
+    m_view.GetPluginLink().SignalDatabaseChange();
 }
 
-BlowfishKeyPtr CZorvikanDesktopView::AskRestorePassword(const std::string& text)
+BlowfishKeyPtr CBackupCommands::AskRestorePassword(const std::string& text)
 {
     // The import's password prompt, asked until the password opens the
     // file or the user cancels.
     IExchangeService* exchange = GetExchangeService();
     if (!exchange) return nullptr;
-    ModalRun run(*this);
-    return exchange->AskImportPassword(this, text);
+    CZorvikanDesktopView::ModalRun run(m_view);
+    return exchange->AskImportPassword(&m_view, text);
 }
 
-void CZorvikanDesktopView::BackupOnExit()
+void CBackupCommands::BackupOnExit()
 {
     IBackupService* service = GetBackupService();
-    CUserItem* user = CurrentUser();
+    CUserItem* user = m_view.CurrentUser();
     if (!service || !user) return;
-    const CExitRoad& road = GetLockPrompt().ExitRoad();
+    const CExitRoad& road = m_view.GetLockPrompt().ExitRoad();
     if (road.EndsWithKey())
-        service->BackupOnExit(m_database, user);
+        service->BackupOnExit(m_view.GetDatabase(), user);
     else if (road.TakesBackupAhead())
         // Ended from the lock, without the key: the lock's backup is the end's.
         service->TakeBackupAhead(user);

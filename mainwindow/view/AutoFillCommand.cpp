@@ -1,4 +1,4 @@
-// Auto-fill: the selected web login opened in a new browser window, its
+// CAutoFillCommand: the selected web login opened in a new browser window, its
 // page's login fields typed and, with the user's Auto Submit, its login form
 // submitted. The browser runs as an automation server of this process; the
 // plug-in plays no part.
@@ -21,6 +21,7 @@
 #include "framework/ModalSeam.h"
 #include "framework/WinApp.h"
 #include "mainwindow/MainWindowIds.h"
+#include "mainwindow/view/AutoFillCommand.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
 
 namespace {
@@ -171,21 +172,26 @@ HRESULT RunAutoFill(const AutoFillLogin& login)
 
 }  // namespace
 
+BEGIN_MESSAGE_MAP(CAutoFillCommand, CViewConcern)
+    ON_COMMAND(ID_AUTO_FILL, &CAutoFillCommand::OnAutoFill)
+    ON_UPDATE_COMMAND_UI(ID_AUTO_FILL, &CAutoFillCommand::OnUpdateAutoFill)
+END_MESSAGE_MAP()
+
 uint32_t SetAutoFillPageWaitMs(uint32_t waitMs) { return g_pageWaitMs.exchange(waitMs ? waitMs : kDefaultPageWaitMs); }
 
-void CZorvikanDesktopView::OnAutoFill() { AutoFillRecord(GetSelectedWebLogin()); }
+void CAutoFillCommand::OnAutoFill() { AutoFillRecord(m_view.GetSelectedWebLogin()); }
 
-void CZorvikanDesktopView::OnUpdateAutoFill(CCmdUI* pCmdUI)
+void CAutoFillCommand::OnUpdateAutoFill(CCmdUI* pCmdUI)
 {
-    if (!GetSelectedWebLogin() || g_autoFillRunning) pCmdUI->Enable(FALSE);
+    if (!m_view.GetSelectedWebLogin() || g_autoFillRunning) pCmdUI->Enable(FALSE);
 }
 
-void CZorvikanDesktopView::AutoFillRecord(CRecord* record)
+void CAutoFillCommand::AutoFillRecord(CRecord* record)
 {
     if (!record || std::memcmp(record->GetTypeKey(), kWebLoginsTypeKey, kUniqueKeySize) != 0) return;
     if (g_autoFillRunning) return;
     // Asked of the preferences each time, so the Options sheet's choice counts at once.
-    CUserItem* user = CurrentUser();
+    CUserItem* user = m_view.CurrentUser();
     const bool autoSubmit = user && CAppPrefMgr::GetInstance()->GetPrefs()->GetAutoSubmit(user);
     AutoFillLogin login{WebAddressToOpen(record->GetFieldDisplayText(3, false)), record->GetFieldDisplayText(1, false),
                         CSecretString(record->GetFieldDisplayText(2, false)), autoSubmit};

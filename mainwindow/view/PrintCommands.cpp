@@ -3,6 +3,7 @@
 // printer's font (CPrintLayout); each page draws the items that fall on it.
 #include <algorithm>
 
+#include "app/frame/MainFrm.h"
 #include "app/res/Resource.h"
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/items/Record.h"
@@ -10,8 +11,11 @@
 #include "core/prefs/AppPrefs.h"
 #include "core/users/UserItem.h"
 #include "core/winui/TextFitting.h"
+#include "framework/ModalSeam.h"
+#include "mainwindow/MainWindowIds.h"
 #include "mainwindow/details/DetailsLayout.h"
 #include "mainwindow/models/RecordColumns.h"
+#include "mainwindow/view/PrintCommands.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
 
 namespace {
@@ -27,30 +31,74 @@ CString Loaded(UINT id)
 }
 }  // namespace
 
-void CZorvikanDesktopView::OnUpdatePrintCommands(CCmdUI* pCmdUI)
+BEGIN_MESSAGE_MAP(CPrintCommands, CViewConcern)
+    ON_COMMAND(ID_FILE_PRINT, &CPrintCommands::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, &CPrintCommands::OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CPrintCommands::OnFilePrintPreview)
+    ON_COMMAND(ID_PRINT_RECORD, &CPrintCommands::OnPrintRecord)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_FILE_PAGE_SETUP, ID_FILE_PRINT_PREVIEW, &CPrintCommands::OnUpdatePrintCommands)
+END_MESSAGE_MAP()
+
+bool CPrintCommands::s_bPrintPreview = false;
+
+void CPrintCommands::OnFilePrint()
+{
+    if (m_view.GetViewMode() != kViewModeList) {
+        AfxMessageBox("Printing is available only in \"List View\".", MB_OK);
+        return;
+    }
+    // Print Direct goes to the default printer without the print dialog.
+    const MSG* msg = CWnd::GetCurrentMessage();
+    const bool direct = msg && msg->message == WM_COMMAND && LOWORD(msg->wParam) == ID_FILE_PRINT_DIRECT;
+    m_view.RunPrintJob(direct ? TRUE : FALSE);
+}
+
+void CPrintCommands::OnFilePrintPreview()
+{
+    if (m_view.GetViewMode() != kViewModeList) {
+        AfxMessageBox("Print preview is available only in \"List View\".", MB_OK);
+        return;
+    }
+    // Undone by the next drawing of the view, when the preview has closed.
+    m_view.GetPluginLink().SetBusy(1);
+    if (CMainFrame* frame = m_view.Frame()) frame->GetDialogToolbar().DisableBar();
+    s_bPrintPreview = true;
+    // Without a printer nothing opens, and the next drawing undoes them now.
+    if (!m_view.DoPrintPreview()) m_view.Invalidate(FALSE);
+}
+
+void CPrintCommands::OnViewDrawn()
+{
+    if (!s_bPrintPreview) return;
+    s_bPrintPreview = false;
+    m_view.GetPluginLink().SetBusy(0);
+    if (CMainFrame* frame = m_view.Frame()) frame->GetDialogToolbar().EnableBar();
+}
+
+void CPrintCommands::OnUpdatePrintCommands(CCmdUI* pCmdUI)
 {
     const bool noPrint = CAppPrefMgr::GetInstance()->GetPrefs()->GetNoPrint(CZorvikanDesktopApp::GetPrefsSection());
     pCmdUI->Enable(noPrint ? FALSE : TRUE);
 }
 
-void CZorvikanDesktopView::OnPrintRecord()
+void CPrintCommands::OnPrintRecord()
 {
     m_bPrintRecord = true;
-    RunPrintJob(FALSE);
+    m_view.RunPrintJob(FALSE);
     // A cancelled print dialog ends the job before its end is reached.
     m_bPrintRecord = false;
 }
 
-BOOL CZorvikanDesktopView::OnPreparePrinting(CPrintInfo* pInfo)
+BOOL CPrintCommands::OnPreparePrinting(CPrintInfo* pInfo)
 {
-    if (DoPreparePrinting(pInfo)) return TRUE;
+    if (m_view.DoPreparePrinting(pInfo)) return TRUE;
     m_bPrintRecord = false;
     return FALSE;
 }
 
-void CZorvikanDesktopView::OnBeginPrinting(CDC* pDC, CPrintInfo*)
+void CPrintCommands::OnBeginPrinting(CDC* pDC, CPrintInfo*)
 {
-    LOGFONTA font = m_listLogFont;
+    LOGFONTA font = m_view.GetListFontDescription();
     font.lfHeight = -(pDC->GetDeviceCaps(LOGPIXELSY) * 10 / 72);
     m_printerFont.DeleteObject();
     m_printerFont.CreateFontIndirect(&font);
@@ -65,18 +113,18 @@ void CZorvikanDesktopView::OnBeginPrinting(CDC* pDC, CPrintInfo*)
     pDC->SelectObject(old);
 }
 
-void CZorvikanDesktopView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
+void CPrintCommands::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
 {
-    CView::OnPrepareDC(pDC, pInfo);
+    m_view.CView::OnPrepareDC(pDC, pInfo);
     if (!pInfo) return;
     pInfo->m_bContinuePrinting = m_bPrinting ? TRUE : FALSE;
     ::SetViewportOrgEx(pDC->GetSafeHdc(), 0,
                        CPrintLayout::PageOriginY((int)pInfo->m_nCurPage, pDC->GetDeviceCaps(VERTRES)), nullptr);
 }
 
-std::unique_ptr<CPrintLayout> CZorvikanDesktopView::LayOutReport(CDC* pDC)
+std::unique_ptr<CPrintLayout> CPrintCommands::LayOutReport(CDC* pDC)
 {
-    if (IsLocked()) return nullptr;
+    if (m_view.IsLocked()) return nullptr;
     PrintMetrics metrics;
     metrics.pageWidth = m_nPrintPageWidth;
     metrics.pageHeight = pDC->GetDeviceCaps(VERTRES);
@@ -91,18 +139,19 @@ std::unique_ptr<CPrintLayout> CZorvikanDesktopView::LayOutReport(CDC* pDC)
     auto layout = std::make_unique<CPrintLayout>(metrics, measure);
 
     CString title;
-    CUserItem* user = CurrentUser();
+    CUserItem* user = m_view.CurrentUser();
     title.Format(IDS_PRINT_REPORT_TITLE, (LPCSTR)Loaded(IDS_PRODUCT_NAME), user ? (LPCSTR)user->GetDisplayName() : "");
     layout->AddHeading(title);
 
-    const RecordNames names{m_database.GetTypes(), m_database.GetCategories()};
+    const RecordNames names{m_view.GetDatabase().GetTypes(), m_view.GetDatabase().GetCategories()};
     if (m_bPrintRecord) {
-        CRecord* record = GetSelectedRecord();
+        CRecord* record = m_view.GetSelectedRecord();
         if (!record) return layout;
         std::vector<PrintRecordRow> rows;
         int labelWidth = 0;
         const CString attachmentLabel = Loaded(IDS_LABEL_ATTACHMENT);
-        for (const DetailsRow& row : DetailsBodyRows(*record, names.types, names.categories, m_bReveal, CString())) {
+        for (const DetailsRow& row :
+             DetailsBodyRows(*record, names.types, names.categories, m_view.IsRevealing(), CString())) {
             // The attachment is not printed, though it sets the labels' width.
             if (row.field < 0 && !rows.empty()) continue;
             const CString label = row.field < 0 ? Loaded(IDS_LABEL_CATEGORY) : row.label;
@@ -110,22 +159,22 @@ std::unique_ptr<CPrintLayout> CZorvikanDesktopView::LayOutReport(CDC* pDC)
             labelWidth = std::max(labelWidth, (int)pDC->GetTextExtent(label).cx);
         }
         if (record->HasAttachment()) labelWidth = pDC->GetTextExtent(attachmentLabel).cx;
-        m_nPrintIcon = ShownIconOf(*record);
-        layout->AddRecord(record->GetFieldDisplayText(0, !m_bReveal), rows, labelWidth, Loaded(IDS_LABEL_NOTE),
-                          record->GetNotes());
+        m_nPrintIcon = m_view.ShownIconOf(*record);
+        layout->AddRecord(record->GetFieldDisplayText(0, !m_view.IsRevealing()), rows, labelWidth,
+                          Loaded(IDS_LABEL_NOTE), record->GetNotes());
         return layout;
     }
 
-    if (m_database.GetRecords().GetCount() == 0) return layout;
+    if (m_view.GetDatabase().GetRecords().GetCount() == 0) return layout;
     std::vector<int> columns;
-    for (int k = 0; k < GetListColumns().GetVisibleCount(); ++k) {
-        const int column = GetListColumns().GetVisibleColumnId(k);
+    for (int k = 0; k < m_view.GetListColumns().GetVisibleCount(); ++k) {
+        const int column = m_view.GetListColumns().GetVisibleColumnId(k);
         if (column >= kFirstPrintedColumn && column <= kLastPrintedColumn) columns.push_back(column);
     }
     // The list's own column titles head the printed columns; the notes
     // column, whose header shows a picture, is headed by its label.
     std::vector<PrintCell> headings;
-    const CTypeItem* chosen = GetChosenType();
+    const CTypeItem* chosen = m_view.GetChosenType();
     for (int column : columns) {
         CString title = RecordColumnTitle(column, chosen);
         if (column == kColumnNotes) {
@@ -136,24 +185,24 @@ std::unique_ptr<CPrintLayout> CZorvikanDesktopView::LayOutReport(CDC* pDC)
     }
     // The list's rows in their order, from the records the list holds.
     const std::vector<CRecord*> none;
-    const std::vector<CRecord*>& listed = m_recordList.m_hWnd ? m_recordList.GetRecords() : none;
+    const std::vector<CRecord*>& listed = m_view.GetRecordList().m_hWnd ? m_view.GetRecordList().GetRecords() : none;
     std::vector<std::vector<PrintCell>> rows;
     rows.reserve(listed.size());
     for (const CRecord* record : listed) {
         if (!record) continue;
         std::vector<PrintCell> cells;
         for (int column : columns) {
-            const CString text =
-                column == kColumnNotes ? record->GetNotes() : RecordCellText(*record, column, names, m_bReveal);
+            const CString text = column == kColumnNotes ? record->GetNotes()
+                                                        : RecordCellText(*record, column, names, m_view.IsRevealing());
             cells.push_back({column, text});
         }
         rows.push_back(std::move(cells));
     }
-    layout->AddList(GetListColumns().GetVisibleCount(), headings, rows);
+    layout->AddList(m_view.GetListColumns().GetVisibleCount(), headings, rows);
     return layout;
 }
 
-void CZorvikanDesktopView::DrawPrintItem(CDC* pDC, const PrintItem& item)
+void CPrintCommands::DrawPrintItem(CDC* pDC, const PrintItem& item)
 {
     RECT rect{item.left, item.top, item.right, item.bottom};
     switch (item.kind) {
@@ -173,22 +222,22 @@ void CZorvikanDesktopView::DrawPrintItem(CDC* pDC, const PrintItem& item)
         pDC->SetTextColor(::GetSysColor(COLOR_BTNTEXT));
         break;
     }
-    case PrintItem::Icon: DrawItemIcon(pDC, CRect(rect), m_nPrintIcon); break;
+    case PrintItem::Icon: m_view.DrawItemIcon(pDC, CRect(rect), m_nPrintIcon); break;
     }
 }
 
-void CZorvikanDesktopView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
+void CPrintCommands::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 {
     const int page = (int)pInfo->m_nCurPage;
     // Locked: a blank page, and the job ends with it.
-    if (!IsLocked() && m_printLayout) {
+    if (!m_view.IsLocked() && m_printLayout) {
         CFont* old = pDC->SelectObject(&m_printerFont);
         pDC->SetBkMode(TRANSPARENT);
         for (const PrintItem& item : m_printLayout->Items())
             if (item.page == page) DrawPrintItem(pDC, item);
         pDC->SelectObject(old);
     }
-    const bool last = IsLocked() || !m_printLayout || page >= m_printLayout->PageCount();
+    const bool last = m_view.IsLocked() || !m_printLayout || page >= m_printLayout->PageCount();
     if (!last) return;
     if (pInfo->m_bPreview)
         pInfo->SetMaxPage(pInfo->m_nCurPage);
@@ -196,7 +245,7 @@ void CZorvikanDesktopView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
         m_bPrinting = false;
 }
 
-void CZorvikanDesktopView::OnEndPrinting(CDC*, CPrintInfo*)
+void CPrintCommands::OnEndPrinting(CDC*, CPrintInfo*)
 {
     m_bPrintRecord = false;
     m_bPrinting = false;

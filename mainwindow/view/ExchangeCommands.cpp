@@ -2,7 +2,7 @@
 // out: the File > Import and File > Export commands, the import of a file
 // named on the command line or dropped on the view, and what follows an
 // import (the one record-change order, the combos, the list).
-#include "mainwindow/view/ZorvikanDesktopView.h"
+#include "mainwindow/view/ExchangeCommands.h"
 
 #include <commctrl.h>
 
@@ -27,10 +27,12 @@
 #include "framework/CommonDialogs.h"
 #include "framework/ModalSeam.h"
 #include "framework/Question.h"
+#include "mainwindow/MainWindowIds.h"
 #include "mainwindow/models/RecordColumns.h"
 #include "mainwindow/models/RecordFilter.h"
 #include "mainwindow/records/ViewRecordChangeSteps.h"
 #include "mainwindow/view/NothingToExport.h"
+#include "mainwindow/view/ZorvikanDesktopView.h"
 #include "toolkit/progress/BusyProgress.h"
 
 namespace {
@@ -80,6 +82,22 @@ CString AttachmentsFolderOf(CUserItem* user)
 
 }  // namespace
 
+BEGIN_MESSAGE_MAP(CExchangeCommands, CViewConcern)
+    ON_COMMAND(ID_IMPORT_ZKV_FOLDER, &CExchangeCommands::OnImportZkvFolder)
+    ON_COMMAND(ID_IMPORT_ZKV, &CExchangeCommands::OnImportZkv)
+    ON_COMMAND(ID_IMPORT_CSV, &CExchangeCommands::OnImportCsv)
+    ON_COMMAND(ID_IMPORT_1PASSWORD, &CExchangeCommands::OnImport1Password)
+    ON_COMMAND(ID_IMPORT_EWALLET, &CExchangeCommands::OnImportEWallet)
+    ON_COMMAND(ID_IMPORT_YAPS, &CExchangeCommands::OnImportYaps)
+    ON_COMMAND(ID_IMPORT_CRYPTINFO, &CExchangeCommands::OnImportCryptinfo)
+    ON_COMMAND(ID_IMPORT_MOBILESAFE, &CExchangeCommands::OnImportMobileSafe)
+    ON_COMMAND(ID_IMPORT_TOPSECRET, &CExchangeCommands::OnImportTopSecret)
+    ON_COMMAND(ID_IMPORT_DATABASE, &CExchangeCommands::OnImportDatabase)
+    ON_COMMAND(ID_EXPORT_ZKV3, &CExchangeCommands::OnExportZkv3)
+    ON_COMMAND(ID_EXPORT_ZKV4, &CExchangeCommands::OnExportZkv4)
+    ON_COMMAND(ID_EXPORT_CSV, &CExchangeCommands::OnExportCsv)
+END_MESSAGE_MAP()
+
 // ---- Import -------------------------------------------------------------------------
 
 void CZorvikanDesktopView::ImportFileAsk(const CString& path, BOOL ask)
@@ -90,6 +108,11 @@ void CZorvikanDesktopView::ImportFileAsk(const CString& path, BOOL ask)
         GetLockGate().CarryOutOrHold([this, path, ask] { ImportFileAsk(path, ask); });
         return;
     }
+    m_exchangeCommands.ImportFileAsk(path, ask);
+}
+
+void CExchangeCommands::ImportFileAsk(const CString& path, BOOL ask)
+{
     if (ask) {
         CString text;
         text.Format(IDS_IMPORT_FILE_ASK, (LPCSTR)GetFileNameOfPath(path));
@@ -104,38 +127,38 @@ void CZorvikanDesktopView::ImportFileAsk(const CString& path, BOOL ask)
         AfxMessageBox(ImportedCountText(imported.size()) + "\r\n" + leftOut, MB_OK | MB_ICONEXCLAMATION);
 }
 
-void CZorvikanDesktopView::ImportWithDialog(int format, UINT stringId)
+void CExchangeCommands::ImportWithDialog(int format, UINT stringId)
 {
     IExchangeService* service = GetExchangeService();
     if (!service) return;
-    CUserItem* user = CurrentUser();
+    CUserItem* user = m_view.CurrentUser();
     CString path;
     if (format == kFormatZkvFolder) {
         const int hint = user ? CAppPrefMgr::GetInstance()->GetPrefs()->GetExportImportHint(user) : 0x10001;
-        if ((((unsigned)hint >> 16) & 0xFFFFu) != 0 && !service->ShowTip(this, 1)) return;
+        if ((((unsigned)hint >> 16) & 0xFFFFu) != 0 && !service->ShowTip(&m_view, 1)) return;
         CString folder;
-        if (!AfxGetModalSeam().BrowseForFolder(m_hWnd, Loaded(stringId), nullptr, folder)) return;
+        if (!AfxGetModalSeam().BrowseForFolder(m_view.m_hWnd, Loaded(stringId), nullptr, folder)) return;
         // The exchange file inside a folder export bears the folder's name.
         if (!folder.IsEmpty()) path = JoinPath(folder, GetFileNameOfPath(folder));
     } else {
         CFileDialog dialog(TRUE, nullptr, nullptr,
                            OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_ENABLESIZING | OFN_HIDEREADONLY, Loaded(stringId),
-                           this);
+                           &m_view);
         const CString title = Loaded(IDS_IMPORT_TITLE);
         dialog.m_ofn.lpstrTitle = title;
         dialog.m_ofn.nFilterIndex = (format == kFormatExportText || format == kFormatTopSecret) ? 1 : 2;
-        if (RunModal(dialog) != IDOK) return;
+        if (m_view.RunModal(dialog) != IDOK) return;
         path = dialog.GetPathName();
     }
     if (path.IsEmpty() || format == kFormatDatabase) return;
     std::vector<CRecord*> imported;
     CString leftOut;
     if (ImportFile(format, path, imported, leftOut, false)) ShowImportedRecords(imported, leftOut);
-    ReloadAndRefresh(user, false);
+    m_view.ReloadAndRefresh(user, false);
 }
 
-bool CZorvikanDesktopView::ImportFile(int format, const CString& path, std::vector<CRecord*>& imported,
-                                      CString& leftOut, bool restore)
+bool CExchangeCommands::ImportFile(int format, const CString& path, std::vector<CRecord*>& imported, CString& leftOut,
+                                   bool restore)
 {
     IExchangeService* service = GetExchangeService();
     if (!service) return false;
@@ -146,17 +169,17 @@ bool CZorvikanDesktopView::ImportFile(int format, const CString& path, std::vect
     }
     BlowfishKeyPtr cipher = file.cipher;
     if (file.needsPassword) {
-        ModalRun run(*this);
-        cipher = service->AskImportPassword(this, file.text);
+        CZorvikanDesktopView::ModalRun run(m_view);
+        cipher = service->AskImportPassword(&m_view, file.text);
         // The password is settled before a restore empties anything.
         if (!cipher) return true;
     }
     if (restore) {
         LogAllRecordsDeleted();
-        m_database.Clear(false);
-        if (m_recordList.m_hWnd) m_recordList.SendMessage(LVM_DELETEALLITEMS);
-        const CString attachments = AttachmentsFolderOf(CurrentUser());
-        if (!attachments.IsEmpty()) DeletePathSilently(attachments, m_hWnd);
+        m_view.GetDatabase().Clear(false);
+        if (m_view.GetRecordList().m_hWnd) m_view.GetRecordList().SendMessage(LVM_DELETEALLITEMS);
+        const CString attachments = AttachmentsFolderOf(m_view.CurrentUser());
+        if (!attachments.IsEmpty()) DeletePathSilently(attachments, m_view.m_hWnd);
     }
     const CString fileLeftOut = ImportRecords(file.format, file.text, cipher, path, imported);
     if (!fileLeftOut.IsEmpty()) {
@@ -166,8 +189,8 @@ bool CZorvikanDesktopView::ImportFile(int format, const CString& path, std::vect
     return true;
 }
 
-CString CZorvikanDesktopView::ImportRecords(int format, const std::string& text, const BlowfishKeyPtr& cipher,
-                                            const CString& path, std::vector<CRecord*>& imported)
+CString CExchangeCommands::ImportRecords(int format, const std::string& text, const BlowfishKeyPtr& cipher,
+                                         const CString& path, std::vector<CRecord*>& imported)
 {
     IExchangeService* service = GetExchangeService();
     if (!service) return CString();
@@ -178,32 +201,33 @@ CString CZorvikanDesktopView::ImportRecords(int format, const std::string& text,
     }
     // The countdown ran on while the program worked: it starts again, so it
     // never ends in a lock right after the work.
-    if (IsAutoLockArmed()) RestartAutoLockTimer();
+    if (m_view.IsAutoLockArmed()) m_view.RestartAutoLockTimer();
     return leftOut;
 }
 
-CString CZorvikanDesktopView::AddImportedRecords(int format, const std::string& text, const BlowfishKeyPtr& cipher,
-                                                 const CString& path, std::vector<CRecord*>& imported)
+CString CExchangeCommands::AddImportedRecords(int format, const std::string& text, const BlowfishKeyPtr& cipher,
+                                              const CString& path, std::vector<CRecord*>& imported)
 {
     IExchangeService* service = GetExchangeService();
-    if (m_recordList.m_hWnd) {
+    if (m_view.GetRecordList().m_hWnd) {
         LVITEMA none = {};
         none.stateMask = LVIS_SELECTED;
-        m_recordList.SendMessage(LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&none);
+        m_view.GetRecordList().SendMessage(LVM_SETITEMSTATE, (WPARAM)-1, (LPARAM)&none);
     }
     CNotifyProviderList notices;
     std::vector<CRecord*> added;
-    CString leftOut = service->ImportText(m_database, format, text, cipher.get(), path,
-                                          AttachmentsFolderOf(CurrentUser()), &notices, added);
+    CString leftOut = service->ImportText(m_view.GetDatabase(), format, text, cipher.get(), path,
+                                          AttachmentsFolderOf(m_view.CurrentUser()), &notices, added);
     imported.insert(imported.end(), added.begin(), added.end());
 
     // Records of the type shown join the list and the event log; the others
     // only the database.
-    const bool allTypes = std::memcmp(m_viewState.typeFilter, KEY_ALL, kUniqueKeySize) == 0;
+    const bool allTypes = std::memcmp(m_view.GetViewState().typeFilter, KEY_ALL, kUniqueKeySize) == 0;
     std::unordered_map<int, CRecord*> shown;
     std::vector<CRecord*> listed;
     for (CRecord* record : added) {
-        if (!allTypes && std::memcmp(m_viewState.typeFilter, record->GetTypeKey(), kUniqueKeySize) != 0) continue;
+        if (!allTypes && std::memcmp(m_view.GetViewState().typeFilter, record->GetTypeKey(), kUniqueKeySize) != 0)
+            continue;
         shown[record->GetId()] = record;
         listed.push_back(record);
     }
@@ -224,7 +248,7 @@ CString CZorvikanDesktopView::AddImportedRecords(int format, const std::string& 
         }
         change.Add(notice->m_operation, notice->m_itemClass, notice->m_itemId, record);
     }
-    CViewRecordChangeSteps steps(m_openDatabase, m_pluginLink, App());
+    CViewRecordChangeSteps steps(m_view.GetOpenDatabase(), m_view.GetPluginLink(), m_view.App());
     int saved = 0;
     {
         // The log reaches its file once for the whole import.
@@ -232,43 +256,43 @@ CString CZorvikanDesktopView::AddImportedRecords(int format, const std::string& 
         saved = change.Run(steps);
     }
     // Told with the import's report, once the import's windows are gone.
-    const CString failed = SaveFailedText(saved);
+    const CString failed = m_view.SaveFailedText(saved);
     if (!failed.IsEmpty()) leftOut += (leftOut.IsEmpty() ? "" : "\r\n") + failed;
 
-    RefillTypeCombo();
-    SelectTypeInCombo(m_viewState.typeFilter);
-    RefillCategoryCombo();
-    SelectCategoryInCombo(m_viewState.categoryFilter);
-    if (m_recordList.m_hWnd) m_recordList.SetFocus();
+    m_view.RefillTypeCombo();
+    m_view.SelectTypeInCombo(m_view.GetViewState().typeFilter);
+    m_view.RefillCategoryCombo();
+    m_view.SelectCategoryInCombo(m_view.GetViewState().categoryFilter);
+    if (m_view.GetRecordList().m_hWnd) m_view.GetRecordList().SetFocus();
     return leftOut;
 }
 
-void CZorvikanDesktopView::ShowAddedRecordsSelected(const std::vector<CRecord*>& records)
+void CExchangeCommands::ShowAddedRecordsSelected(const std::vector<CRecord*>& records)
 {
-    if (records.empty() || !m_recordList.m_hWnd) return;
+    if (records.empty() || !m_view.GetRecordList().m_hWnd) return;
     LVITEMA selected = {};
     selected.state = LVIS_SELECTED;
     selected.stateMask = LVIS_SELECTED;
-    if (m_nViewMode != kViewModeList) {
+    if (m_view.GetViewMode() != kViewModeList) {
         // The list is not shown: as for a single record, only its first row.
-        m_recordList.SendMessage(LVM_SETITEMSTATE, 0, (LPARAM)&selected);
+        m_view.GetRecordList().SendMessage(LVM_SETITEMSTATE, 0, (LPARAM)&selected);
         return;
     }
     const std::vector<RowPlace> places =
-        SortedInsertPlaces(m_recordList.GetRecords(), records, m_viewState.sortKey,
-                           RecordNames{m_database.GetTypes(), m_database.GetCategories()});
-    m_recordList.InsertRecordsSelected(places);
+        SortedInsertPlaces(m_view.GetRecordList().GetRecords(), records, m_view.GetViewState().sortKey,
+                           RecordNames{m_view.GetDatabase().GetTypes(), m_view.GetDatabase().GetCategories()});
+    m_view.GetRecordList().InsertRecordsSelected(places);
 
     // The rows' own notices: the first record, selected alone, was shown
     // and counted as viewed; with more, the details show none.
-    CZorvikanDesktopApp* app = App();
-    if (records.size() > 1 && app) app->OnRecordViewed(records.front(), m_database.GetRecords());
-    CRecord* record = GetSelectedRecord();
-    ShowDetails(record);
-    if (record && app) app->OnRecordViewed(record, m_database.GetRecords());
+    CZorvikanDesktopApp* app = m_view.App();
+    if (records.size() > 1 && app) app->OnRecordViewed(records.front(), m_view.GetDatabase().GetRecords());
+    CRecord* record = m_view.GetSelectedRecord();
+    m_view.ShowDetails(record);
+    if (record && app) app->OnRecordViewed(record, m_view.GetDatabase().GetRecords());
 }
 
-void CZorvikanDesktopView::ShowImportedRecords(const std::vector<CRecord*>& imported, const CString& leftOut)
+void CExchangeCommands::ShowImportedRecords(const std::vector<CRecord*>& imported, const CString& leftOut)
 {
     IExchangeService* service = GetExchangeService();
     if (!service) return;
@@ -276,26 +300,26 @@ void CZorvikanDesktopView::ShowImportedRecords(const std::vector<CRecord*>& impo
         if (!leftOut.IsEmpty()) AfxMessageBox(ImportedCountText(0) + "\r\n" + leftOut, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    ModalRun run(*this);
-    service->ShowImported(this, imported, leftOut);
+    CZorvikanDesktopView::ModalRun run(m_view);
+    service->ShowImported(&m_view, imported, leftOut);
 }
 
-void CZorvikanDesktopView::OnImportZkvFolder() { ImportWithDialog(kFormatZkvFolder, IDS_FOLDER_IMPORT_PROMPT); }
-void CZorvikanDesktopView::OnImportZkv() { ImportWithDialog(kFormatFromContent, IDS_IMPORT_FILTER_ZKV); }
-void CZorvikanDesktopView::OnImportCsv() { ImportWithDialog(kFormatExportText, IDS_IMPORT_FILTER_TEXT); }
-void CZorvikanDesktopView::OnImportYaps() { ImportWithDialog(9, IDS_IMPORT_FILTER_TEXT); }
-void CZorvikanDesktopView::OnImportCryptinfo() { ImportWithDialog(7, IDS_IMPORT_FILTER_TEXT); }
-void CZorvikanDesktopView::OnImportMobileSafe() { ImportWithDialog(10, IDS_IMPORT_FILTER_TEXT); }
-void CZorvikanDesktopView::OnImportTopSecret() { ImportWithDialog(kFormatTopSecret, IDS_IMPORT_FILTER_TEXT); }
-void CZorvikanDesktopView::OnImportDatabase() { ImportWithDialog(kFormatDatabase, IDS_IMPORT_FILTER_ZDB); }
+void CExchangeCommands::OnImportZkvFolder() { ImportWithDialog(kFormatZkvFolder, IDS_FOLDER_IMPORT_PROMPT); }
+void CExchangeCommands::OnImportZkv() { ImportWithDialog(kFormatFromContent, IDS_IMPORT_FILTER_ZKV); }
+void CExchangeCommands::OnImportCsv() { ImportWithDialog(kFormatExportText, IDS_IMPORT_FILTER_TEXT); }
+void CExchangeCommands::OnImportYaps() { ImportWithDialog(9, IDS_IMPORT_FILTER_TEXT); }
+void CExchangeCommands::OnImportCryptinfo() { ImportWithDialog(7, IDS_IMPORT_FILTER_TEXT); }
+void CExchangeCommands::OnImportMobileSafe() { ImportWithDialog(10, IDS_IMPORT_FILTER_TEXT); }
+void CExchangeCommands::OnImportTopSecret() { ImportWithDialog(kFormatTopSecret, IDS_IMPORT_FILTER_TEXT); }
+void CExchangeCommands::OnImportDatabase() { ImportWithDialog(kFormatDatabase, IDS_IMPORT_FILTER_ZDB); }
 
-void CZorvikanDesktopView::OnImportEWallet()
+void CExchangeCommands::OnImportEWallet()
 {
     if (CQuestion(kEWalletFirst).Icon(MB_ICONINFORMATION).NoByDefault().Ask() != Answer::Yes) return;
     ImportWithDialog(kFormatEWallet, IDS_IMPORT_FILTER_TEXT);
 }
 
-void CZorvikanDesktopView::OnImport1Password()
+void CExchangeCommands::OnImport1Password()
 {
     if (CQuestion(k1PasswordFirst).Icon(MB_ICONINFORMATION).NoByDefault().Ask() != Answer::Yes) return;
     ImportWithDialog(kFormat1Password, IDS_IMPORT_FILTER_TEXT);
@@ -303,51 +327,71 @@ void CZorvikanDesktopView::OnImport1Password()
 
 // ---- Export -------------------------------------------------------------------------
 
-std::vector<const CRecord*> CZorvikanDesktopView::RecordsInScope(int scope)
+std::vector<const CRecord*> CExchangeCommands::RecordsInScope(int scope)
 {
     std::vector<const CRecord*> records;
     if (scope == 2) {
-        if (m_nViewMode == kViewModeList && m_recordList.m_hWnd) {
+        if (m_view.GetViewMode() == kViewModeList && m_view.GetRecordList().m_hWnd) {
             int row = -1;
-            while ((row = (int)m_recordList.SendMessage(LVM_GETNEXTITEM, (WPARAM)row, LVNI_SELECTED)) >= 0) {
+            while ((row = (int)m_view.GetRecordList().SendMessage(LVM_GETNEXTITEM, (WPARAM)row, LVNI_SELECTED)) >= 0) {
                 LVITEMA item = {};
                 item.mask = LVIF_PARAM;
                 item.iItem = row;
-                if (m_recordList.SendMessage(LVM_GETITEMA, 0, (LPARAM)&item) && item.lParam)
+                if (m_view.GetRecordList().SendMessage(LVM_GETITEMA, 0, (LPARAM)&item) && item.lParam)
                     records.push_back(reinterpret_cast<const CRecord*>(item.lParam));
             }
-        } else if (const CRecord* record = GetSelectedRecord()) {
+        } else if (const CRecord* record = m_view.GetSelectedRecord()) {
             records.push_back(record);
         }
         return records;
     }
     if (scope == 1) {
-        for (CRecord* record : GetShownRecords()) records.push_back(record);
+        for (CRecord* record : m_view.GetShownRecords()) records.push_back(record);
         return records;
     }
-    for (POSITION pos = m_database.GetRecords().GetHeadPosition(); pos;) {
+    for (POSITION pos = m_view.GetDatabase().GetRecords().GetHeadPosition(); pos;) {
         const CRecord* record =
-            dynamic_cast<const CRecord*>(static_cast<CObject*>(m_database.GetRecords().GetNext(pos)));
+            dynamic_cast<const CRecord*>(static_cast<CObject*>(m_view.GetDatabase().GetRecords().GetNext(pos)));
         if (record && !record->IsDeleted()) records.push_back(record);
     }
     return records;
 }
 
-void CZorvikanDesktopView::ExportWithDialog(int format, UINT filterId)
+bool CExchangeCommands::HasAttachmentInScope(int scope)
+{
+    if (scope < 0 || scope > 2) return false;
+    for (const CRecord* record : RecordsInScope(scope))
+        if (record->HasAttachment()) return true;
+    return false;
+}
+
+void CExchangeCommands::LogAllRecordsDeleted()
+{
+    CZorvikanDesktopApp* app = m_view.App();
+    if (!app) return;
+    CDatabaseObj& database = m_view.GetDatabase();
+    // Records deleted before were reported then; they are not logged twice.
+    for (POSITION pos = database.GetRecords().GetHeadPosition(); pos;) {
+        CRecord* record = dynamic_cast<CRecord*>(static_cast<CObject*>(database.GetRecords().GetNext(pos)));
+        if (record && !record->IsDeleted()) app->OnRecordDeleted(record, database.GetRecords());
+    }
+}
+
+void CExchangeCommands::ExportWithDialog(int format, UINT filterId)
 {
     IExchangeService* service = GetExchangeService();
     if (!service) return;
-    CUserItem* user = CurrentUser();
+    CUserItem* user = m_view.CurrentUser();
     if (format == kFormatZkvFolder) {
         const int hint = user ? CAppPrefMgr::GetInstance()->GetPrefs()->GetExportImportHint(user) : 0x10001;
-        if (((unsigned)hint & 0xFFFFu) != 0 && !service->ShowTip(this, 0)) return;
+        if (((unsigned)hint & 0xFFFFu) != 0 && !service->ShowTip(&m_view, 0)) return;
     }
     IExchangeService::ExportScope choice;
     auto hasAttachment = [this](int scope) { return HasAttachmentInScope(scope); };
     bool chosen = false;
     {
-        ModalRun run(*this);
-        chosen = service->AskExportScope(this, format, hasAttachment, choice);
+        CZorvikanDesktopView::ModalRun run(m_view);
+        chosen = service->AskExportScope(&m_view, format, hasAttachment, choice);
     }
     if (!chosen) return;
     const std::vector<const CRecord*> records = RecordsInScope(choice.scope);
@@ -358,25 +402,25 @@ void CZorvikanDesktopView::ExportWithDialog(int format, UINT filterId)
     CString target;
     if (format == kFormatZkvFolder) {
         CString folder;
-        if (!AfxGetModalSeam().BrowseForFolder(m_hWnd, "Choose the location...", nullptr, folder)) return;
-        if (!service->AskExportFolderName(this, folder, target)) return;
+        if (!AfxGetModalSeam().BrowseForFolder(m_view.m_hWnd, "Choose the location...", nullptr, folder)) return;
+        if (!service->AskExportFolderName(&m_view, folder, target)) return;
     } else {
         CFileDialog dialog(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_EXPLORER,
-                           Loaded(filterId), this);
+                           Loaded(filterId), &m_view);
         const CString title = Loaded(IDS_EXPORT_TITLE);
         dialog.m_ofn.lpstrTitle = title;
-        if (RunModal(dialog) != IDOK) return;
+        if (m_view.RunModal(dialog) != IDOK) return;
         target = dialog.GetPathName();
     }
     if (target.IsEmpty()) return;
 
     BlowfishKeyPtr cipher;
     if (format == kFormatZkv2 || format == kFormatZkv3 || format == kFormatZkvFolder) {
-        CGetExportPasswordDlg password(this);
-        if (RunModal(password) != IDOK) return;
+        CGetExportPasswordDlg password(&m_view);
+        if (m_view.RunModal(password) != IDOK) return;
         if (!password.m_strPassword.IsEmpty()) cipher = MakeBlowfishKey(password.m_strPassword);
     }
-    const ExportOutcome outcome = service->WriteExport(m_database, format, records, withAttachments, target,
+    const ExportOutcome outcome = service->WriteExport(m_view.GetDatabase(), format, records, withAttachments, target,
                                                        cipher.get(), AttachmentsFolderOf(user));
     cipher.reset();
     if (outcome.problem.IsEmpty())
@@ -387,18 +431,18 @@ void CZorvikanDesktopView::ExportWithDialog(int format, UINT filterId)
 
     if (CQuestion(kMailQuestion).Ask() != Answer::Yes) return;
     if (format != kFormatZkvFolder) {
-        service->SendFileByMail(m_hWnd, target, kMailSubject);
+        service->SendFileByMail(m_view.m_hWnd, target, kMailSubject);
         return;
     }
     // A folder travels as one archive beside it, removed once handed over.
     const CString archive = target + ".zip";
     if (service->ZipExportFolder(target))
-        service->SendFileByMail(m_hWnd, archive, kMailSubject);
+        service->SendFileByMail(m_view.m_hWnd, archive, kMailSubject);
     else
         AfxMessageBox(service->MessageText(603), MB_OK | MB_ICONEXCLAMATION);
-    if (PathExists(archive)) DeletePathSilently(archive, m_hWnd);
+    if (PathExists(archive)) DeletePathSilently(archive, m_view.m_hWnd);
 }
 
-void CZorvikanDesktopView::OnExportZkv3() { ExportWithDialog(kFormatZkv2, IDS_EXPORT_FILTER_ZKV); }
-void CZorvikanDesktopView::OnExportZkv4() { ExportWithDialog(kFormatZkv3, IDS_EXPORT_FILTER_ZKV); }
-void CZorvikanDesktopView::OnExportCsv() { ExportWithDialog(kFormatExportText, IDS_EXPORT_FILTER_TEXT); }
+void CExchangeCommands::OnExportZkv3() { ExportWithDialog(kFormatZkv2, IDS_EXPORT_FILTER_ZKV); }
+void CExchangeCommands::OnExportZkv4() { ExportWithDialog(kFormatZkv3, IDS_EXPORT_FILTER_ZKV); }
+void CExchangeCommands::OnExportCsv() { ExportWithDialog(kFormatExportText, IDS_EXPORT_FILTER_TEXT); }

@@ -1,8 +1,8 @@
 // The main view's small commands that hand work elsewhere: e-mail of
 // records, the exchange folder export, installation to a removable disk,
-// the update check, the browser plug-in's registration and the user guide;
-// and the two answers the import and export rely on.
-#include "mainwindow/view/ZorvikanDesktopView.h"
+// the update check, the browser plug-in's registration and
+// the user guide.
+#include "mainwindow/view/ToolCommands.h"
 
 #include <windows.h>
 
@@ -22,7 +22,9 @@
 #include "framework/ModalSeam.h"
 #include "framework/Question.h"
 #include "mainwindow/MainWindowIds.h"
+#include "mainwindow/view/ExchangeCommands.h"
 #include "mainwindow/view/NothingToExport.h"
+#include "mainwindow/view/ZorvikanDesktopView.h"
 
 namespace {
 
@@ -41,9 +43,20 @@ typedef void (*WebUpdateFn)(const char* address);
 
 }  // namespace
 
+BEGIN_MESSAGE_MAP(CToolCommands, CViewConcern)
+    ON_COMMAND(ID_EMAIL_ITEMS, &CToolCommands::OnEmailItems)
+    ON_COMMAND(ID_EXPORT_ZKV, &CToolCommands::OnExportZkvFolder)
+    ON_COMMAND(ID_EXPORT_ZKV_LIST, &CToolCommands::OnExportZkvFolder)
+    ON_COMMAND(ID_INSTALL_REMOVABLE, &CToolCommands::OnInstallToRemovable)
+    ON_COMMAND(ID_CHECK_FOR_UPDATES, &CToolCommands::OnCheckForUpdates)
+    ON_COMMAND(ID_INSTALL_BROWSER_PLUGIN, &CToolCommands::OnInstallBrowserPlugin)
+    ON_COMMAND(ID_UNINSTALL_BROWSER_PLUGIN, &CToolCommands::OnUninstallBrowserPlugin)
+    ON_COMMAND(ID_HELP_USER_GUIDE, &CToolCommands::OnUserGuide)
+END_MESSAGE_MAP()
+
 // ---- E-mail and the exchange folder export ------------------------------------------
 
-void CZorvikanDesktopView::OnEmailItems()
+void CToolCommands::OnEmailItems()
 {
     IExchangeService* service = GetExchangeService();
     if (!service) return;
@@ -51,12 +64,13 @@ void CZorvikanDesktopView::OnEmailItems()
     choice.email = true;
     bool chosen = false;
     {
-        ModalRun run(*this);
+        CZorvikanDesktopView::ModalRun run(m_view);
         chosen = service->AskExportScope(
-            this, kFormatZkvFolder, [this](int scope) { return HasAttachmentInScope(scope); }, choice);
+            &m_view, kFormatZkvFolder, [this](int scope) { return m_view.Exchange().HasAttachmentInScope(scope); },
+            choice);
     }
     if (!chosen) return;
-    const std::vector<const CRecord*> records = RecordsInScope(choice.scope);
+    const std::vector<const CRecord*> records = m_view.Exchange().RecordsInScope(choice.scope);
     if (TellNothingToExport(choice.scope, records.size())) return;
     const bool withAttachments = choice.withAttachments && choice.hasAttachments;
     const int format = withAttachments ? kFormatZkvFolder : kFormatZkv3;
@@ -67,16 +81,16 @@ void CZorvikanDesktopView::OnEmailItems()
     const CString target = JoinPath(temp, MakeSafeFileName(choice.name) + ".zkv");
 
     CGetExportPasswordDlg password(nullptr);
-    if (RunModal(password) != IDOK) return;
+    if (m_view.RunModal(password) != IDOK) return;
     BlowfishKeyPtr cipher;
     if (!password.m_strPassword.IsEmpty()) cipher = MakeBlowfishKey(password.m_strPassword);
 
     // What an earlier mail left behind must not travel with this one.
-    if (PathExists(target)) DeletePathSilently(target, m_hWnd);
-    CUserItem* user = CurrentUser();
+    if (PathExists(target)) DeletePathSilently(target, m_view.m_hWnd);
+    CUserItem* user = m_view.CurrentUser();
     const CString attachments = user ? CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user) : CString();
     const ExportOutcome outcome =
-        service->WriteExport(m_database, format, records, withAttachments, target, cipher.get(), attachments);
+        service->WriteExport(m_view.GetDatabase(), format, records, withAttachments, target, cipher.get(), attachments);
     cipher.reset();
     // What the mail would lack is said before it goes.
     if (!outcome.problem.IsEmpty()) AfxMessageBox(outcome.problem, MB_OK | MB_ICONEXCLAMATION);
@@ -86,47 +100,28 @@ void CZorvikanDesktopView::OnEmailItems()
         // Never hand the mail program a missing or half-written archive.
         if (!service->ZipExportFolder(target)) {
             AfxMessageBox(IDS_EXPORT_WRITE_FAILED, MB_OK | MB_ICONEXCLAMATION);
-            DeletePathSilently(temp, m_hWnd);
+            DeletePathSilently(temp, m_view.m_hWnd);
             return;
         }
         sent = target + ".zip";
     }
-    service->SendFileByMail(m_hWnd, sent, kMailSubject);
-    DeletePathSilently(temp, m_hWnd);
+    service->SendFileByMail(m_view.m_hWnd, sent, kMailSubject);
+    DeletePathSilently(temp, m_view.m_hWnd);
 }
 
-void CZorvikanDesktopView::OnExportZkvFolder() { ExportWithDialog(kFormatZkvFolder, IDS_EXPORT_FILTER_ZKV); }
-
-bool CZorvikanDesktopView::HasAttachmentInScope(int scope)
-{
-    if (scope < 0 || scope > 2) return false;
-    for (const CRecord* record : RecordsInScope(scope))
-        if (record->HasAttachment()) return true;
-    return false;
-}
-
-void CZorvikanDesktopView::LogAllRecordsDeleted()
-{
-    CZorvikanDesktopApp* app = App();
-    if (!app) return;
-    // Records deleted before were reported then; they are not logged twice.
-    for (POSITION pos = m_database.GetRecords().GetHeadPosition(); pos;) {
-        CRecord* record = dynamic_cast<CRecord*>(static_cast<CObject*>(m_database.GetRecords().GetNext(pos)));
-        if (record && !record->IsDeleted()) app->OnRecordDeleted(record, m_database.GetRecords());
-    }
-}
+void CToolCommands::OnExportZkvFolder() { m_view.Exchange().ExportWithDialog(kFormatZkvFolder, IDS_EXPORT_FILTER_ZKV); }
 
 // ---- Installation, updates, the plug-in, the guide ----------------------------------
 
-void CZorvikanDesktopView::OnInstallToRemovable()
+void CToolCommands::OnInstallToRemovable()
 {
     // The installer asks for the target and copies on its own thread.
-    StartRemovableDiskInstall(CurrentUser());
+    StartRemovableDiskInstall(m_view.CurrentUser());
 }
 
-void CZorvikanDesktopView::OnCheckForUpdates() { CheckForUpdates(true); }
+void CToolCommands::OnCheckForUpdates() { CheckForUpdates(true); }
 
-void CZorvikanDesktopView::CheckForUpdates(bool interactive)
+void CToolCommands::CheckForUpdates(bool interactive)
 {
     // By full path from the program's folder only: a library of that name
     // elsewhere on the search path is never run.
@@ -140,17 +135,17 @@ void CZorvikanDesktopView::CheckForUpdates(bool interactive)
         if (update) update(address);
         return;
     }
-    if (interactive && CAppPrefMgr::GetInstance()->OfferWebUpdateInstall(m_hWnd, CString()) != 0) {
+    if (interactive && CAppPrefMgr::GetInstance()->OfferWebUpdateInstall(m_view.m_hWnd, CString()) != 0) {
         CheckForUpdates(false);
         return;
     }
     OpenWithShell(kProductWebPage);
 }
 
-void CZorvikanDesktopView::OnInstallBrowserPlugin() { RegisterBrowserPluginAndAsk(true); }
-void CZorvikanDesktopView::OnUninstallBrowserPlugin() { RegisterBrowserPluginAndAsk(false); }
+void CToolCommands::OnInstallBrowserPlugin() { RegisterBrowserPluginAndAsk(true); }
+void CToolCommands::OnUninstallBrowserPlugin() { RegisterBrowserPluginAndAsk(false); }
 
-void CZorvikanDesktopView::RegisterBrowserPluginAndAsk(bool install)
+void CToolCommands::RegisterBrowserPluginAndAsk(bool install)
 {
     if (!RegisterBrowserPlugin(1, install ? 1 : 0)) {
         AfxMessageBox(install ? IDS_PLUGIN_REGISTER_FAILED : IDS_PLUGIN_UNREGISTER_FAILED, MB_OK);
@@ -165,7 +160,7 @@ void CZorvikanDesktopView::RegisterBrowserPluginAndAsk(bool install)
     }
 }
 
-void CZorvikanDesktopView::OnUserGuide()
+void CToolCommands::OnUserGuide()
 {
     // A missing file or viewer is the shell's to tell, or nobody's.
     CString name;
