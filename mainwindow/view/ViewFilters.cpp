@@ -14,6 +14,7 @@
 #include "core/items/TypeItem.h"
 #include "core/os/ChangeNotify.h"
 #include "framework/ModalSeam.h"
+#include "mainwindow/MainWindowIds.h"
 #include "mainwindow/data/DroppedFiles.h"
 #include "mainwindow/records/ViewRecordChangeSteps.h"
 #include "mainwindow/view/ItemEditorSeam.h"
@@ -260,11 +261,8 @@ void CZorvikanDesktopView::OnCategoryComboChange()
 {
     uint8_t key[kUniqueKeySize];
     GetCategoryFilter(key);
-    if (SameKey(key, KEY_EDIT_ENTRY)) {
-        SelectCategoryInCombo(m_viewState.categoryFilter);
-        OnEditCategories();
-        return;
-    }
+    // Passed over, the editing entry changes nothing (see OnCategoryComboSelEndOk).
+    if (SameKey(key, KEY_EDIT_ENTRY)) return;
     std::memcpy(m_viewState.categoryFilter, key, kUniqueKeySize);
     RefillViewsForFilter();
     if (m_viewState.showingDetails) ShowDetails(nullptr);
@@ -274,16 +272,74 @@ void CZorvikanDesktopView::OnTypeComboChange()
 {
     uint8_t key[kUniqueKeySize];
     GetListTypeFilter(key);
-    if (SameKey(key, KEY_EDIT_ENTRY)) {
-        SelectTypeInCombo(m_viewState.typeFilter);
-        OnEditTypes();
-        return;
-    }
+    // Passed over, the editing entry changes nothing (see OnTypeComboSelEndOk).
+    if (SameKey(key, KEY_EDIT_ENTRY)) return;
     // Browsing reads: the layout shown is the new type's, and nothing is written.
     std::memcpy(m_viewState.typeFilter, key, kUniqueKeySize);
     LoadListColumns(true);
     FillRecordList();
     if (m_viewState.showingDetails) ShowDetails(nullptr);
+}
+
+// ---- The editing entries ----------------------------------------------------------
+
+bool CZorvikanDesktopView::ShowsEditEntry(CComboBox* combo)
+{
+    return combo && combo->GetCount() > 0 && combo->GetCurSel() == combo->GetCount() - 1;
+}
+
+// A click or Enter in the dropped list confirms the entry while the list is
+// still down; the keyboard on the closed box confirms nothing. The editor
+// opens once the list has closed.
+void CZorvikanDesktopView::OnTypeComboSelEndOk()
+{
+    CComboBox* combo = TypeCombo();
+    if (ShowsEditEntry(combo) && combo->GetDroppedState()) PostMessage(WM_EDITOR_OPEN_ITEM_LIST, 1);
+}
+
+void CZorvikanDesktopView::OnCategoryComboSelEndOk()
+{
+    CComboBox* combo = CategoryCombo();
+    if (ShowsEditEntry(combo) && combo->GetDroppedState()) PostMessage(WM_EDITOR_OPEN_ITEM_LIST, 0);
+}
+
+// Left without a choice, the box shows the filter again.
+void CZorvikanDesktopView::OnTypeComboLeft()
+{
+    if (ShowsEditEntry(TypeCombo())) SelectTypeInCombo(m_viewState.typeFilter);
+}
+
+void CZorvikanDesktopView::OnCategoryComboLeft()
+{
+    if (ShowsEditEntry(CategoryCombo())) SelectCategoryInCombo(m_viewState.categoryFilter);
+}
+
+LRESULT CZorvikanDesktopView::OnOpenFilterEditor(WPARAM wParam, LPARAM)
+{
+    ChooseFilterEditEntry(wParam != 0);
+    return 0;
+}
+
+bool CZorvikanDesktopView::ChooseFilterEditEntryOnEnter(const MSG& msg)
+{
+    // Enter on a closed combo showing its editing entry chooses it.
+    if (msg.message != WM_KEYDOWN || msg.wParam != VK_RETURN) return false;
+    for (CComboBox* combo : {TypeCombo(), CategoryCombo()})
+        if (combo && msg.hwnd == combo->m_hWnd && !combo->GetDroppedState() && ShowsEditEntry(combo)) {
+            ChooseFilterEditEntry(combo == TypeCombo());
+            return true;
+        }
+    return false;
+}
+
+void CZorvikanDesktopView::ChooseFilterEditEntry(bool types)
+{
+    if (types)
+        SelectTypeInCombo(m_viewState.typeFilter);
+    else
+        SelectCategoryInCombo(m_viewState.categoryFilter);
+    // As a command, so that it passes the lock gate as the menu's does.
+    SendMessage(WM_COMMAND, types ? ID_EDIT_TYPES : ID_EDIT_CATEGORIES);
 }
 
 // ---- Details and mask --------------------------------------------------------------

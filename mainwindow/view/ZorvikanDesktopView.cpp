@@ -70,6 +70,13 @@ BEGIN_MESSAGE_MAP(CZorvikanDesktopView, CMainViewBase)
     // ViewFilters.cpp
     ON_CBN_SELCHANGE(IDC_TOOLBAR_CATEGORIES, &CZorvikanDesktopView::OnCategoryComboChange)
     ON_CBN_SELCHANGE(IDC_TOOLBAR_TYPES, &CZorvikanDesktopView::OnTypeComboChange)
+    ON_CONTROL(CBN_SELENDOK, IDC_TOOLBAR_TYPES, &CZorvikanDesktopView::OnTypeComboSelEndOk)
+    ON_CONTROL(CBN_SELENDOK, IDC_TOOLBAR_CATEGORIES, &CZorvikanDesktopView::OnCategoryComboSelEndOk)
+    ON_CONTROL(CBN_SELENDCANCEL, IDC_TOOLBAR_TYPES, &CZorvikanDesktopView::OnTypeComboLeft)
+    ON_CONTROL(CBN_SELENDCANCEL, IDC_TOOLBAR_CATEGORIES, &CZorvikanDesktopView::OnCategoryComboLeft)
+    ON_CBN_KILLFOCUS(IDC_TOOLBAR_TYPES, &CZorvikanDesktopView::OnTypeComboLeft)
+    ON_CBN_KILLFOCUS(IDC_TOOLBAR_CATEGORIES, &CZorvikanDesktopView::OnCategoryComboLeft)
+    ON_MESSAGE(WM_EDITOR_OPEN_ITEM_LIST, &CZorvikanDesktopView::OnOpenFilterEditor)
     ON_COMMAND(ID_SHOW_DETAILS, &CZorvikanDesktopView::OnShowDetails)
     ON_UPDATE_COMMAND_UI(ID_SHOW_DETAILS, &CZorvikanDesktopView::OnUpdateShowDetails)
     ON_COMMAND(ID_TOGGLE_MASK, &CZorvikanDesktopView::OnToggleMask)
@@ -422,6 +429,7 @@ BOOL CZorvikanDesktopView::PreCreateWindow(CREATESTRUCTA& cs)
 
 BOOL CZorvikanDesktopView::PreTranslateMessage(MSG* pMsg)
 {
+    if (ChooseFilterEditEntryOnEnter(*pMsg)) return TRUE;
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB) {
         const bool back = ::GetKeyState(VK_SHIFT) < 0;
         if (back ? FocusPreviousPane() : FocusNextPane()) return TRUE;

@@ -314,6 +314,11 @@ protected:
     // ViewFilters.cpp (handlers)
     void OnCategoryComboChange();
     void OnTypeComboChange();
+    void OnTypeComboSelEndOk();
+    void OnCategoryComboSelEndOk();
+    void OnTypeComboLeft();
+    void OnCategoryComboLeft();
+    LRESULT OnOpenFilterEditor(WPARAM wParam, LPARAM lParam);
     void OnShowDetails();
     void OnUpdateShowDetails(CCmdUI* pCmdUI);
     void OnToggleMask();
@@ -467,6 +472,8 @@ public:
     void GetCategoryFilter(uint8_t key[kUniqueKeySize]);
     void SelectTypeInCombo(const uint8_t key[kUniqueKeySize]);
     void SelectCategoryInCombo(const uint8_t key[kUniqueKeySize]);
+    // Enter on a closed filter combo showing its editing entry: chooses it.
+    bool ChooseFilterEditEntryOnEnter(const MSG& msg);
     // ViewUserCommands.cpp
     // Start with Windows: the program's path under the user's Run key.
     void SetRunAtStartup(bool run);
@@ -744,6 +751,10 @@ protected:
     void RefillViewsForFilter();
     // Lays the panes out again after the details were shown or hidden.
     void LayOutForDetails();
+    // The combo shows its last entry, "Edit Types..." or "Edit Categories...".
+    static bool ShowsEditEntry(CComboBox* combo);
+    // Shows the filter again and opens the type (or category) editor.
+    void ChooseFilterEditEntry(bool types);
 
     // ViewExchange.cpp members
     // The records an import added, in the confirmation dialog, with the
