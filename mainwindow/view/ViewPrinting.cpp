@@ -102,7 +102,8 @@ std::unique_ptr<CPrintLayout> CZorvikanDesktopView::LayOutReport(CDC* pDC)
         std::vector<PrintRecordRow> rows;
         int labelWidth = 0;
         const CString attachmentLabel = Loaded(IDS_LABEL_ATTACHMENT);
-        for (const DetailsRow& row : DetailsBodyRows(*record, names.types, names.categories, m_bReveal, CString())) {
+        for (const DetailsRow& row :
+             DetailsBodyRows(*record, names.types, names.categories, IsRevealing(), CString())) {
             // The attachment is not printed, though it sets the labels' width.
             if (row.field < 0 && !rows.empty()) continue;
             const CString label = row.field < 0 ? Loaded(IDS_LABEL_CATEGORY) : row.label;
@@ -111,7 +112,7 @@ std::unique_ptr<CPrintLayout> CZorvikanDesktopView::LayOutReport(CDC* pDC)
         }
         if (record->HasAttachment()) labelWidth = pDC->GetTextExtent(attachmentLabel).cx;
         m_nPrintIcon = ShownIconOf(*record);
-        layout->AddRecord(record->GetFieldDisplayText(0, !m_bReveal), rows, labelWidth, Loaded(IDS_LABEL_NOTE),
+        layout->AddRecord(record->GetFieldDisplayText(0, !IsRevealing()), rows, labelWidth, Loaded(IDS_LABEL_NOTE),
                           record->GetNotes());
         return layout;
     }
@@ -144,7 +145,7 @@ std::unique_ptr<CPrintLayout> CZorvikanDesktopView::LayOutReport(CDC* pDC)
         std::vector<PrintCell> cells;
         for (int column : columns) {
             const CString text =
-                column == kColumnNotes ? record->GetNotes() : RecordCellText(*record, column, names, m_bReveal);
+                column == kColumnNotes ? record->GetNotes() : RecordCellText(*record, column, names, IsRevealing());
             cells.push_back({column, text});
         }
         rows.push_back(std::move(cells));

@@ -78,9 +78,10 @@
 #include "mainwindow/view/LockPrompt.h"
 #include "mainwindow/view/TrayCommands.h"
 #include "mainwindow/view/ViewConcern.h"
+#include "mainwindow/view/ViewFilters.h"
+#include "mainwindow/view/ViewSearch.h"
 #include "mainwindow/models/ViewGeometry.h"
 #include "mainwindow/models/RecordFilter.h"
-#include "mainwindow/models/FilterComboModel.h"
 #include "mainwindow/models/ListColumnLayouts.h"
 #include "mainwindow/models/ViewState.h"
 #include "mainwindow/printing/PrintLayout.h"
@@ -312,20 +313,11 @@ protected:
     void OnDeleteDuplicates();
 
     // ViewFilters.cpp (handlers)
-    void OnCategoryComboChange();
-    void OnTypeComboChange();
-    void OnTypeComboSelEndOk();
-    void OnCategoryComboSelEndOk();
-    void OnTypeComboLeft();
-    void OnCategoryComboLeft();
-    LRESULT OnOpenFilterEditor(WPARAM wParam, LPARAM lParam);
-    void OnShowDetails();
-    void OnUpdateShowDetails(CCmdUI* pCmdUI);
-    void OnToggleMask();
-    void OnUpdateToggleMask(CCmdUI* pCmdUI);
-    void OnEditTypes();
-    void OnEditCategories();
-    void OnNewType();
+    LRESULT OnOpenFilterEditor(WPARAM wParam, LPARAM)
+    {
+        m_filters.OpenItemEditor(wParam != 0);
+        return 0;
+    }
 
     // ViewBackup.cpp
     void OnBackup();
@@ -453,7 +445,7 @@ public:
     // changed elsewhere.
     void TellRecordChanged(int operation, CRecord* record);
     // Masked fields are shown in clear.
-    bool IsRevealing() const { return m_bReveal; }
+    bool IsRevealing() const { return m_filters.IsRevealing(); }
     // The record list's column set of the chosen type (or of all types).
     const CShowColumns& GetListColumns() const { return m_columnLayouts.Shown(); }
     // Puts the selected records on the clipboard as exchange text: 0, or -1
@@ -461,19 +453,17 @@ public:
     int CopySelectionToClipboard();
     // The clipboard holds the program's exchange text.
     bool IsProgramTextOnClipboard();
-    // ViewFilters.cpp
-    void RefillTypeCombo();
-    void RefillCategoryCombo();
-    // The chosen type: list mode the type combo's, tree mode the caret's
-    // type node's, panel mode the chosen type row's.
-    void GetTypeFilter(uint8_t key[kUniqueKeySize]);
-    // The type combo's choice, which filters the record list.
-    void GetListTypeFilter(uint8_t key[kUniqueKeySize]);
-    void GetCategoryFilter(uint8_t key[kUniqueKeySize]);
-    void SelectTypeInCombo(const uint8_t key[kUniqueKeySize]);
-    void SelectCategoryInCombo(const uint8_t key[kUniqueKeySize]);
-    // Enter on a closed filter combo showing its editing entry: chooses it.
-    bool ChooseFilterEditEntryOnEnter(const MSG& msg);
+    // ViewFilters.cpp (CViewFilters)
+    void RefillTypeCombo() { m_filters.RefillTypeCombo(); }
+    void RefillCategoryCombo() { m_filters.RefillCategoryCombo(); }
+    void GetTypeFilter(uint8_t key[kUniqueKeySize]) { m_filters.GetTypeFilter(key); }
+    void GetListTypeFilter(uint8_t key[kUniqueKeySize]) { m_filters.GetListTypeFilter(key); }
+    void GetCategoryFilter(uint8_t key[kUniqueKeySize]) { m_filters.GetCategoryFilter(key); }
+    void SelectTypeInCombo(const uint8_t key[kUniqueKeySize]) { m_filters.SelectTypeInCombo(key); }
+    void SelectCategoryInCombo(const uint8_t key[kUniqueKeySize]) { m_filters.SelectCategoryInCombo(key); }
+    // What the filters and the search change of the view's state.
+    CViewState& ChangeViewState() { return m_viewState; }
+    COpenDatabase& GetOpenDatabase() { return m_openDatabase; }
     // ViewUserCommands.cpp
     // Start with Windows: the program's path under the user's Run key.
     void SetRunAtStartup(bool run);
@@ -531,18 +521,10 @@ public:
     void ChooseRowColour(CWnd* owner = nullptr);
     // The record under the web-login type that is selected, or null.
     CRecord* GetSelectedWebLogin();
-    // ---- ViewFilters.cpp: single entries of the filter combos, the toggles --
-    // Insert in name order with the record count; the entry's index (-1
-    // without the combo).
-    int InsertTypeIntoCombo(CBaseItem* type);
-    int InsertCategoryIntoCombo(CBaseItem* category);
-    // Re-place an entry whose name or records changed, keeping the entry
-    // that was selected.
-    void ReplaceTypeInCombo(CBaseItem* type);
-    void ReplaceCategoryInCombo(CBaseItem* category);
-    // Remove an entry; when it was the selected one the views follow "All".
-    void RemoveTypeFromCombo(CBaseItem* type);
-    void RemoveCategoryFromCombo(CBaseItem* category);
+    // ---- ViewFilters.cpp: single entries of the filter combos --
+    void ReplaceTypeInCombo(CBaseItem* type) { m_filters.ReplaceTypeInCombo(type); }
+    void RemoveTypeFromCombo(CBaseItem* type) { m_filters.RemoveTypeFromCombo(type); }
+    void RemoveCategoryFromCombo(CBaseItem* category) { m_filters.RemoveCategoryFromCombo(category); }
 
     // ---- ViewExchange.cpp: import and export --------------------------------
     // The File > Import flow: asks for the file (format 5: the folder) and
@@ -607,8 +589,6 @@ protected:
 
     // 0 list, 1 tree, 2 panel.
     int m_nViewMode = kViewModeList;
-    // Masked fields shown in clear.
-    bool m_bReveal = false;
     // The list mode's display; exists from the first update to the end.
     CRecordListCtrl m_recordList;
     // ViewDetails.cpp members
@@ -717,7 +697,6 @@ protected:
     CListCtrlEx m_panelSmartLists;
     // Behind the panel's "Unfiled" row; made anew at every fill.
     std::unique_ptr<CTypeItem> m_panelUnfiled;
-    CStringArray m_recentSearches;
 
     // ViewRecordList.cpp members
     // The one owner of the list's column layouts (ListColumnLayouts.h).
@@ -738,23 +717,6 @@ protected:
     // Adds the records of the clipboard's exchange text; those the type
     // filter shows join the list.
     void ImportClipboardText(const std::string& text);
-
-    // ViewFilters.cpp members
-    // The entries of the frame's type and category combos, kept in step
-    // with them (the combos show their texts; the selection is the combo's).
-    CFilterComboModel m_typeEntries{CFilterComboModel::kTypes};
-    CFilterComboModel m_categoryEntries{CFilterComboModel::kCategories};
-    // The frame's combos (null without the frame's tool bar).
-    CComboBox* TypeCombo();
-    CComboBox* CategoryCombo();
-    // Refills the views of the current mode after a filter change.
-    void RefillViewsForFilter();
-    // Lays the panes out again after the details were shown or hidden.
-    void LayOutForDetails();
-    // The combo shows its last entry, "Edit Types..." or "Edit Categories...".
-    static bool ShowsEditEntry(CComboBox* combo);
-    // Shows the filter again and opens the type (or category) editor.
-    void ChooseFilterEditEntry(bool types);
 
     // ViewExchange.cpp members
     // The records an import added, in the confirmation dialog, with the
@@ -902,29 +864,18 @@ protected:
     int m_nDropRow = -1;
     HWND m_hDragSource = nullptr;
     HWND m_hDropTarget = nullptr;
-    // ---- ViewSearch.cpp ------------------------------------------------------------
+    // ---- ViewSearch.cpp (CViewSearch) ------------------------------------------------
 public:
-    // Re-filters the current mode with the search box's text, under the
-    // type and category filters; the text and the user's search options are
-    // read once, by the mode's own fill.
-    void ApplySearch();
-    // The box's text into the user's recent searches and back into the
-    // box's words: 1, or 0 when the box is empty.
-    int OnSearchStore();
-    // The search box's "Search" popup with the recent searches in it (null
-    // without the menu); menu owns it.
-    CMenu* BuildSearchMenu(BCMenu& menu);
-    const CStringArray& GetRecentSearches() const { return m_recentSearches; }
+    void ApplySearch() { m_search.ApplySearch(); }
+    CMenu* BuildSearchMenu(BCMenu& menu) { return m_search.BuildSearchMenu(menu); }
+    const CStringArray& GetRecentSearches() const { return m_search.GetRecentSearches(); }
 
 protected:
-    CEditWithButton* SearchBox();
     // The search box's notices (lParam of a change: the control's id).
-    LRESULT OnSearchTextChanged(WPARAM wParam, LPARAM lParam);
-    LRESULT OnSearchLeave(WPARAM wParam, LPARAM lParam);
-    LRESULT OnSearchClear(WPARAM wParam, LPARAM lParam);
-    LRESULT OnSearchHistoryMenu(WPARAM wParam, LPARAM lParam);
-    void OnRecentSearch(UINT nID);
-    void OnClearSearchHistory();
+    LRESULT OnSearchTextChanged(WPARAM wParam, LPARAM lParam) { return m_search.OnSearchTextChanged(wParam, lParam); }
+    LRESULT OnSearchLeave(WPARAM wParam, LPARAM lParam) { return m_search.OnSearchLeave(wParam, lParam); }
+    LRESULT OnSearchClear(WPARAM wParam, LPARAM lParam) { return m_search.OnSearchClear(wParam, lParam); }
+    LRESULT OnSearchHistoryMenu(WPARAM wParam, LPARAM lParam) { return m_search.OnSearchHistoryMenu(wParam, lParam); }
     // The record list's fill under this search (FillRecordList: the box's).
     void FillRecordListWith(const RecordSearch& search, bool applyFilters);
     // ---- ViewUpkeep.cpp: mode command updates, icons, splitters, pane focus --
@@ -980,4 +931,6 @@ protected:
     // ---- Concern objects: each owns its state and answers its commands ------
 protected:
     CTrayCommands m_trayCommands{*this};
+    CViewFilters m_filters{*this};
+    CViewSearch m_search{*this};
 };
