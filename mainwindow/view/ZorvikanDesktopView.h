@@ -16,9 +16,9 @@
 //   ViewModes.cpp           list, tree and panel modes: switching, filling,
 //                           the selected and the shown records, reload and
 //                           refresh
-//   ViewFilters.cpp         type and category combos, their contents and
-//                           counts, details and unmask toggles, new types,
-//                           dropped files
+//   ViewFilters.cpp         CViewFilters: type and category combos, their
+//                           contents and counts, details and unmask
+//                           toggles, new types; the view's dropped files
 //   ViewRecordCommands.cpp  new, edit, delete, duplicate, customise,
 //                           attachments; a web login becoming a new record
 //   ViewMoveRecords.cpp     move to type or category, the record popup menu,
@@ -33,7 +33,8 @@
 //   ViewItemEditors.cpp     the type and category editors
 //   ViewDetails.cpp         drawing the details pane, its links, the
 //                           attachment download
-//   ViewSearch.cpp          search box, recent searches, panel record list
+//   ViewSearch.cpp          CViewSearch: search box, recent searches; the
+//                           view's panel list notice
 //   ViewTools.cpp           tool commands, e-mail and export support
 //   ViewUpkeep.cpp          command updates of the modes, icon image list,
 //                           splitter limits, pane focus
