@@ -115,9 +115,10 @@
 // Posted to the view when a file of the program's own was found damaged and
 // set aside, to tell the user (data/SetAsideTeller.h).
 #define WM_TELL_SET_ASIDE_FILES 0x8132
-// Posted by the record editor to itself when its type (wParam 1) or category
-// (wParam 0) combo's editing entry was chosen: the editor opens once the
-// combo's list has closed.
+// Posted by the record editor to itself, and by the view to itself for the
+// frame's filter combos, when a type (wParam 1) or category (wParam 0)
+// combo's editing entry was chosen: the editor opens once the combo's list
+// has closed.
 #define WM_EDITOR_OPEN_ITEM_LIST 0x8133
 // Password and user commands (view/UserCommands.cpp): the User menu's
 // entries are 40000 + n; 33000 stands in no menu of the program's own.

@@ -26,7 +26,7 @@ int CZorvikanDesktopView::DrawDetailsPane(HDC dc, const RECT& client, int scroll
     const CDetailsPainter::IconDrawer drawIcon = [this](HDC iconDc, const RECT& rect, int id) {
         return DrawItemIcon(CDC::FromHandle(iconDc), CRect(rect), id);
     };
-    m_detailsPainter.Draw(dc, document, record, m_database, m_bReveal, files, scrollY, style, drawIcon);
+    m_detailsPainter.Draw(dc, document, record, m_database, IsRevealing(), files, scrollY, style, drawIcon);
     return m_detailsPainter.Extent() + m_detailsPainter.LineHeight();
 }
 

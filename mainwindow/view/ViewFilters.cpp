@@ -1,7 +1,7 @@
 // The main view's filters: the frame's type and category combos, their
 // entries and counts, the details and mask toggles, the type and category
 // editors, new types, and what is dropped on the view.
-#include "mainwindow/view/ZorvikanDesktopView.h"
+#include "mainwindow/view/ViewFilters.h"
 
 #include <shellapi.h>
 
@@ -14,11 +14,13 @@
 #include "core/items/TypeItem.h"
 #include "core/os/ChangeNotify.h"
 #include "framework/ModalSeam.h"
+#include "mainwindow/MainWindowIds.h"
 #include "mainwindow/data/DroppedFiles.h"
 #include "mainwindow/records/ViewRecordChangeSteps.h"
 #include "mainwindow/view/ItemEditorSeam.h"
-#include "toolkit/ToolkitIds.h"
+#include "mainwindow/view/ZorvikanDesktopView.h"
 #include "toolkit/NoRedraw.h"
+#include "toolkit/ToolkitIds.h"
 
 namespace {
 
@@ -63,95 +65,126 @@ int EntryToSelect(const CFilterComboModel& model, const uint8_t* filter, bool lo
     return index >= 0 || locked ? index : model.GetCount() - 2;
 }
 
+CZorvikanDesktopApp* TheApp()
+{
+    CWinApp* app = AfxGetApp();
+    return app && app->IsKindOf(RUNTIME_CLASS(CZorvikanDesktopApp)) ? static_cast<CZorvikanDesktopApp*>(app) : nullptr;
+}
+
+CDialogToolbar* ToolBarOf(CWnd& view)
+{
+    CFrameWnd* frame = view.GetParentFrame();
+    if (!frame || !frame->IsKindOf(RUNTIME_CLASS(CMainFrame))) return nullptr;
+    return &static_cast<CMainFrame*>(frame)->GetDialogToolbar();
+}
+
 }  // namespace
+
+BEGIN_MESSAGE_MAP(CViewFilters, CViewConcern)
+    ON_CBN_SELCHANGE(IDC_TOOLBAR_CATEGORIES, &CViewFilters::OnCategoryComboChange)
+    ON_CBN_SELCHANGE(IDC_TOOLBAR_TYPES, &CViewFilters::OnTypeComboChange)
+    ON_CONTROL(CBN_SELENDOK, IDC_TOOLBAR_TYPES, &CViewFilters::OnTypeComboSelEndOk)
+    ON_CONTROL(CBN_SELENDOK, IDC_TOOLBAR_CATEGORIES, &CViewFilters::OnCategoryComboSelEndOk)
+    ON_CONTROL(CBN_SELENDCANCEL, IDC_TOOLBAR_TYPES, &CViewFilters::OnTypeComboLeft)
+    ON_CONTROL(CBN_SELENDCANCEL, IDC_TOOLBAR_CATEGORIES, &CViewFilters::OnCategoryComboLeft)
+    ON_CBN_KILLFOCUS(IDC_TOOLBAR_TYPES, &CViewFilters::OnTypeComboLeft)
+    ON_CBN_KILLFOCUS(IDC_TOOLBAR_CATEGORIES, &CViewFilters::OnCategoryComboLeft)
+    ON_COMMAND(ID_SHOW_DETAILS, &CViewFilters::OnShowDetails)
+    ON_UPDATE_COMMAND_UI(ID_SHOW_DETAILS, &CViewFilters::OnUpdateShowDetails)
+    ON_COMMAND(ID_TOGGLE_MASK, &CViewFilters::OnToggleMask)
+    ON_UPDATE_COMMAND_UI(ID_TOGGLE_MASK, &CViewFilters::OnUpdateToggleMask)
+    ON_COMMAND(ID_EDIT_TYPES, &CViewFilters::OnEditTypes)
+    ON_COMMAND(ID_EDIT_CATEGORIES, &CViewFilters::OnEditCategories)
+    ON_COMMAND(ID_NEW_TYPE, &CViewFilters::OnNewType)
+END_MESSAGE_MAP()
 
 // ---- The combos -------------------------------------------------------------------
 
-CComboBox* CZorvikanDesktopView::TypeCombo()
+CComboBox* CViewFilters::TypeCombo()
 {
-    CFrameWnd* frame = GetParentFrame();
-    if (!frame || !frame->IsKindOf(RUNTIME_CLASS(CMainFrame))) return nullptr;
-    CDialogToolbar& bar = static_cast<CMainFrame*>(frame)->GetDialogToolbar();
-    return bar.m_cbTypes.m_hWnd ? &bar.m_cbTypes : nullptr;
+    CDialogToolbar* bar = ToolBarOf(m_view);
+    return bar && bar->m_cbTypes.m_hWnd ? &bar->m_cbTypes : nullptr;
 }
 
-CComboBox* CZorvikanDesktopView::CategoryCombo()
+CComboBox* CViewFilters::CategoryCombo()
 {
-    CFrameWnd* frame = GetParentFrame();
-    if (!frame || !frame->IsKindOf(RUNTIME_CLASS(CMainFrame))) return nullptr;
-    CDialogToolbar& bar = static_cast<CMainFrame*>(frame)->GetDialogToolbar();
-    return bar.m_cbCategories.m_hWnd ? &bar.m_cbCategories : nullptr;
+    CDialogToolbar* bar = ToolBarOf(m_view);
+    return bar && bar->m_cbCategories.m_hWnd ? &bar->m_cbCategories : nullptr;
 }
 
-void CZorvikanDesktopView::RefillTypeCombo()
+void CViewFilters::RefillTypeCombo()
 {
     // While locked the combo holds its fixed entries only: no type, no count.
-    const bool locked = m_lockState.IsLocked();
+    const bool locked = m_view.IsLocked();
+    CDatabaseObj& database = m_view.GetDatabase();
     if (locked)
         m_typeEntries.FillFixed();
     else
-        m_typeEntries.Refill(m_database.GetTypes(), m_database.GetRecords());
-    ShowEntries(TypeCombo(), m_typeEntries, EntryToSelect(m_typeEntries, m_viewState.typeFilter, locked));
+        m_typeEntries.Refill(database.GetTypes(), database.GetRecords());
+    ShowEntries(TypeCombo(), m_typeEntries, EntryToSelect(m_typeEntries, m_view.GetViewState().typeFilter, locked));
 }
 
-void CZorvikanDesktopView::RefillCategoryCombo()
+void CViewFilters::RefillCategoryCombo()
 {
-    const bool locked = m_lockState.IsLocked();
+    const bool locked = m_view.IsLocked();
+    CDatabaseObj& database = m_view.GetDatabase();
     if (locked)
         m_categoryEntries.FillFixed();
     else
-        m_categoryEntries.Refill(m_database.GetCategories(), m_database.GetRecords());
+        m_categoryEntries.Refill(database.GetCategories(), database.GetRecords());
     ShowEntries(CategoryCombo(), m_categoryEntries,
-                EntryToSelect(m_categoryEntries, m_viewState.categoryFilter, locked));
+                EntryToSelect(m_categoryEntries, m_view.GetViewState().categoryFilter, locked));
 }
 
-int CZorvikanDesktopView::InsertTypeIntoCombo(CBaseItem* type)
+int CViewFilters::InsertTypeIntoCombo(CBaseItem* type)
 {
     if (!type) return -1;
     CComboBox* combo = TypeCombo();
     const int selected = combo ? combo->GetCurSel() : -1;
-    const int index = m_typeEntries.Insert(*type, m_database.GetRecords());
+    const int index = m_typeEntries.Insert(*type, m_view.GetDatabase().GetRecords());
     ShowEntries(combo, m_typeEntries, selected >= index ? selected + 1 : selected);
     return index;
 }
 
-int CZorvikanDesktopView::InsertCategoryIntoCombo(CBaseItem* category)
+int CViewFilters::InsertCategoryIntoCombo(CBaseItem* category)
 {
     if (!category) return -1;
     CComboBox* combo = CategoryCombo();
     const int selected = combo ? combo->GetCurSel() : -1;
-    const int index = m_categoryEntries.Insert(*category, m_database.GetRecords());
+    const int index = m_categoryEntries.Insert(*category, m_view.GetDatabase().GetRecords());
     ShowEntries(combo, m_categoryEntries, selected >= index ? selected + 1 : selected);
     return index;
 }
 
-void CZorvikanDesktopView::ReplaceTypeInCombo(CBaseItem* type)
+void CViewFilters::ReplaceTypeInCombo(CBaseItem* type)
 {
     if (!type) return;
     CComboBox* combo = TypeCombo();
     int selected = combo ? combo->GetCurSel() : -1;
     const int before = selected;
     const bool wasSelected = selected >= 0 && selected == m_typeEntries.Find(*type);
-    if (m_typeEntries.Replace(*type, m_database.GetRecords(), selected) < 0) return;
+    if (m_typeEntries.Replace(*type, m_view.GetDatabase().GetRecords(), selected) < 0) return;
     ShowEntries(combo, m_typeEntries, selected);
-    if ((wasSelected || before == 0) && m_recordList.m_hWnd)
-        m_recordList.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    CRecordListCtrl& list = m_view.GetRecordList();
+    if ((wasSelected || before == 0) && list.m_hWnd)
+        list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
-void CZorvikanDesktopView::ReplaceCategoryInCombo(CBaseItem* category)
+void CViewFilters::ReplaceCategoryInCombo(CBaseItem* category)
 {
     if (!category) return;
     CComboBox* combo = CategoryCombo();
     int selected = combo ? combo->GetCurSel() : -1;
     const int before = selected;
     const bool wasSelected = selected >= 0 && selected == m_categoryEntries.Find(*category);
-    if (m_categoryEntries.Replace(*category, m_database.GetRecords(), selected) < 0) return;
+    if (m_categoryEntries.Replace(*category, m_view.GetDatabase().GetRecords(), selected) < 0) return;
     ShowEntries(combo, m_categoryEntries, selected);
-    if ((wasSelected || before == 0) && m_recordList.m_hWnd)
-        m_recordList.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    CRecordListCtrl& list = m_view.GetRecordList();
+    if ((wasSelected || before == 0) && list.m_hWnd)
+        list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
-void CZorvikanDesktopView::RemoveTypeFromCombo(CBaseItem* type)
+void CViewFilters::RemoveTypeFromCombo(CBaseItem* type)
 {
     if (!type) return;
     CComboBox* combo = TypeCombo();
@@ -166,7 +199,7 @@ void CZorvikanDesktopView::RemoveTypeFromCombo(CBaseItem* type)
     }
 }
 
-void CZorvikanDesktopView::RemoveCategoryFromCombo(CBaseItem* category)
+void CViewFilters::RemoveCategoryFromCombo(CBaseItem* category)
 {
     if (!category) return;
     CComboBox* combo = CategoryCombo();
@@ -181,40 +214,42 @@ void CZorvikanDesktopView::RemoveCategoryFromCombo(CBaseItem* category)
     }
 }
 
-void CZorvikanDesktopView::SelectTypeInCombo(const uint8_t key[kUniqueKeySize])
+void CViewFilters::SelectTypeInCombo(const uint8_t key[kUniqueKeySize])
 {
     const int index = m_typeEntries.IndexOfKey(key);
     CComboBox* combo = TypeCombo();
     if (index >= 0 && combo) combo->SetCurSel(index);
 }
 
-void CZorvikanDesktopView::SelectCategoryInCombo(const uint8_t key[kUniqueKeySize])
+void CViewFilters::SelectCategoryInCombo(const uint8_t key[kUniqueKeySize])
 {
     const int index = m_categoryEntries.IndexOfKey(key);
     CComboBox* combo = CategoryCombo();
     if (index >= 0 && combo) combo->SetCurSel(index);
 }
 
-void CZorvikanDesktopView::GetTypeFilter(uint8_t key[kUniqueKeySize])
+void CViewFilters::GetTypeFilter(uint8_t key[kUniqueKeySize])
 {
     // The tree and the panel show the chosen type themselves: the caret's
     // type node, the panel's chosen type row. Their "Unfiled" carries no
     // type (the tree) or the placeholder with the zero key (the panel).
-    if (m_nViewMode == kViewModeTree && m_tree.m_hWnd) {
-        HTREEITEM node = m_tree.GetSelectedItem();
+    CTreeCtrlEx& tree = m_view.GetTree();
+    CListCtrlEx& panelTypes = m_view.GetPanelTypes();
+    if (m_view.GetViewMode() == kViewModeTree && tree.m_hWnd) {
+        HTREEITEM node = tree.GetSelectedItem();
         if (!node) {
             std::memcpy(key, KEY_ALL, kUniqueKeySize);
             return;
         }
-        while (HTREEITEM parent = m_tree.GetParentItem(node)) node = parent;
-        const auto* type = reinterpret_cast<const CBaseItem*>(m_tree.GetItemData(node));
+        while (HTREEITEM parent = tree.GetParentItem(node)) node = parent;
+        const auto* type = reinterpret_cast<const CBaseItem*>(tree.GetItemData(node));
         std::memcpy(key, type ? type->GetKey() : KEY_UNFILED, kUniqueKeySize);
         return;
     }
-    if (m_nViewMode == kViewModePanel && m_panelTypes.m_hWnd) {
-        const int mark = (int)m_panelTypes.SendMessage(LVM_GETSELECTIONMARK);
-        const auto* type = mark >= 0 && mark < m_panelTypes.GetItemCount()
-                               ? reinterpret_cast<const CBaseItem*>(m_panelTypes.GetItemData(mark))
+    if (m_view.GetViewMode() == kViewModePanel && panelTypes.m_hWnd) {
+        const int mark = (int)panelTypes.SendMessage(LVM_GETSELECTIONMARK);
+        const auto* type = mark >= 0 && mark < panelTypes.GetItemCount()
+                               ? reinterpret_cast<const CBaseItem*>(panelTypes.GetItemData(mark))
                                : nullptr;
         std::memcpy(key, type ? type->GetKey() : KEY_UNFILED, kUniqueKeySize);
         return;
@@ -222,105 +257,157 @@ void CZorvikanDesktopView::GetTypeFilter(uint8_t key[kUniqueKeySize])
     GetListTypeFilter(key);
 }
 
-void CZorvikanDesktopView::GetListTypeFilter(uint8_t key[kUniqueKeySize])
+void CViewFilters::GetListTypeFilter(uint8_t key[kUniqueKeySize])
 {
     CComboBox* combo = TypeCombo();
     if (combo && combo->GetCurSel() >= 0) {
         m_typeEntries.KeyAt(combo->GetCurSel(), key);
         return;
     }
-    std::memcpy(key, m_viewState.typeFilter, kUniqueKeySize);
+    std::memcpy(key, m_view.GetViewState().typeFilter, kUniqueKeySize);
 }
 
-void CZorvikanDesktopView::GetCategoryFilter(uint8_t key[kUniqueKeySize])
+void CViewFilters::GetCategoryFilter(uint8_t key[kUniqueKeySize])
 {
     CComboBox* combo = CategoryCombo();
     if (combo && combo->GetCurSel() >= 0) {
         m_categoryEntries.KeyAt(combo->GetCurSel(), key);
         return;
     }
-    std::memcpy(key, m_viewState.categoryFilter, kUniqueKeySize);
+    std::memcpy(key, m_view.GetViewState().categoryFilter, kUniqueKeySize);
 }
 
 // ---- Filter changes -------------------------------------------------------------------
 
-void CZorvikanDesktopView::RefillViewsForFilter()
+void CViewFilters::RefillViewsForFilter()
 {
-    switch (m_nViewMode) {
-    case kViewModeTree: FillTree(nullptr); break;
+    switch (m_view.GetViewMode()) {
+    case kViewModeTree: m_view.FillTree(nullptr); break;
     case kViewModePanel:
-        FillPanelTypes(nullptr);
-        FillPanelRecords(nullptr);
+        m_view.FillPanelTypes(nullptr);
+        m_view.FillPanelRecords(nullptr);
         break;
-    default: FillRecordList(); break;
+    default: m_view.FillRecordList(); break;
     }
 }
 
-void CZorvikanDesktopView::OnCategoryComboChange()
+void CViewFilters::OnCategoryComboChange()
 {
     uint8_t key[kUniqueKeySize];
     GetCategoryFilter(key);
-    if (SameKey(key, KEY_EDIT_ENTRY)) {
-        SelectCategoryInCombo(m_viewState.categoryFilter);
-        OnEditCategories();
-        return;
-    }
-    std::memcpy(m_viewState.categoryFilter, key, kUniqueKeySize);
+    // Passed over, the editing entry changes nothing (see OnCategoryComboSelEndOk).
+    if (SameKey(key, KEY_EDIT_ENTRY)) return;
+    CViewState& state = m_view.ChangeViewState();
+    std::memcpy(state.categoryFilter, key, kUniqueKeySize);
     RefillViewsForFilter();
-    if (m_viewState.showingDetails) ShowDetails(nullptr);
+    if (state.showingDetails) m_view.ShowDetails(nullptr);
 }
 
-void CZorvikanDesktopView::OnTypeComboChange()
+void CViewFilters::OnTypeComboChange()
 {
     uint8_t key[kUniqueKeySize];
     GetListTypeFilter(key);
-    if (SameKey(key, KEY_EDIT_ENTRY)) {
-        SelectTypeInCombo(m_viewState.typeFilter);
-        OnEditTypes();
-        return;
-    }
+    // Passed over, the editing entry changes nothing (see OnTypeComboSelEndOk).
+    if (SameKey(key, KEY_EDIT_ENTRY)) return;
     // Browsing reads: the layout shown is the new type's, and nothing is written.
-    std::memcpy(m_viewState.typeFilter, key, kUniqueKeySize);
-    LoadListColumns(true);
-    FillRecordList();
-    if (m_viewState.showingDetails) ShowDetails(nullptr);
+    CViewState& state = m_view.ChangeViewState();
+    std::memcpy(state.typeFilter, key, kUniqueKeySize);
+    m_view.LoadListColumns(true);
+    m_view.FillRecordList();
+    if (state.showingDetails) m_view.ShowDetails(nullptr);
+}
+
+// ---- The editing entries ----------------------------------------------------------
+
+bool CViewFilters::ShowsEditEntry(CComboBox* combo)
+{
+    return combo && combo->GetCount() > 0 && combo->GetCurSel() == combo->GetCount() - 1;
+}
+
+// A click or Enter in the dropped list confirms the entry while the list is
+// still down; the keyboard on the closed box confirms nothing. The editor
+// opens once the list has closed.
+void CViewFilters::OnTypeComboSelEndOk()
+{
+    CComboBox* combo = TypeCombo();
+    if (ShowsEditEntry(combo) && combo->GetDroppedState()) m_view.PostMessage(WM_EDITOR_OPEN_ITEM_LIST, 1);
+}
+
+void CViewFilters::OnCategoryComboSelEndOk()
+{
+    CComboBox* combo = CategoryCombo();
+    if (ShowsEditEntry(combo) && combo->GetDroppedState()) m_view.PostMessage(WM_EDITOR_OPEN_ITEM_LIST, 0);
+}
+
+// Left without a choice, the box shows the filter again.
+void CViewFilters::OnTypeComboLeft()
+{
+    if (ShowsEditEntry(TypeCombo())) SelectTypeInCombo(m_view.GetViewState().typeFilter);
+}
+
+void CViewFilters::OnCategoryComboLeft()
+{
+    if (ShowsEditEntry(CategoryCombo())) SelectCategoryInCombo(m_view.GetViewState().categoryFilter);
+}
+
+bool CViewFilters::ChooseEditEntryOnEnter(const MSG& msg)
+{
+    // Enter on a closed combo showing its editing entry chooses it.
+    if (msg.message != WM_KEYDOWN || msg.wParam != VK_RETURN) return false;
+    for (CComboBox* combo : {TypeCombo(), CategoryCombo()})
+        if (combo && msg.hwnd == combo->m_hWnd && !combo->GetDroppedState() && ShowsEditEntry(combo)) {
+            ChooseEditEntry(combo == TypeCombo());
+            return true;
+        }
+    return false;
+}
+
+void CViewFilters::ChooseEditEntry(bool types)
+{
+    if (types)
+        SelectTypeInCombo(m_view.GetViewState().typeFilter);
+    else
+        SelectCategoryInCombo(m_view.GetViewState().categoryFilter);
+    // As a command, so that it passes the lock gate as the menu's does.
+    m_view.SendMessage(WM_COMMAND, types ? ID_EDIT_TYPES : ID_EDIT_CATEGORIES);
 }
 
 // ---- Details and mask --------------------------------------------------------------
 
-void CZorvikanDesktopView::LayOutForDetails()
+void CViewFilters::LayOutForDetails()
 {
     // The layout places every pane of the mode by the details flag.
     CRect client;
-    GetClientRect(&client);
-    SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
+    m_view.GetClientRect(&client);
+    m_view.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
 }
 
-void CZorvikanDesktopView::OnShowDetails()
+void CViewFilters::OnShowDetails()
 {
-    m_viewState.showingDetails = !m_viewState.showingDetails;
+    CViewState& state = m_view.ChangeViewState();
+    state.showingDetails = !state.showingDetails;
     LayOutForDetails();
-    ShowDetails(GetSelectedRecord());
-    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    if (m_recordList.m_hWnd) m_recordList.SetFocus();
+    m_view.ShowDetails(m_view.GetSelectedRecord());
+    m_view.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    if (m_view.GetRecordList().m_hWnd) m_view.GetRecordList().SetFocus();
 }
 
-void CZorvikanDesktopView::OnUpdateShowDetails(CCmdUI* pCmdUI)
+void CViewFilters::OnUpdateShowDetails(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(TRUE);
-    pCmdUI->SetText(m_viewState.showingDetails ? Loaded(kHideDetailsTextId) : Loaded(kShowDetailsTextId));
+    pCmdUI->SetText(m_view.GetViewState().showingDetails ? Loaded(kHideDetailsTextId) : Loaded(kShowDetailsTextId));
 }
 
-void CZorvikanDesktopView::OnToggleMask()
+void CViewFilters::OnToggleMask()
 {
     m_bReveal = !m_bReveal;
-    SetMaskButtonText(m_bReveal ? Loaded(kMaskCaptionId) : Loaded(kUnmaskCaptionId));
-    ShowDetails(GetSelectedRecord());
+    m_view.SetMaskButtonText(m_bReveal ? Loaded(kMaskCaptionId) : Loaded(kUnmaskCaptionId));
+    m_view.ShowDetails(m_view.GetSelectedRecord());
     // The child displays too: rows drawn in clear must not stay so.
-    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    m_view.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-void CZorvikanDesktopView::OnUpdateToggleMask(CCmdUI* pCmdUI)
+void CViewFilters::OnUpdateToggleMask(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(TRUE);
     pCmdUI->SetText(m_bReveal ? Loaded(kMaskMenuTextId) : Loaded(kUnmaskMenuTextId));
@@ -328,55 +415,60 @@ void CZorvikanDesktopView::OnUpdateToggleMask(CCmdUI* pCmdUI)
 
 // ---- Types and categories --------------------------------------------------------
 
-void CZorvikanDesktopView::OnEditTypes()
+void CViewFilters::OnEditTypes()
 {
+    CDatabaseObj& database = m_view.GetDatabase();
     {
-        ModalRun run(*this);
-        GetItemEditorSeam().EditItems(*this, m_database, m_database.GetTypes());
+        CZorvikanDesktopView::ModalRun run(m_view);
+        GetItemEditorSeam().EditItems(m_view, database, database.GetTypes());
     }
     // Label changes of the chosen type reach the column titles.
-    if (!SameKey(m_viewState.typeFilter, KEY_ALL)) LoadListColumns(true);
-    if (m_recordList.m_hWnd) m_recordList.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    if (m_nViewMode == kViewModePanel) {
-        FillPanelTypes(nullptr);
-        FillPanelRecords(nullptr);
-    } else if (m_nViewMode == kViewModeTree) {
-        FillTree(nullptr);
+    if (!SameKey(m_view.GetViewState().typeFilter, KEY_ALL)) m_view.LoadListColumns(true);
+    CRecordListCtrl& list = m_view.GetRecordList();
+    if (list.m_hWnd) list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    if (m_view.GetViewMode() == kViewModePanel) {
+        m_view.FillPanelTypes(nullptr);
+        m_view.FillPanelRecords(nullptr);
+    } else if (m_view.GetViewMode() == kViewModeTree) {
+        m_view.FillTree(nullptr);
     }
 }
 
-void CZorvikanDesktopView::OnEditCategories()
+void CViewFilters::OnEditCategories()
 {
-    ModalRun run(*this);
-    GetItemEditorSeam().EditItems(*this, m_database, m_database.GetCategories());
-    if (m_recordList.m_hWnd) m_recordList.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    CDatabaseObj& database = m_view.GetDatabase();
+    CZorvikanDesktopView::ModalRun run(m_view);
+    GetItemEditorSeam().EditItems(m_view, database, database.GetCategories());
+    CRecordListCtrl& list = m_view.GetRecordList();
+    if (list.m_hWnd) list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
-void CZorvikanDesktopView::OnNewType()
+void CViewFilters::OnNewType()
 {
+    CDatabaseObj& database = m_view.GetDatabase();
     // From the list, so it has an id no other type has.
-    auto* type = static_cast<CTypeItem*>(m_database.GetTypes().NewItem());
+    auto* type = static_cast<CTypeItem*>(database.GetTypes().NewItem());
     if (!type) return;
     type->GetColumns() = DefaultShowColumns();
-    if (GetItemEditorSeam().DefineType(*this, m_database, *type, true) != IDOK) {
+    if (GetItemEditorSeam().DefineType(m_view, database, *type, true) != IDOK) {
         delete type;
         return;
     }
-    m_database.GetTypes().AddSorted(type);
+    database.GetTypes().AddSorted(type);
     // A new type is a change like any other: saved, told to the platform's
     // listener and to the browser plug-in, in that order.
     CRecordChangeSequence change;
     change.Add(NOTIFY_ADDED, NOTIFY_ITEM_TYPE, type->GetId());
-    CViewRecordChangeSteps steps(m_openDatabase, m_pluginLink, App());
+    CViewRecordChangeSteps steps(m_view.GetOpenDatabase(), m_view.GetPluginLink(), TheApp());
     change.Run(steps);
     InsertTypeIntoCombo(type);
-    if (m_nViewMode == kViewModePanel) {
-        FillPanelTypes(nullptr);
-        FillPanelRecords(nullptr);
+    if (m_view.GetViewMode() == kViewModePanel) {
+        m_view.FillPanelTypes(nullptr);
+        m_view.FillPanelRecords(nullptr);
     }
 }
 
-// ---- Dropped files -------------------------------------------------------------------
+// ---- Dropped files (the view's window message) -----------------------------------------
 
 void CZorvikanDesktopView::OnDropFiles(HDROP hDropInfo)
 {

@@ -3,6 +3,8 @@
 // recent searches, and its history button offers them in a popup. The
 // panel's record list and the record buttons are in ViewModes.cpp; its
 // lists' notices are answered here.
+#include "mainwindow/view/ViewSearch.h"
+
 #include "app/frame/MainFrm.h"
 #include "app/res/Resource.h"
 #include "app/services/ZorvikanDesktopApp.h"
@@ -18,11 +20,28 @@ namespace {
 
 const char kClearHistoryAsk[] = "Are you really sure you want to delete recent search history?";
 
+CMainFrame* FrameOf(CWnd& view)
+{
+    CFrameWnd* frame = view.GetParentFrame();
+    return frame && frame->IsKindOf(RUNTIME_CLASS(CMainFrame)) ? static_cast<CMainFrame*>(frame) : nullptr;
+}
+
+CZorvikanDesktopApp* TheApp()
+{
+    CWinApp* app = AfxGetApp();
+    return app && app->IsKindOf(RUNTIME_CLASS(CZorvikanDesktopApp)) ? static_cast<CZorvikanDesktopApp*>(app) : nullptr;
+}
+
 }  // namespace
 
-CEditWithButton* CZorvikanDesktopView::SearchBox()
+BEGIN_MESSAGE_MAP(CViewSearch, CViewConcern)
+    ON_COMMAND_RANGE(ID_RECENT_SEARCH_FIRST, ID_RECENT_SEARCH_LAST, &CViewSearch::OnRecentSearch)
+    ON_COMMAND(ID_CLEAR_SEARCH_HISTORY, &CViewSearch::OnClearSearchHistory)
+END_MESSAGE_MAP()
+
+CEditWithButton* CViewSearch::SearchBox()
 {
-    CMainFrame* frame = Frame();
+    CMainFrame* frame = FrameOf(m_view);
     if (!frame) return nullptr;
     CEditWithButton& box = frame->GetDialogToolbar().m_edSearch;
     return box.m_hWnd ? &box : nullptr;
@@ -30,43 +49,51 @@ CEditWithButton* CZorvikanDesktopView::SearchBox()
 
 // ---- Filtering -----------------------------------------------------------------
 
-LRESULT CZorvikanDesktopView::OnSearchTextChanged(WPARAM, LPARAM lParam)
+LRESULT CViewSearch::OnSearchTextChanged(WPARAM, LPARAM lParam)
 {
     if ((int)lParam == IDC_TOOLBAR_SEARCH) ApplySearch();
     return 0;
 }
 
-void CZorvikanDesktopView::ApplySearch()
+void CViewSearch::ApplySearch()
 {
-    if (CMainFrame* frame = Frame()) {
+    if (CMainFrame* frame = FrameOf(m_view)) {
         frame->GetDialogToolbar().m_cbCategories.Invalidate();
         frame->GetDialogToolbar().m_cbTypes.Invalidate();
     }
     // Each fill reads the box and the options (GetViewSearch) once.
-    if (m_nViewMode == kViewModePanel) {
-        if (m_panelTypes.m_hWnd) m_panelTypes.DeleteAllItems();
-        if (m_panelRecords.m_hWnd) m_panelRecords.DeleteAllItems();
-        FillPanelTypes(nullptr);
-        FillPanelRecords(nullptr);
-    } else if (m_nViewMode == kViewModeTree) {
-        FillTree(nullptr);
+    if (m_view.GetViewMode() == kViewModePanel) {
+        CListCtrlEx& panelTypes = m_view.GetPanelTypes();
+        CListCtrlEx& panelRecords = m_view.GetPanelRecords();
+        if (panelTypes.m_hWnd) panelTypes.DeleteAllItems();
+        if (panelRecords.m_hWnd) panelRecords.DeleteAllItems();
+        m_view.FillPanelTypes(nullptr);
+        m_view.FillPanelRecords(nullptr);
+    } else if (m_view.GetViewMode() == kViewModeTree) {
+        m_view.FillTree(nullptr);
     } else {
-        FillRecordList();
+        m_view.FillRecordList();
     }
-    ShowDetails(GetSelectedRecord());
+    m_view.ShowDetails(m_view.GetSelectedRecord());
 }
 
 // ---- The history -----------------------------------------------------------------
 
-LRESULT CZorvikanDesktopView::OnSearchLeave(WPARAM, LPARAM) { return OnSearchStore(); }
+void CViewSearch::LoadRecentSearches(CZorvikanDesktopApp& app)
+{
+    app.GetRecentSearches(m_recentSearches);
+    if (CEditWithButton* box = SearchBox()) box->SetAutoCompleteList(m_recentSearches);
+}
 
-int CZorvikanDesktopView::OnSearchStore()
+LRESULT CViewSearch::OnSearchLeave(WPARAM, LPARAM) { return OnSearchStore(); }
+
+int CViewSearch::OnSearchStore()
 {
     CEditWithButton* box = SearchBox();
     CString text;
     if (box) box->GetWindowText(text);
     if (text.IsEmpty()) return 0;
-    CZorvikanDesktopApp* app = App();
+    CZorvikanDesktopApp* app = TheApp();
     if (!app) return 0;
     app->AddRecentSearch(text);
     app->GetRecentSearches(m_recentSearches);
@@ -74,7 +101,7 @@ int CZorvikanDesktopView::OnSearchStore()
     return 1;
 }
 
-LRESULT CZorvikanDesktopView::OnSearchClear(WPARAM, LPARAM)
+LRESULT CViewSearch::OnSearchClear(WPARAM, LPARAM)
 {
     OnSearchStore();
     // Also when the box was empty already and so sends no change notice.
@@ -83,7 +110,7 @@ LRESULT CZorvikanDesktopView::OnSearchClear(WPARAM, LPARAM)
     return 0;
 }
 
-CMenu* CZorvikanDesktopView::BuildSearchMenu(BCMenu& menu)
+CMenu* CViewSearch::BuildSearchMenu(BCMenu& menu)
 {
     if (!menu.LoadMenu(IDR_SEARCH_MENU)) return nullptr;
     CMenu* search = menu.GetSubMenu(0);
@@ -99,7 +126,7 @@ CMenu* CZorvikanDesktopView::BuildSearchMenu(BCMenu& menu)
     return search;
 }
 
-LRESULT CZorvikanDesktopView::OnSearchHistoryMenu(WPARAM, LPARAM)
+LRESULT CViewSearch::OnSearchHistoryMenu(WPARAM, LPARAM)
 {
     OnSearchStore();
     BCMenu menu;
@@ -108,11 +135,11 @@ LRESULT CZorvikanDesktopView::OnSearchHistoryMenu(WPARAM, LPARAM)
     if (!search || !box) return 0;
     RECT r{};
     box->GetWindowRect(&r);
-    search->TrackPopupMenu(TPM_RIGHTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, r.right, r.bottom, this);
+    search->TrackPopupMenu(TPM_RIGHTALIGN | TPM_TOPALIGN | TPM_LEFTBUTTON, r.right, r.bottom, &m_view);
     return 0;
 }
 
-void CZorvikanDesktopView::OnRecentSearch(UINT nID)
+void CViewSearch::OnRecentSearch(UINT nID)
 {
     CString text;
     if (!RecentSearchMenu(m_recentSearches).TextOf(nID, text)) return;
@@ -120,12 +147,12 @@ void CZorvikanDesktopView::OnRecentSearch(UINT nID)
     ApplySearch();
 }
 
-void CZorvikanDesktopView::OnClearSearchHistory()
+void CViewSearch::OnClearSearchHistory()
 {
     if (m_recentSearches.GetSize() == 0) return;
     if (CQuestion(kClearHistoryAsk).Ask() != Answer::Yes) return;
     m_recentSearches.RemoveAll();
-    if (CZorvikanDesktopApp* app = App()) app->ClearRecentSearches(true);
+    if (CZorvikanDesktopApp* app = TheApp()) app->ClearRecentSearches(true);
     CEditWithButton* box = SearchBox();
     if (!box) return;
     box->SetAutoCompleteList(m_recentSearches);
@@ -136,7 +163,7 @@ void CZorvikanDesktopView::OnClearSearchHistory()
     box->SetFocus();
 }
 
-// ---- The panel's lists ------------------------------------------------------------
+// ---- The panel's lists (the view's notice) ------------------------------------------
 
 void CZorvikanDesktopView::OnPanelListDeleteAll(NMHDR*, LRESULT* pResult)
 {

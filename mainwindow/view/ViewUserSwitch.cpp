@@ -88,9 +88,7 @@ void CZorvikanDesktopView::SwitchToUser(CUserItem* user)
     RebuildIconImageList();
 
     CMainFrame* frame = Frame();
-    app->GetRecentSearches(m_recentSearches);
-    if (frame && frame->GetDialogToolbar().m_edSearch.m_hWnd)
-        frame->GetDialogToolbar().m_edSearch.SetAutoCompleteList(m_recentSearches);
+    m_search.LoadRecentSearches(*app);
     // The filters first, so that the columns read are the new user's.
     std::memcpy(m_viewState.typeFilter, KEY_ALL, kUniqueKeySize);
     std::memcpy(m_viewState.categoryFilter, KEY_ALL, kUniqueKeySize);

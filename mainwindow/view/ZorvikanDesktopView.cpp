@@ -46,15 +46,7 @@ BEGIN_MESSAGE_MAP(CZorvikanDesktopView, CMainViewBase)
     // RecordListDisplay.cpp
     ON_WM_CHAR()
     // ViewFilters.cpp
-    ON_CBN_SELCHANGE(IDC_TOOLBAR_CATEGORIES, &CZorvikanDesktopView::OnCategoryComboChange)
-    ON_CBN_SELCHANGE(IDC_TOOLBAR_TYPES, &CZorvikanDesktopView::OnTypeComboChange)
-    ON_COMMAND(ID_SHOW_DETAILS, &CZorvikanDesktopView::OnShowDetails)
-    ON_UPDATE_COMMAND_UI(ID_SHOW_DETAILS, &CZorvikanDesktopView::OnUpdateShowDetails)
-    ON_COMMAND(ID_TOGGLE_MASK, &CZorvikanDesktopView::OnToggleMask)
-    ON_UPDATE_COMMAND_UI(ID_TOGGLE_MASK, &CZorvikanDesktopView::OnUpdateToggleMask)
-    ON_COMMAND(ID_EDIT_TYPES, &CZorvikanDesktopView::OnEditTypes)
-    ON_COMMAND(ID_EDIT_CATEGORIES, &CZorvikanDesktopView::OnEditCategories)
-    ON_COMMAND(ID_NEW_TYPE, &CZorvikanDesktopView::OnNewType)
+    ON_MESSAGE(WM_EDITOR_OPEN_ITEM_LIST, &CZorvikanDesktopView::OnOpenFilterEditor)
     // ViewCopyCommands.cpp
     ON_COMMAND(ID_COPY_CATEGORY, &CZorvikanDesktopView::OnCopyCategory)
     ON_UPDATE_COMMAND_UI(ID_COPY_CATEGORY, &CZorvikanDesktopView::OnUpdateCopyCategory)
@@ -83,8 +75,6 @@ BEGIN_MESSAGE_MAP(CZorvikanDesktopView, CMainViewBase)
     ON_MESSAGE(WM_SEARCHBOX_LEAVE, &CZorvikanDesktopView::OnSearchLeave)
     ON_MESSAGE(WM_SEARCHBOX_CLEAR, &CZorvikanDesktopView::OnSearchClear)
     ON_MESSAGE(WM_SEARCHBOX_HISTORY, &CZorvikanDesktopView::OnSearchHistoryMenu)
-    ON_COMMAND_RANGE(ID_RECENT_SEARCH_FIRST, ID_RECENT_SEARCH_LAST, &CZorvikanDesktopView::OnRecentSearch)
-    ON_COMMAND(ID_CLEAR_SEARCH_HISTORY, &CZorvikanDesktopView::OnClearSearchHistory)
     ON_NOTIFY(LVN_DELETEALLITEMS, IDC_PANEL_TYPES, &CZorvikanDesktopView::OnPanelListDeleteAll)
     ON_NOTIFY(LVN_DELETEALLITEMS, IDC_PANEL_RECORDS, &CZorvikanDesktopView::OnPanelListDeleteAll)
     ON_NOTIFY(LVN_DELETEALLITEMS, IDC_PANEL_SMART_LISTS, &CZorvikanDesktopView::OnPanelListDeleteAll)
@@ -177,9 +167,7 @@ void CZorvikanDesktopView::OnInitialUpdate()
         // The user's smart lists are read now too, so that a damaged file of
         // theirs is told with the others at the start.
         app->OpenHistories();
-        app->GetRecentSearches(m_recentSearches);
-        if (frame && frame->GetDialogToolbar().m_edSearch.m_hWnd)
-            frame->GetDialogToolbar().m_edSearch.SetAutoCompleteList(m_recentSearches);
+        m_search.LoadRecentSearches(*app);
     }
     RebuildIconImageList();
 
@@ -329,6 +317,7 @@ BOOL CZorvikanDesktopView::PreCreateWindow(CREATESTRUCTA& cs)
 
 BOOL CZorvikanDesktopView::PreTranslateMessage(MSG* pMsg)
 {
+    if (m_filters.ChooseEditEntryOnEnter(*pMsg)) return TRUE;
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB) {
         const bool back = ::GetKeyState(VK_SHIFT) < 0;
         if (back ? FocusPreviousPane() : FocusNextPane()) return TRUE;

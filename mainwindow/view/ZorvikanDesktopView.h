@@ -96,9 +96,10 @@
 #include "mainwindow/view/PrintCommands.h"
 #include "mainwindow/view/UserCommands.h"
 #include "mainwindow/view/ViewConcern.h"
+#include "mainwindow/view/ViewFilters.h"
+#include "mainwindow/view/ViewSearch.h"
 #include "mainwindow/models/ViewGeometry.h"
 #include "mainwindow/models/RecordFilter.h"
-#include "mainwindow/models/FilterComboModel.h"
 #include "mainwindow/models/ListColumnLayouts.h"
 #include "mainwindow/models/ViewState.h"
 #include "framework/BitmapButton.h"
@@ -257,15 +258,11 @@ protected:
     void OnUpdateCopyNote(CCmdUI* pCmdUI);
 
     // ViewFilters.cpp (handlers)
-    void OnCategoryComboChange();
-    void OnTypeComboChange();
-    void OnShowDetails();
-    void OnUpdateShowDetails(CCmdUI* pCmdUI);
-    void OnToggleMask();
-    void OnUpdateToggleMask(CCmdUI* pCmdUI);
-    void OnEditTypes();
-    void OnEditCategories();
-    void OnNewType();
+    LRESULT OnOpenFilterEditor(WPARAM wParam, LPARAM)
+    {
+        m_filters.OpenItemEditor(wParam != 0);
+        return 0;
+    }
 
     void BackupOnExit() { m_backupCommands.BackupOnExit(); }
 
@@ -360,20 +357,19 @@ public:
     // CRecordCommands
     void RefreshViewsAndCombos() { m_recordCommands.RefreshViewsAndCombos(); }
     // Masked fields are shown in clear.
-    bool IsRevealing() const { return m_bReveal; }
+    bool IsRevealing() const { return m_filters.IsRevealing(); }
     // The clipboard holds the program's exchange text.
     bool IsProgramTextOnClipboard() { return m_lock.IsProgramTextOnClipboard(); }
-    // ViewFilters.cpp
-    void RefillTypeCombo();
-    void RefillCategoryCombo();
-    // The chosen type: list mode the type combo's, tree mode the caret's
-    // type node's, panel mode the chosen type row's.
-    void GetTypeFilter(uint8_t key[kUniqueKeySize]);
-    // The type combo's choice, which filters the record list.
-    void GetListTypeFilter(uint8_t key[kUniqueKeySize]);
-    void GetCategoryFilter(uint8_t key[kUniqueKeySize]);
-    void SelectTypeInCombo(const uint8_t key[kUniqueKeySize]);
-    void SelectCategoryInCombo(const uint8_t key[kUniqueKeySize]);
+    // ViewFilters.cpp (CViewFilters)
+    void RefillTypeCombo() { m_filters.RefillTypeCombo(); }
+    void RefillCategoryCombo() { m_filters.RefillCategoryCombo(); }
+    void GetTypeFilter(uint8_t key[kUniqueKeySize]) { m_filters.GetTypeFilter(key); }
+    void GetListTypeFilter(uint8_t key[kUniqueKeySize]) { m_filters.GetListTypeFilter(key); }
+    void GetCategoryFilter(uint8_t key[kUniqueKeySize]) { m_filters.GetCategoryFilter(key); }
+    void SelectTypeInCombo(const uint8_t key[kUniqueKeySize]) { m_filters.SelectTypeInCombo(key); }
+    void SelectCategoryInCombo(const uint8_t key[kUniqueKeySize]) { m_filters.SelectCategoryInCombo(key); }
+    // What the filters and the search change of the view's state.
+    CViewState& ChangeViewState() { return m_viewState; }
     // UserCommands.cpp
     void SetRunAtStartup(bool run) { m_userCommands.SetRunAtStartup(run); }
     bool IsRunAtStartup() { return m_userCommands.IsRunAtStartup(); }
@@ -422,18 +418,10 @@ public:
     // given (the dialog that asks), else over the view.
     void ChooseListFont(CWnd* owner = nullptr);
     void ChooseRowColour(CWnd* owner = nullptr);
-    // ---- ViewFilters.cpp: single entries of the filter combos, the toggles --
-    // Insert in name order with the record count; the entry's index (-1
-    // without the combo).
-    int InsertTypeIntoCombo(CBaseItem* type);
-    int InsertCategoryIntoCombo(CBaseItem* category);
-    // Re-place an entry whose name or records changed, keeping the entry
-    // that was selected.
-    void ReplaceTypeInCombo(CBaseItem* type);
-    void ReplaceCategoryInCombo(CBaseItem* category);
-    // Remove an entry; when it was the selected one the views follow "All".
-    void RemoveTypeFromCombo(CBaseItem* type);
-    void RemoveCategoryFromCombo(CBaseItem* category);
+    // ---- ViewFilters.cpp: single entries of the filter combos --
+    void ReplaceTypeInCombo(CBaseItem* type) { m_filters.ReplaceTypeInCombo(type); }
+    void RemoveTypeFromCombo(CBaseItem* type) { m_filters.RemoveTypeFromCombo(type); }
+    void RemoveCategoryFromCombo(CBaseItem* category) { m_filters.RemoveCategoryFromCombo(category); }
 
     // ExchangeCommands.cpp: import and export
     bool ImportFile(int format, const CString& path, std::vector<CRecord*>& imported, CString& leftOut, bool restore)
@@ -471,8 +459,6 @@ protected:
 
     // 0 list, 1 tree, 2 panel.
     int m_nViewMode = kViewModeList;
-    // Masked fields shown in clear.
-    bool m_bReveal = false;
     // The list mode's display; exists from the first update to the end.
     CRecordListCtrl m_recordList;
     // ViewDetails.cpp members
@@ -542,26 +528,12 @@ protected:
     CListCtrlEx m_panelTypes;
     CListCtrlEx m_panelRecords;
     CListCtrlEx m_panelSmartLists;
-    CStringArray m_recentSearches;
 
     // RecordDisplays.cpp: the tree's and the list header's notices.
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
     {
         return m_displays.OnNotify(lParam, pResult) || CMainViewBase::OnNotify(wParam, lParam, pResult);
     }
-
-    // ViewFilters.cpp members
-    // The entries of the frame's type and category combos, kept in step
-    // with them (the combos show their texts; the selection is the combo's).
-    CFilterComboModel m_typeEntries{CFilterComboModel::kTypes};
-    CFilterComboModel m_categoryEntries{CFilterComboModel::kCategories};
-    // The frame's combos (null without the frame's tool bar).
-    CComboBox* TypeCombo();
-    CComboBox* CategoryCombo();
-    // Refills the views of the current mode after a filter change.
-    void RefillViewsForFilter();
-    // Lays the panes out again after the details were shown or hidden.
-    void LayOutForDetails();
 
     // ExchangeCommands.cpp
     void ShowImportedRecords(const std::vector<CRecord*>& imported, const CString& leftOut)
@@ -613,27 +585,16 @@ protected:
     }
     // ---- ViewSearch.cpp ------------------------------------------------------------
 public:
-    // Re-filters the current mode with the search box's text, under the
-    // type and category filters; the text and the user's search options are
-    // read once, by the mode's own fill.
-    void ApplySearch();
-    // The box's text into the user's recent searches and back into the
-    // box's words: 1, or 0 when the box is empty.
-    int OnSearchStore();
-    // The search box's "Search" popup with the recent searches in it (null
-    // without the menu); menu owns it.
-    CMenu* BuildSearchMenu(BCMenu& menu);
-    const CStringArray& GetRecentSearches() const { return m_recentSearches; }
+    void ApplySearch() { m_search.ApplySearch(); }
+    CMenu* BuildSearchMenu(BCMenu& menu) { return m_search.BuildSearchMenu(menu); }
+    const CStringArray& GetRecentSearches() const { return m_search.GetRecentSearches(); }
 
 protected:
-    CEditWithButton* SearchBox();
     // The search box's notices (lParam of a change: the control's id).
-    LRESULT OnSearchTextChanged(WPARAM wParam, LPARAM lParam);
-    LRESULT OnSearchLeave(WPARAM wParam, LPARAM lParam);
-    LRESULT OnSearchClear(WPARAM wParam, LPARAM lParam);
-    LRESULT OnSearchHistoryMenu(WPARAM wParam, LPARAM lParam);
-    void OnRecentSearch(UINT nID);
-    void OnClearSearchHistory();
+    LRESULT OnSearchTextChanged(WPARAM wParam, LPARAM lParam) { return m_search.OnSearchTextChanged(wParam, lParam); }
+    LRESULT OnSearchLeave(WPARAM wParam, LPARAM lParam) { return m_search.OnSearchLeave(wParam, lParam); }
+    LRESULT OnSearchClear(WPARAM wParam, LPARAM lParam) { return m_search.OnSearchClear(wParam, lParam); }
+    LRESULT OnSearchHistoryMenu(WPARAM wParam, LPARAM lParam) { return m_search.OnSearchHistoryMenu(wParam, lParam); }
     // ---- ViewUpkeep.cpp: mode command updates, icons, splitters, pane focus --
 public:
     void OnUpdateTreeView(CCmdUI* pCmdUI);
@@ -703,4 +664,6 @@ protected:
     CAutoFillCommand m_autoFillCommand{*this};
     CPrintCommands m_printCommands{*this};
     CUserCommands m_userCommands{*this};
+    CViewFilters m_filters{*this};
+    CViewSearch m_search{*this};
 };

@@ -57,6 +57,10 @@ BOOL CDialogToolbar::PreTranslateMessage(MSG* pMsg)
             if (CWnd* view = FindMainView()) view->PreTranslateMessage(pMsg);
             return TRUE;
         }
+        // Enter on a closed combo is the view's to choose its entry with.
+        if (pMsg->wParam == VK_RETURN && (pMsg->hwnd == m_cbTypes.m_hWnd || pMsg->hwnd == m_cbCategories.m_hWnd))
+            if (CWnd* view = FindMainView())
+                if (view->PreTranslateMessage(pMsg)) return TRUE;
         break;
     default: break;
     }
