@@ -32,6 +32,18 @@ ViewGeometry CZorvikanDesktopView::GetGeometry() const
     return g;
 }
 
+DetailsStyle CZorvikanDesktopView::GetDetailsStyle() const
+{
+    DetailsStyle style;
+    style.rowColour = m_viewState.rowColor;
+    style.listFont = static_cast<HFONT>(m_listFont.m_hObject);
+    style.boldFont = static_cast<HFONT>(m_boldFont.m_hObject);
+    style.linkFont = static_cast<HFONT>(m_linkFont.m_hObject);
+    style.boldLinkFont = static_cast<HFONT>(m_boldLinkFont.m_hObject);
+    style.headingHeight = m_nHeadingHeight;
+    return style;
+}
+
 CRect CZorvikanDesktopView::GetListRect() const { return ToRect(GetGeometry().DisplayArea()); }
 
 CRect CZorvikanDesktopView::GetDetailsRect() const { return ToRect(GetGeometry().DetailsArea()); }
@@ -129,9 +141,9 @@ void CZorvikanDesktopView::OnSize(UINT nType, int cx, int cy)
         InvalidateRect(&display, TRUE);
     }
     if (m_nViewMode == kViewModePanel && m_panelTypes.m_hWnd) LayoutPanel(g);
-    if (m_detailsPane.m_hWnd) {
+    if (m_details.Pane().m_hWnd) {
         const CRect pane = ToRect(g.DetailsPane());
-        m_detailsPane.MoveWindow(&pane, TRUE);
+        m_details.Pane().MoveWindow(&pane, TRUE);
     }
     Invalidate(TRUE);
 }
@@ -425,7 +437,7 @@ void CZorvikanDesktopView::ChooseListFont(CWnd* owner)
     OnSize(SIZE_RESTORED, client.right, client.bottom);
     const CRect details = GetDetailsRect();
     InvalidateRect(&details);
-    if (m_detailsPane.m_hWnd) m_detailsPane.Invalidate();
+    if (m_details.Pane().m_hWnd) m_details.Pane().Invalidate();
 }
 
 void CZorvikanDesktopView::ChooseRowColour(CWnd* owner)
@@ -455,5 +467,5 @@ void CZorvikanDesktopView::ChooseRowColour(CWnd* owner)
     }
     const CRect details = GetDetailsRect();
     InvalidateRect(&details);
-    if (m_detailsPane.m_hWnd) m_detailsPane.Invalidate();
+    if (m_details.Pane().m_hWnd) m_details.Pane().Invalidate();
 }

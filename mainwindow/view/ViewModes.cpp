@@ -125,7 +125,7 @@ void CZorvikanDesktopView::StoreViewMode(int mode)
 
 void CZorvikanDesktopView::ShowDetailsPaneByFlag()
 {
-    if (m_detailsPane.m_hWnd) m_detailsPane.ShowWindow(m_viewState.showingDetails ? SW_SHOW : SW_HIDE);
+    if (m_details.Pane().m_hWnd) m_details.Pane().ShowWindow(m_viewState.showingDetails ? SW_SHOW : SW_HIDE);
 }
 
 void CZorvikanDesktopView::OnListView()
@@ -336,8 +336,8 @@ CRecord* CZorvikanDesktopView::GetSelectedWebLogin()
 void CZorvikanDesktopView::ShowDetails(CRecord* record)
 {
     UpdateRecordButtons(record);
-    m_detailsPane.ShowRecord(m_viewState.showingDetails ? record : nullptr, m_nHeadingHeight,
-                             m_nLineHeight > 0 ? m_nLineHeight : 16);
+    m_details.Pane().ShowRecord(m_viewState.showingDetails ? record : nullptr, m_nHeadingHeight,
+                                m_nLineHeight > 0 ? m_nLineHeight : 16);
 }
 
 void CZorvikanDesktopView::UpdateRecordButtons(CRecord* record)

@@ -90,15 +90,6 @@ BEGIN_MESSAGE_MAP(CZorvikanDesktopView, CMainViewBase)
     ON_UPDATE_COMMAND_UI(ID_CUSTOMIZE_FIELDS, &CZorvikanDesktopView::OnUpdateNeedsSelection)
     ON_COMMAND(ID_ADD_ATTACHMENT, &CZorvikanDesktopView::OnAttachment)
     ON_UPDATE_COMMAND_UI(ID_ADD_ATTACHMENT, &CZorvikanDesktopView::OnUpdateAttachment)
-    // ViewCopyCommands.cpp
-    ON_COMMAND(ID_COPY_CATEGORY, &CZorvikanDesktopView::OnCopyCategory)
-    ON_UPDATE_COMMAND_UI(ID_COPY_CATEGORY, &CZorvikanDesktopView::OnUpdateCopyCategory)
-    ON_COMMAND_RANGE(ID_COPY_FIELD1, ID_COPY_FIELD6, &CZorvikanDesktopView::OnCopyField)
-    ON_UPDATE_COMMAND_UI_RANGE(ID_COPY_FIELD1, ID_COPY_FIELD6, &CZorvikanDesktopView::OnUpdateCopyField)
-    ON_COMMAND_RANGE(ID_COPY_FIELD8, ID_COPY_FIELD7, &CZorvikanDesktopView::OnCopyField)
-    ON_UPDATE_COMMAND_UI_RANGE(ID_COPY_FIELD8, ID_COPY_FIELD7, &CZorvikanDesktopView::OnUpdateCopyField)
-    ON_COMMAND(ID_COPY_NOTE, &CZorvikanDesktopView::OnCopyNote)
-    ON_UPDATE_COMMAND_UI(ID_COPY_NOTE, &CZorvikanDesktopView::OnUpdateCopyNote)
     // ViewDuplicates.cpp
     ON_COMMAND(ID_DELETE_DUPLICATES, &CZorvikanDesktopView::OnDeleteDuplicates)
     // ZorvikanDesktopView.cpp
@@ -238,7 +229,7 @@ void CZorvikanDesktopView::OnInitialUpdate()
     CAttachmentDownloadDlg::RemoveTemporaryFolder();
     // The record list's callbacks find the view through the frame.
     const CRect details = GetDetailsRect();
-    m_detailsPane.Create(details, this, IDC_DETAILS_PANE);
+    m_details.Pane().Create(details, this, IDC_DETAILS_PANE);
     if (frame) frame->SetMainView(this);
     {
         CZorvikScreen2 screen;

@@ -27,12 +27,10 @@
 //                           added, updated or removed
 //   ViewUserCommands.cpp    password, users, options, database sync, reset
 //   ViewPrinting.cpp        print and print preview
-//   ViewCopyCommands.cpp    copy category, fields and note
+//   ViewCopyCommands.cpp    the view's own text onto the clipboard
 //   ViewLocking.cpp         auto-lock, lock and unlock, clipboard clearing
 //   ViewDuplicates.cpp      delete duplicates, refilling views and combos
 //   ViewItemEditors.cpp     the type and category editors
-//   ViewDetails.cpp         drawing the details pane, its links, the
-//                           attachment download
 //   ViewSearch.cpp          search box, recent searches, panel record list
 //   ViewTools.cpp           tool commands, e-mail and export support
 //   ViewUpkeep.cpp          command updates of the modes, icon image list,
@@ -67,8 +65,6 @@
 #include "mainwindow/controls/RecordListCtrl.h"
 #include "mainwindow/data/OpenDatabase.h"
 #include "mainwindow/data/WebLoginHandOver.h"
-#include "mainwindow/details/DetailsPainter.h"
-#include "mainwindow/details/ZorvikanDetailView.h"
 #include "mainwindow/locking/ModalRuns.h"
 #include "mainwindow/locking/ProgramClipboard.h"
 #include "mainwindow/icons/ExternalIcons.h"
@@ -77,6 +73,7 @@
 #include "mainwindow/locking/ViewLockState.h"
 #include "mainwindow/view/LockPrompt.h"
 #include "mainwindow/view/TrayCommands.h"
+#include "mainwindow/view/DetailsConcern.h"
 #include "mainwindow/view/ViewConcern.h"
 #include "mainwindow/models/ViewGeometry.h"
 #include "mainwindow/models/RecordFilter.h"
@@ -300,14 +297,6 @@ protected:
     void OnCustomizeFields();
     void OnAttachment();
     void OnUpdateAttachment(CCmdUI* pCmdUI);
-
-    // ViewCopyCommands.cpp
-    void OnCopyCategory();
-    void OnUpdateCopyCategory(CCmdUI* pCmdUI);
-    void OnCopyField(UINT nID);
-    void OnUpdateCopyField(CCmdUI* pCmdUI);
-    void OnCopyNote();
-    void OnUpdateCopyNote(CCmdUI* pCmdUI);
     // ViewDuplicates.cpp
     void OnDeleteDuplicates();
 
@@ -335,11 +324,11 @@ protected:
     // The automatic backup when the program ends (the destructor).
     void BackupOnExit();
 
+public:
     // The application object and its current user (null without them).
     static CZorvikanDesktopApp* App();
     static CUserItem* CurrentUser();
 
-public:
     // ---- Operations of the record views, shared by the view's files ----------
     // ViewModes.cpp
     // The selected record of the current mode, or null (list mode: only when
@@ -364,6 +353,8 @@ public:
     void UpdateRecordButtons(CRecord* record);
     int GetViewMode() const { return m_nViewMode; }
     // ViewLayout.cpp
+    // The fonts, heading height and row colour the details pane draws with.
+    DetailsStyle GetDetailsStyle() const;
     CRect GetListRect() const;
     CRect GetDetailsRect() const;
     // A line one pixel outside the display area, all round.
@@ -411,24 +402,11 @@ public:
     void ShowUpdatedRecord(CRecord* record);
     void ShowRemovedRecord(CRecord* record);
     // ViewCopyCommands.cpp
-    // Field index (0-9) of a copy command; -1 for another id.
-    static int CopyFieldOfCommand(UINT nID);
-    // The field's real text (masking off) to the clipboard.
-    void CopyField(int field);
     // Puts the text on the clipboard as the program's own; false when the
     // clipboard could not be written.
     bool CopyTextToClipboard(const CString& text);
     // Whether no text of the program's is on the clipboard.
     bool IsClipboardClean() const { return m_clipboard.IsClean(); }
-    // ViewDetails.cpp
-    // Draws the selected record into the details pane's client rectangle
-    // scrolled by scrollY; the height of what was laid out.
-    int DrawDetailsPane(HDC dc, const RECT& client, int scrollY);
-    // The address of the link under the point of the pane, when it may be
-    // opened.
-    const CString* LinkAtPane(POINT point) const;
-    // The record's attachment opened or written into a folder.
-    void SaveAttachment(CRecord* record);
     // ViewItemEditors.cpp
     // The type (or category) list editor over the database, as a child of
     // parent (the view when null); every change saved and told as it is made.
@@ -502,7 +480,7 @@ public:
     CListCtrlEx& GetPanelTypes() { return m_panelTypes; }
     CListCtrlEx& GetPanelRecords() { return m_panelRecords; }
     CListCtrlEx& GetPanelSmartLists() { return m_panelSmartLists; }
-    CWnd& GetDetailsPane() { return m_detailsPane; }
+    CWnd& GetDetailsPane() { return m_details.Pane(); }
     CImageList& GetSmallIcons() { return m_smallIcons; }
     const LOGFONTA& GetListFontDescription() const { return m_listLogFont; }
     int GetHeadingHeight() const { return m_nHeadingHeight; }
@@ -604,8 +582,6 @@ protected:
     bool m_bReveal = false;
     // The list mode's display; exists from the first update to the end.
     CRecordListCtrl m_recordList;
-    // ViewDetails.cpp members
-    CDetailsPainter m_detailsPainter;
     // ViewChangeNotices.cpp members
     // Items a deletion notice took out of their list, kept until the view
     // ends: an open editor or a view may still point to them.
@@ -648,8 +624,6 @@ protected:
     CBitmapButton m_toolButtons[11];
     CToolTipCtrl m_viewTip;
     CToolTipCtrl m_frameTip;
-    // The details pane: the selected record drawn, its links and copy buttons.
-    CZorvikanDetailView m_detailsPane{*this};
     CSplitterBar m_detailsSplitter;
     CSplitterBar m_panelSplitter;
     // 0 none, 1 the details splitter, 2 the panel splitter was dragged.
@@ -969,4 +943,5 @@ protected:
     // ---- Concern objects: each owns its state and answers its commands ------
 protected:
     CTrayCommands m_trayCommands{*this};
+    CDetailsConcern m_details{*this};
 };
