@@ -175,7 +175,7 @@ void CZorvikanDesktopView::OnTreeView()
     COLORREF back = (COLORREF)m_viewState.rowColor;
     if (CUserItem* user = CurrentUser()) back = (COLORREF)CAppPrefMgr::GetInstance()->GetPrefs()->GetRowColor(user);
     m_tree.SetBkColor(back);
-    m_tree.SetImageList(&m_smallIcons, TVSIL_NORMAL);
+    m_tree.SetImageList(&GetSmallIcons(), TVSIL_NORMAL);
 
     FillTree(nullptr);
     if (!m_tree.GetSelectedItem()) m_tree.SelectItem(m_tree.GetNextItem(nullptr, TVGN_FIRSTVISIBLE));
@@ -355,7 +355,8 @@ void CZorvikanDesktopView::UpdateRecordButtons(CRecord* record)
             else
                 LoadButtonFacesForDisplay(*attachment, IDB_ADD_ATTACHMENT, IDB_ADD_ATTACHMENT_DOWN, 0,
                                           IDB_ADD_ATTACHMENT_DISABLED);
-            if (m_viewTip.m_hWnd) m_viewTip.UpdateTipText(has ? "Delete Attachment" : "Add Attachment", attachment);
+            if (m_toolButtons.ViewTip().m_hWnd)
+                m_toolButtons.ViewTip().UpdateTipText(has ? "Delete Attachment" : "Add Attachment", attachment);
             attachment->Invalidate();
         }
     }

@@ -35,7 +35,7 @@ LRESULT CZorvikanDesktopView::OnSyncCloseDetailDialog(WPARAM, LPARAM)
 LRESULT CZorvikanDesktopView::OnSyncClearIcons(WPARAM, LPARAM)
 {
     // The session replaces the icon files; the view lets go of its icons.
-    m_customIcons.RemoveAllIcons();
+    GetCustomIcons().RemoveAllIcons();
     return 1;
 }
 
@@ -55,7 +55,7 @@ LRESULT CZorvikanDesktopView::OnSyncReloadIcons(WPARAM wParam, LPARAM)
     CZorvikanDesktopApp* app = App();
     if (user) {
         const CString folder = CAppPrefMgr::GetInstance()->GetIconsDirectory(user);
-        m_customIcons.Rescan(folder);
+        GetCustomIcons().Rescan(folder);
         if (m_nViewMode == kViewModeTree || m_nViewMode == kViewModePanel) RebuildIconImageList();
     }
     if (user && app) app->SwitchHistoriesUser(user, false);

@@ -33,8 +33,8 @@
 //   ViewItemEditors.cpp     the type and category editors
 //   ViewSearch.cpp          search box, recent searches, panel record list
 //   ViewTools.cpp           tool commands, e-mail and export support
-//   ViewUpkeep.cpp          command updates of the modes, icon image list,
-//                           splitter limits, pane focus
+//   ViewUpkeep.cpp          command updates of the modes, splitter limits,
+//                           pane focus
 //   ViewAutoFill.cpp        auto-fill through the browser
 //   ViewSyncMessages.cpp    the Wi-Fi sync server's messages and the view's
 //                           registration with the server
@@ -67,13 +67,13 @@
 #include "mainwindow/data/WebLoginHandOver.h"
 #include "mainwindow/locking/ModalRuns.h"
 #include "mainwindow/locking/ProgramClipboard.h"
-#include "mainwindow/icons/ExternalIcons.h"
-#include "mainwindow/icons/IconList.h"
 #include "mainwindow/locking/LockGate.h"
 #include "mainwindow/locking/ViewLockState.h"
 #include "mainwindow/view/LockPrompt.h"
 #include "mainwindow/view/TrayCommands.h"
 #include "mainwindow/view/DetailsConcern.h"
+#include "mainwindow/view/ViewIcons.h"
+#include "mainwindow/view/ViewToolButtons.h"
 #include "mainwindow/view/ViewConcern.h"
 #include "mainwindow/models/ViewGeometry.h"
 #include "mainwindow/models/RecordFilter.h"
@@ -355,6 +355,8 @@ public:
     // ViewLayout.cpp
     // The fonts, heading height and row colour the details pane draws with.
     DetailsStyle GetDetailsStyle() const;
+    HFONT GetListFont() const { return static_cast<HFONT>(m_listFont.m_hObject); }
+    void PlaceStripButtons();
     CRect GetListRect() const;
     CRect GetDetailsRect() const;
     // A line one pixel outside the display area, all round.
@@ -467,6 +469,7 @@ public:
     CPluginLink& GetPluginLink() { return m_pluginLink; }
 
     // ---- ZorvikanDesktopView.cpp, ViewModes.cpp, ViewLayout.cpp ----------------
+    CMainFrame* Frame() const;
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     // Tooltips see the mouse; Tab moves between panes, Esc ends a drag.
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -474,14 +477,13 @@ public:
     void UpdateCaption(CUserItem* user);
     // The search box's text with the user's search options.
     RecordSearch GetViewSearch();
-    // The tool button of a command id (of the view's table), or null.
-    CBitmapButton* GetToolButton(UINT id);
+    CBitmapButton* GetToolButton(UINT id) { return m_toolButtons.GetToolButton(id); }
     CTreeCtrlEx& GetTree() { return m_tree; }
     CListCtrlEx& GetPanelTypes() { return m_panelTypes; }
     CListCtrlEx& GetPanelRecords() { return m_panelRecords; }
     CListCtrlEx& GetPanelSmartLists() { return m_panelSmartLists; }
     CWnd& GetDetailsPane() { return m_details.Pane(); }
-    CImageList& GetSmallIcons() { return m_smallIcons; }
+    CImageList& GetSmallIcons() { return m_icons.GetSmallIcons(); }
     const LOGFONTA& GetListFontDescription() const { return m_listLogFont; }
     int GetHeadingHeight() const { return m_nHeadingHeight; }
     int GetLineHeight() const { return m_nLineHeight; }
@@ -588,7 +590,6 @@ protected:
     std::vector<std::unique_ptr<CBaseItem>> m_detachedItems;
 
     // ---- ZorvikanDesktopView.cpp members -------------------------------------
-    CMainFrame* Frame() const;
     void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     void OnFind();
     void OnFilePrint();
@@ -598,8 +599,6 @@ protected:
     void OnSetFocus(CWnd* pOldWnd);
     void OnRButtonDown(UINT nFlags, CPoint point);
     void OnControlNotifyNothing(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
-    void CreateToolButtons();
-    void CreateTooltips();
     // Takes the record list's font as the description, raises it to at least
     // 15 pixels in the program's face, makes the control font, then lays a
     // stored font over it.
@@ -610,7 +609,6 @@ protected:
     // ---- ViewLayout.cpp members -----------------------------------------------
     // Every view font from the description: list, link, bold, bold link.
     void BuildFonts();
-    void PlaceStripButtons();
     void LayoutPanel(const ViewGeometry& g);
     // What the smart-list list needs to show its header and rows whole.
     SmartListMetrics PanelSmartListMetrics();
@@ -621,9 +619,6 @@ protected:
     void ApplyPanelSplitter();
     // A finished splitter drag takes effect here (the child displays send it).
     LRESULT OnChildListMouseMove(WPARAM wParam, LPARAM lParam);
-    CBitmapButton m_toolButtons[11];
-    CToolTipCtrl m_viewTip;
-    CToolTipCtrl m_frameTip;
     CSplitterBar m_detailsSplitter;
     CSplitterBar m_panelSplitter;
     // 0 none, 1 the details splitter, 2 the panel splitter was dragged.
@@ -636,8 +631,6 @@ protected:
     CFont m_controlFont;
     int m_nHeadingHeight = 24;
     int m_nLineHeight = 0;
-    CImageList m_smallIcons;
-    CImageList m_panelIcons;  // the small icons in cells as tall as the panel's rows
     // The panel's smart-list list shows all its rows.
     int m_nPanelSmartExpanded = 1;
 
@@ -896,26 +889,16 @@ public:
     void OnUpdatePanelView(CCmdUI* pCmdUI);
     void OnUpdateListView(CCmdUI* pCmdUI);
     void OnUpdateSelectAll(CCmdUI* pCmdUI);
-    // The current user's "Icons" folder (empty without a user).
-    CString GetIconsFolder();
-    CExternalIconResList& GetCustomIcons() { return m_customIcons; }
-    // The custom icons read again from the user's folder.
-    void ReloadCustomIcons();
-    // A file of the "Icons" folder (its name) joins the custom icons.
-    void AddCustomIconFile(const CString& fileName);
-    // Image i of the view's 19 x 15 list is icon id i; handed to the tree,
-    // the panel lists and the record list's header.
-    void RebuildIconImageList();
-    // Gives the panel's type and smart lists the small icons, centred in
-    // cells as tall as the list font's rows.
-    void GivePanelListsIcons();
-    // The icon shown for a record or type: never a blank cell (ShownIconId).
-    int ShownIconOf(const CBaseItem& item) const;
-    // A built-in icon from the strip that fits the rectangle, or a custom
-    // icon scaled to it; false when there is nothing to draw.
-    bool DrawItemIcon(CDC* pDC, const CRect& rect, int id);
-    // The icon chooser starting from id; true and the chosen id on OK.
-    bool ChooseIcon(int& id, CWnd* parent);
+    // The icons (ViewIcons.h).
+    CString GetIconsFolder() { return m_icons.GetIconsFolder(); }
+    CExternalIconResList& GetCustomIcons() { return m_icons.GetCustomIcons(); }
+    void ReloadCustomIcons() { m_icons.ReloadCustomIcons(); }
+    void AddCustomIconFile(const CString& fileName) { m_icons.AddCustomIconFile(fileName); }
+    void RebuildIconImageList() { m_icons.RebuildIconImageList(); }
+    void GivePanelListsIcons() { m_icons.GivePanelListsIcons(); }
+    int ShownIconOf(const CBaseItem& item) const { return m_icons.ShownIconOf(item); }
+    bool DrawItemIcon(CDC* pDC, const CRect& rect, int id) { return m_icons.DrawItemIcon(pDC, rect, id); }
+    bool ChooseIcon(int& id, CWnd* parent) { return m_icons.ChooseIcon(id, parent); }
     void PrepareDetailsSplitter();
     void PreparePanelSplitter();
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
@@ -926,14 +909,9 @@ public:
     COLORREF GetHeadingColour() const;
 
 protected:
-    // The icon chooser asked to close the program: once no dialog is open
-    // over the frame, the frame is closed the ordinary way.
-    LRESULT OnCloseForIconDeletion(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCloseForIconDeletion(WPARAM, LPARAM) { return m_icons.CloseForIconDeletion(); }
     void SelectPanelRow(CListCtrlEx& list, int row);
     bool FocusModeDisplay();
-    CExternalIconResList m_customIcons;
-    CTypeIconStrips m_typeIconStrips;
-    int m_nExitAttempts = 0;
     // ---- end of ViewUpkeep.cpp ---------------------------------------------
     // A panel list emptied at once: no notice per row.
     void OnPanelListDeleteAll(NMHDR* pNMHDR, LRESULT* pResult);
@@ -944,4 +922,6 @@ protected:
 protected:
     CTrayCommands m_trayCommands{*this};
     CDetailsConcern m_details{*this};
+    CViewIcons m_icons{*this};
+    CViewToolButtons m_toolButtons{*this};
 };
