@@ -171,7 +171,7 @@ void CZorvikanDesktopView::OnTreeView()
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES |
                         TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_TRACKSELECT;
     m_tree.Create(style, GetListRect(), this, IDC_CATEGORY_TREE);
-    m_tree.SetFont(&m_listFont);
+    m_tree.SetFont(&m_fonts.ListFont());
     COLORREF back = (COLORREF)m_viewState.rowColor;
     if (CUserItem* user = CurrentUser()) back = (COLORREF)CAppPrefMgr::GetInstance()->GetPrefs()->GetRowColor(user);
     m_tree.SetBkColor(back);
@@ -195,7 +195,7 @@ void CZorvikanDesktopView::CreatePanelList(CListCtrlEx& list, UINT id, DWORD sty
 {
     // The view owns its image list: the list must not destroy it with itself.
     list.Create(style | (icons ? LVS_SHAREIMAGELISTS : 0), rect, this, id);
-    list.SetFont(&m_listFont);
+    list.SetFont(&m_fonts.ListFont());
     list.InsertColumn(0, heading, LVCFMT_LEFT, width);
 }
 
@@ -336,8 +336,8 @@ CRecord* CZorvikanDesktopView::GetSelectedWebLogin()
 void CZorvikanDesktopView::ShowDetails(CRecord* record)
 {
     UpdateRecordButtons(record);
-    m_details.Pane().ShowRecord(m_viewState.showingDetails ? record : nullptr, m_nHeadingHeight,
-                                m_nLineHeight > 0 ? m_nLineHeight : 16);
+    m_details.Pane().ShowRecord(m_viewState.showingDetails ? record : nullptr, GetHeadingHeight(),
+                                GetLineHeight() > 0 ? GetLineHeight() : 16);
 }
 
 void CZorvikanDesktopView::UpdateRecordButtons(CRecord* record)

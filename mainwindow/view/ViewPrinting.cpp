@@ -50,7 +50,7 @@ BOOL CZorvikanDesktopView::OnPreparePrinting(CPrintInfo* pInfo)
 
 void CZorvikanDesktopView::OnBeginPrinting(CDC* pDC, CPrintInfo*)
 {
-    LOGFONTA font = m_listLogFont;
+    LOGFONTA font = GetListFontDescription();
     font.lfHeight = -(pDC->GetDeviceCaps(LOGPIXELSY) * 10 / 72);
     m_printerFont.DeleteObject();
     m_printerFont.CreateFontIndirect(&font);

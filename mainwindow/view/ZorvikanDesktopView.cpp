@@ -243,12 +243,12 @@ void CZorvikanDesktopView::OnInitialUpdate()
     m_recordList.ShowWindow(SW_SHOW);
     // Every other row of the list is drawn on the user's row colour.
     m_recordList.m_crEvenRow = (COLORREF)m_viewState.rowColor;
-    SetUpFonts();
+    m_fonts.SetUpFonts();
     m_toolButtons.CreateToolButtons();
     if (frame) {
         CDialogToolbar& bar = frame->GetDialogToolbar();
-        if (bar.m_cbCategories.m_hWnd) bar.m_cbCategories.SetFont(&m_controlFont);
-        if (bar.m_cbTypes.m_hWnd) bar.m_cbTypes.SetFont(&m_controlFont);
+        if (bar.m_cbCategories.m_hWnd) bar.m_cbCategories.SetFont(&m_fonts.ControlFont());
+        if (bar.m_cbTypes.m_hWnd) bar.m_cbTypes.SetFont(&m_fonts.ControlFont());
         // The combos' font sets how narrow they may become.
         frame->KeepToolbarInWindow();
     }
@@ -495,22 +495,3 @@ void CZorvikanDesktopView::OnUpdateAlwaysEnabled(CCmdUI*) {}
 void CZorvikanDesktopView::OnSetFocus(CWnd*) {}
 void CZorvikanDesktopView::OnRButtonDown(UINT nFlags, CPoint point) { CView::OnRButtonDown(nFlags, point); }
 void CZorvikanDesktopView::OnControlNotifyNothing(UINT, NMHDR*, LRESULT* pResult) { *pResult = 0; }
-
-void CZorvikanDesktopView::SetUpFonts()
-{
-    CFont* current = m_recordList.GetFont();
-    LOGFONTA lf{};
-    if (current && current->m_hObject)
-        current->GetLogFont(&lf);
-    else
-        ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
-    lstrcpynA(lf.lfFaceName, IsWindowsXP() ? "Arial" : "Calibri", LF_FACESIZE);
-    // Heights are negative: above -15 is a smaller font.
-    if (lf.lfHeight > -15) lf.lfHeight = -15;
-    m_controlFont.DeleteObject();
-    m_controlFont.CreateFontIndirect(&lf);
-    m_listLogFont = lf;
-    if (m_viewState.hasFont) std::memcpy(&m_listLogFont, m_viewState.font, sizeof(LOGFONTA));
-    BuildFonts();
-    m_recordList.SendMessage(WM_SETFONT, (WPARAM)(HFONT)m_listFont, TRUE);
-}

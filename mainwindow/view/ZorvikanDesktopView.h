@@ -74,6 +74,7 @@
 #include "mainwindow/view/DetailsConcern.h"
 #include "mainwindow/view/ViewIcons.h"
 #include "mainwindow/view/ViewToolButtons.h"
+#include "mainwindow/view/ViewFonts.h"
 #include "mainwindow/view/ViewConcern.h"
 #include "mainwindow/models/ViewGeometry.h"
 #include "mainwindow/models/RecordFilter.h"
@@ -355,7 +356,7 @@ public:
     // ViewLayout.cpp
     // The fonts, heading height and row colour the details pane draws with.
     DetailsStyle GetDetailsStyle() const;
-    HFONT GetListFont() const { return static_cast<HFONT>(m_listFont.m_hObject); }
+    HFONT GetListFont() const { return static_cast<HFONT>(m_fonts.ListFont().m_hObject); }
     void PlaceStripButtons();
     CRect GetListRect() const;
     CRect GetDetailsRect() const;
@@ -484,9 +485,9 @@ public:
     CListCtrlEx& GetPanelSmartLists() { return m_panelSmartLists; }
     CWnd& GetDetailsPane() { return m_details.Pane(); }
     CImageList& GetSmallIcons() { return m_icons.GetSmallIcons(); }
-    const LOGFONTA& GetListFontDescription() const { return m_listLogFont; }
-    int GetHeadingHeight() const { return m_nHeadingHeight; }
-    int GetLineHeight() const { return m_nLineHeight; }
+    const LOGFONTA& GetListFontDescription() const { return m_fonts.Description(); }
+    int GetHeadingHeight() const { return m_fonts.HeadingHeight(); }
+    int GetLineHeight() const { return m_fonts.LineHeight(); }
     COLORREF GetRowColor() const { return (COLORREF)m_viewState.rowColor; }
     bool IsShowingDetails() const { return m_viewState.showingDetails; }
     // The view's geometry now.
@@ -599,16 +600,10 @@ protected:
     void OnSetFocus(CWnd* pOldWnd);
     void OnRButtonDown(UINT nFlags, CPoint point);
     void OnControlNotifyNothing(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
-    // Takes the record list's font as the description, raises it to at least
-    // 15 pixels in the program's face, makes the control font, then lays a
-    // stored font over it.
-    void SetUpFonts();
     // Set from the start of a print preview until the view is next drawn.
     static bool s_bPrintPreview;
 
     // ---- ViewLayout.cpp members -----------------------------------------------
-    // Every view font from the description: list, link, bold, bold link.
-    void BuildFonts();
     void LayoutPanel(const ViewGeometry& g);
     // What the smart-list list needs to show its header and rows whole.
     SmartListMetrics PanelSmartListMetrics();
@@ -623,14 +618,6 @@ protected:
     CSplitterBar m_panelSplitter;
     // 0 none, 1 the details splitter, 2 the panel splitter was dragged.
     int m_nSplitterDrag = 0;
-    LOGFONTA m_listLogFont{};
-    CFont m_listFont;
-    CFont m_boldFont;
-    CFont m_linkFont;
-    CFont m_boldLinkFont;
-    CFont m_controlFont;
-    int m_nHeadingHeight = 24;
-    int m_nLineHeight = 0;
     // The panel's smart-list list shows all its rows.
     int m_nPanelSmartExpanded = 1;
 
@@ -924,4 +911,5 @@ protected:
     CDetailsConcern m_details{*this};
     CViewIcons m_icons{*this};
     CViewToolButtons m_toolButtons{*this};
+    CViewFonts m_fonts{*this};
 };
