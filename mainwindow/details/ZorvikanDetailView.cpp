@@ -11,7 +11,7 @@
 #include "core/items/UniqueList.h"
 #include "framework/ResourceModuleWin.h"
 #include "mainwindow/details/DetailsLayout.h"
-#include "mainwindow/view/ZorvikanDesktopView.h"
+#include "mainwindow/details/DetailsPaneHost.h"
 #include "toolkit/ToolkitIds.h"
 
 namespace {
@@ -33,7 +33,7 @@ void RegisterPaneClass()
 
 }  // namespace
 
-CZorvikanDetailView::CZorvikanDetailView(CZorvikanDesktopView& view) : m_view(view) {}
+CZorvikanDetailView::CZorvikanDetailView(IDetailsPaneHost& host) : m_host(host) {}
 
 BOOL CZorvikanDetailView::Create(const RECT& rect, CWnd* pParent, UINT nID)
 {
@@ -122,7 +122,7 @@ void CZorvikanDetailView::Scroll(int to)
     if (to == m_scrollY) return;
     m_scrollY = to;
     ::SetScrollPos(m_hWnd, SB_VERT, m_scrollY, TRUE);
-    m_view.ShowDetails(m_view.GetSelectedRecord());
+    m_host.ShowSelectedRecord();
 }
 
 void CZorvikanDetailView::Paint()
@@ -131,24 +131,24 @@ void CZorvikanDetailView::Paint()
     HDC dc = ::BeginPaint(m_hWnd, &ps);
     CRect client;
     GetClientRect(&client);
-    const int extent = m_view.DrawDetailsPane(dc, client, m_scrollY);
+    const int extent = m_host.DrawPane(dc, client, m_scrollY);
     ::EndPaint(m_hWnd, &ps);
     if (extent != m_extent) SetExtent(extent);
 }
 
 void CZorvikanDetailView::OnCommand(UINT id)
 {
-    CRecord* record = m_view.GetSelectedRecord();
+    CRecord* record = m_host.SelectedRecord();
     if (!record) return;
     if (id == kCopyNoteId) {
-        m_view.CopyTextToClipboard(record->GetNotes());
+        m_host.CopyText(record->GetNotes());
     } else if (id == kCopyCategoryId) {
-        m_view.CopyTextToClipboard(m_view.GetDatabase().GetCategories().GetNameByKey(record->GetCategoryKey()));
+        m_host.CopyText(m_host.CategoryNameOf(*record));
     } else if (id == kCopyAttachmentId) {
-        m_view.SaveAttachment(record);
+        m_host.SaveAttachment(record);
     } else if (id >= kCopyFieldFirstId && id <= kCopyFieldFirstId + 10) {
         const int field = FieldOfCopyButton(*record, (int)(id - kCopyFieldFirstId));
-        if (field >= 0) m_view.CopyTextToClipboard(record->GetFieldDisplayText(field, false));
+        if (field >= 0) m_host.CopyText(record->GetFieldDisplayText(field, false));
     }
 }
 
@@ -161,7 +161,7 @@ LRESULT CZorvikanDetailView::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         // A scroll bar that comes or goes changes the width: the copy
         // buttons keep to the right edge of what is left.
         const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
-        if (m_copyCategory.m_hWnd && LOWORD(lParam) != m_placedWidth) m_view.ShowDetails(m_view.GetSelectedRecord());
+        if (m_copyCategory.m_hWnd && LOWORD(lParam) != m_placedWidth) m_host.ShowSelectedRecord();
         return result;
     }
     case WM_COMMAND:
@@ -183,12 +183,11 @@ LRESULT CZorvikanDetailView::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     }
     case WM_MOUSEWHEEL: Scroll(m_scrollY - GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 48); return 0;
     case WM_LBUTTONDBLCLK:
-        if (CRecord* record = m_view.GetSelectedRecord()) m_view.EditRecord(record);
+        if (CRecord* record = m_host.SelectedRecord()) m_host.EditRecord(record);
         return 0;
     case WM_MOUSEMOVE: {
         const POINT point{(short)LOWORD(lParam), (short)HIWORD(lParam)};
-        if (m_view.LinkAtPane(point))
-            ::SetCursor(::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_LINK_HAND)));
+        if (m_host.LinkAt(point)) ::SetCursor(::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_LINK_HAND)));
         // A splitter drag that ends over the pane takes effect now.
         if (CWnd* parent = GetParent()) parent->SendMessage(WM_CHILDLIST_MOUSEMOVE, 0, 0);
         break;
@@ -196,7 +195,7 @@ LRESULT CZorvikanDetailView::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     case WM_LBUTTONUP: {
         const POINT point{(short)LOWORD(lParam), (short)HIWORD(lParam)};
         // Only web, ftp and mail addresses are ever opened.
-        if (const CString* address = m_view.LinkAtPane(point))
+        if (const CString* address = m_host.LinkAt(point))
             ::ShellExecuteA(m_hWnd, "open", *address, nullptr, nullptr, SW_SHOWNORMAL);
         break;
     }

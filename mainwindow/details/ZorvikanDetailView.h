@@ -1,7 +1,7 @@
 #pragma once
 // CZorvikanDetailView: the details pane's window at the right of the main
-// view. It draws nothing itself (the main view draws the selected record
-// into it), scrolls vertically, opens links, shows the hand over them, edits
+// view. It draws nothing itself (its host draws the selected record into
+// it), scrolls vertically, opens links, shows the hand over them, edits
 // the record on a double click and carries the copy buttons beside the rows:
 // the category, each field shown, the attachment and the note.
 #include "framework/Controls.h"
@@ -10,7 +10,7 @@
 #include "mainwindow/icons/IconListButton.h"
 
 class CRecord;
-class CZorvikanDesktopView;
+class IDetailsPaneHost;
 
 class CZorvikanDetailView : public CWnd {
 public:
@@ -21,7 +21,7 @@ public:
     static constexpr UINT kCopyNoteId = 32815;
     static constexpr UINT kCopyAttachmentId = CIconListButton::kAttachmentButtonId;
 
-    explicit CZorvikanDetailView(CZorvikanDesktopView& view);
+    explicit CZorvikanDetailView(IDetailsPaneHost& host);
 
     BOOL Create(const RECT& rect, CWnd* pParent, UINT nID);
     // Places and shows the copy buttons for the record's rows (none for
@@ -41,7 +41,7 @@ protected:
     void OnCommand(UINT id);
     void SetExtent(int extent);
 
-    CZorvikanDesktopView& m_view;
+    IDetailsPaneHost& m_host;
     CIconListButton m_copyCategory;
     CIconListButton m_copyFields[10];
     CIconListButton m_copyNote;

@@ -178,7 +178,7 @@ void CRecordDisplays::OnTreeView()
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES |
                         TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_TRACKSELECT;
     m_view.GetTree().Create(style, m_view.GetListRect(), &m_view, IDC_CATEGORY_TREE);
-    m_view.GetTree().SetFont(&m_view.GetListFont());
+    m_view.GetTree().SetFont(&m_view.GetFonts().ListFont());
     COLORREF back = (COLORREF)m_view.GetViewState().rowColor;
     if (CUserItem* user = m_view.CurrentUser())
         back = (COLORREF)CAppPrefMgr::GetInstance()->GetPrefs()->GetRowColor(user);
@@ -205,7 +205,7 @@ void CRecordDisplays::CreatePanelList(CListCtrlEx& list, UINT id, DWORD style, c
 {
     // The view owns its image list: the list must not destroy it with itself.
     list.Create(style | (icons ? LVS_SHAREIMAGELISTS : 0), rect, &m_view, id);
-    list.SetFont(&m_view.GetListFont());
+    list.SetFont(&m_view.GetFonts().ListFont());
     list.InsertColumn(0, heading, LVCFMT_LEFT, width);
 }
 

@@ -32,6 +32,18 @@ ViewGeometry CZorvikanDesktopView::GetGeometry() const
     return g;
 }
 
+DetailsStyle CZorvikanDesktopView::GetDetailsStyle() const
+{
+    DetailsStyle style;
+    style.rowColour = m_viewState.rowColor;
+    style.listFont = static_cast<HFONT>(m_fonts.ListFont().m_hObject);
+    style.boldFont = static_cast<HFONT>(m_fonts.BoldFont().m_hObject);
+    style.linkFont = static_cast<HFONT>(m_fonts.LinkFont().m_hObject);
+    style.boldLinkFont = static_cast<HFONT>(m_fonts.BoldLinkFont().m_hObject);
+    style.headingHeight = m_fonts.HeadingHeight();
+    return style;
+}
+
 CRect CZorvikanDesktopView::GetListRect() const { return ToRect(GetGeometry().DisplayArea()); }
 
 CRect CZorvikanDesktopView::GetDetailsRect() const { return ToRect(GetGeometry().DetailsArea()); }
@@ -129,9 +141,9 @@ void CZorvikanDesktopView::OnSize(UINT nType, int cx, int cy)
         InvalidateRect(&display, TRUE);
     }
     if (m_nViewMode == kViewModePanel && m_panelTypes.m_hWnd) LayoutPanel(g);
-    if (m_detailsPane.m_hWnd) {
+    if (m_details.Pane().m_hWnd) {
         const CRect pane = ToRect(g.DetailsPane());
-        m_detailsPane.MoveWindow(&pane, TRUE);
+        m_details.Pane().MoveWindow(&pane, TRUE);
     }
     Invalidate(TRUE);
 }
@@ -364,60 +376,30 @@ void CZorvikanDesktopView::FillSmartListEntries()
 
 void CZorvikanDesktopView::ShowSmartList(int row) { FillPanelRecordList(nullptr, row); }
 
-void CZorvikanDesktopView::BuildFonts()
-{
-    for (CFont* font : {&m_listFont, &m_linkFont, &m_boldFont, &m_boldLinkFont}) font->DeleteObject();
-    LOGFONTA lf = m_listLogFont;
-    m_listFont.CreateFontIndirect(&lf);
-    lf.lfUnderline = TRUE;
-    m_linkFont.CreateFontIndirect(&lf);
-    lf = m_listLogFont;
-    lf.lfHeight -= 4;
-    lf.lfWeight = FW_BOLD;
-    m_boldFont.CreateFontIndirect(&lf);
-    lf.lfUnderline = TRUE;
-    m_boldLinkFont.CreateFontIndirect(&lf);
-
-    HDC dc = ::GetDC(m_hWnd);
-    TEXTMETRICA tm{};
-    HGDIOBJ old = ::SelectObject(dc, (HFONT)m_listFont);
-    ::GetTextMetricsA(dc, &tm);
-    m_nLineHeight = tm.tmHeight + tm.tmExternalLeading;
-    ::SelectObject(dc, (HFONT)m_boldFont);
-    ::GetTextMetricsA(dc, &tm);
-    if (tm.tmHeight + 4 > 24) m_nHeadingHeight = tm.tmHeight + 4;
-    ::SelectObject(dc, old);
-    ::ReleaseDC(m_hWnd, dc);
-    // The panel's lists, once made, live on in every mode: each new list
-    // font reaches them (the old one is gone), and their icon cells take its
-    // height.
-    for (CListCtrlEx* list : {&m_panelTypes, &m_panelRecords, &m_panelSmartLists})
-        if (list->m_hWnd) list->SendMessage(WM_SETFONT, (WPARAM)(HFONT)m_listFont, FALSE);
-    GivePanelListsIcons();
-}
-
 void CZorvikanDesktopView::ChooseListFont(CWnd* owner)
 {
-    LOGFONTA lf = m_listLogFont;
+    LOGFONTA lf = m_fonts.Description();
     // Owned by the view, the dialog would belong to the main window: the
     // sheet that asked would stay usable, and the main window be enabled
     // beneath the sheet once the dialog closes.
     CFontDialog dialog(&lf, CF_SCREENFONTS | CF_EFFECTS, nullptr, owner ? owner : this);
     if (RunModal(dialog) != IDOK) return;
-    dialog.GetCurrentFont(&m_listLogFont);
+    LOGFONTA chosen{};
+    dialog.GetCurrentFont(&chosen);
+    m_fonts.SetDescription(chosen);
     if (CUserItem* user = CurrentUser()) {
         BYTE stored[kLogFontSize] = {};
-        std::memcpy(stored, &m_listLogFont, kLogFontSize);
+        std::memcpy(stored, &chosen, kLogFontSize);
         CAppPrefMgr::GetInstance()->GetPrefs()->SetFont(user, stored);
         std::memcpy(m_viewState.font, stored, kLogFontSize);
         m_viewState.hasFont = true;
     }
-    BuildFonts();
+    m_fonts.BuildFonts();
     for (CWnd* control :
          {static_cast<CWnd*>(&m_recordList), static_cast<CWnd*>(&m_tree), static_cast<CWnd*>(&m_panelTypes),
           static_cast<CWnd*>(&m_panelRecords), static_cast<CWnd*>(&m_panelSmartLists)}) {
         if (!control->m_hWnd) continue;
-        control->SendMessage(WM_SETFONT, (WPARAM)(HFONT)m_listFont, TRUE);
+        control->SendMessage(WM_SETFONT, (WPARAM)(HFONT)m_fonts.ListFont(), TRUE);
         control->Invalidate();
     }
     RECT client{};
@@ -425,7 +407,7 @@ void CZorvikanDesktopView::ChooseListFont(CWnd* owner)
     OnSize(SIZE_RESTORED, client.right, client.bottom);
     const CRect details = GetDetailsRect();
     InvalidateRect(&details);
-    if (m_detailsPane.m_hWnd) m_detailsPane.Invalidate();
+    if (m_details.Pane().m_hWnd) m_details.Pane().Invalidate();
 }
 
 void CZorvikanDesktopView::ChooseRowColour(CWnd* owner)
@@ -455,5 +437,5 @@ void CZorvikanDesktopView::ChooseRowColour(CWnd* owner)
     }
     const CRect details = GetDetailsRect();
     InvalidateRect(&details);
-    if (m_detailsPane.m_hWnd) m_detailsPane.Invalidate();
+    if (m_details.Pane().m_hWnd) m_details.Pane().Invalidate();
 }

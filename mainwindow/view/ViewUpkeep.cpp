@@ -1,31 +1,12 @@
-// The main view's upkeep: the mode commands' states, the custom icons and
-// the icon image list, the splitter limits and cursor, Tab between the
-// panel's lists, the details heading's colour.
+// The main view's upkeep: the mode commands' states, the splitter limits and
+// cursor, Tab between the panel's lists, the details heading's colour.
 #include "mainwindow/view/ZorvikanDesktopView.h"
 
-#include <shellapi.h>
-
-#include "app/res/Resource.h"
-#include "app/services/ZorvikanDesktopApp.h"
-#include "core/os/FileUtils.h"
-#include "core/os/PathUtils.h"
-#include "core/prefs/AppPrefMgr.h"
-#include "framework/DC.h"
-#include "framework/FrameWnd.h"
 #include "mainwindow/MainWindowIds.h"
-#include "mainwindow/icons/ChooseIconDlg.h"
-#include "core/items/Record.h"
-#include "mainwindow/icons/IconCatalog.h"
 #include "mainwindow/upkeep/ViewUpkeepRules.h"
 #include "toolkit/ToolkitIds.h"
 
 namespace {
-
-constexpr COLORREF kIconKey = RGB(0xFC, 0xCC, 0xFC);
-constexpr int kIconCellWidth = 19;
-constexpr int kIconCellHeight = 15;
-// Attempts to close the dialogs over the frame before giving up the exit.
-constexpr int kMaxExitAttempts = 50;
 
 ViewRect ToViewRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
@@ -36,33 +17,6 @@ void Apply(CSplitterBar& bar, const SplitterLimits& s)
     bar.SetMaxLine({s.maxLine.x, s.maxLine.top}, {s.maxLine.x, s.maxLine.bottom});
     bar.SetClipRect(RECT{s.clip.left, s.clip.top, s.clip.right, s.clip.bottom});
 }
-
-// What the icon chooser asks of the view.
-class CViewIconChooserHost : public IIconChooserHost {
-public:
-    explicit CViewIconChooserHost(CZorvikanDesktopView& view) : m_view(view) {}
-    CString GetIconsFolder() override { return m_view.GetIconsFolder(); }
-    CExternalIconResList& GetCustomIcons() override { return m_view.GetCustomIcons(); }
-    bool DrawItemIcon(CDC* pDC, const CRect& rect, int id) override { return m_view.DrawItemIcon(pDC, rect, id); }
-    void AddCustomIconFile(const CString& fileName) override { m_view.AddCustomIconFile(fileName); }
-    void RebuildIconImageList() override { m_view.RebuildIconImageList(); }
-    void ShowFileInExplorer(const CString& path) override
-    {
-        const CString parameters = "/Select," + path;
-        SHELLEXECUTEINFOA info{};
-        info.cbSize = sizeof info;
-        info.fMask = SEE_MASK_INVOKEIDLIST | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
-        info.lpVerb = "Open";
-        info.lpFile = "Explorer.exe";
-        info.lpParameters = parameters;
-        info.nShow = SW_SHOWNORMAL;
-        ::ShellExecuteExA(&info);
-    }
-    void RequestExit() override { m_view.PostMessage(WM_CLOSE_FOR_ICON_DELETION, 0, 0); }
-
-private:
-    CZorvikanDesktopView& m_view;
-};
 
 }  // namespace
 
@@ -84,170 +38,6 @@ void CZorvikanDesktopView::OnUpdateListView(CCmdUI* pCmdUI)
 void CZorvikanDesktopView::OnUpdateSelectAll(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(IsModeCommandEnabled(kModeCommandSelectAll, m_nViewMode));
-}
-
-CString CZorvikanDesktopView::GetIconsFolder()
-{
-    CUserItem* user = CurrentUser();
-    return user ? CAppPrefMgr::GetInstance()->GetIconsDirectory(user) : CString();
-}
-
-void CZorvikanDesktopView::ReloadCustomIcons()
-{
-    const CString folder = GetIconsFolder();
-    if (folder.IsEmpty())
-        m_customIcons.RemoveAllIcons();
-    else
-        m_customIcons.Rescan(folder);
-}
-
-void CZorvikanDesktopView::AddCustomIconFile(const CString& fileName)
-{
-    m_customIcons.AddFile(JoinPath(GetIconsFolder(), fileName));
-}
-
-void CZorvikanDesktopView::RebuildIconImageList()
-{
-    const int last = ImageListLastId(m_customIcons.GetIds());
-    const int width = (last + 1) * kIconCellWidth;
-    HDC screen = ::GetDC(m_hWnd);
-    HDC mem = ::CreateCompatibleDC(screen);
-    HBITMAP cells = ::CreateCompatibleBitmap(screen, width, kIconCellHeight);
-    if (cells) {
-        HGDIOBJ old = ::SelectObject(mem, cells);
-        const RECT all{0, 0, width, kIconCellHeight};
-        HBRUSH key = ::CreateSolidBrush(kIconKey);
-        ::FillRect(mem, &all, key);
-        ::DeleteObject(key);
-        CBitmap strip;
-        if (strip.LoadBitmap(IDB_SMALL_ICONS)) {
-            HDC stripDc = ::CreateCompatibleDC(screen);
-            HGDIOBJ oldStrip = ::SelectObject(stripDc, strip.m_hObject);
-            ::BitBlt(mem, 0, 0, kBuiltInIconCount * kIconCellWidth, kIconCellHeight, stripDc, 0, 0, SRCCOPY);
-            ::SelectObject(stripDc, oldStrip);
-            ::DeleteDC(stripDc);
-        }
-        CDC* dc = CDC::FromHandle(mem);
-        for (int i = 0; i < m_customIcons.GetIconCount(); ++i) {
-            CExternalIconRes* icon = m_customIcons.GetAt(i);
-            const int id = icon->GetId();
-            // Built-in ids keep their own pictures; ids past the bound have
-            // no cell (ImageListLastId).
-            if (id < kBuiltInIconCount || id > kMaxImageListIconId) continue;
-            icon->Draw(dc, id * kIconCellWidth, 0, id * kIconCellWidth + kIconCellWidth, kIconCellHeight);
-        }
-        ::SelectObject(mem, old);
-    }
-    m_smallIcons.DeleteImageList();
-    m_smallIcons.Create(kIconCellWidth, kIconCellHeight, ILC_COLOR32 | ILC_MASK, 0, 1);
-    if (cells) m_smallIcons.Add(cells, kIconKey);
-    if (cells) ::DeleteObject(cells);
-    ::DeleteDC(mem);
-    ::ReleaseDC(m_hWnd, screen);
-
-    if (m_recordList.m_hWnd)
-        if (CHeaderCtrl* header = m_recordList.GetHeaderCtrl()) header->SetImageList(&m_smallIcons);
-    GivePanelListsIcons();
-    if (m_tree.m_hWnd) m_tree.SetImageList(&m_smallIcons, TVSIL_NORMAL);
-}
-
-void CZorvikanDesktopView::GivePanelListsIcons()
-{
-    if (!m_panelTypes.m_hWnd && !m_panelSmartLists.m_hWnd) return;
-    // A list view draws a small icon at the top of a row taller than it: in
-    // rows as tall as a large font's, the icons sit in the middle of cells
-    // of that height.
-    HDC screen = ::GetDC(m_hWnd);
-    TEXTMETRICA tm{};
-    HGDIOBJ oldFont =
-        ::SelectObject(screen, m_listFont.m_hObject ? (HFONT)m_listFont : ::GetStockObject(DEFAULT_GUI_FONT));
-    ::GetTextMetricsA(screen, &tm);
-    ::SelectObject(screen, oldFont);
-    const int height = (int)tm.tmHeight;
-    CImageList* images = &m_smallIcons;
-    const int count = m_smallIcons.GetSafeHandle() ? m_smallIcons.GetImageCount() : 0;
-    if (height > kIconCellHeight && count > 0) {
-        HDC mem = ::CreateCompatibleDC(screen);
-        HBITMAP cells = ::CreateCompatibleBitmap(screen, count * kIconCellWidth, height);
-        if (cells) {
-            HGDIOBJ old = ::SelectObject(mem, cells);
-            const RECT all{0, 0, count * kIconCellWidth, height};
-            HBRUSH key = ::CreateSolidBrush(kIconKey);
-            ::FillRect(mem, &all, key);
-            ::DeleteObject(key);
-            for (int i = 0; i < count; ++i)
-                ImageList_Draw(m_smallIcons.GetSafeHandle(), i, mem, i * kIconCellWidth, (height - kIconCellHeight) / 2,
-                               ILD_NORMAL);
-            ::SelectObject(mem, old);
-            m_panelIcons.DeleteImageList();
-            m_panelIcons.Create(kIconCellWidth, height, ILC_COLOR32 | ILC_MASK, 0, 1);
-            m_panelIcons.Add(cells, kIconKey);
-            ::DeleteObject(cells);
-            images = &m_panelIcons;
-        }
-        ::DeleteDC(mem);
-    }
-    ::ReleaseDC(m_hWnd, screen);
-    if (m_panelTypes.m_hWnd) m_panelTypes.SetImageList(images, LVSIL_SMALL);
-    if (m_panelSmartLists.m_hWnd) m_panelSmartLists.SetImageList(images, LVSIL_SMALL);
-}
-
-int CZorvikanDesktopView::ShownIconOf(const CBaseItem& item) const
-{
-    // Pictures the image list holds a cell for.
-    auto havePicture = [this](int id) {
-        return id <= kMaxImageListIconId && m_customIcons.FindById((WORD)id) != nullptr;
-    };
-    int typeIcon = -1;
-    if (const CRecord* record = dynamic_cast<const CRecord*>(&item)) {
-        const CBaseItem* type = m_database.GetTypes().FindByKey(record->GetTypeKey());
-        typeIcon = type ? type->GetIcon() : kDefaultItemIcon;
-    }
-    return ShownIconId(item.GetIcon(), typeIcon, havePicture);
-}
-
-bool CZorvikanDesktopView::DrawItemIcon(CDC* pDC, const CRect& rect, int id)
-{
-    if (!pDC) return false;
-    if (id >= 0 && id < kBuiltInIconCount) {
-        if (!m_typeIconStrips.IsLoaded()) m_typeIconStrips.Load();
-        return m_typeIconStrips.Draw(pDC->GetSafeHdc(), rect, id);
-    }
-    CExternalIconRes* icon = id >= 0 && id <= 0xFFFF ? m_customIcons.FindById((WORD)id) : nullptr;
-    if (!icon) return false;
-    icon->Draw(pDC, rect.left, rect.top, rect.right, rect.bottom);
-    return true;
-}
-
-bool CZorvikanDesktopView::ChooseIcon(int& id, CWnd* parent)
-{
-    CViewIconChooserHost host(*this);
-    CChooseIconDlg dlg(host, parent ? parent : this);
-    dlg.SelectIconId(id);
-    if (RunModal(dlg) != IDOK) return false;
-    id = dlg.GetSelectedIconId();
-    return true;
-}
-
-LRESULT CZorvikanDesktopView::OnCloseForIconDeletion(WPARAM, LPARAM)
-{
-    CFrameWnd* frame = GetParentFrame();
-    if (!frame) return 0;
-    if (::IsWindowEnabled(frame->m_hWnd)) {
-        m_nExitAttempts = 0;
-        frame->PostMessage(WM_CLOSE, 0, 0);
-        return 0;
-    }
-    // A dialog is still open over the frame: cancel it (what it held is not
-    // saved) and look again.
-    if (++m_nExitAttempts > kMaxExitAttempts) {
-        m_nExitAttempts = 0;
-        return 0;
-    }
-    HWND popup = ::GetLastActivePopup(frame->m_hWnd);
-    if (popup && popup != frame->m_hWnd) ::PostMessageA(popup, WM_COMMAND, IDCANCEL, 0);
-    PostMessage(WM_CLOSE_FOR_ICON_DELETION, 0, 0);
-    return 0;
 }
 
 void CZorvikanDesktopView::PrepareDetailsSplitter()

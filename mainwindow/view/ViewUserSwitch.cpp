@@ -95,12 +95,14 @@ void CZorvikanDesktopView::SwitchToUser(CUserItem* user)
     LoadListColumns(true);
     BYTE font[kLogFontSize] = {};
     if (CViewState::ReadFont(*prefs, user, font)) {
-        std::memcpy(&m_listLogFont, font, kLogFontSize);
+        LOGFONTA description{};
+        std::memcpy(&description, font, kLogFontSize);
+        m_fonts.SetDescription(description);
         std::memcpy(m_viewState.font, font, kLogFontSize);
         m_viewState.hasFont = true;
     }
-    BuildFonts();
-    if (m_recordList.m_hWnd) m_recordList.SendMessage(WM_SETFONT, (WPARAM)(HFONT)m_listFont, TRUE);
+    m_fonts.BuildFonts();
+    if (m_recordList.m_hWnd) m_recordList.SendMessage(WM_SETFONT, (WPARAM)(HFONT)m_fonts.ListFont(), TRUE);
     if (frame) frame->SetMinimizeToTray(prefs->GetMinimizeToSystemTray(user) ? 1 : 0);
 
     RefillTypeCombo();

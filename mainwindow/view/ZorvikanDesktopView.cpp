@@ -47,15 +47,6 @@ BEGIN_MESSAGE_MAP(CZorvikanDesktopView, CMainViewBase)
     ON_WM_CHAR()
     // ViewFilters.cpp
     ON_MESSAGE(WM_EDITOR_OPEN_ITEM_LIST, &CZorvikanDesktopView::OnOpenFilterEditor)
-    // ViewCopyCommands.cpp
-    ON_COMMAND(ID_COPY_CATEGORY, &CZorvikanDesktopView::OnCopyCategory)
-    ON_UPDATE_COMMAND_UI(ID_COPY_CATEGORY, &CZorvikanDesktopView::OnUpdateCopyCategory)
-    ON_COMMAND_RANGE(ID_COPY_FIELD1, ID_COPY_FIELD6, &CZorvikanDesktopView::OnCopyField)
-    ON_UPDATE_COMMAND_UI_RANGE(ID_COPY_FIELD1, ID_COPY_FIELD6, &CZorvikanDesktopView::OnUpdateCopyField)
-    ON_COMMAND_RANGE(ID_COPY_FIELD8, ID_COPY_FIELD7, &CZorvikanDesktopView::OnCopyField)
-    ON_UPDATE_COMMAND_UI_RANGE(ID_COPY_FIELD8, ID_COPY_FIELD7, &CZorvikanDesktopView::OnUpdateCopyField)
-    ON_COMMAND(ID_COPY_NOTE, &CZorvikanDesktopView::OnCopyNote)
-    ON_UPDATE_COMMAND_UI(ID_COPY_NOTE, &CZorvikanDesktopView::OnUpdateCopyNote)
     // ZorvikanDesktopView.cpp
     ON_WM_DRAWITEM()
     ON_COMMAND(ID_FIND, &CZorvikanDesktopView::OnFind)
@@ -136,7 +127,7 @@ void CZorvikanDesktopView::OnInitialUpdate()
     CAttachmentDownloadDlg::RemoveTemporaryFolder();
     // The record list's callbacks find the view through the frame.
     const CRect details = GetDetailsRect();
-    m_detailsPane.Create(details, this, IDC_DETAILS_PANE);
+    m_details.Pane().Create(details, this, IDC_DETAILS_PANE);
     if (frame) frame->SetMainView(this);
     {
         CZorvikScreen2 screen;
@@ -150,12 +141,12 @@ void CZorvikanDesktopView::OnInitialUpdate()
     m_recordList.ShowWindow(SW_SHOW);
     // Every other row of the list is drawn on the user's row colour.
     m_recordList.m_crEvenRow = (COLORREF)m_viewState.rowColor;
-    SetUpFonts();
-    CreateToolButtons();
+    m_fonts.SetUpFonts();
+    m_toolButtons.CreateToolButtons();
     if (frame) {
         CDialogToolbar& bar = frame->GetDialogToolbar();
-        if (bar.m_cbCategories.m_hWnd) bar.m_cbCategories.SetFont(&m_controlFont);
-        if (bar.m_cbTypes.m_hWnd) bar.m_cbTypes.SetFont(&m_controlFont);
+        if (bar.m_cbCategories.m_hWnd) bar.m_cbCategories.SetFont(&m_fonts.ControlFont());
+        if (bar.m_cbTypes.m_hWnd) bar.m_cbTypes.SetFont(&m_fonts.ControlFont());
         // The combos' font sets how narrow they may become.
         frame->KeepToolbarInWindow();
     }
@@ -215,7 +206,7 @@ void CZorvikanDesktopView::OnInitialUpdate()
             if (b->m_hWnd) b->Invalidate();
     }
 
-    CreateTooltips();
+    m_toolButtons.CreateTooltips();
     RegisterWithSync();
     // The fill above put the rows in this order and nothing has moved them
     // since: sorting them again would only cost a pass over every record.
@@ -322,20 +313,8 @@ BOOL CZorvikanDesktopView::PreTranslateMessage(MSG* pMsg)
         const bool back = ::GetKeyState(VK_SHIFT) < 0;
         if (back ? FocusPreviousPane() : FocusNextPane()) return TRUE;
     }
-    if (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_LBUTTONUP) {
-        if (m_viewTip.m_hWnd) {
-            POINT pt = pMsg->pt;
-            HWND under = (HWND)m_viewTip.SendMessage(TTM_WINDOWFROMPOINT, 0, (LPARAM)&pt);
-            if (under) {
-                ::ScreenToClient(under, &pt);
-                MSG relay = *pMsg;
-                relay.hwnd = under;
-                relay.lParam = MAKELPARAM(pt.x, pt.y);
-                m_viewTip.RelayEvent(&relay);
-                if (m_frameTip.m_hWnd) m_frameTip.RelayEvent(&relay);
-            }
-        }
-    }
+    if (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_LBUTTONUP)
+        m_toolButtons.RelayToTips(*pMsg);
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE && IsRecordDragging()) OnListExCancelDrag(0, 0);
     return CView::PreTranslateMessage(pMsg);
 }
@@ -382,87 +361,3 @@ void CZorvikanDesktopView::OnUpdateAlwaysEnabled(CCmdUI*) {}
 void CZorvikanDesktopView::OnSetFocus(CWnd*) {}
 void CZorvikanDesktopView::OnRButtonDown(UINT nFlags, CPoint point) { CView::OnRButtonDown(nFlags, point); }
 void CZorvikanDesktopView::OnControlNotifyNothing(UINT, NMHDR*, LRESULT* pResult) { *pResult = 0; }
-
-namespace {
-
-struct ToolButtonFace {
-    UINT id;
-    const char* tip;
-    UINT normal, pressed, disabled;
-};
-
-// In the view's order; the eleventh, New Type, is shown in panel mode only.
-const ToolButtonFace kToolButtons[11] = {
-    {ID_SHOW_DETAILS, "Show / Hide Details", IDB_SHOW_DETAILS, IDB_SHOW_DETAILS_DOWN, 0},
-    {ID_DUPLICATE_ITEM, "Duplicate Item", IDB_DUPLICATE, IDB_DUPLICATE_DOWN, 0},
-    {ID_NEW_ITEM, "New Item", IDB_NEW_ITEM, IDB_NEW_ITEM_DOWN, 0},
-    {ID_EDIT_ITEM, "Edit Item", IDB_EDIT_ITEM, IDB_EDIT_ITEM_DOWN, 0},
-    {ID_DELETE_ITEM, "Delete Item", IDB_DELETE_ITEM, IDB_DELETE_ITEM_DOWN, 0},
-    {ID_TOGGLE_MASK, "Mask", IDB_MASK, IDB_MASK_DOWN, 0},
-    {ID_EMAIL_ITEMS, "Email", IDB_EMAIL, IDB_EMAIL_DOWN, 0},
-    {ID_AUTO_FILL, "Auto-Fill", IDB_AUTO_FILL, IDB_AUTO_FILL_DOWN, IDB_AUTO_FILL_DISABLED},
-    {ID_PRINT_RECORD, "Print Record", IDB_PRINT_RECORD, IDB_PRINT_RECORD_DOWN, IDB_PRINT_RECORD_DISABLED},
-    {ID_ADD_ATTACHMENT, "Add Attachment", IDB_ADD_ATTACHMENT, IDB_ADD_ATTACHMENT_DOWN, IDB_ADD_ATTACHMENT_DISABLED},
-    {ID_NEW_TYPE, "New Type", IDB_NEW_TYPE, IDB_NEW_TYPE_DOWN, 0},
-};
-
-}  // namespace
-
-CBitmapButton* CZorvikanDesktopView::GetToolButton(UINT id)
-{
-    for (int i = 0; i < 11; ++i)
-        if (kToolButtons[i].id == id) return &m_toolButtons[i];
-    return nullptr;
-}
-
-void CZorvikanDesktopView::CreateToolButtons()
-{
-    for (int i = 0; i < 11; ++i) {
-        const ToolButtonFace& face = kToolButtons[i];
-        const DWORD visible = face.id == ID_NEW_TYPE ? 0 : WS_VISIBLE;
-        m_toolButtons[i].Create(face.tip, WS_CHILD | visible | BS_OWNERDRAW,
-                                CRect(0, 0, ForDisplay(28), ForDisplay(24)), this, face.id);
-        LoadButtonFacesForDisplay(m_toolButtons[i], face.normal, face.pressed, 0, face.disabled);
-    }
-    PlaceStripButtons();
-    GetToolButton(ID_AUTO_FILL)->EnableWindow(FALSE);
-}
-
-void CZorvikanDesktopView::CreateTooltips()
-{
-    if (m_viewTip.Create(this)) {
-        for (int i = 0; i < 11; ++i) m_viewTip.AddTool(&m_toolButtons[i], kToolButtons[i].tip);
-        m_viewTip.Activate(TRUE);
-    }
-    CMainFrame* frame = Frame();
-    if (!frame || !frame->GetDialogToolbar().m_hWnd) return;
-    CDialogToolbar& bar = frame->GetDialogToolbar();
-    if (!m_frameTip.Create(&bar)) return;
-    const std::pair<CWnd*, const char*> tools[] = {{&bar.m_btnListView, "List View"},
-                                                   {&bar.m_btnTreeView, "Tree View"},
-                                                   {&bar.m_btnPanelView, "Panel View"},
-                                                   {&bar.m_btnOptions, "Options"},
-                                                   {&bar.m_btnLock, "Lock"}};
-    for (const auto& tool : tools)
-        if (tool.first->m_hWnd) m_frameTip.AddTool(tool.first, tool.second);
-    m_frameTip.Activate(TRUE);
-}
-
-void CZorvikanDesktopView::SetUpFonts()
-{
-    CFont* current = m_recordList.GetFont();
-    LOGFONTA lf{};
-    if (current && current->m_hObject)
-        current->GetLogFont(&lf);
-    else
-        ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
-    lstrcpynA(lf.lfFaceName, IsWindowsXP() ? "Arial" : "Calibri", LF_FACESIZE);
-    // Heights are negative: above -15 is a smaller font.
-    if (lf.lfHeight > -15) lf.lfHeight = -15;
-    m_controlFont.DeleteObject();
-    m_controlFont.CreateFontIndirect(&lf);
-    m_listLogFont = lf;
-    if (m_viewState.hasFont) std::memcpy(&m_listLogFont, m_viewState.font, sizeof(LOGFONTA));
-    BuildFonts();
-    m_recordList.SendMessage(WM_SETFONT, (WPARAM)(HFONT)m_listFont, TRUE);
-}

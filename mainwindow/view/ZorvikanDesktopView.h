@@ -72,7 +72,6 @@
 #include "framework/CArray.h"
 #include "mainwindow/controls/RecordListCtrl.h"
 #include "mainwindow/data/OpenDatabase.h"
-#include "mainwindow/details/DetailsPainter.h"
 #include "mainwindow/details/ZorvikanDetailView.h"
 #include "mainwindow/locking/ModalRuns.h"
 #include "mainwindow/icons/ExternalIcons.h"
@@ -95,6 +94,10 @@
 #include "mainwindow/view/AutoFillCommand.h"
 #include "mainwindow/view/PrintCommands.h"
 #include "mainwindow/view/UserCommands.h"
+#include "mainwindow/view/DetailsConcern.h"
+#include "mainwindow/view/ViewIcons.h"
+#include "mainwindow/view/ViewToolButtons.h"
+#include "mainwindow/view/ViewFonts.h"
 #include "mainwindow/view/ViewConcern.h"
 #include "mainwindow/view/ViewFilters.h"
 #include "mainwindow/view/ViewSearch.h"
@@ -249,14 +252,6 @@ protected:
         CView::OnChar(nChar, nRepCnt, nFlags);
     }
 
-    // ViewCopyCommands.cpp
-    void OnCopyCategory();
-    void OnUpdateCopyCategory(CCmdUI* pCmdUI);
-    void OnCopyField(UINT nID);
-    void OnUpdateCopyField(CCmdUI* pCmdUI);
-    void OnCopyNote();
-    void OnUpdateCopyNote(CCmdUI* pCmdUI);
-
     // ViewFilters.cpp (handlers)
     LRESULT OnOpenFilterEditor(WPARAM wParam, LPARAM)
     {
@@ -294,6 +289,11 @@ public:
     void SetViewMode(int mode) { m_nViewMode = mode; }
     CRecordListDisplay& GetListDisplay() { return m_listDisplay; }
     // ViewLayout.cpp
+    // The fonts, heading height and row colour the details pane draws with.
+    DetailsStyle GetDetailsStyle() const;
+    HFONT GetListFont() const { return static_cast<HFONT>(m_fonts.ListFont().m_hObject); }
+    CViewFonts& GetFonts() { return m_fonts; }
+    void PlaceStripButtons();
     CRect GetListRect() const;
     CRect GetDetailsRect() const;
     // A line one pixel outside the display area, all round.
@@ -333,24 +333,11 @@ public:
     void ShowUpdatedRecord(CRecord* record) { m_changeNotices.ShowUpdatedRecord(record); }
     void ShowRemovedRecord(CRecord* record) { m_changeNotices.ShowRemovedRecord(record); }
     // ViewCopyCommands.cpp
-    // Field index (0-9) of a copy command; -1 for another id.
-    static int CopyFieldOfCommand(UINT nID);
-    // The field's real text (masking off) to the clipboard.
-    void CopyField(int field);
     // Puts the text on the clipboard as the program's own; false when the
     // clipboard could not be written.
     bool CopyTextToClipboard(const CString& text);
     // Whether no text of the program's is on the clipboard.
     bool IsClipboardClean() const { return m_lock.Clipboard().IsClean(); }
-    // ViewDetails.cpp
-    // Draws the selected record into the details pane's client rectangle
-    // scrolled by scrollY; the height of what was laid out.
-    int DrawDetailsPane(HDC dc, const RECT& client, int scrollY);
-    // The address of the link under the point of the pane, when it may be
-    // opened.
-    const CString* LinkAtPane(POINT point) const;
-    // The record's attachment opened or written into a folder.
-    void SaveAttachment(CRecord* record);
     // CItemEditors
     void RunItemEditor(bool types, CWnd* parent) { m_itemEditors.RunItemEditor(types, parent); }
     INT_PTR RunDefineTypeDialog(CTypeItem& type, bool isNew) { return m_itemEditors.RunDefineTypeDialog(type, isNew); }
@@ -395,18 +382,17 @@ public:
     // The main window's caption: the program's name and the user's.
     void UpdateCaption(CUserItem* user);
     // The tool button of a command id (of the view's table), or null.
-    CBitmapButton* GetToolButton(UINT id);
+    CBitmapButton* GetToolButton(UINT id) { return m_toolButtons.GetToolButton(id); }
     CTreeCtrlEx& GetTree() { return m_tree; }
     CListCtrlEx& GetPanelTypes() { return m_panelTypes; }
     CListCtrlEx& GetPanelRecords() { return m_panelRecords; }
     CListCtrlEx& GetPanelSmartLists() { return m_panelSmartLists; }
-    CZorvikanDetailView& GetDetailsPane() { return m_detailsPane; }
-    CImageList& GetSmallIcons() { return m_smallIcons; }
-    CFont& GetListFont() { return m_listFont; }
-    CToolTipCtrl& GetViewTip() { return m_viewTip; }
-    const LOGFONTA& GetListFontDescription() const { return m_listLogFont; }
-    int GetHeadingHeight() const { return m_nHeadingHeight; }
-    int GetLineHeight() const { return m_nLineHeight; }
+    CZorvikanDetailView& GetDetailsPane() { return m_details.Pane(); }
+    CImageList& GetSmallIcons() { return m_icons.GetSmallIcons(); }
+    CToolTipCtrl& GetViewTip() { return m_toolButtons.ViewTip(); }
+    const LOGFONTA& GetListFontDescription() const { return m_fonts.Description(); }
+    int GetHeadingHeight() const { return m_fonts.HeadingHeight(); }
+    int GetLineHeight() const { return m_fonts.LineHeight(); }
     COLORREF GetRowColor() const { return (COLORREF)m_viewState.rowColor; }
     bool IsShowingDetails() const { return m_viewState.showingDetails; }
     // The view's geometry now.
@@ -461,8 +447,6 @@ protected:
     int m_nViewMode = kViewModeList;
     // The list mode's display; exists from the first update to the end.
     CRecordListCtrl m_recordList;
-    // ViewDetails.cpp members
-    CDetailsPainter m_detailsPainter;
 
     // ---- ZorvikanDesktopView.cpp members -------------------------------------
 public:
@@ -476,19 +460,8 @@ protected:
     void OnSetFocus(CWnd* pOldWnd);
     void OnRButtonDown(UINT nFlags, CPoint point);
     void OnControlNotifyNothing(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
-    void CreateToolButtons();
-    void CreateTooltips();
-    // Takes the record list's font as the description, raises it to at least
-    // 15 pixels in the program's face, makes the control font, then lays a
-    // stored font over it.
-    void SetUpFonts();
-
     // ---- ViewLayout.cpp members -----------------------------------------------
-    // Every view font from the description: list, link, bold, bold link.
-    void BuildFonts();
-
 public:
-    void PlaceStripButtons();
     void LayoutPanel(const ViewGeometry& g);
 
 protected:
@@ -501,25 +474,10 @@ protected:
     void ApplyPanelSplitter();
     // A finished splitter drag takes effect here (the child displays send it).
     LRESULT OnChildListMouseMove(WPARAM wParam, LPARAM lParam);
-    CBitmapButton m_toolButtons[11];
-    CToolTipCtrl m_viewTip;
-    CToolTipCtrl m_frameTip;
-    // The details pane: the selected record drawn, its links and copy buttons.
-    CZorvikanDetailView m_detailsPane{*this};
     CSplitterBar m_detailsSplitter;
     CSplitterBar m_panelSplitter;
     // 0 none, 1 the details splitter, 2 the panel splitter was dragged.
     int m_nSplitterDrag = 0;
-    LOGFONTA m_listLogFont{};
-    CFont m_listFont;
-    CFont m_boldFont;
-    CFont m_linkFont;
-    CFont m_boldLinkFont;
-    CFont m_controlFont;
-    int m_nHeadingHeight = 24;
-    int m_nLineHeight = 0;
-    CImageList m_smallIcons;
-    CImageList m_panelIcons;  // the small icons in cells as tall as the panel's rows
     // The panel's smart-list list shows all its rows.
     int m_nPanelSmartExpanded = 1;
 
@@ -601,26 +559,16 @@ public:
     void OnUpdatePanelView(CCmdUI* pCmdUI);
     void OnUpdateListView(CCmdUI* pCmdUI);
     void OnUpdateSelectAll(CCmdUI* pCmdUI);
-    // The current user's "Icons" folder (empty without a user).
-    CString GetIconsFolder();
-    CExternalIconResList& GetCustomIcons() { return m_customIcons; }
-    // The custom icons read again from the user's folder.
-    void ReloadCustomIcons();
-    // A file of the "Icons" folder (its name) joins the custom icons.
-    void AddCustomIconFile(const CString& fileName);
-    // Image i of the view's 19 x 15 list is icon id i; handed to the tree,
-    // the panel lists and the record list's header.
-    void RebuildIconImageList();
-    // Gives the panel's type and smart lists the small icons, centred in
-    // cells as tall as the list font's rows.
-    void GivePanelListsIcons();
-    // The icon shown for a record or type: never a blank cell (ShownIconId).
-    int ShownIconOf(const CBaseItem& item) const;
-    // A built-in icon from the strip that fits the rectangle, or a custom
-    // icon scaled to it; false when there is nothing to draw.
-    bool DrawItemIcon(CDC* pDC, const CRect& rect, int id);
-    // The icon chooser starting from id; true and the chosen id on OK.
-    bool ChooseIcon(int& id, CWnd* parent);
+    // The icons (ViewIcons.h).
+    CString GetIconsFolder() { return m_icons.GetIconsFolder(); }
+    CExternalIconResList& GetCustomIcons() { return m_icons.GetCustomIcons(); }
+    void ReloadCustomIcons() { m_icons.ReloadCustomIcons(); }
+    void AddCustomIconFile(const CString& fileName) { m_icons.AddCustomIconFile(fileName); }
+    void RebuildIconImageList() { m_icons.RebuildIconImageList(); }
+    void GivePanelListsIcons() { m_icons.GivePanelListsIcons(); }
+    int ShownIconOf(const CBaseItem& item) const { return m_icons.ShownIconOf(item); }
+    bool DrawItemIcon(CDC* pDC, const CRect& rect, int id) { return m_icons.DrawItemIcon(pDC, rect, id); }
+    bool ChooseIcon(int& id, CWnd* parent) { return m_icons.ChooseIcon(id, parent); }
     void PrepareDetailsSplitter();
     void PreparePanelSplitter();
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
@@ -631,14 +579,9 @@ public:
     COLORREF GetHeadingColour() const;
 
 protected:
-    // The icon chooser asked to close the program: once no dialog is open
-    // over the frame, the frame is closed the ordinary way.
-    LRESULT OnCloseForIconDeletion(WPARAM wParam, LPARAM lParam);
+    LRESULT OnCloseForIconDeletion(WPARAM, LPARAM) { return m_icons.CloseForIconDeletion(); }
     void SelectPanelRow(CListCtrlEx& list, int row);
     bool FocusModeDisplay();
-    CExternalIconResList m_customIcons;
-    CTypeIconStrips m_typeIconStrips;
-    int m_nExitAttempts = 0;
     // ---- end of ViewUpkeep.cpp ---------------------------------------------
     // A panel list emptied at once: no notice per row.
     void OnPanelListDeleteAll(NMHDR* pNMHDR, LRESULT* pResult);
@@ -666,4 +609,8 @@ protected:
     CUserCommands m_userCommands{*this};
     CViewFilters m_filters{*this};
     CViewSearch m_search{*this};
+    CDetailsConcern m_details{*this};
+    CViewIcons m_icons{*this};
+    CViewToolButtons m_toolButtons{*this};
+    CViewFonts m_fonts{*this};
 };

@@ -1,0 +1,43 @@
+#pragma once
+// CDetailsConcern: the details pane of the main view: its window with the
+// copy buttons, the drawing of the selected record into it and its links,
+// the attachment download, and the Copy commands for the selected record's
+// category, fields and note.
+#include "mainwindow/details/DetailsPaneHost.h"
+#include "mainwindow/details/DetailsPainter.h"
+#include "mainwindow/details/ZorvikanDetailView.h"
+#include "mainwindow/view/ViewConcern.h"
+
+class CDetailsConcern : public CViewConcern, public IDetailsPaneHost {
+public:
+    using CViewConcern::CViewConcern;
+
+    CZorvikanDetailView& Pane() { return m_pane; }
+    // Field index (0-9) of a copy command; -1 for another id.
+    static int CopyFieldOfCommand(UINT nID);
+    // The field's real text (masking off) to the clipboard.
+    void CopyField(int field);
+
+    // IDetailsPaneHost
+    CRecord* SelectedRecord() override;
+    void ShowSelectedRecord() override;
+    int DrawPane(HDC dc, const RECT& client, int scrollY) override;
+    const CString* LinkAt(POINT point) const override;
+    void CopyText(const CString& text) override;
+    CString CategoryNameOf(const CRecord& record) override;
+    void SaveAttachment(CRecord* record) override;
+    void EditRecord(CRecord* record) override;
+
+protected:
+    void OnCopyCategory();
+    void OnUpdateCopyCategory(CCmdUI* pCmdUI);
+    void OnCopyField(UINT nID);
+    void OnUpdateCopyField(CCmdUI* pCmdUI);
+    void OnCopyNote();
+    void OnUpdateCopyNote(CCmdUI* pCmdUI);
+    DECLARE_MESSAGE_MAP()
+
+    // The pane: the selected record drawn, its links and copy buttons.
+    CZorvikanDetailView m_pane{*this};
+    CDetailsPainter m_painter;
+};
