@@ -22,6 +22,13 @@ BELOW = {
     'ZorvikanToolBar': ['framework', 'core'],
 }
 LAYERS = set(BELOW) | {'desktop', 'tests', 'bench', 'platform'}
+# Folders of a layer that serve another folder of it and never see it: the
+# main window's controls and details pane ask the concern object they serve
+# through their own interfaces, not the view above them.
+NOT_SEEN = {
+    'mainwindow/controls': ['mainwindow/view'],
+    'mainwindow/details': ['mainwindow/view'],
+}
 INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 SOURCE = re.compile(r'\.(h|hpp|c|cpp|inl|rc|rc2)$')
 
@@ -45,6 +52,12 @@ def check(root):
                         if '/' in m.group(1) and first in LAYERS and first not in allowed:
                             bad.append('%s:%d: %s includes %s, a layer it may not see'
                                        % (os.path.relpath(path, root), number, layer, m.group(1)))
+                        relative = os.path.relpath(path, root).replace(os.sep, '/')
+                        for inner, unseen in NOT_SEEN.items():
+                            if relative.startswith(inner + '/') and any(
+                                    m.group(1).startswith(up + '/') for up in unseen):
+                                bad.append('%s:%d: %s includes %s, a folder it serves and may not see'
+                                           % (relative, number, inner, m.group(1)))
     return bad
 
 
