@@ -1,64 +1,23 @@
 #pragma once
 // CZorvikanDesktopView: the main view of the document template. It hands
 // itself to the main frame when it is built, opens the current user's data
-// on its first update, answers the change notices the frame passes on, keeps
-// the auto-lock countdown and saves its state when its window goes. It owns
-// the link with the browser plug-in from its construction to its end.
+// on its first update, answers the change notices the frame passes on and
+// saves its state when its window goes. It owns the link with the browser
+// plug-in from its construction to its end.
 //
-// One class in many files, all in mainwindow/view/. This header holds the
-// members; ZorvikanDesktopView.cpp the one message map, construction, the
-// first update and the end. Handlers go into the file of their concern:
-//   ViewLayout.cpp          sizes, panes and splitters, fonts and the row
-//                           colour, tool buttons, background and the mouse
-//                           on the view itself
-//   RecordListDisplay.cpp   the record list: columns, sorting, header,
-//                           selection, keys, cut, copy and paste
-//   RecordDisplays.cpp      list, tree and panel modes: switching, filling,
-//                           the selected and the shown records, reload and
-//                           refresh (the tree's nodes: RecordTree.cpp)
-//   ViewFilters.cpp         type and category combos, their contents and
-//                           counts, details and unmask toggles, new types,
-//                           dropped files
-//   RecordCommands.cpp      CRecordCommands: new, edit, delete, duplicate,
-//                           customise, attachments, delete duplicates; what
-//                           follows a change; refilling views and combos
-//   RecordMoves.cpp         CRecordMoves: move to type or category, the
-//                           record popup menu, drag and drop in the panel
-//   ViewMoveRecords.cpp     the panel lists' column click
-//   ChangeNotices.cpp       CChangeNotices: notices from outside; the view's
-//                           side of records added, updated or removed
-//   UserCommands.cpp        password, users, options, database sync, reset
-//                           (CUserCommands)
-//   ViewUserSwitch.cpp      the switch to another user
-//   PrintCommands.cpp       print and print preview (CPrintCommands)
-//   ViewCopyCommands.cpp    copy category, fields and note
-//   ViewLocking.cpp         lock and unlock over every display
-//   ViewLock.cpp            the lock gate and prompt, auto-lock, clipboard
-//   ItemEditors.cpp         CItemEditors: the type and category editors
-//   ViewDetails.cpp         drawing the details pane, its links, the
-//                           attachment download
-//   ViewSearch.cpp          search box, recent searches, panel record list
-//   ToolCommands.cpp        tool commands and e-mail (CToolCommands)
-//   ViewUpkeep.cpp          command updates of the modes, icon image list,
-//                           splitter limits, pane focus
-//   AutoFillCommand.cpp     auto-fill through the browser (CAutoFillCommand)
-//   ModalGuard.cpp          the modal runs, ended before a lock or close
-//   SyncMessages.cpp        the Wi-Fi sync server's messages and the view's
-//                           registration with the server
-//   ExchangeCommands.cpp    import and export commands (CExchangeCommands)
-//   PluginMessages.cpp      messages from the plug-in link's worker
-//   BackupCommands.cpp      backup and restore commands, the backup at exit
-//                           (CBackupCommands)
-//   ItemCombo.cpp           the record editor's type and category combos
-//   ItemEditorSeam.cpp      the editors as the view opens them, replaceable
-//                           by tests
-// Logic that needs no window goes into plain classes beside the view, tested
-// on the host: mainwindow/locking/ (lock state, change-notice gate),
-// mainwindow/records/ (what follows every record change, written once),
-// mainwindow/models/ (which records the views show, their columns, order and
-// grouping, the filter combos' entries, the view state) and
-// mainwindow/data/ (opening the database, held web logins, dropped files).
-// Ids of messages, commands and timers: mainwindow/MainWindowIds.h.
+// A thin message map over the concern objects it owns (the last block of
+// the class; each concern's header says what it owns). OnCmdMsg passes the
+// lock gate, then offers each command to the concerns' own maps
+// (ViewConcern.h); window messages stay in the one map below and call the
+// concern that serves them. The view keeps what several concerns share: the
+// database and its owner, the view state, the displays' controls and mode,
+// the lock state, splitters and panes. Its own files: ZorvikanDesktopView.cpp
+// (map, construction, first update, end), ViewLayout.cpp and ViewUpkeep.cpp
+// (sizes, panes, splitters, mode updates, pane focus), ViewLocking.cpp (the
+// lock over every display), ViewLockGate.cpp, ViewUserSwitch.cpp,
+// ViewMoveRecords.cpp (the smart-list pane's fold), ViewCopyCommands.cpp
+// (its text to the clipboard). Portable logic stays in mainwindow/locking/,
+// records/, models/ and data/, tested on the host; ids in MainWindowIds.h.
 #include <memory>
 #include <string>
 #include <utility>
@@ -589,6 +548,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     // ---- Concern objects: each owns its state and answers its commands ------
+    // (made in this order: the lock's prompt holds the modal guard's runs).
 protected:
     CTrayCommands m_trayCommands{*this};
     CRecordDisplays m_displays{*this};
