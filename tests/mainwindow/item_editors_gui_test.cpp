@@ -21,6 +21,7 @@
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/dialogs/DetailViewDlg.h"
 #include "tests/support/AppWindowTest.h"
+#include "tests/support/ComboClicks.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/ScriptedModal.h"
 #include "toolkit/ToolkitIds.h"
@@ -287,22 +288,6 @@ std::string Caption(CWnd& dlg)
     return caption;
 }
 
-// A click on the last entry of the combo's dropped list, as the mouse gives it.
-void ClickLastEntryOfDroppedList(HWND combo)
-{
-    ::SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
-    COMBOBOXINFO info{};
-    info.cbSize = sizeof info;
-    ::GetComboBoxInfo(combo, &info);
-    const int last = (int)::SendMessageA(info.hwndList, LB_GETCOUNT, 0, 0) - 1;
-    ::SendMessageA(info.hwndList, LB_SETTOPINDEX, last, 0);
-    RECT item{};
-    ::SendMessageA(info.hwndList, LB_GETITEMRECT, last, (LPARAM)&item);
-    const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
-    ::SendMessageA(info.hwndList, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    ::SendMessageA(info.hwndList, WM_LBUTTONUP, 0, at);
-}
-
 // The record editor's "Edit Types..." and "Edit Categories..." open their
 // editors only on a choice: a click in the open list, or Enter on the box
 // showing them. Reached by the keyboard (here End, as typing or arrowing
@@ -347,7 +332,7 @@ TEST_F(ItemEditors, TheRecordEditorsEditEntriesOpenOnlyWhenChosen)
     });
     modal.OnModal([&](CWnd& editor) {
         seen.push_back(Caption(editor));
-        ClickLastEntryOfDroppedList(combo(editor, IDC_DV_CATEGORY));
+        zvtest::ClickLastEntryOfDroppedList(combo(editor, IDC_DV_CATEGORY));
     });
     modal.OnModal([&](CWnd& items) {
         seen.push_back(Caption(items));

@@ -4,25 +4,16 @@
 // they open nothing and change no filter, and the box shows the filter again
 // once the focus leaves it.
 #include "tests/mainwindow/ViewFiltersTest.h"
+#include "tests/support/ComboClicks.h"
 
 namespace {
 
 // A click on the last entry of the combo's list, dropped as a click on the
-// box drops it.
+// box drops it: the box takes the focus first.
 void ClickLastEntryOfDroppedList(HWND combo)
 {
     ::SetFocus(combo);
-    ::SendMessageA(combo, CB_SHOWDROPDOWN, TRUE, 0);
-    COMBOBOXINFO info{};
-    info.cbSize = sizeof info;
-    ::GetComboBoxInfo(combo, &info);
-    const int last = (int)::SendMessageA(info.hwndList, LB_GETCOUNT, 0, 0) - 1;
-    ::SendMessageA(info.hwndList, LB_SETTOPINDEX, last, 0);
-    RECT item{};
-    ::SendMessageA(info.hwndList, LB_GETITEMRECT, last, (LPARAM)&item);
-    const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
-    ::SendMessageA(info.hwndList, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    ::SendMessageA(info.hwndList, WM_LBUTTONUP, 0, at);
+    zvtest::ClickLastEntryOfDroppedList(combo);
 }
 
 // Keys go through the program's message loop, as the keyboard's do.
