@@ -364,6 +364,29 @@ def end_program(program):
     program.wait()
 
 
+def wait_until_not_listening(port, timeout=30):
+    """Returns once no socket listens on the port. A program killed under
+    Wine has ended when its process has, but its sockets are the Wine
+    server's, which closes them only when it gets to the death, moments later
+    on a busy machine: a handheld that connects before that is taken in by the
+    dead program's listener and reset when it closes."""
+    deadline = time.time() + timeout
+    while True:
+        probe = socket.socket()
+        # Closed connections that linger on the port are no hindrance, as
+        # they are none to the program's own bind; a listener is.
+        probe.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        try:
+            probe.bind(('0.0.0.0', port))
+            return
+        except OSError:
+            if time.time() > deadline:
+                raise Failure('port %d is still listened on %d s after the program ended' % (port, timeout))
+        finally:
+            probe.close()
+        time.sleep(0.01)
+
+
 def start_program(args, env):
     """The program under Wine, in the environment given."""
     return subprocess.Popen([args.wine, os.path.join(args.bin, 'Zorvikan Desktop.exe')], env=env,

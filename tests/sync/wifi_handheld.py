@@ -471,6 +471,9 @@ def killed_first_sync(args, work):
             except (Failure, OSError) as e:
                 failures.append('killed at %s: the first session: %s' % (word, e))
             end_program(program)
+            # The next session is to meet the new program, not what is left
+            # of the killed one.
+            wait_until_not_listening(port)
             program = start_program(args, env)
             failures += next_session_whole(user_id, good, crib, 'killed at %s, the next session' % word)
         # What earlier versions left: a folder with nothing, with attachments
