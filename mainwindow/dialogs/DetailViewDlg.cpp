@@ -10,6 +10,7 @@
 #include "app/AppIds.h"
 #include "app/res/RecordDialogsRes.h"
 #include "app/res/Resource.h"
+#include "core/crypto/SecureZero.h"
 #include "mainwindow/MainWindowIds.h"
 #include "core/items/FilterKeys.h"
 #include "core/items/Record.h"
@@ -115,7 +116,13 @@ CDetailViewDlg::CDetailViewDlg(IRecordEditorHost& host, CDatabaseObj& database, 
     : CDialog(IDD_DETAIL_VIEW, pParent), m_host(host), m_database(database), m_lastFieldEdit(kEditIds[0])
 {}
 
-CDetailViewDlg::~CDetailViewDlg() = default;
+CDetailViewDlg::~CDetailViewDlg()
+{
+    // The editor's own copies of the record's values and notes go overwritten,
+    // like its boxes: freed as they are they would stay in the heap.
+    for (CString& value : m_edits.values) SecureWipe(value);
+    SecureWipe(m_edits.notes);
+}
 
 void CDetailViewDlg::OnDestroy()
 {

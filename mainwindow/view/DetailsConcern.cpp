@@ -82,7 +82,8 @@ void CDetailsConcern::CopyField(int field)
 {
     CRecord* record = m_view.GetSelectedRecord();
     if (!record || field < 0 || field >= kItemFieldCount) return;
-    m_view.CopyTextToClipboard(record->GetFieldDisplayText(field, false));
+    // The record's own text, not a copy that would be freed unwiped.
+    m_view.CopyTextToClipboard(record->FieldText(field));
 }
 
 void CDetailsConcern::OnCopyField(UINT nID) { CopyField(CopyFieldOfCommand(nID)); }
