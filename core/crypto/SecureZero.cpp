@@ -14,10 +14,11 @@ void SecureZero(void* p, size_t n)
 
 void SecureWipe(CString& text)
 {
-    const int length = text.GetLength();
-    if (length > 0) {
-        SecureZero(text.GetBuffer(), (size_t)length);
-        text.ReleaseBuffer(0);
-    }
+    // The whole buffer, not only the text: a trim or a cut leaves the old
+    // characters past the text's end. Growing up to the capacity does not
+    // move the buffer.
+    const int room = (int)text.Std().capacity();
+    SecureZero(text.GetBuffer(room), (size_t)room);
+    text.ReleaseBuffer(0);
     text.Empty();
 }

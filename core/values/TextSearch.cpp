@@ -140,17 +140,20 @@ const char* CopyTextRun(const char* pos, CString& run)
 
 int FlattenLineBreaks(CString& text)
 {
-    std::string s = ToStd(text), out;
+    // In place: copies of the text would be freed without being wiped.
+    const int length = text.GetLength();
+    char* s = text.GetBuffer();
     int crs = 0;
-    for (char c : s) {
-        if (c == '\r') {
+    int kept = 0;
+    for (int i = 0; i < length; ++i) {
+        if (s[i] == '\r') {
             ++crs;
-            out += ' ';
-        } else if (c != '\n') {
-            out += c;
+            s[kept++] = ' ';
+        } else if (s[i] != '\n') {
+            s[kept++] = s[i];
         }
     }
-    text = CString(out.c_str(), static_cast<int>(out.size()));
+    text.ReleaseBuffer(kept);
     return crs;
 }
 

@@ -1,8 +1,9 @@
 #include "core/winui/TextFitting.h"
 
-#include <string>
+#include <cstring>
 #include <vector>
 
+#include "core/crypto/SecureZero.h"
 #include "core/values/TextSearch.h"
 
 namespace {
@@ -28,33 +29,39 @@ int CountCharsThatFit(HDC dc, const CString& text, int width)
 
 int DrawTextWithEllipsis(HDC dc, const CString& text, const RECT& rect, UINT flags)
 {
-    CString flat = text;
-    FlattenLineBreaks(flat);
-    std::string shown(static_cast<const char*>(flat), static_cast<size_t>(flat.GetLength()));
-    int width = TextWidth(dc, shown.data(), static_cast<int>(shown.size()));
+    // One copy of the text, flattened in place and wiped when done: it may be
+    // a record's secret. It has room for the dots from the start, so that
+    // adding them does not move it and free the old buffer unwiped.
+    static const char kDots[] = "...";
+    const int length = text.GetLength();
+    CString shown;
+    const ScopedWipe wipe(shown);
+    std::memcpy(shown.GetBufferSetLength(length + 3), text.GetString(), static_cast<size_t>(length));
+    shown.Truncate(length);
+    FlattenLineBreaks(shown);
+    int width = TextWidth(dc, shown, shown.GetLength());
     const int room = rect.right - rect.left;
     if (width > room) {
-        static const char kDots[] = "...";
         const int dots = TextWidth(dc, kDots, 3);
         // The widths of every leading part from one call: measuring each
         // shorter part anew cost a call for every character cut.
-        std::vector<int> widths(shown.size());
+        std::vector<int> widths(static_cast<size_t>(shown.GetLength()));
         SIZE size = {0, 0};
-        size_t kept = shown.size();
-        if (GetTextExtentExPointA(dc, shown.data(), static_cast<int>(shown.size()), 0, nullptr, widths.data(), &size)) {
+        int kept = shown.GetLength();
+        if (GetTextExtentExPointA(dc, shown, kept, 0, nullptr, widths.data(), &size)) {
             while (kept > 0 && widths[kept - 1] + dots > room) --kept;
             width = kept > 0 ? widths[kept - 1] : 0;
-            shown.resize(kept);
+            shown.Truncate(kept);
         } else {
-            while (!shown.empty() && width + dots > room) {
-                shown.pop_back();
-                width = TextWidth(dc, shown.data(), static_cast<int>(shown.size()));
+            while (!shown.IsEmpty() && width + dots > room) {
+                shown.Truncate(shown.GetLength() - 1);
+                width = TextWidth(dc, shown, shown.GetLength());
             }
         }
         shown += kDots;
         width += dots;
     }
     RECT r = rect;
-    DrawTextA(dc, shown.c_str(), static_cast<int>(shown.size()), &r, flags | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+    DrawTextA(dc, shown, shown.GetLength(), &r, flags | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
     return width;
 }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/res/RecordListRes.h"
+#include "core/crypto/SecureZero.h"
 #include "core/items/Record.h"
 #include "core/values/TolerantSort.h"
 #include "framework/DC.h"
@@ -377,7 +378,13 @@ void CRecordListCtrl::DrawCell(CDC* pDC, const RECT& cellRect, int nColumnValue,
     case kColumnAttachment:
         if (record->HasAttachment()) DrawSmallIcon(pDC, cellRect, IDI_RECORD_ATTACHMENT);
         break;
-    default: DrawCellText(pDC, cellRect, GetCellText(data, nColumnValue), DT_LEFT); break;
+    default: {
+        // A copy of the record's field: freed as it is it would stay in the heap.
+        CString text = GetCellText(data, nColumnValue);
+        const ScopedWipe wipe(text);
+        DrawCellText(pDC, cellRect, text, DT_LEFT);
+        break;
+    }
     }
 }
 

@@ -40,7 +40,8 @@ bool HasMailShape(const CString& t)
 
 bool IsLinkText(const CString& text)
 {
-    const CString t = Trimmed(text);
+    CString t = Trimmed(text);
+    const ScopedWipe wipe(t);  // the text may be a record's secret
     if (t.IsEmpty()) return false;
     for (const char* prefix : {"http://", "https://", "ftp://", "mailto:", "www."})
         if (StartsWithNoCase(t, prefix)) return true;
@@ -74,8 +75,8 @@ std::vector<DetailsRow> DetailsBodyRows(const CRecord& record, const CTypesList&
     const CTypeItem* type = static_cast<const CTypeItem*>(types.FindByKey(record.GetTypeKey()));
     for (int i = 1; i < kItemFieldCount; ++i) {
         if (!record.HasFieldText(i)) continue;
-        const CString value = record.GetFieldDisplayText(i, !reveal);
-        rows.push_back({record.GetFieldLabel(i, type, true), value, i, IsLinkText(value)});
+        rows.push_back({record.GetFieldLabel(i, type, true), record.GetFieldDisplayText(i, !reveal), i, false});
+        rows.back().link = IsLinkText(rows.back().value);
     }
     if (record.HasAttachment()) {
         CString value;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/crypto/SecureZero.h"
 #include "framework/CString.h"
 
 class CRecord;
@@ -27,6 +28,9 @@ struct DetailsRow {
     CString value;  // masked as shown
     int field;      // 0-9, -1 for the category and the attachment rows
     bool link;
+    // The value is a copy of a record's field: freed as it is it would stay
+    // readable in the heap.
+    ~DetailsRow() { SecureWipe(value); }
 };
 
 // The body's rows: "Category:" first, then each non-empty field 2 to 10 and,

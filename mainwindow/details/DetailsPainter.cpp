@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/crypto/SecureZero.h"
 #include "core/items/Record.h"
 #include "core/os/FileUtils.h"
 #include "core/os/PathUtils.h"
@@ -43,6 +44,7 @@ void FillFramed(HDC dc, const RECT& rect, COLORREF fill, COLORREF frame)
 void CDetailsPainter::AddHotSpot(HDC dc, const CString& text, const CString& address, int left, int top)
 {
     CString trimmed = text;
+    const ScopedWipe wipe(trimmed);  // a copy of a record's text
     trimmed.Trim();
     SIZE size{};
     ::GetTextExtentPoint32A(dc, trimmed, trimmed.GetLength(), &size);
@@ -138,7 +140,8 @@ void CDetailsPainter::DrawHeading(HDC dc, RECT rect, const CRecord* record, bool
                               : RECT{band.left, band.top, band.left + 28, band.bottom};
     const bool drewIcon = drawIcon && drawIcon(dc, iconRect, icon);
     RECT text{band.left + (drewIcon ? 32 : 7), band.top, band.right - 7, band.bottom};
-    const CString title = record->GetFieldDisplayText(0, !reveal);
+    CString title = record->GetFieldDisplayText(0, !reveal);
+    const ScopedWipe wipe(title);  // a copy of the record's field
     const bool link = IsLinkText(title);
     HFONT font = link ? style.boldLinkFont : style.boldFont;
     ::SelectObject(dc, font ? font : ::GetStockObject(DEFAULT_GUI_FONT));
