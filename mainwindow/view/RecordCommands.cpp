@@ -327,7 +327,7 @@ void CRecordCommands::DuplicateRecord(CRecord* source)
     } else if (m_view.GetViewMode() == kViewModeTree) {
         m_view.FillTree(nullptr);
     } else {
-        m_view.GetViewState().sortKey = kDefaultSortKey;
+        m_view.ChangeViewState().sortKey = kDefaultSortKey;
         m_view.SortRecordList();
     }
     m_view.RefillCategoryCombo();

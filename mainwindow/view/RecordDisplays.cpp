@@ -124,7 +124,7 @@ void CRecordDisplays::SetFrameForMode(int mode)
 
 void CRecordDisplays::StoreViewMode(int mode)
 {
-    m_view.GetViewState().viewMode = mode;
+    m_view.ChangeViewState().viewMode = mode;
     if (CUserItem* user = m_view.CurrentUser()) CAppPrefMgr::GetInstance()->GetPrefs()->SetLatestView(user, mode);
 }
 
@@ -557,13 +557,13 @@ void CRecordDisplays::ReloadAndRefresh(CUserItem*, bool reopen)
     // Every reopen goes through the one checked open: a file that does not
     // load is reported and the empty object is never saved over it.
     if (reopen) m_view.OpenUserData(true);
-    std::memcpy(m_view.GetViewState().typeFilter, KEY_ALL, kUniqueKeySize);
-    std::memcpy(m_view.GetViewState().categoryFilter, KEY_ALL, kUniqueKeySize);
+    std::memcpy(m_view.ChangeViewState().typeFilter, KEY_ALL, kUniqueKeySize);
+    std::memcpy(m_view.ChangeViewState().categoryFilter, KEY_ALL, kUniqueKeySize);
     // The list's columns are those of all types again.
     m_view.LoadListColumns(true);
     m_view.RefillCategoryCombo();
     m_view.RefillTypeCombo();
-    if (m_view.GetViewMode() == kViewModeList) m_view.GetViewState().sortKey = kDefaultSortKey;
+    if (m_view.GetViewMode() == kViewModeList) m_view.ChangeViewState().sortKey = kDefaultSortKey;
     FillCurrentMode();
     ShowDetails(GetSelectedRecord());
 }

@@ -268,7 +268,7 @@ void CRecordListDisplay::OnHeaderNotify(const NMHDR* nm, LPARAM lParam)
 void CRecordListDisplay::OnHeaderItemClick(int item)
 {
     const int column = m_columnLayouts.Shown().GetVisibleColumnId(item);
-    m_view.GetViewState().sortKey = SortKeyAfterHeaderClick(m_view.GetViewState().sortKey, column);
+    m_view.ChangeViewState().sortKey = SortKeyAfterHeaderClick(m_view.GetViewState().sortKey, column);
     if (m_view.GetViewMode() == kViewModeList) SortRecordList();
 }
 
@@ -419,7 +419,7 @@ void CRecordListDisplay::OnEditPaste()
     } else if (m_view.GetViewMode() == kViewModeTree) {
         m_view.FillTree(nullptr);
     } else {
-        m_view.GetViewState().sortKey = kDefaultSortKey;
+        m_view.ChangeViewState().sortKey = kDefaultSortKey;
         SortRecordList();
     }
     m_view.ShowDetails(nullptr);

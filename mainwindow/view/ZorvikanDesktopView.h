@@ -328,7 +328,6 @@ public:
     bool IsWebLoginHandOverReady() const { return m_pluginMessages.IsWebLoginHandOverReady(); }
     int GetWebLoginsHandedOn() const { return m_pluginMessages.GetWebLoginsHandedOn(); }
     const CViewState& GetViewState() const { return m_viewState; }
-    CViewState& GetViewState() { return m_viewState; }
     COpenDatabase& GetOpenDatabase() { return m_openDatabase; }
     // The link with the browser plug-in: its busy flag is set while a modal
     // dialog of the view is open; it signals changes to the plug-in.
