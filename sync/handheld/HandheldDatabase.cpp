@@ -16,6 +16,18 @@
 #include "sync/handheld/IPhoneRecordTable.h"
 
 namespace {
+
+// A refusal names the peer's own tables and types, which arrive before any
+// password check: the event log gets them printable and bounded.
+std::string PrintableRefusal(const std::string& text)
+{
+    constexpr size_t kMostBytes = 160;
+    std::string out = text.substr(0, kMostBytes);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+    if (text.size() > kMostBytes) out += "...";
+    return out;
+}
 const int kInfoColumns = 7;
 const int kCategoryColumns = 2;
 const int kTypeColumns = 14;
@@ -51,6 +63,7 @@ int CHandheldDatabase::CheckedSchema()
         m_schemaChecked = true;
         GuardHandheldConnection(*m_db, &m_deadline);
         m_schemaResult = CheckHandheldSchema(*m_db, m_schemaRefusal);
+        m_schemaRefusal = PrintableRefusal(m_schemaRefusal);
     }
     return m_schemaResult;
 }
