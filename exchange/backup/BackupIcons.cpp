@@ -1,6 +1,7 @@
 // The custom icons that travel with a backup.
 #include "exchange/backup/BackupIcons.h"
 
+#include <exception>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -73,9 +74,19 @@ int RestoreBackupIcons(const CString& exchangeFile, const CString& iconsFolder)
     std::error_code ec;
     if (iconsFolder.IsEmpty() || !fs::is_directory(fs::path(zvos::NativePath(source.Std())), ec)) return 0;
     int copied = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(zvos::NativePath(source.Std())), ec)) {
-        const std::string name = entry.path().filename().string();
-        if (!entry.is_regular_file(ec) || !IsIconFileName(name)) continue;
+    // A name the code page cannot hold, or a folder that cannot be read on,
+    // is passed over, never let through as an exception.
+    for (fs::directory_iterator it(fs::path(zvos::NativePath(source.Std())), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const fs::directory_entry& entry = *it;
+        std::string name;
+        try {
+            name = entry.path().filename().string();
+        } catch (const std::exception&) {
+            continue;
+        }
+        std::error_code kind;
+        if (!entry.is_regular_file(kind) || !IsIconFileName(name)) continue;
         const CString target = JoinPath(iconsFolder, CString(name.c_str()));
         if (FileExists(target)) continue;
         if (!PathExists(iconsFolder) && CreateFolderPath(iconsFolder) != 0) return copied;
