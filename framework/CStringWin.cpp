@@ -69,6 +69,9 @@ CString ZvAnsiFromUtf16Exact(const std::u16string& text, bool& replaced)
     replaced = false;
     if (text.empty()) return CString();
     const wchar_t* w = reinterpret_cast<const wchar_t*>(text.data());
+    // A UTF-8 system code page holds every character, and takes neither the
+    // flag nor a default character.
+    if (::GetACP() == CP_UTF8) return ZvAnsiFromUtf16(text);
     const int n =
         ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w, (int)text.size(), nullptr, 0, nullptr, nullptr);
     if (n <= 0) {
