@@ -380,30 +380,33 @@ void CountKeyWipe(const void*, size_t) { ++g_keyWipes; }
 // The keys made from a typed password (the one that checks it and the one
 // the merge reads and writes with) are wiped on every path; the master key
 // is not.
-// Records without a uid of their own (zero in the file, or none in an older
-// version's file: each load draws new ones) that are the same on both
-// sides: whatever the mode, each stays one record on each side, and syncing
-// again adds nothing.
+// Records without a uid of their own (zero in the file, none in an older
+// version's file, or none in a version-7 file that stores them in an older
+// item schema: each load draws new ones) that are the same on both sides:
+// whatever the mode, each stays one record on each side, and syncing again
+// adds nothing.
 TEST_F(SyncJob, SameRecordsWithoutUidsStayOneInEveryMode)
 {
     GetMasterPwdMgr()->ClearPassword();
-    const std::string old = DbFixtureBytes("version4.zdb");
-    for (bool olderFile : {false, true}) {
-        const char* field = olderFile ? "Mail" : "no uid";
+    const struct {
+        const char* field;
+        const char* fixture;  // null: a current file whose record's uid is zero
+    } kinds[] = {{"no uid", nullptr}, {"Mail", "version4.zdb"}, {"Garage", "old_item_schema.zdb"}};
+    for (const auto& kind : kinds) {
         for (int mode : {kSyncCurrentToRemote, kSyncRemoteToCurrent, kSyncBothWays}) {
-            SCOPED_TRACE(testing::Message() << field << " mode " << mode);
-            if (olderFile) {
-                dir.WriteFile("a/ZorvikanDatabase.zdb", old);
-                dir.WriteFile("b/remote.zdb", old);
+            SCOPED_TRACE(testing::Message() << kind.field << " mode " << mode);
+            if (kind.fixture) {
+                dir.WriteFile("a/ZorvikanDatabase.zdb", DbFixtureBytes(kind.fixture));
+                dir.WriteFile("b/remote.zdb", DbFixtureBytes(kind.fixture));
             } else {
-                WriteDbWithoutUid(current, field);
-                WriteDbWithoutUid(remote, field);
+                WriteDbWithoutUid(current, kind.field);
+                WriteDbWithoutUid(remote, kind.field);
             }
             ASSERT_EQ(db.Load(WinPath(current), nullptr), 0);
             for (int run = 0; run < 2; ++run) {
                 ASSERT_EQ(Run(mode, kSyncRemoteWins), kSyncSuccess);
-                EXPECT_EQ(CountByField(current, nullptr, field), 1) << run;
-                EXPECT_EQ(CountByField(remote, nullptr, field), 1) << run;
+                EXPECT_EQ(CountByField(current, nullptr, kind.field), 1) << run;
+                EXPECT_EQ(CountByField(remote, nullptr, kind.field), 1) << run;
                 EXPECT_EQ(job.CurrentChanges().taken + job.RemoteChanges().taken, 0) << run;
             }
         }
