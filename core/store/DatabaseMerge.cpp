@@ -1,11 +1,13 @@
 #include "core/store/DatabaseMerge.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <unordered_map>
 
 #include "core/store/DatabaseObj.h"
+#include "core/crypto/SecureZero.h"
 #include "core/items/DefaultItems.h"
 #include "core/os/FileSystemOs.h"
 #include "core/os/FileUtils.h"
@@ -210,6 +212,44 @@ void RefreshChecksums(CObjectList& list)
     }
 }
 
+// A hash of what a save writes of the lists' items, in list order: each
+// item's packed header and body (its checksum and random tail aside, which a
+// save makes anew) and its item record, but for the modified flag, which a
+// merge sets on every item it copies over or deletes again, even when that
+// changes nothing else. A merge that leaves a side's hash as it was changed
+// nothing there. The bodies hold the items' texts: the buffer is wiped.
+uint64_t SavedStateHash(std::initializer_list<const CObjectList*> lists)
+{
+    uint64_t hash = 0xCBF29CE484222325ULL;
+    const auto add = [&hash](const void* data, size_t size) {
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 0x100000001B3ULL;
+    };
+    std::vector<uint8_t> body;
+    for (const CObjectList* list : lists) {
+        const int64_t count = list->GetCount();
+        add(&count, sizeof count);
+        for (POSITION pos = list->GetHeadPosition(); pos;) {
+            const CBaseItem* item = static_cast<const CBaseItem*>(list->GetNext(pos));
+            const size_t size = item->PackedSize();
+            if (body.size() < size) {
+                if (!body.empty()) SecureZero(body.data(), body.size());
+                body.assign(size, 0);
+            }
+            const size_t written = static_cast<size_t>(item->WriteBody(body.data()) - body.data());
+            if (written >= 2) body[0] = body[1] = 0;
+            add(&written, sizeof written);
+            add(body.data(), written < size ? written : size);
+            const int32_t record[] = {item->GetId(),           item->GetModifiedTime(), item->IsDeleted() ? 1 : 0,
+                                      item->GetReservedWord(), item->GetReservedLong(), item->GetAttachmentChanged()};
+            add(record, sizeof record);
+            add(item->GetUid(), kUniqueKeySize);
+        }
+    }
+    if (!body.empty()) SecureZero(body.data(), body.size());
+    return hash;
+}
+
 int CountNotDeleted(const CObjectList& list)
 {
     int n = 0;
@@ -313,6 +353,14 @@ int CDatabaseObj::MergeAndSave(CDatabaseObj* theirs, const CString& otherPath, i
         int rc = 0;
         CMergeAttachments attachments;
         PairRecordsWithoutUids(*this, *theirs);
+        // A side the merge leaves as it was is not written: its file, and
+        // the copy kept of it, stay as they are. A file that is not there
+        // yet, or whose records hold uids it does not, is written all the
+        // same.
+        const uint64_t ownBefore = SavedStateHash({&GetRecords(), &GetTypes(), &GetCategories()});
+        const uint64_t otherBefore =
+            SavedStateHash({&theirs->GetRecords(), &theirs->GetTypes(), &theirs->GetCategories()});
+        const bool otherIsNew = !zvos::AccessExists(otherPath.Std());
         const CRecordSnapshot here(GetRecords(), CRecordSnapshot::PairBy::kUid);
         const CRecordSnapshot there(theirs->GetRecords(), CRecordSnapshot::PairBy::kUid);
         {
@@ -338,6 +386,16 @@ int CDatabaseObj::MergeAndSave(CDatabaseObj* theirs, const CString& otherPath, i
 
         m_mergeChangesHere = here.ChangesTo(GetRecords());
         m_mergeChangesThere = there.ChangesTo(theirs->GetRecords());
+        if (writeOther && !otherIsNew && !theirs->HasUnsavedUids() &&
+            SavedStateHash({&theirs->GetRecords(), &theirs->GetTypes(), &theirs->GetCategories()}) == otherBefore)
+            writeOther = false;
+        if (writeThis && !HasUnsavedUids() &&
+            SavedStateHash({&GetRecords(), &GetTypes(), &GetCategories()}) == ownBefore)
+            writeThis = false;
+        // The copy kept of a side is replaced only by a sync that replaced or
+        // deleted records there (or when there is none yet).
+        const bool otherLost = !m_mergeChangesThere.replaced.empty() || !m_mergeChangesThere.deleted.empty();
+        const bool ownLost = !m_mergeChangesHere.replaced.empty() || !m_mergeChangesHere.deleted.empty();
 
         // Every attachment copy is made before either file is written.
         rc = attachments.Stage();
@@ -352,7 +410,7 @@ int CDatabaseObj::MergeAndSave(CDatabaseObj* theirs, const CString& otherPath, i
                 return rc;
             }
             m_mergeWroteOther = true;
-            otherCopy.Commit();
+            otherCopy.Commit(otherLost);
             rc = attachments.Commit(otherPath);
             if (rc != 0) return rc;
         }
@@ -361,7 +419,7 @@ int CDatabaseObj::MergeAndSave(CDatabaseObj* theirs, const CString& otherPath, i
             if (rc == 0) rc = Save(0, ownKey);
             if (rc != 0) return rc;
             m_mergeWroteThis = true;
-            ownCopy.Commit();
+            ownCopy.Commit(ownLost);
             rc = attachments.Commit(GetFilePath());
             if (rc != 0) return rc;
         }

@@ -70,9 +70,13 @@ int CBeforeSyncCopy::Make()
     return 0;
 }
 
-int CBeforeSyncCopy::Commit()
+int CBeforeSyncCopy::Commit(bool replaceEarlier)
 {
     if (!m_made) return 0;
+    if (!replaceEarlier && zvos::AccessExists(m_copyPath.Std())) {
+        Discard();
+        return 0;
+    }
     const int result = CReplacingFile::ReplaceWith(m_pendingPath, m_copyPath);
     if (result == 0) m_made = false;
     return result;

@@ -43,8 +43,12 @@ public:
     // to keep). 0, or the system's error code (-1 without one): the sync
     // then must not write the file.
     int Make();
-    // The copy made takes the earlier copy's place. 0, or the error.
-    int Commit();
+    // The copy made takes the earlier copy's place. With replaceEarlier
+    // false an earlier copy stays and the one made is dropped: a sync that
+    // replaced and deleted no record left every version the file held in
+    // it, and the earlier copy may hold versions an earlier sync replaced.
+    // 0, or the error.
+    int Commit(bool replaceEarlier = true);
     void Discard();
 
 private:
