@@ -43,6 +43,12 @@ std::string NativePath(const std::string& path);
 // (a reader sees the old file or the new one, never a mix), written through
 // to the disk. 0, or the system error code with both files as they were.
 int ReplaceFileAtomically(const std::string& source, const std::string& destination);
+// Moves the file or folder at source to destination, which must not exist
+// yet (nothing is replaced); both on one volume. 0, or the system error code
+// with nothing moved.
+int MoveWithoutReplacing(const std::string& source, const std::string& destination);
+// True when the path names a folder.
+bool IsFolder(const std::string& path);
 // The process's current directory; empty on failure.
 std::string CurrentDirectory();
 // Full path of the running executable; empty on failure.
