@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,14 @@ protected:
     }
     ~HistoryFilesTest() override { CSetAsideFiles::ReplaceInstance(m_previous); }
 
+    // The file of a folder of the case's own, which the owner has given the
+    // entries.
+    CString FileWith(const Owner& owner, std::initializer_list<const char*> entries)
+    {
+        const CString path = PathOf(owner);
+        for (const char* entry : entries) owner.readThenAdd(path, entry);
+        return path;
+    }
     // The file's path in a folder of the case's own (its name there in
     // name).
     CString PathOf(const Owner& owner, std::string* name = nullptr)

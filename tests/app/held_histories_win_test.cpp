@@ -24,9 +24,7 @@ TEST_F(HistoryFiles, AFileHeldAtTheStartIsReadAgainBeforeItIsWritten)
     for (size_t which = 0; which < 3; ++which) {
         const Owner& owner = kOwners[which];
         SCOPED_TRACE(owner.name);
-        const CString path = PathOf(owner);
-        owner.readThenAdd(path, "1");
-        owner.readThenAdd(path, "2");
+        const CString path = FileWith(owner, {"1", "2"});
         auto held = std::make_unique<zvtest::HeldOpenFile>(path.GetString());
         ASSERT_TRUE(held->Ok());
         if (which == 0) {
@@ -62,8 +60,7 @@ TEST_F(HistoryFiles, AFileHeldAtEveryWriteIsToldOnceAndNeverWrittenOver)
     for (size_t which = 0; which < 3; ++which) {
         const Owner& owner = kOwners[which];
         SCOPED_TRACE(owner.name);
-        const CString path = PathOf(owner);
-        owner.readThenAdd(path, "1");
+        const CString path = FileWith(owner, {"1"});
         const std::string before = zvtest::ReadFileBytes(path.GetString());
         auto held = std::make_unique<zvtest::HeldOpenFile>(path.GetString());
         ASSERT_TRUE(held->Ok());
