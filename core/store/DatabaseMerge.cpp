@@ -221,9 +221,21 @@ void RefreshChecksums(CObjectList& list)
 uint64_t SavedStateHash(std::initializer_list<const CObjectList*> lists)
 {
     uint64_t hash = 0xCBF29CE484222325ULL;
-    const auto add = [&hash](const void* data, size_t size) {
+    // Eight bytes at a time, each step mixed by a multiply and a shift.
+    const auto mix = [&hash](uint64_t word) {
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
+        hash ^= hash >> 29;
+    };
+    const auto add = [&mix](const void* data, size_t size) {
         const uint8_t* bytes = static_cast<const uint8_t*>(data);
-        for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 0x100000001B3ULL;
+        uint64_t word;
+        for (; size >= 8; size -= 8, bytes += 8) {
+            std::memcpy(&word, bytes, 8);
+            mix(word);
+        }
+        word = 0;
+        std::memcpy(&word, bytes, size);
+        mix(word ^ (uint64_t)size << 56);
     };
     std::vector<uint8_t> body;
     for (const CObjectList* list : lists) {
@@ -357,10 +369,12 @@ int CDatabaseObj::MergeAndSave(CDatabaseObj* theirs, const CString& otherPath, i
         // the copy kept of it, stay as they are. A file that is not there
         // yet, or whose records hold uids it does not, is written all the
         // same.
-        const uint64_t ownBefore = SavedStateHash({&GetRecords(), &GetTypes(), &GetCategories()});
-        const uint64_t otherBefore =
-            SavedStateHash({&theirs->GetRecords(), &theirs->GetTypes(), &theirs->GetCategories()});
         const bool otherIsNew = !zvos::AccessExists(otherPath.Std());
+        const bool otherMayStay = writeOther && !otherIsNew && !theirs->HasUnsavedUids();
+        const bool ownMayStay = writeThis && !HasUnsavedUids();
+        const uint64_t ownBefore = ownMayStay ? SavedStateHash({&GetRecords(), &GetTypes(), &GetCategories()}) : 0;
+        const uint64_t otherBefore =
+            otherMayStay ? SavedStateHash({&theirs->GetRecords(), &theirs->GetTypes(), &theirs->GetCategories()}) : 0;
         const CRecordSnapshot here(GetRecords(), CRecordSnapshot::PairBy::kUid);
         const CRecordSnapshot there(theirs->GetRecords(), CRecordSnapshot::PairBy::kUid);
         {
@@ -386,11 +400,10 @@ int CDatabaseObj::MergeAndSave(CDatabaseObj* theirs, const CString& otherPath, i
 
         m_mergeChangesHere = here.ChangesTo(GetRecords());
         m_mergeChangesThere = there.ChangesTo(theirs->GetRecords());
-        if (writeOther && !otherIsNew && !theirs->HasUnsavedUids() &&
+        if (otherMayStay &&
             SavedStateHash({&theirs->GetRecords(), &theirs->GetTypes(), &theirs->GetCategories()}) == otherBefore)
             writeOther = false;
-        if (writeThis && !HasUnsavedUids() &&
-            SavedStateHash({&GetRecords(), &GetTypes(), &GetCategories()}) == ownBefore)
+        if (ownMayStay && SavedStateHash({&GetRecords(), &GetTypes(), &GetCategories()}) == ownBefore)
             writeThis = false;
         // The copy kept of a side is replaced only by a sync that replaced or
         // deleted records there (or when there is none yet).
