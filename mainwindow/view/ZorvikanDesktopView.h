@@ -387,8 +387,8 @@ protected:
     // Its one owner: every open, reopen and the lock's release of the
     // records goes through it, and lets go of what points into them first.
     COpenDatabase m_openDatabase{m_database};
-    // ViewLocking.cpp: empties every view of records and resets the smart
-    // lists (the owner's let-go).
+    // ViewLocking.cpp: empties every view of records, ends the print
+    // preview and resets the smart lists (the owner's let-go).
     void LetGoOfRecords();
     int m_nOpenResult = -1;
     // Built with the view, so the plug-in sees the program running from then
