@@ -34,6 +34,7 @@
 #include "mainwindow/MainWindowIds.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/EnableProbe.h"
+#include "tests/support/ScreenPixels.h"
 #include "tests/support/ScriptedModal.h"
 
 CZorvikanDesktopApp theApp(RUNTIME_CLASS(CZorvikanDesktopView));
@@ -144,32 +145,14 @@ Capture CaptureClient(HWND frame)
     Capture shot;
     RECT r{};
     ::GetClientRect(frame, &r);
-    shot.width = r.right;
-    shot.height = r.bottom;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = shot.width;
-    info.bmiHeader.biHeight = -shot.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
     // Not clipped to the frame's own area: the children's pixels too.
     HDC source = ::GetDCEx(frame, nullptr, DCX_CACHE);
-    HDC memory = ::CreateCompatibleDC(source);
-    HBITMAP bitmap = ::CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (memory && bitmap && bits) {
-        HGDIOBJ old = ::SelectObject(memory, bitmap);
-        ::BitBlt(memory, 0, 0, shot.width, shot.height, source, 0, 0, SRCCOPY);
-        ::GdiFlush();
-        const auto* first = static_cast<const uint32_t*>(bits);
-        shot.pixels.assign(first, first + (size_t)shot.width * (size_t)shot.height);
-        ::SelectObject(memory, old);
-    }
-    if (bitmap) ::DeleteObject(bitmap);
-    if (memory) ::DeleteDC(memory);
+    shot.pixels = zvtest::ReadPixels(source, r.right, r.bottom);
     ::ReleaseDC(frame, source);
-    if (shot.pixels.empty()) shot.width = shot.height = 0;
+    if (!shot.pixels.empty()) {
+        shot.width = r.right;
+        shot.height = r.bottom;
+    }
     return shot;
 }
 
