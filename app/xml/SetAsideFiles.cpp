@@ -4,10 +4,14 @@
 
 namespace {
 
+// Never torn down: a file's owner that is itself torn down at exit (the
+// process-wide log, the application's histories) may still write, fail and
+// tell, whatever the order in which the statics go.
 CProcessWide<CSetAsideFiles>& InstanceSlot()
 {
-    static CProcessWide<CSetAsideFiles> slot([] { return std::make_shared<CSetAsideFiles>(); });
-    return slot;
+    static CProcessWide<CSetAsideFiles>* slot =
+        new CProcessWide<CSetAsideFiles>([] { return std::make_shared<CSetAsideFiles>(); });
+    return *slot;
 }
 
 }  // namespace
