@@ -25,8 +25,12 @@ USER_ID = '_Standalone_'
 USER_NAME = 'Standalone'
 # The desktop gives up on a silent handheld after this long.
 RECEIVE_MS = 1500
-# How long the handheld waits for the desktop's next words.
-WAIT_S = 20.0
+# Every wait on the program is for a sign of its own (its listener, its
+# windows, its next words): these bounds are reached only by a program that
+# hangs, however loaded the machine, and a wait on a program that has ended
+# fails at once.
+HUNG_S = 300
+WAIT_S = 120.0
 
 
 class Failure(Exception):
@@ -62,16 +66,14 @@ def protected_database(folder, name, user_id, user_name, password, records=None)
 
 
 class Handheld:
+    """A handheld connected to the program, which listens (start_program
+    waits for that)."""
+
     def __init__(self, port):
-        deadline = time.time() + 60
-        while True:
-            try:
-                self.s = socket.create_connection(('127.0.0.1', port), timeout=2)
-                break
-            except OSError:
-                if time.time() > deadline:
-                    raise Failure('the desktop does not listen on port %d' % port)
-                time.sleep(0.3)
+        try:
+            self.s = socket.create_connection(('127.0.0.1', port), timeout=WAIT_S)
+        except OSError as e:
+            raise Failure('no connection to the desktop on port %d: %s' % (port, e))
         self.s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         self.s.settimeout(WAIT_S)
         self.received = {}
@@ -315,28 +317,46 @@ def windows_path(path):
 
 def driver(args, env, *words):
     """The program's windows as window_driver sees them or works them."""
-    result = subprocess.run([args.wine, os.path.join(args.bin, 'window_driver.exe')] + list(words), env=env,
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60)
+    try:
+        result = subprocess.run([args.wine, os.path.join(args.bin, 'window_driver.exe')] + list(words), env=env,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=HUNG_S)
+    except subprocess.TimeoutExpired:
+        raise Failure('window_driver %s hangs' % ' '.join(words))
     return result.stdout.decode('latin-1').replace('\r', '')
 
 
-def wait_for_window(args, env, wanted, timeout=60):
+def wait_until(ready, program, what):
+    """Returns once ready() holds: at once a failure when the program has
+    ended meanwhile, and when a hung program never gets there."""
+    deadline = time.time() + HUNG_S
+    while not ready():
+        if program is not None and program.poll() is not None:
+            raise Failure('the program ended (exit code %s) before %s' % (program.returncode, what))
+        if time.time() > deadline:
+            raise Failure('the program hangs: no %s after %d s' % (what, HUNG_S))
+        time.sleep(0.1)
+
+
+def wait_for_window(args, env, wanted, program=None):
     """The driver's state once it shows the wanted text."""
-    deadline = time.time() + timeout
-    state = ''
-    while time.time() < deadline:
-        state = driver(args, env, 'state')
-        if wanted in state:
-            return state
-        time.sleep(0.3)
-    raise Failure('waited for %r; the windows show %r' % (wanted, state))
+    state = {'now': ''}
+
+    def shown():
+        state['now'] = driver(args, env, 'state')
+        return wanted in state['now']
+
+    try:
+        wait_until(shown, program, 'window showing %r' % wanted)
+    except Failure as e:
+        raise Failure('%s; the windows show %r' % (e, state['now']))
+    return state['now']
 
 
 def close_program(args, env, program):
     """Closes the main window as a person does and waits for the end."""
     driver(args, env, 'close')
     try:
-        program.wait(timeout=30)
+        program.wait(timeout=HUNG_S)
     except subprocess.TimeoutExpired:
         # Whether the close was not taken (the window is still there) or the
         # program hangs on its way out.
@@ -387,7 +407,33 @@ def wait_until_not_listening(port, timeout=30):
         time.sleep(0.01)
 
 
-def start_program(args, env):
-    """The program under Wine, in the environment given."""
-    return subprocess.Popen([args.wine, os.path.join(args.bin, 'Zorvikan Desktop.exe')], env=env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+def listening(port):
+    """Whether a socket listens on the TCP port (seen in the system's
+    tables: no connection is made, so the program starts no session)."""
+    wanted = ':%04X' % port
+    for table in ('/proc/net/tcp', '/proc/net/tcp6'):
+        try:
+            with open(table) as f:
+                next(f)
+                for line in f:
+                    fields = line.split()
+                    if fields[1].endswith(wanted) and fields[3] == '0A':
+                        return True
+        except OSError:
+            pass
+    return False
+
+
+def start_program(args, env, folder=None):
+    """The program under Wine, in the environment given, once it listens on
+    its sync port (ZV_SYNC_PORT): its own sign that it is up, whatever the
+    machine's load."""
+    program = subprocess.Popen([args.wine, os.path.join(folder or args.bin, 'Zorvikan Desktop.exe')], env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    port = int(env['ZV_SYNC_PORT'])
+    try:
+        wait_until(lambda: listening(port), program, 'listener on port %d' % port)
+    except Failure:
+        end_program(program)
+        raise
+    return program

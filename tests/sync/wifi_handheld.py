@@ -344,15 +344,14 @@ def run_mode(args, mode, work):
     mdns = free_port()
     env = dict(os.environ, ZV_DATA_ROOT=windows_path(root), ZV_SYNC_PORT=str(port),
                ZV_SYNC_RECEIVE_MS=str(RECEIVE_MS), ZV_MDNS_TARGET='127.0.0.1:%d' % mdns)
-    program = start_program(args, env)
+    program = None
     failures = []
     try:
+        program = start_program(args, env)
         database = os.path.join(root, USER_ID, 'ZorvikanDatabase.zdb')
         good = handheld_database(work, 'good-%d.db' % mode)
         # The program makes the user's database at its start.
-        deadline = time.time() + 60
-        while not os.path.exists(database) and time.time() < deadline:
-            time.sleep(0.2)
+        wait_until(lambda: os.path.exists(database), program, "the user's database")
         with open(database, 'rb') as f:
             first = f.read()
         received = successful_session(port, mode, good)
@@ -393,7 +392,8 @@ def run_mode(args, mode, work):
     except (Failure, OSError) as e:
         failures.append('mode %d: %s' % (mode, e))
     finally:
-        end_program(program)
+        if program:
+            end_program(program)
     return failures
 
 
@@ -404,7 +404,7 @@ def renamed_user_session(args, env, port, mode, work, root, program):
     renamed = handheld_database(work, 'renamed-%d.db' % mode, user_name='Renamed')
     successful_session(port, mode, renamed)
     try:
-        wait_for_window(args, env, 'frame caption=Zorvikan Desktop - Renamed\n', timeout=20)
+        wait_for_window(args, env, 'frame caption=Zorvikan Desktop - Renamed\n', program)
     except Failure as e:
         failures.append('mode %d, renamed user: %s' % (mode, e))
     close_program(args, env, program)
@@ -453,7 +453,7 @@ def killed_first_sync(args, work):
     port = free_port()
     env = dict(os.environ, ZV_DATA_ROOT=windows_path(root), ZV_SYNC_PORT=str(port),
                ZV_SYNC_RECEIVE_MS=str(RECEIVE_MS), ZV_MDNS_TARGET='127.0.0.1:%d' % free_port())
-    program = start_program(args, env)
+    program = None
 
     def next_session_whole(user_id, good, crib, what):
         try:
@@ -463,6 +463,7 @@ def killed_first_sync(args, work):
         return user_made_whole(root, user_id, crib, what)
 
     try:
+        program = start_program(args, env)
         for word in ('SyncFinalize', 'SendiPhoneCustomIcons', 'EndConnection'):
             user_id = 'hh-killed-at-' + word
             good, crib = protected_database(work, user_id + '.db', user_id, NEW_USER_NAME, NEW_PASSWORD)
@@ -474,6 +475,7 @@ def killed_first_sync(args, work):
             # The next session is to meet the new program, not what is left
             # of the killed one.
             wait_until_not_listening(port)
+            program = None
             program = start_program(args, env)
             failures += next_session_whole(user_id, good, crib, 'killed at %s, the next session' % word)
         # What earlier versions left: a folder with nothing, with attachments
@@ -499,7 +501,8 @@ def killed_first_sync(args, work):
     except (Failure, OSError) as e:
         failures.append('killed first sync: %s' % e)
     finally:
-        end_program(program)
+        if program:
+            end_program(program)
     return failures
 
 
@@ -512,28 +515,29 @@ def run_wizard(args, work):
     port = free_port()
     env = dict(os.environ, ZV_DATA_ROOT=windows_path(root), ZV_SYNC_PORT=str(port),
                ZV_SYNC_RECEIVE_MS=str(RECEIVE_MS), ZV_MDNS_TARGET='127.0.0.1:%d' % free_port())
-    program = start_program(args, env)
+    program = None
     failures = []
     user_id = 'hh-wizard'
     folder = os.path.join(root, user_id)
     try:
+        program = start_program(args, env)
         good, crib = protected_database(work, 'wizard.db', user_id, NEW_USER_NAME, NEW_PASSWORD)
-        wait_for_window(args, env, 'wizard page=0')
+        wait_for_window(args, env, 'wizard page=0', program)
         h = Handheld(port)
         try:
             dict(misbehaving_sessions(work, 1, user_id, good))['wrong final reply'](h)
         finally:
             h.close()
         driver(args, env, 'press', 'next')
-        wait_for_window(args, env, 'wizard page=1 back=1 next=1')
+        wait_for_window(args, env, 'wizard page=1 back=1 next=1', program)
         driver(args, env, 'press', 'next')
-        state = wait_for_window(args, env, 'wizard page=2')
+        state = wait_for_window(args, env, 'wizard page=2', program)
         if 'back=1 next=0 finish=0 title=The sync failed. Click Back to try again.' not in state:
             failures.append('wizard: after a failed session the last page shows %r' % state)
         if os.path.exists(folder) or [name for name in ini_sections(root) if user_id in name]:
             failures.append('wizard: the failed session left a user behind')
         driver(args, env, 'press', 'back')
-        wait_for_window(args, env, 'wizard page=1')
+        wait_for_window(args, env, 'wizard page=1', program)
         # A damaged database: the handheld hears that the sync failed, and
         # the wizard says so too.
         h = Handheld(port)
@@ -541,24 +545,24 @@ def run_wizard(args, work):
             dict(misbehaving_sessions(work, 1, user_id, good))['garbage database'](h)
         finally:
             h.close()
-        wait_for_window(args, env, 'wizard page=1 back=0 next=1')
+        wait_for_window(args, env, 'wizard page=1 back=0 next=1', program)
         driver(args, env, 'press', 'next')
-        state = wait_for_window(args, env, 'wizard page=2')
+        state = wait_for_window(args, env, 'wizard page=2', program)
         if 'back=1 next=0 finish=0 title=The sync failed. Click Back to try again.' not in state:
             failures.append('wizard: after a damaged database the last page shows %r' % state)
         driver(args, env, 'press', 'back')
-        wait_for_window(args, env, 'wizard page=1')
+        wait_for_window(args, env, 'wizard page=1', program)
         successful_session(port, 1, good, hint='the name of my first pet')
-        wait_for_window(args, env, 'wizard page=1 back=0 next=1')
+        wait_for_window(args, env, 'wizard page=1 back=0 next=1', program)
         driver(args, env, 'press', 'next')
-        state = wait_for_window(args, env, 'wizard page=2')
+        state = wait_for_window(args, env, 'wizard page=2', program)
         if 'finish=1 title=Congratulations! You have created %s' % NEW_USER_NAME not in state:
             failures.append('wizard: after the session that completed the last page shows %r' % state)
         driver(args, env, 'press', 'finish')
         # The handheld's password protects the user's database now.
-        wait_for_window(args, env, 'logon')
+        wait_for_window(args, env, 'logon', program)
         driver(args, env, 'logon', NEW_PASSWORD)
-        wait_for_window(args, env, 'frame caption=Zorvikan Desktop - %s\n' % NEW_USER_NAME)
+        wait_for_window(args, env, 'frame caption=Zorvikan Desktop - %s\n' % NEW_USER_NAME, program)
         with open(os.path.join(folder, 'ZorvikanDatabase.zdb'), 'rb') as f:
             if f.read(40) != crib:
                 failures.append('wizard: the database is not under the handheld\'s password')
@@ -571,7 +575,8 @@ def run_wizard(args, work):
     except (Failure, OSError) as e:
         failures.append('wizard: %s' % e)
     finally:
-        end_program(program)
+        if program:
+            end_program(program)
     return failures
 
 

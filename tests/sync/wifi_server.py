@@ -41,11 +41,12 @@ class Program:
                     ZV_MDNS_TARGET='127.0.0.1:%d' % wh.free_port())
         full.update(env or {})
         self.database = os.path.join(self.root, wh.USER_ID, 'ZorvikanDatabase.zdb')
-        self.process = subprocess.Popen([args.wine, os.path.join(folder or args.bin, 'Zorvikan Desktop.exe')],
-                                        env=full, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 60
-        while not os.path.exists(self.database) and time.time() < deadline:
-            time.sleep(0.2)
+        self.process = wh.start_program(args, full, folder)
+        try:
+            wh.wait_until(lambda: os.path.exists(self.database), self.process, "the user's database")
+        except wh.Failure:
+            self.stop()
+            raise
 
     def settle(self):
         """Waits until the start has written the user's database for good."""
@@ -479,7 +480,10 @@ def main():
     with tempfile.TemporaryDirectory(prefix='zvserver-') as work:
         for case in cases:
             if not args.only or case.__name__ in args.only.split(','):
-                failures += case(args, work)
+                try:
+                    failures += case(args, work)
+                except (wh.Failure, OSError) as e:
+                    failures.append('%s: %s' % (case.__name__, e))
     for failure in failures:
         print('FAILED: ' + failure)
     print('%d failure(s)' % len(failures))
