@@ -333,6 +333,8 @@ SyncOutcome CSyncServer::RunSession(SOCKET socket, const std::string&, unsigned 
 {
     CSocketTransport socketTransport(socket);
     CSyncGateTransport transport(socketTransport, std::min(m_limits.receiveMs, CSyncGateTransport::kQuietMs));
+    // What the room weighs the session by when it must make a place.
+    transport.SetPace(m_room.Pace(ticket));
     CServerSessionHost host(*this);
     CHandheldSession session(host);
     session.SetTimeLimit(m_limits.sessionMs);
