@@ -106,8 +106,8 @@ public:
     // How long the session may take (its wire's limit): the handheld's file
     // is read and rewritten within it, from Begin on.
     void SetTimeLimit(int64_t ms) { m_timeLimitMs = ms; }
-    // Makes the session's folder below the base folder (the system's
-    // temporary folder). 0, or -1.
+    // Starts the session's clock; its folder is made below the base folder
+    // (the system's temporary folder) once the first file arrives. 0.
     int Begin(const std::string& tempBase);
     // Settles the files by the outcome and removes the session folder.
     void Finish(SyncOutcome outcome);
@@ -144,6 +144,7 @@ private:
     int64_t m_timeLimitMs = SyncWireLimits().sessionMs;
     int64_t m_deadline = 0;
     int m_mode = -1;
+    std::string m_tempBase;
     CSyncSessionFolder m_folder;
     std::unique_ptr<CHandheldDatabase> m_reader;
     CHandheldDatabaseInfo m_info;
