@@ -67,9 +67,9 @@ def protected_database(folder, name, user_id, user_name, password, records=None)
 
 class Handheld:
     """A handheld connected to the program, which listens (start_program
-    waits for that)."""
+    waits for that). With pace (bytes a second) its files go no faster."""
 
-    def __init__(self, port):
+    def __init__(self, port, pace=None):
         try:
             self.s = socket.create_connection(('127.0.0.1', port), timeout=WAIT_S)
         except OSError as e:
@@ -77,6 +77,7 @@ class Handheld:
         self.s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         self.s.settimeout(WAIT_S)
         self.received = {}
+        self.pace = pace
 
     def close(self):
         self.s.close()
@@ -145,7 +146,11 @@ class Handheld:
         else:
             self.say(size)
         self.expect('OK')
+        start = time.time()
         for at in range(0, len(data), 4096):
+            if self.pace:
+                # Each chunk leaves once the pace allows it.
+                time.sleep(max(0.0, start + at / self.pace - time.time()))
             self.say(data[at:at + 4096])
             self.expect('OK')
 
@@ -218,13 +223,14 @@ def attachments_request(h, mode, files, split=False):
         h.say('OK')
 
 
-def successful_session(port, mode, database, split=False, hint=None):
+def successful_session(port, mode, database, split=False, hint=None, pace=None, attachment=None):
     """A whole session that succeeds; the files the desktop sent. With a hint,
-    the desktop asks for it at the end (its first start, mode 1)."""
-    h = Handheld(port)
+    the desktop asks for it at the end (its first start, mode 1). The
+    attachment is record 1001's."""
+    h = Handheld(port, pace)
     try:
         phase_one(h, database, split)
-        attachments_request(h, mode, [('3e9.zfa', b'attachment of 1001' * 300)], split)
+        attachments_request(h, mode, [('3e9.zfa', attachment or b'attachment of 1001' * 300)], split)
         if mode == 0:
             h.expect('SyncModeDesktopOverides')
             h.say('OK')

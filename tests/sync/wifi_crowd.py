@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""A crowd of strangers before a real handheld, against the program under
+Wine: strangers open connections from 64 loopback addresses and send
+nothing, at 30, 120 and 300 a second, while a handheld syncs a 2 MB
+database and a 1 MB attachment sent at 1 MB/s (3 seconds to its password
+check, longer than 64 new connections take to arrive even at 30 a
+second). The waiting room must drop the
+silent strangers and never the handheld: every session succeeds, within
+twice its time alone.
+
+The strangers run in a process of their own, so that the handheld's side
+waits for nothing of theirs. The waiting room is full, and the handheld's
+sessions start, once the desktop drops a stranger: its own sign.
+
+    wifi_crowd.py --bin <folder of "Zorvikan Desktop.exe"> --wine <runner>
+"""
+import argparse
+import multiprocessing
+import os
+import selectors
+import socket
+import sqlite3
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import wifi_handheld as wh  # noqa: E402
+import wifi_server as ws  # noqa: E402
+
+RATES = (30, 120, 300)
+ADDRESSES = 64
+# The handheld's sessions at each rate, and its pace.
+SESSIONS = 2
+PACE = 1024 * 1024
+DATABASE_BYTES = 2 * 1024 * 1024
+ATTACHMENT = b'a' * (1024 * 1024)
+
+
+def crowd(port, rate, stop, full, counts):
+    """Opens silent connections at the rate from ADDRESSES addresses
+    (127.7.0.1 and on) until stop; closes each once the desktop drops it.
+    full is set at the first drop; counts gets (opened, dropped)."""
+    chosen = selectors.DefaultSelector()
+    opened = dropped = 0
+    start = time.time()
+    while not stop.is_set():
+        while opened < int((time.time() - start) * rate):
+            s = socket.socket()
+            s.setblocking(False)
+            s.bind(('127.7.0.%d' % (opened % ADDRESSES + 1), 0))
+            s.connect_ex(('127.0.0.1', port))
+            chosen.register(s, selectors.EVENT_READ)
+            opened += 1
+        for key, _ in chosen.select(timeout=0.002):
+            try:
+                # What the desktop says (it asks for the database) is read and
+                # left unanswered.
+                ended = not key.fileobj.recv(4096)
+            except BlockingIOError:
+                ended = False
+            except OSError:
+                ended = True
+            if ended:
+                chosen.unregister(key.fileobj)
+                key.fileobj.close()
+                dropped += 1
+                full.set()
+    for key in list(chosen.get_map().values()):
+        key.fileobj.close()
+    counts.put((opened, dropped))
+
+
+def large_database(work):
+    """The stand-alone user's handheld file, 2 MB: a table of the handheld's
+    own holds the bytes."""
+    wh.handheld_database(work, 'crowd.db', schema=wh.make_fixtures.SCHEMA + ['CREATE TABLE PADDING (DATA BLOB)'])
+    path = os.path.join(work, 'crowd.db')
+    db = sqlite3.connect(path)
+    db.execute('INSERT INTO PADDING VALUES (?)', (b'p' * DATABASE_BYTES,))
+    db.commit()
+    db.close()
+    with open(path, 'rb') as f:
+        return f.read()
+
+
+def timed_session(port, database):
+    """A whole session (the handheld overwrites) at the handheld's pace: its
+    seconds, or the failure."""
+    start = time.time()
+    try:
+        wh.successful_session(port, 1, database, pace=PACE, attachment=ATTACHMENT)
+    except (wh.Failure, OSError) as e:
+        return None, str(e)
+    return time.time() - start, None
+
+
+def crowded(args, work):
+    failures = []
+    program = ws.Program(args, work, 'crowd', mode=1)
+    context = multiprocessing.get_context('fork')
+    try:
+        database = large_database(work)
+        program.settle()
+        alone = []
+        lines = []
+        for rate in RATES:
+            took, error = timed_session(program.port, database)
+            if error:
+                return failures + ['alone, before %d a second: %s' % (rate, error)]
+            alone.append(took)
+            stop, full, counts = context.Event(), context.Event(), context.Queue()
+            strangers = context.Process(target=crowd, args=(program.port, rate, stop, full, counts))
+            strangers.start()
+            try:
+                wh.wait_until(full.is_set, program.process, 'stranger dropped at %d a second' % rate)
+                times = []
+                for n in range(SESSIONS):
+                    took, error = timed_session(program.port, database)
+                    if error:
+                        failures.append('%d strangers a second, session %d: %s' % (rate, n + 1, error))
+                    times.append(took)
+            finally:
+                stop.set()
+                opened, dropped = counts.get(timeout=wh.WAIT_S)
+                strangers.join()
+            lines.append('%d a second: %d strangers, %d dropped; the handheld %s s' %
+                         (rate, opened, dropped, ', '.join('%.1f' % t if t else '-' for t in times)))
+            limit = 2 * max(alone[-1], sum(alone) / len(alone))
+            for n, took in enumerate(times):
+                if took and took > limit:
+                    failures.append('%d strangers a second, session %d: %.1f s, more than twice its time alone '
+                                    '(%.1f s)' % (rate, n + 1, took, limit / 2))
+        print('alone: %s s' % ', '.join('%.1f' % t for t in alone))
+        for line in lines:
+            print(line)
+    except (wh.Failure, OSError) as e:
+        failures.append('crowd: %s' % e)
+    finally:
+        program.stop()
+    return failures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--bin', required=True)
+    parser.add_argument('--wine', required=True)
+    args = parser.parse_args()
+    with tempfile.TemporaryDirectory(prefix='zvcrowd-') as work:
+        failures = crowded(args, work)
+    for failure in failures:
+        print('FAILED: ' + failure)
+    print('%d failure(s)' % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
