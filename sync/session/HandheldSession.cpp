@@ -261,8 +261,10 @@ bool CHandheldSession::InstallReceivedIcons()
     return ok;
 }
 
-void CHandheldSession::Finish(SyncOutcome outcome)
+SyncOutcome CHandheldSession::Settle(SyncOutcome outcome)
 {
+    if (m_settled) return m_report.outcome;
+    m_settled = true;
     m_reader.reset();
     if (outcome == SyncOutcome::kSucceeded) {
         m_replacement.Commit();
@@ -279,6 +281,12 @@ void CHandheldSession::Finish(SyncOutcome outcome)
     }
     m_report.outcome = outcome;
     m_report.merged = m_merged;
-    m_host.SessionEnded(m_report);
+    m_report.outcome = m_host.SessionEnded(m_report);
+    return m_report.outcome;
+}
+
+void CHandheldSession::Finish(SyncOutcome outcome)
+{
+    Settle(outcome);
     m_folder.Remove();
 }

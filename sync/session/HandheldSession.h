@@ -79,8 +79,11 @@ public:
     virtual void AfterMerge() = 0;
     virtual bool WantsPasswordHint() = 0;
     virtual void StorePasswordHint(const CString& hint) = 0;
-    // Once the session has ended (any outcome, after the files are settled).
-    virtual void SessionEnded(const SyncSessionReport& report) = 0;
+    // Once the session has ended (any outcome, after the files are settled)
+    // and before the handheld is told how: the outcome to tell, which is a
+    // failure where a success cannot be made whole (a new user that cannot
+    // be put in place).
+    virtual SyncOutcome SessionEnded(const SyncSessionReport& report) = 0;
 };
 
 // Session states (SyncSessionState).
@@ -109,7 +112,10 @@ public:
     // Starts the session's clock; its folder is made below the base folder
     // (the system's temporary folder) once the first file arrives. 0.
     int Begin(const std::string& tempBase);
-    // Settles the files by the outcome and removes the session folder.
+    // Settles the files by the outcome, before the handheld is told it (the
+    // conversation asks): the outcome to tell.
+    SyncOutcome Settle(SyncOutcome outcome) override;
+    // Settles the files unless that was done, and removes the session folder.
     void Finish(SyncOutcome outcome);
 
     // The mode of the moment, fixed once the handheld's user is known: a
@@ -152,6 +158,7 @@ private:
     CiPhoneRecordTable m_table;
     SyncUserPlace m_place;
     bool m_merged = false;
+    bool m_settled = false;
     SyncSessionReport m_report;
     bool m_backedUp = false;
     bool m_hadDatabase = false;

@@ -11,8 +11,8 @@ closing words, write nothing outside the session's own folder, leave the
 desktop database as it was, and the next session must succeed.
 
 Handheld users the desktop does not have yet are created only by a session
-that completes, whole: one that the program does not survive leaves nothing
-that keeps the next session out. Handheld files whose edited lists have rules
+that completes, whole (first_sync_kills.py kills the program on the way).
+Handheld files whose edited lists have rules
 of their own (a key, a unique index, NOT NULL) sync in every mode; what a
 session replaced, deleted or refused is in the event log. With --wizard the
 program makes its first start, and the setup wizard is worked through such
@@ -418,94 +418,6 @@ def renamed_user_session(args, env, port, mode, work, root, program):
     return failures
 
 
-def first_session_until(port, database, word):
-    """A new user's first session (the handheld overwrites) up to the moment
-    the desktop says word: the merge is done at "SyncFinalize", the
-    attachments are in at "SendiPhoneCustomIcons", and everything but the
-    user's folder and section at "EndConnection"."""
-    h = Handheld(port)
-    try:
-        phase_one(h, database)
-        attachments_request(h, 1, [('3e9.zfa', b'attachment of 1001' * 300)])
-        h.expect('SyncFinalize')
-        if word == 'SyncFinalize':
-            return
-        h.say('SyncSuccess')
-        h.expect('SendiPhoneCustomIcons')
-        if word == 'SendiPhoneCustomIcons':
-            return
-        h.batch([('1000.png', b'\x89PNG icon')])
-        h.expect('EndConnection')
-    finally:
-        h.close()
-
-
-def killed_first_sync(args, work):
-    """A new handheld user whose first session the program does not survive
-    (killed, a power cut), at each step of the user's creation, and the
-    folders earlier versions left after such an end: the next session from
-    that handheld makes the user whole."""
-    failures = []
-    root = os.path.join(work, 'root-killed')
-    os.makedirs(os.path.join(root, 'Preferences'))
-    with open(os.path.join(root, 'Preferences', 'Preferences.ini'), 'w') as f:
-        f.write('[Preferences iPhone]\r\nVirgin Sync=1\r\nSync Direction=1\r\n')
-    port = free_port()
-    env = dict(os.environ, ZV_DATA_ROOT=windows_path(root), ZV_SYNC_PORT=str(port),
-               ZV_SYNC_RECEIVE_MS=str(RECEIVE_MS), ZV_MDNS_TARGET='127.0.0.1:%d' % free_port())
-    program = None
-
-    def next_session_whole(user_id, good, crib, what):
-        try:
-            successful_session(port, 1, good)
-        except (Failure, OSError) as e:
-            return ['%s: %s' % (what, e)]
-        return user_made_whole(root, user_id, crib, what)
-
-    try:
-        program = start_program(args, env)
-        for word in ('SyncFinalize', 'SendiPhoneCustomIcons', 'EndConnection'):
-            user_id = 'hh-killed-at-' + word
-            good, crib = protected_database(work, user_id + '.db', user_id, NEW_USER_NAME, NEW_PASSWORD)
-            try:
-                first_session_until(port, good, word)
-            except (Failure, OSError) as e:
-                failures.append('killed at %s: the first session: %s' % (word, e))
-            end_program(program)
-            # The next session is to meet the new program, not what is left
-            # of the killed one.
-            wait_until_not_listening(port)
-            program = None
-            program = start_program(args, env)
-            failures += next_session_whole(user_id, good, crib, 'killed at %s, the next session' % word)
-        # What earlier versions left: a folder with nothing, with attachments
-        # only, with a database cut short (kept beside it), with a database
-        # of no record and no password made before the password was set.
-        with open(os.path.join(HERE, '..', 'fixtures', 'db', 'defaults.zdb'), 'rb') as f:
-            defaults = f.read()
-        leftovers = {'empty': {}, 'attachments': {'Files/3e9.zfa': b'old'},
-                     'cut short': {'ZorvikanDatabase.zdb': b'\0' * 10},
-                     'no password': {'ZorvikanDatabase.zdb': defaults, 'Files/3e9.zfa': b'old'}}
-        for what, files in leftovers.items():
-            user_id = 'hh-left-' + what.replace(' ', '-')
-            folder = os.path.join(root, user_id)
-            os.makedirs(os.path.join(folder, 'Files'))
-            for name, data in files.items():
-                with open(os.path.join(folder, name), 'wb') as f:
-                    f.write(data)
-            good, crib = protected_database(work, user_id + '.db', user_id, NEW_USER_NAME, NEW_PASSWORD)
-            failures += next_session_whole(user_id, good, crib, 'left ' + what)
-            kept = glob.glob(os.path.join(root, user_id + '.damaged-*', 'ZorvikanDatabase.zdb'))
-            if what == 'cut short' and not kept:
-                failures.append('left cut short: the folder whose database does not read is not kept')
-    except (Failure, OSError) as e:
-        failures.append('killed first sync: %s' % e)
-    finally:
-        if program:
-            end_program(program)
-    return failures
-
-
 def run_wizard(args, work):
     """The first start: the setup wizard waits for the handheld. A session
     that fails leaves no user and the wizard says so, offering Back; the one
@@ -594,7 +506,6 @@ def main():
         else:
             for mode in [int(m) for m in args.modes.split(',')]:
                 failures += run_mode(args, mode, work)
-            failures += killed_first_sync(args, work)
     for failure in failures:
         print('FAILED: ' + failure)
     print('%d failure(s)' % len(failures))
