@@ -14,7 +14,6 @@ there: the handheld has heard nothing. Killed once the handheld has heard
 
     first_sync_kills.py --bin <folder of "Zorvikan Desktop.exe"> --wine <runner>
 """
-import argparse
 import glob
 import os
 import select
@@ -173,16 +172,9 @@ def killed_first_sync(args, work):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument('--bin', required=True)
-    parser.add_argument('--wine', required=True)
-    args = parser.parse_args()
+    args = wh.script_arguments().parse_args()
     with tempfile.TemporaryDirectory(prefix='zvkills-') as work:
-        failures = killed_first_sync(args, work)
-    for failure in failures:
-        print('FAILED: ' + failure)
-    print('%d failure(s)' % len(failures))
-    return 1 if failures else 0
+        return wh.report(killed_first_sync(args, work))
 
 
 if __name__ == '__main__':

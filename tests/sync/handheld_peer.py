@@ -5,6 +5,7 @@ wifi_server.py, sample_handheld.py): its database files, its conversation
 with the desktop, and what a script looks at on the desktop afterwards (the
 data root's files, the preferences, the event log, the program's windows
 through window_driver.exe)."""
+import argparse
 import hashlib
 import os
 import socket
@@ -443,3 +444,20 @@ def start_program(args, env, folder=None):
         end_program(program)
         raise
     return program
+
+
+def script_arguments():
+    """The arguments every test script of the program takes: the folder of
+    the program and the runner of Windows programs."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--bin', required=True, help='the folder of "Zorvikan Desktop.exe"')
+    parser.add_argument('--wine', required=True, help='what runs a Windows program')
+    return parser
+
+
+def report(failures):
+    """Prints the failures: the script's exit code."""
+    for failure in failures:
+        print('FAILED: ' + failure)
+    print('%d failure(s)' % len(failures))
+    return 1 if failures else 0

@@ -14,7 +14,6 @@ sessions start, once the desktop drops a stranger: its own sign.
 
     wifi_crowd.py --bin <folder of "Zorvikan Desktop.exe"> --wine <runner>
 """
-import argparse
 import multiprocessing
 import os
 import selectors
@@ -142,16 +141,9 @@ def crowded(args, work):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument('--bin', required=True)
-    parser.add_argument('--wine', required=True)
-    args = parser.parse_args()
+    args = wh.script_arguments().parse_args()
     with tempfile.TemporaryDirectory(prefix='zvcrowd-') as work:
-        failures = crowded(args, work)
-    for failure in failures:
-        print('FAILED: ' + failure)
-    print('%d failure(s)' % len(failures))
-    return 1 if failures else 0
+        return wh.report(crowded(args, work))
 
 
 if __name__ == '__main__':

@@ -21,7 +21,6 @@ sessions (window_driver.exe does the clicking).
     wifi_handheld.py [--wizard] --bin <folder of "Zorvikan Desktop.exe"> --wine <runner>
 """
 
-import argparse
 import glob
 import os
 import random
@@ -493,9 +492,7 @@ def run_wizard(args, work):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument('--bin', required=True)
-    parser.add_argument('--wine', required=True)
+    parser = script_arguments()
     parser.add_argument('--modes', default='0,1,2')
     parser.add_argument('--wizard', action='store_true', help='the first start through the setup wizard')
     args = parser.parse_args()
@@ -506,10 +503,7 @@ def main():
         else:
             for mode in [int(m) for m in args.modes.split(',')]:
                 failures += run_mode(args, mode, work)
-    for failure in failures:
-        print('FAILED: ' + failure)
-    print('%d failure(s)' % len(failures))
-    return 1 if failures else 0
+    return report(failures)
 
 
 if __name__ == '__main__':

@@ -8,7 +8,6 @@ library ends each session at once and goes on serving.
 
     wifi_server.py --bin <folder of "Zorvikan Desktop.exe"> --wine <runner>
 """
-import argparse
 import glob
 import os
 import select
@@ -470,9 +469,7 @@ def without_sqlite(args, work):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument('--bin', required=True)
-    parser.add_argument('--wine', required=True)
+    parser = wh.script_arguments()
     parser.add_argument('--only', default='')
     args = parser.parse_args()
     failures = []
@@ -484,10 +481,7 @@ def main():
                     failures += case(args, work)
                 except (wh.Failure, OSError) as e:
                     failures.append('%s: %s' % (case.__name__, e))
-    for failure in failures:
-        print('FAILED: ' + failure)
-    print('%d failure(s)' % len(failures))
-    return 1 if failures else 0
+    return wh.report(failures)
 
 
 if __name__ == '__main__':
