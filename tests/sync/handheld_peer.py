@@ -391,7 +391,7 @@ def end_program(program):
     program.wait()
 
 
-def wait_until_not_listening(port, timeout=30):
+def wait_until_not_listening(port, timeout=HUNG_S):
     """Returns once no socket listens on the port. A program killed under
     Wine has ended when its process has, but its sockets are the Wine
     server's, which closes them only when it gets to the death, moments later
