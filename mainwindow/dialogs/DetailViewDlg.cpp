@@ -200,6 +200,11 @@ BOOL CDetailViewDlg::OnInitDialog()
         return TRUE;
     }
     if (!m_edits.attachmentName.IsEmpty()) SetDlgItemText(IDC_DV_ATTACHMENT_NAME, m_edits.attachmentName);
+    // A picker is its field's calendar button: the date is the edit box's
+    // beside it, and the picker shows none of its own, which its narrow box
+    // would cut to a stray digit or two at a larger text size.
+    for (CDateTimeCtrl& picker : m_datePickers)
+        if (picker.m_hWnd) picker.SetFormat("' '");
     LoadRecordEdits(m_edits, *m_record, CurrentType());
     {
         // A record still filed under a deleted type or category is offered,
