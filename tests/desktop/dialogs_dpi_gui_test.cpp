@@ -46,6 +46,7 @@
 #include "toolkit/menus/MenuLook.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/DialogLayout.h"
+#include "tests/support/ScreenPixels.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/TestDpi.h"
 #include "tests/support/TestText.h"
@@ -196,11 +197,15 @@ protected:
         ::GetWindowRect(::GetDlgItem(tip.m_hWnd, IDC_TIP_BUTTON), &button);
         ::MapWindowPoints(HWND_DESKTOP, tip.m_hWnd, reinterpret_cast<POINT*>(&box), 2);
         ::MapWindowPoints(HWND_DESKTOP, tip.m_hWnd, reinterpret_cast<POINT*>(&button), 2);
+        RECT client{};
+        ::GetClientRect(tip.m_hWnd, &client);
         HDC dc = ::GetDC(tip.m_hWnd);
+        const std::vector<uint32_t> pixels = zvtest::ReadPixels(dc, client.right, client.bottom);
+        ::ReleaseDC(tip.m_hWnd, dc);
+        ASSERT_EQ(pixels.size(), (size_t)client.right * client.bottom) << name;
         int white = 0;
         for (int y = box.top; y < box.bottom; ++y)
-            for (int x = box.right; x < button.left; x += 4) white += ::GetPixel(dc, x, y) == RGB(255, 255, 255);
-        ::ReleaseDC(tip.m_hWnd, dc);
+            for (int x = box.right; x < button.left; ++x) white += pixels[(size_t)y * client.right + x] == 0xFFFFFF;
         EXPECT_EQ(0, white) << name << ": the check box stands on the white panel";
     }
 
