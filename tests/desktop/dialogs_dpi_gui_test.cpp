@@ -93,10 +93,7 @@ protected:
     void SetUp() override
     {
         AppWindowTest::SetUp();
-        ASSERT_EQ(zvtest::ShownDpi(), zvtest::AskedDpi()) << "the display is not at the text size asked for";
-        OpenWindow();
-        ::ShowWindow(m_hFrame, SW_SHOW);
-        zvtest::PumpPendingMessages();
+        OpenWindowAtTheAskedDpi();
     }
 
     // The menu's command, as the menu sends it to the main window.
@@ -132,6 +129,16 @@ protected:
         return [this, name, button](CWnd& wnd) {
             Check(wnd, name);
             ScriptedModal::PressButton(wnd, button);
+        };
+    }
+    // One that checks the window, opens what the button opens, then ends the
+    // window by Esc.
+    ScriptedModal::ModalStep CheckPressAndEscape(const std::string& name, int button)
+    {
+        return [this, name, button](CWnd& wnd) {
+            Check(wnd, name);
+            ScriptedModal::PressButton(wnd, button);
+            Escape(wnd);
         };
     }
     // The Options sheet: every page in turn.
@@ -387,11 +394,7 @@ TEST_F(DesktopDialogs, EveryDialogOfTheMenusIsWholeAndFitsTheWorkArea)
 
     for (UINT command : {ID_EDIT_TYPES, ID_EDIT_CATEGORIES}) {
         const std::string name = command == ID_EDIT_TYPES ? "Edit Types" : "Edit Categories";
-        modal.OnModal([this, name](CWnd& wnd) {
-            Check(wnd, name);
-            ScriptedModal::PressButton(wnd, IDC_ITEMS_NEW);
-            Escape(wnd);
-        });
+        modal.OnModal(CheckPressAndEscape(name, IDC_ITEMS_NEW));
         modal.OnModal(CheckAndEscape(name + ": Define"));
         Command(command);
     }
@@ -421,11 +424,7 @@ TEST_F(DesktopDialogs, EveryDialogOfTheMenusIsWholeAndFitsTheWorkArea)
 
     modal.OnModal(CheckOptionsAndEscape("Options"));
     Command(ID_OPTIONS);
-    modal.OnModal([this](CWnd& wnd) {
-        Check(wnd, "Edit Users");
-        ScriptedModal::PressButton(wnd, IDC_USERS_NEW);
-        Escape(wnd);
-    });
+    modal.OnModal(CheckPressAndEscape("Edit Users", IDC_USERS_NEW));
     modal.OnModal(CheckAndEscape("Edit Users: Edit User"));
     Command(ID_EDIT_USERS);
 
@@ -435,11 +434,7 @@ TEST_F(DesktopDialogs, EveryDialogOfTheMenusIsWholeAndFitsTheWorkArea)
     zvtest::WriteSyncDb(remote, key.get(), {{zvtest::kRemoteUid, {"only remote", 60}}});
     StoreSyncFiles(*CAppPrefMgr::GetInstance()->GetPrefs(), App().GetCurrentUser(),
                    {MakeSyncFileRecord(zvtest::WinPath(remote), "Syncronize", "Remote Wins", "No", "No", true)});
-    modal.OnModal([this](CWnd& wnd) {
-        Check(wnd, "File Synchronization");
-        ScriptedModal::PressButton(wnd, IDC_SYNC_NOW);
-        Escape(wnd);
-    });
+    modal.OnModal(CheckPressAndEscape("File Synchronization", IDC_SYNC_NOW));
     modal.OnModal(CheckAndEscape("File Synchronization: Remote File Password"));
     Command(ID_DATABASE_SYNC);
 
