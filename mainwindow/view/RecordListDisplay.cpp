@@ -238,8 +238,7 @@ void CRecordListDisplay::OnColumnChooser()
     if (answer != IDOK) return;
     const bool everyType =
         IsSameUniqueKey(m_view.GetViewState().typeFilter, KEY_ALL) &&
-        CQuestion("Do you want the current column settings to be applied to all views?").NoByDefault().Ask() ==
-            Answer::Yes;
+        CQuestion("Do you want the current column settings to be applied to all views?").Ask() == Answer::Yes;
     ChangeListColumns(chosen, everyType);
 }
 
