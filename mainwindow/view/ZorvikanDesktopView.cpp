@@ -114,6 +114,14 @@ int CZorvikanDesktopView::OnCreate(LPCREATESTRUCTA lpcs)
     if (CView::OnCreate(lpcs) == -1) return -1;
     CFrameWnd* frame = GetParentFrame();
     if (frame && frame->IsKindOf(RUNTIME_CLASS(CMainFrame))) static_cast<CMainFrame*>(frame)->SetMainView(this);
+    // The Edit menu's text commands act on the search box, or any edit box
+    // of the window, while it has the focus; on the records otherwise.
+    if (frame) {
+        frame->RouteToFocusedEditBox(ID_EDIT_CUT, EditBoxCommand::Cut);
+        frame->RouteToFocusedEditBox(ID_EDIT_COPY, EditBoxCommand::Copy);
+        frame->RouteToFocusedEditBox(ID_EDIT_PASTE, EditBoxCommand::Paste);
+        frame->RouteToFocusedEditBox(ID_SELECT_ALL, EditBoxCommand::SelectAll);
+    }
     return 0;
 }
 
