@@ -2,7 +2,10 @@
 // window and handled by the program's own loop (its accelerators included):
 // in the tool bar's search box the editing keys and the Edit menu edit its
 // text, with a record selected; on the record list the same keys cut, copy,
-// paste, select and delete records.
+// paste, select and delete records. A cut is a move: a record cut and pasted
+// back comes with its attachment, byte for byte, and a cut never pasted
+// leaves no file behind once the clipboard holds something else, at the end
+// of the program or at the next start.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -339,7 +342,7 @@ TEST_F(ViewEditKeys, TheEditingKeysAndTheEditMenuInTheSearchBoxActOnItsText)
 }
 
 // On the record list the same keys cut, copy, paste, select and delete
-// records.
+// records, and the cut record comes back with its attachment.
 TEST_F(ViewEditKeys, TheSameKeysOnTheRecordListActOnRecords)
 {
     const std::string savings = Opened(*Find("Savings"));
@@ -358,6 +361,8 @@ TEST_F(ViewEditKeys, TheSameKeysOnTheRecordListActOnRecords)
     EXPECT_EQ(Records(), AllRecords());
     CRecord* back = Find("Savings");
     ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetAttachmentName(), CString("statement.pdf"));
+    EXPECT_EQ(Opened(*back), savings);
 
     List().SetFocus();
     Press({VK_CONTROL}, 'A');
@@ -369,6 +374,74 @@ TEST_F(ViewEditKeys, TheSameKeysOnTheRecordListActOnRecords)
     Press({}, VK_DELETE);
     EXPECT_EQ(modal.MessageTexts(), Names{"Are you really sure you want to delete the selected item(s)?"});
     EXPECT_EQ(Find("Mail"), nullptr);
+}
+
+// Cut, then Paste back: the record comes back whole, its attachment opened
+// byte for byte, also after the program started again; nothing waits aside.
+TEST_F(ViewEditKeys, ARecordCutAndPastedBackKeepsItsAttachment)
+{
+    const std::string before = Opened(*Find("Savings"));
+    SelectOnly("Savings");
+    Press({VK_CONTROL}, 'X');
+    ASSERT_EQ(Find("Savings"), nullptr);
+    // Its file waits aside, not among the stored attachments.
+    EXPECT_EQ(Stored().size(), 1u);
+    EXPECT_EQ(zvtest::FolderContents(CutFolder()).size(), 1u);
+    Press({VK_CONTROL}, 'V');
+    CRecord* back = Find("Savings");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Opened(*back), before);
+    EXPECT_FALSE(fs::exists(CutFolder()));
+
+    CloseWindow();
+    Start();
+    back = Find("Savings");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetAttachmentName(), CString("statement.pdf"));
+    EXPECT_EQ(Opened(*back), before);
+    EXPECT_EQ(Attachments(), Stored());
+    EXPECT_EQ(Stored().size(), 2u);
+}
+
+// A cut never pasted: once the clipboard holds something else, nothing of
+// the record is left on disk.
+TEST_F(ViewEditKeys, ACutNeverPastedLeavesNothingOnceTheClipboardHoldsSomethingElse)
+{
+    SelectOnly("Savings");
+    Press({VK_CONTROL}, 'X');
+    ASSERT_TRUE(fs::exists(CutFolder()));
+    ASSERT_TRUE(zvtest::PutClipboardText("another program's text"));
+    EXPECT_TRUE(zvtest::PumpUntil([&] { return !fs::exists(CutFolder()); }, 10000));
+    // The library card's file alone.
+    ASSERT_EQ(Attachments().size(), 1u);
+    EXPECT_EQ(Attachments().begin()->first, Find("Library card")->GetAttachmentFileName().Std());
+}
+
+// A cut never pasted leaves nothing at the end of the program; what a
+// program that did not end left aside goes at the next start, back to its
+// record when the record's deletion never reached the file.
+TEST_F(ViewEditKeys, ACutNeverPastedLeavesNothingAtTheEndNorAtTheNextStart)
+{
+    SelectOnly("Savings");
+    Press({VK_CONTROL}, 'X');
+    ASSERT_TRUE(fs::exists(CutFolder()));
+    CloseWindow();
+    EXPECT_FALSE(fs::exists(CutFolder()));
+    ASSERT_EQ(Attachments().size(), 1u);
+
+    // As a run that ended without a word left it: the library card's file
+    // aside while its record is still in the database, and a deleted
+    // record's.
+    const std::string card = Attachments().begin()->first;
+    const std::string cardBytes = Attachments().begin()->second;
+    fs::create_directories(CutFolder());
+    fs::rename(Files() / card, CutFolder() / card);
+    std::ofstream(CutFolder() / "5e1f.zfa", std::ios::binary) << "a deleted record's";
+    Start();
+    EXPECT_FALSE(fs::exists(CutFolder()));
+    ASSERT_EQ(Attachments().size(), 1u);
+    EXPECT_EQ(Attachments().begin()->second, cardBytes);
+    EXPECT_EQ(Opened(*Find("Library card")), Padded(kRecords[0].bytes));
 }
 
 }  // namespace
