@@ -176,7 +176,7 @@ TEST_F(ViewBackup, ABackupOfNoRecordsSaysSoAndWritesNothing)
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 
-// A backup name that exists asks before the old backup goes: No, Esc and
+// A backup name that exists asks before the old backup goes: No, Enter, Esc and
 // the close button leave it whole and the name dialog open.
 TEST_F(ViewBackup, AnExistingBackupIsReplacedOnlyAfterYes)
 {
@@ -384,7 +384,7 @@ TEST_F(ViewBackup, RestoreReplacesTheRecordsOnlyAfterYes)
     AddRecord("before");
     const fs::path two = BackupOf({"first", "second"}, "two");
     const auto before = zvtest::FolderContents(m_root.Path());
-    // No, Esc and the close button, from a file and from a folder: the
+    // No, Enter, Esc and the close button, from a file and from a folder: the
     // database, its file and the attachments stay.
     for (auto how : zvtest::ScriptedModal::kRefusals) {
         for (bool folder : {false, true}) {
