@@ -177,14 +177,6 @@ std::string ExecutablePath()
     return FromNative(std::string(buf, static_cast<size_t>(n)));
 }
 
-int MoveWithoutReplacing(const std::string& source, const std::string& destination)
-{
-    const std::string to = ToNative(destination);
-    struct stat st;
-    if (lstat(to.c_str(), &st) == 0) return EEXIST;
-    return std::rename(ToNative(source).c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
 bool IsFolder(const std::string& path)
 {
     struct stat st;

@@ -127,13 +127,6 @@ int ReplaceFileAtomically(const std::string& source, const std::string& destinat
     return error ? static_cast<int>(error) : -1;
 }
 
-int MoveWithoutReplacing(const std::string& source, const std::string& destination)
-{
-    if (MoveFileExA(source.c_str(), destination.c_str(), MOVEFILE_WRITE_THROUGH)) return 0;
-    const DWORD error = GetLastError();
-    return error ? static_cast<int>(error) : -1;
-}
-
 bool IsFolder(const std::string& path)
 {
     const DWORD attributes = GetFileAttributesA(path.c_str());

@@ -58,7 +58,7 @@ int MoveAsideBeside(const CString& filePath, const CString& stem, const CString&
     for (int n = 1; n <= kMaxCopies; ++n) {
         const CString name = CopyName(filePath, stem, ext, n);
         if (zvos::AccessExists(name.Std())) continue;
-        const int error = zvos::MoveWithoutReplacing(filePath.Std(), name.Std());
+        const int error = zvos::MoveFileTo(filePath.Std(), name.Std());
         if (error == 0) {
             keptPath = name;
             return 0;
