@@ -291,6 +291,38 @@ TEST_F(ResetWizard, ErasingAllUsersSaysSoOnTheResultPage)
     EXPECT_FALSE(fs::exists(DataRoot()));
 }
 
+// A user whose data folder is one of the user's own choosing: erasing all
+// users takes the program's files from it and leaves the user's own.
+TEST_F(ResetWizard, ErasingAllUsersLeavesTheUsersOwnFilesInAFolderOfTheirChoosing)
+{
+    const fs::path custom = m_root / "elsewhere" / "alice";
+    for (const char* name :
+         {"ZorvikanDatabase.zdb", "ZorvikanDatabase.zdb.damaged-2026-01-02", "Files/0000012C.zfa", "Icons/1000.png"})
+        Touch(custom / name);
+    Touch(custom / "mine.txt", "the user's own");
+    m_manager->GetPrefs()->SetUserDirectory(bob, Str(custom));
+    auto reset = MakeReset(ann);
+    ResetDBWizard::CResetDBWizard wizard("", nullptr, 0, *reset, "Ann");
+    wizard.SetWizardMode();
+    zvtest::ScriptedModal modal;
+    modal.AnswerMessageBox(IDYES);
+    std::string result;
+    modal.OnModal([&](CWnd& sheet) {
+        Click(*Active(sheet), IDC_RESET_ERASE);
+        Click(*Active(sheet), IDC_RESET_ALL_USERS);
+        Press(sheet, PSBTN_NEXT);
+    });
+    modal.OnModal([&](CWnd& sheet) { Press(sheet, PSBTN_NEXT); });
+    modal.OnModal([&](CWnd& sheet) {
+        result = Text(*Active(sheet), IDC_RESET_RESULT);
+        Press(sheet, PSBTN_FINISH);
+    });
+    wizard.DoModal();
+    EXPECT_EQ(result, "You successfully erased the data for all users.");
+    EXPECT_EQ(zvtest::FolderContents(custom), (zvtest::FolderFiles{{"mine.txt", "the user's own"}}));
+    EXPECT_FALSE(fs::exists(DataRoot()));
+}
+
 TEST_F(ResetWizard, AnIncompleteResetIsReportedNotCalledASuccess)
 {
     auto* nameless = new CUserItem(zvtest::MakeUserRecord("Nobody", "", 3));
