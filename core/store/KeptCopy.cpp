@@ -9,6 +9,15 @@ namespace {
 // Far more copies than anyone keeps; past it something else is wrong.
 constexpr int kMaxCopies = 999;
 
+// ".<word>-YYYY-MM-DD" of today (the local clock of CDateValue).
+CString DatedStem(const char* word)
+{
+    const CDateValue today(CDateValue::kNow);
+    CString stem;
+    stem.Format(".%s-%.4u-%.2u-%.2u", word, today.GetYear(), today.GetMonth(), today.GetDay());
+    return stem;
+}
+
 }  // namespace
 
 int KeepCopyBeside(const CString& filePath, const CString& stem, const CString& ext, const std::string& bytes,
@@ -37,13 +46,9 @@ int KeepCopyBeside(const CString& filePath, const CString& stem, const CString& 
     return -1;
 }
 
-CString DamagedCopyStem()
-{
-    const CDateValue today(CDateValue::kNow);
-    CString stem;
-    stem.Format(".damaged-%.4u-%.2u-%.2u", today.GetYear(), today.GetMonth(), today.GetDay());
-    return stem;
-}
+CString DamagedCopyStem() { return DatedStem("damaged"); }
+
+CString ReplacedCopyStem() { return DatedStem("replaced"); }
 
 CString UpgradeCopyStem(int formatVersion)
 {

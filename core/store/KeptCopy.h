@@ -19,6 +19,9 @@ int KeepCopyBeside(const CString& filePath, const CString& stem, const CString& 
 // The stem of a damaged file's copy: ".damaged-YYYY-MM-DD" of today (the
 // local clock of CDateValue).
 CString DamagedCopyStem();
+// The stem of the copy of a file kept before another version of it is put
+// in its place: ".replaced-YYYY-MM-DD" of today.
+CString ReplacedCopyStem();
 // The stem of the copy kept before the upgrade of a file of that format
 // version (".v4"), and its extension.
 CString UpgradeCopyStem(int formatVersion);
