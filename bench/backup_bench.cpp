@@ -138,30 +138,34 @@ int Measure(const fs::path& folder, int count, int categoriesUsed, const Blowfis
                 fs::file_size(backup / "Backup-1.zkv") / 1048576.0);
     std::printf("  backup, replacing one     %8.1f ms  (cpu %.1f)\n", bestWall, bestCpu);
 
-    double restoreWall = 1e30, restoreCpu = 0;
-    int typesBack = 0, categoriesBack = 0;
-    for (int run = 0; run < kRuns; ++run) {
-        CDatabaseObj target;
-        target.SetFilePath(PathText(folder / "user" / "ZorvikanDatabase.zdb"));
-        target.SetVerifier(verifier);
-        const Clock::time_point start = Clock::now();
-        const std::clock_t cpu = std::clock();
-        const RestoreResult r =
-            RestoreFromFile(target, PathText(backup / "Backup-1.zkv"), master, nullptr, PathText(attachments));
-        const double wall = Ms(start);
-        if (r.outcome != RestoreResult::kRestored || r.records != count) {
-            std::printf("restore failed (%d)\n", static_cast<int>(r.outcome));
-            return 1;
+    // With the attachment files, then without them: the records, types and
+    // categories alone, and the save.
+    for (const bool withFiles : {true, false}) {
+        double restoreWall = 1e30, restoreCpu = 0;
+        int typesBack = 0, categoriesBack = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            CDatabaseObj target;
+            target.SetFilePath(PathText(folder / "user" / "ZorvikanDatabase.zdb"));
+            target.SetVerifier(verifier);
+            const Clock::time_point start = Clock::now();
+            const std::clock_t cpu = std::clock();
+            const RestoreResult r = RestoreFromFile(target, PathText(backup / "Backup-1.zkv"), master, nullptr,
+                                                    withFiles ? PathText(attachments) : CString());
+            const double wall = Ms(start);
+            if (r.outcome != RestoreResult::kRestored || r.records != count) {
+                std::printf("restore failed (%d)\n", static_cast<int>(r.outcome));
+                return 1;
+            }
+            if (wall < restoreWall) {
+                restoreWall = wall;
+                restoreCpu = CpuMs(cpu);
+            }
+            typesBack = static_cast<int>(target.GetTypes().GetCount());
+            categoriesBack = static_cast<int>(target.GetCategories().GetCount());
         }
-        if (wall < restoreWall) {
-            restoreWall = wall;
-            restoreCpu = CpuMs(cpu);
-        }
-        typesBack = static_cast<int>(target.GetTypes().GetCount());
-        categoriesBack = static_cast<int>(target.GetCategories().GetCount());
+        std::printf("  restore of that backup%s %8.1f ms  (cpu %.1f)  %d types, %d categories back\n",
+                    withFiles ? "    " : ", no files", restoreWall, restoreCpu, typesBack, categoriesBack);
     }
-    std::printf("  restore of that backup    %8.1f ms  (cpu %.1f)  %d types, %d categories back\n", restoreWall,
-                restoreCpu, typesBack, categoriesBack);
     return 0;
 }
 
