@@ -118,4 +118,5 @@ void CZorvikanDesktopView::LetGoOfRecords()
     if (m_tree.m_hWnd) EmptyTree();
     if (m_recordList.m_hWnd) m_recordList.DeleteAllItems();
     ShowDetails(nullptr);
+    m_printCommands.EndPreview();
 }

@@ -178,7 +178,6 @@ protected:
     // PluginMessages.h
     LRESULT OnBringToFront(WPARAM w, LPARAM l) { return m_pluginMessages.OnBringToFront(w, l); }
     LRESULT OnPluginAddLogin(WPARAM w, LPARAM l) { return m_pluginMessages.OnPluginAddLogin(w, l); }
-    void ReleaseHeldWebLogins() { m_pluginMessages.ReleaseHeldWebLogins(); }
     // SyncMessages.h
     void RegisterWithSync() { m_syncMessages.Register(); }
     void UnregisterFromSync() { m_syncMessages.Unregister(); }
@@ -325,7 +324,6 @@ public:
     CDatabaseObj& GetDatabase() { return m_database; }
     // The result of the last opening of the database (0: opened).
     int GetOpenResult() const { return m_nOpenResult; }
-    bool IsWebLoginHandOverReady() const { return m_pluginMessages.IsWebLoginHandOverReady(); }
     int GetWebLoginsHandedOn() const { return m_pluginMessages.GetWebLoginsHandedOn(); }
     const CViewState& GetViewState() const { return m_viewState; }
     COpenDatabase& GetOpenDatabase() { return m_openDatabase; }
@@ -387,8 +385,8 @@ protected:
     // Its one owner: every open, reopen and the lock's release of the
     // records goes through it, and lets go of what points into them first.
     COpenDatabase m_openDatabase{m_database};
-    // ViewLocking.cpp: empties every view of records and resets the smart
-    // lists (the owner's let-go).
+    // ViewLocking.cpp: empties every view of records, ends the print
+    // preview and resets the smart lists (the owner's let-go).
     void LetGoOfRecords();
     int m_nOpenResult = -1;
     // Built with the view, so the plug-in sees the program running from then
@@ -398,6 +396,12 @@ protected:
     CViewLockState m_lockState;
     LRESULT OnModalsDue(WPARAM w, LPARAM l) { return m_modalGuard.OnModalsDue(w, l); }
     LRESULT OnTellSetAsideFiles(WPARAM w = 0, LPARAM l = 0) { return m_modalGuard.OnTellSetAsideFiles(w, l); }
+    // The next held hand-over's turn (the gate's scheduler posts it).
+    LRESULT OnHandOversDue(WPARAM, LPARAM)
+    {
+        m_lock.Gate().ReleaseHeld();
+        return 0;
+    }
     // Sort key, details pane, filters, mode, row colour and font of the user.
     CViewState m_viewState;
 
