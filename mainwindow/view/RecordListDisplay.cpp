@@ -22,6 +22,7 @@
 #include "mainwindow/records/ViewRecordChangeSteps.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
 #include "toolkit/NoRedraw.h"
+#include "toolkit/dpi/DpiScale.h"
 
 namespace {
 
@@ -161,7 +162,9 @@ void CRecordListDisplay::LoadListColumns(bool reload)
     std::vector<Column> columns;
     for (uint16_t id = 0; id < CShowColumns::kColumns; ++id) {
         if (!shown.IsColumnVisible(id)) continue;
-        int width = shown.GetColumnWidth(id);
+        // Stored as at the 100 % text size; shown as wide as the text has
+        // grown. The picture columns hold pictures of a fixed size.
+        int width = ScaleToDpi(shown.GetColumnWidth(id), m_view.GetViewState().dpi);
         if (id == kColumnIcon) width = CRecordListCtrl::kIconColumnWidth;
         if (id == kColumnNotes) width = CRecordListCtrl::kNotesColumnWidth;
         if (id == kColumnAttachment) width = CRecordListCtrl::kAttachmentColumnWidth;
@@ -274,16 +277,18 @@ void CRecordListDisplay::OnHeaderItemClick(int item)
 
 void CRecordListDisplay::OnHeaderEndTrack(int item, int width)
 {
-    // The header keeps what was dragged; the set never goes below 24.
-    SayIfNotSaved(
-        m_view.SaveFailedText(m_columnLayouts.SetColumnWidth(m_columnLayouts.Shown().GetVisibleColumnId(item), width)));
+    // The header keeps what was dragged; the set, as at the 100 % text size,
+    // never goes below 24.
+    const int stored = ScaleFromDpi(width, m_view.GetViewState().dpi);
+    SayIfNotSaved(m_view.SaveFailedText(
+        m_columnLayouts.SetColumnWidth(m_columnLayouts.Shown().GetVisibleColumnId(item), stored)));
 }
 
 void CRecordListDisplay::OnHeaderDividerDblClick(int item)
 {
     const uint16_t column = m_columnLayouts.Shown().GetVisibleColumnId(item);
     const int width = List().GetColumnFitWidth(column);
-    const int saved = m_columnLayouts.SetColumnWidth(column, width);
+    const int saved = m_columnLayouts.SetColumnWidth(column, ScaleFromDpi(width, m_view.GetViewState().dpi));
     if (CHeaderCtrl* header = List().GetHeaderCtrl()) {
         HDITEMA hd{};
         hd.mask = HDI_WIDTH;
