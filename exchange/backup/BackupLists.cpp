@@ -90,8 +90,8 @@ struct Differences {
         entry.Format(kTextRestoreNameInto, (LPCSTR)Shown(name), (LPCSTR)Shown(cameBackAs));
         names += (names.IsEmpty() ? "" : ", ") + entry;
     }
-    // The sentence of the kind (its format takes the count, then the names
-    // when it names them).
+    // The sentence of the kind: its format takes the count, then the names
+    // (a format that names none leaves them).
     void Tell(const char* format, CString& report) const
     {
         if (count == 0) return;
@@ -137,7 +137,7 @@ CString BringBackBackupLists(CDatabaseObj& db, const CString& exchangeFile, cons
     std::set<const CBaseItem*> cameBack;
     Differences typesMerged, typesCut, typesUnnamed, categoriesMerged, categoriesUnnamed;
     bool present = false;
-    bool whole = ReadList(JoinPath(folder, kTypesListName), cipher, present, [&](const ExchangeRecord& line) {
+    auto bringBackType = [&](const ExchangeRecord& line) {
         const CString& name = line.values[0];
         const CBaseItem* type = ImportTypeLine(db, line, notices);
         if (!type) {
@@ -149,19 +149,19 @@ CString BringBackBackupLists(CDatabaseObj& db, const CString& exchangeFile, cons
             typesMerged.Add(name, type->GetName());
         else if (cut != name)
             typesCut.Add(name, cut);
-    });
-    whole = ReadList(JoinPath(folder, kCategoriesListName), cipher, present,
-                     [&](const ExchangeRecord& line) {
-                         const CString& name = line.values[0];
-                         const CBaseItem* category = db.ImportCategory(name, notices);
-                         if (!category) {
-                             if (NamesNothing(name)) ++categoriesUnnamed.count;
-                             return;
-                         }
-                         if (category->GetName() != name || !cameBack.insert(category).second)
-                             categoriesMerged.Add(name, category->GetName());
-                     }) &&
-            whole;
+    };
+    auto bringBackCategory = [&](const ExchangeRecord& line) {
+        const CString& name = line.values[0];
+        const CBaseItem* category = db.ImportCategory(name, notices);
+        if (!category) {
+            if (NamesNothing(name)) ++categoriesUnnamed.count;
+            return;
+        }
+        if (category->GetName() != name || !cameBack.insert(category).second)
+            categoriesMerged.Add(name, category->GetName());
+    };
+    const bool typesWhole = ReadList(JoinPath(folder, kTypesListName), cipher, present, bringBackType);
+    const bool categoriesWhole = ReadList(JoinPath(folder, kCategoriesListName), cipher, present, bringBackCategory);
     if (!present) return CString();
     CString report;
     typesMerged.Tell(kTextRestoreTypesMerged, report);
@@ -169,6 +169,6 @@ CString BringBackBackupLists(CDatabaseObj& db, const CString& exchangeFile, cons
     typesUnnamed.Tell(kTextRestoreTypesUnnamed, report);
     categoriesMerged.Tell(kTextRestoreCategoriesMerged, report);
     categoriesUnnamed.Tell(kTextRestoreCategoriesUnnamed, report);
-    if (!whole) report += CString("\r\n") + kTextRestoreListsUnreadable;
+    if (!typesWhole || !categoriesWhole) report += CString("\r\n") + kTextRestoreListsUnreadable;
     return report.IsEmpty() ? report : CString(kTextRestoreNotAsItWas) + report;
 }
