@@ -100,7 +100,7 @@ void CGetFileNameDlg::OnOK()
         CString question;
         if (!question.LoadString(IDS_REPLACE_EXISTING))
             question = "Filename already exists. Do you want to replace it? ";
-        if (CQuestion(question).NoByDefault().Ask() != Answer::Yes) return;
+        if (CQuestion(question).Ask() != Answer::Yes) return;
         DeletePathSilently(path, m_hWnd);
     }
     m_strPath = path;

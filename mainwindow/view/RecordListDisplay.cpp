@@ -11,6 +11,7 @@
 #include "core/items/Record.h"
 #include "core/items/TypeItem.h"
 #include "core/os/ChangeNotify.h"
+#include "core/os/SystemErrorText.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
 #include "framework/ModalSeam.h"
@@ -79,7 +80,11 @@ CRecordListDisplay::CRecordListDisplay(CZorvikanDesktopView& view)
     view.GetRecordList().SetHost(this);
 }
 
-CRecordListDisplay::~CRecordListDisplay() { m_view.GetRecordList().SetHost(nullptr); }
+CRecordListDisplay::~CRecordListDisplay()
+{
+    m_view.GetRecordList().SetHost(nullptr);
+    if (m_bWatchingClipboard && ::IsWindow(m_view.m_hWnd)) ::RemoveClipboardFormatListener(m_view.m_hWnd);
+}
 
 CRecordListCtrl& CRecordListDisplay::List() { return m_view.GetRecordList(); }
 
@@ -241,8 +246,7 @@ void CRecordListDisplay::OnColumnChooser()
     if (answer != IDOK) return;
     const bool everyType =
         IsSameUniqueKey(m_view.GetViewState().typeFilter, KEY_ALL) &&
-        CQuestion("Do you want the current column settings to be applied to all views?").NoByDefault().Ask() ==
-            Answer::Yes;
+        CQuestion("Do you want the current column settings to be applied to all views?").Ask() == Answer::Yes;
     ChangeListColumns(chosen, everyType);
 }
 
@@ -373,9 +377,44 @@ void CRecordListDisplay::OnEditCopy() { CopySelectionToClipboard(); }
 
 void CRecordListDisplay::OnEditCut()
 {
+    const std::vector<CRecord*> selected = GetSelectedRecords();
     // Only records that reached the clipboard are deleted.
-    if (CopySelectionToClipboard() == 0) m_view.DeleteSelectedRecords();
+    if (CopySelectionToClipboard() != 0) return;
+    const uint32_t sequence = ::GetClipboardSequenceNumber();
+    // A cut is a move: the attachments wait for the paste, not deleted.
+    CString failed;
+    int error = 0;
+    if (!m_cut.SetAside(selected, m_view.GetDatabase().GetFilePath(), failed, error)) {
+        AfxMessageBox(WithSystemReason("The attachment \"" + failed +
+                                           "\" could not be kept for the paste, so the records were copied, not cut.",
+                                       error),
+                      MB_OK | MB_ICONERROR);
+        return;
+    }
+    m_cut.NoteClipboard(sequence);
+    WatchClipboard();
+    m_view.DeleteSelectedRecords();
 }
+
+void CRecordListDisplay::WatchClipboard()
+{
+    const bool watch = m_cut.IsHolding() && m_view.m_hWnd;
+    if (watch == m_bWatchingClipboard) return;
+    if (watch)
+        m_bWatchingClipboard = ::AddClipboardFormatListener(m_view.m_hWnd) != FALSE;
+    else {
+        ::RemoveClipboardFormatListener(m_view.m_hWnd);
+        m_bWatchingClipboard = false;
+    }
+}
+
+void CRecordListDisplay::OnClipboardUpdate()
+{
+    m_cut.ClipboardChanged(::GetClipboardSequenceNumber());
+    WatchClipboard();
+}
+
+void CRecordListDisplay::DropCutLeftovers() { m_cut.DropLeftovers(m_view.GetDatabase()); }
 
 void CRecordListDisplay::OnUpdateEditCutCopy(CCmdUI* pCmdUI)
 {
@@ -395,6 +434,7 @@ void CRecordListDisplay::OnEditPaste()
     }
     bool haveText = false;
     std::string text;
+    const uint32_t sequence = ::GetClipboardSequenceNumber();
     // The clipboard's own characters, as UTF-8 with its mark: the import
     // converts them and names the lines with characters the code page lacks,
     // which the system's code-page text would have changed without a word.
@@ -417,7 +457,7 @@ void CRecordListDisplay::OnEditPaste()
     }
     // Closed before the import, which may show its own windows.
     ::CloseClipboard();
-    if (haveText) ImportClipboardText(text);
+    if (haveText) ImportClipboardText(text, sequence);
     if (m_view.GetViewMode() == kViewModePanel) {
         m_view.FillPanelTypes(nullptr);
         m_view.FillPanelRecords(nullptr);
@@ -432,7 +472,7 @@ void CRecordListDisplay::OnEditPaste()
     m_view.RefillTypeCombo();
 }
 
-void CRecordListDisplay::ImportClipboardText(const std::string& text)
+void CRecordListDisplay::ImportClipboardText(const std::string& text, uint32_t sequence)
 {
     IRecordClipboardText* exchange = GetRecordClipboardText();
     if (!exchange) return;
@@ -441,6 +481,11 @@ void CRecordListDisplay::ImportClipboardText(const std::string& text)
     std::vector<CRecord*> added;
     // Lines left out and a failed save are told once the paste is done.
     CString report = exchange->ImportText(m_view.GetDatabase(), text, &notices, added);
+    // The records of a cut get their attachments back, before the save.
+    for (const CString& name : m_cut.GiveBack(sequence, added, m_view.GetDatabase().GetFilePath()))
+        report += (report.IsEmpty() ? "" : "\r\n") + CString("The attachment \"") + name +
+                  "\" of a cut record could not be given back to it.";
+    WatchClipboard();
     CZorvikanDesktopApp* app = m_view.App();
     const bool allTypes = IsSameUniqueKey(m_view.GetViewState().typeFilter, KEY_ALL);
     std::vector<CRecord*> listed;
