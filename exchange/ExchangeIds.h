@@ -52,6 +52,25 @@ const char kTextImportTakenLines[] =
 const char kTextImportTitleRow[] = "Line %d held the column titles and was not imported.";
 const char kTextImportReplacedChars[] =
     "%d line(s) held characters that cannot be kept here and were imported with \"?\" in their place: line(s) %s.";
+// A restore whose types or categories did not all come back as the backup's
+// database held them (BackupLists.h): the heading, then a sentence for each
+// kind; %s lists the names (kTextRestoreNameInto: a name and the one it came
+// back as; beyond ten only counted, kTextAttachmentsMore).
+const char kTextRestoreNotAsItWas[] =
+    "The database was restored, but not all of its types and categories came back as they were:";
+const char kTextRestoreTypesMerged[] =
+    "%d type(s) came back as one with a type of the same name (letter case ignored): %s.";
+const char kTextRestoreTypesCut[] = "%d type name(s) longer than 31 characters came back cut to 31: %s.";
+const char kTextRestoreTypesUnnamed[] =
+    "%d type(s) without a name, or named \"Unfiled\", did not come back: their records are Unfiled.";
+const char kTextRestoreCategoriesMerged[] =
+    "%d categor(ies) came back as one with a category of the same name (letter case ignored): %s.";
+const char kTextRestoreCategoriesUnnamed[] =
+    "%d categor(ies) without a name, or named \"Unfiled\", did not come back: their records are Unfiled.";
+const char kTextRestoreListsUnreadable[] =
+    "The backup's lists of types and categories could not be read whole: types and categories that hold no record "
+    "may not have come back.";
+const char kTextRestoreNameInto[] = "\"%s\" as \"%s\"";
 // A text of another program taken for UTF-8 (no mark said so): a text in
 // the code page may look like it.
 const char kTextImportReadAsUtf8[] = "The text was read as UTF-8, as no mark in it names its character set. If it was "

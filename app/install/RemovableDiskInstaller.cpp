@@ -6,13 +6,17 @@
 #include "app/res/ShellDialogsRes.h"
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/os/DirTree.h"
+#include "core/os/FileSystemOs.h"
 #include "core/os/FileUtils.h"
 #include "core/os/PathUtils.h"
 #include "core/os/SystemInfo.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/ProductNames.h"
 #include "core/store/DatabaseMutex.h"
+#include "core/store/KeptCopy.h"
+#include "core/store/ReplacingFile.h"
 #include "core/users/UserItem.h"
+#include "framework/CException.h"
 #include "framework/ModalSeam.h"
 #include "toolkit/ToolkitIds.h"
 #include "toolkit/progress/BasicProgressBar.h"
@@ -24,6 +28,8 @@ const char kInProgress[] = "Installing to removable disk is in progress...";
 const char kSucceeded[] = "Installation to removable disk succeeded.";
 const char kTargetRefused[] =
     "Zorvikan cannot be installed inside its own data folder. Please choose another location.";
+const char kDatabaseKept[] = "The removable disk held a copy of this user's database that differed from the one "
+                             "installed. It was kept beside it as:\n%s";
 
 bool IsThere(const CString& path) { return ::GetFileAttributesA(path.GetString()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -35,6 +41,65 @@ bool CopyOne(const CString& source, const CString& destination, bool required)
 {
     if (!IsThere(source)) return !required;
     return ::CopyFileA(source.GetString(), destination.GetString(), FALSE) != FALSE;
+}
+
+int LastError()
+{
+    const DWORD error = ::GetLastError();
+    return error ? static_cast<int>(error) : -1;
+}
+
+// Puts the user's database in place of the disk's copy through the one way
+// the program replaces a file. A copy on the disk that differs from it is
+// kept beside it first (kept: where), and when it cannot be kept it is not
+// replaced. 0 or the system's error.
+int ReplaceDiskDatabase(const CString& source, const CString& target, CString& kept)
+{
+    std::string bytes;
+    if (const int error = zvos::ReadWholeFile(source.Std(), bytes)) return error;
+    if (zvos::AccessExists(target.Std())) {
+        std::string onDisk;
+        if (const int error = zvos::ReadWholeFile(target.Std(), onDisk)) return error;
+        if (onDisk == bytes) return 0;
+        if (const int error = KeepCopyBeside(target, ReplacedCopyStem(), "", onDisk, kept)) return error;
+    }
+    CReplacingFile out(target);
+    if (const int error = out.Open()) return error;
+    try {
+        out.GetFile().Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    } catch (const CFileException& e) {
+        return e.m_lOsError > 0 ? static_cast<int>(e.m_lOsError) : -1;
+    } catch (const CException&) {
+        return -1;
+    }
+    return out.Commit();
+}
+
+// Copies the user's folder onto the disk's copy of it, overwriting; its
+// database goes through ReplaceDiskDatabase. 0 or the first error.
+int CopyUserFolder(const CString& source, const CString& destination, CString& kept)
+{
+    if (!IsThere(destination)) MakeFolder(destination);
+    const CString database = JoinPath(source, kDatabaseFileName);
+    if (IsThere(database)) {
+        if (const int error = ReplaceDiskDatabase(database, JoinPath(destination, kDatabaseFileName), kept))
+            return error;
+    }
+    WIN32_FIND_DATAA data;
+    HANDLE find = ::FindFirstFileA(JoinPath(source, "*").GetString(), &data);
+    if (find == INVALID_HANDLE_VALUE) return LastError();
+    int result = 0;
+    do {
+        const CString name = data.cFileName;
+        if (name == "." || name == ".." || name.CompareNoCase(kDatabaseFileName) == 0) continue;
+        const CString from = JoinPath(source, name), to = JoinPath(destination, name);
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            result = CopyDirectoryTree(from, to);
+        else if (!::CopyFileA(from.GetString(), to.GetString(), FALSE))
+            result = LastError();
+    } while (result == 0 && ::FindNextFileA(find, &data));
+    ::FindClose(find);
+    return result;
 }
 
 CString Lower(CString text)
@@ -108,7 +173,10 @@ std::vector<CString> CRemovableDiskInstaller::CopyAll(const CString& target)
         // writes it.
         const CString destination = JoinPath(folder, m_plan.safeKey);
         CDatabaseMutexLock lock;
-        if (!lock.IsLocked() || CopyDirectoryTree(m_plan.userFolder, destination) != 0) failed.push_back(destination);
+        CString kept;
+        if (!lock.IsLocked() || CopyUserFolder(m_plan.userFolder, destination, kept) != 0)
+            failed.push_back(destination);
+        if (!kept.IsEmpty()) m_kept.push_back(kept);
     }
     const CString prefsFolder = JoinPath(folder, kPreferencesFolderName);
     MakeFolder(prefsFolder);
@@ -171,6 +239,11 @@ UINT RemovableDiskInstallThread(LPVOID param)
         result = "Installation to removable disk failed.";
     }
     progress->SendProgress(WM_PROGRESSBAR_DONE, result.GetString());
+    for (const CString& kept : installer.KeptCopies()) {
+        CString text;
+        text.Format(kDatabaseKept, kept.GetString());
+        AfxGetModalSeam().MessageBox(nullptr, text, kCaption, MB_OK | MB_ICONINFORMATION);
+    }
     return 1;
 }
 

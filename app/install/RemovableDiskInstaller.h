@@ -43,11 +43,16 @@ public:
     // (or hold it) is refused: the copy would copy into what it copies.
     bool IsTargetAllowed(const CString& target) const;
     // Creates target\Zorvikan and runs every copy step; the destinations of
-    // the steps that failed (empty: all went).
+    // the steps that failed (empty: all went). A database of the user's that
+    // the disk holds already and that differs from the one installed is kept
+    // beside it, dated, before it is replaced.
     std::vector<CString> CopyAll(const CString& target);
+    // Where the disk's own databases were kept by CopyAll.
+    const std::vector<CString>& KeptCopies() const { return m_kept; }
 
 private:
     const RemovableInstallPlan& m_plan;
+    std::vector<CString> m_kept;
 };
 
 // The final text of the progress window for the failed steps.
@@ -55,7 +60,7 @@ CString DescribeInstallResult(const std::vector<CString>& failed);
 
 // The worker thread's procedure; its argument is a RemovableInstallPlan it
 // takes over. Asks for the target, shows the progress window, copies and
-// reports. Returns 1.
+// reports, and names the disk's databases it kept. Returns 1.
 UINT RemovableDiskInstallThread(LPVOID plan);
 // On the GUI thread: takes the plan for the user and starts the worker.
 bool StartRemovableDiskInstall(CUserItem* user);

@@ -61,6 +61,9 @@ public:
         // database is as it was.
         unsigned messageId = 0;
         CString messageText;
+        // A restore that ran: what of the backup's types and categories did
+        // not come back as they were, to be shown; empty when everything did.
+        CString notAsItWas;
         // The items the database held before a restore; the caller reports
         // their records as deleted and drops them.
         std::shared_ptr<CDatabaseObj> previous;

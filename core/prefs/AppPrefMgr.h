@@ -72,9 +72,13 @@ public:
     // CUserItem::SetNames) or a folder that cannot be renamed gives -1 and
     // leaves the user, its folders and its section as they were.
     int RenameUser(CUserItem* user, const CString& displayName, const CString& keyName);
-    // Deletes the user's folders and preference section. The data root, any
-    // folder above it and the fixed folders under it are never deleted: such
-    // a folder is left and the result is -1; 0 when everything went.
+    // Deletes the user's folders and preference section. From a data or
+    // backup folder of the user's own choosing only what the program made
+    // goes (the database with the files kept beside it, the attachments and
+    // icons, the automatic backups); the folder itself goes only when that
+    // leaves it empty. The data root, any folder above it and the fixed
+    // folders under it are never deleted: such a folder is left and the
+    // result is -1; 0 when everything of the program's went.
     int DeleteUserData(CUserItem* user);
 
     // True when deleting path would take the data root, a folder above it or

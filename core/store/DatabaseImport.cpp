@@ -77,7 +77,7 @@ CRecord* CDatabaseObj::ImportRecord(const CStringArray& strings, WORD hiddenMask
     }
     const uint8_t* categoryKey = kNull;
     if (!categoryName.IsEmpty() && categoryName.CompareNoCase(unfiled) != 0) {
-        CBaseItem* category = FindOrMake(m_categories, categoryName, NOTIFY_ITEM_CATEGORY, notices);
+        CBaseItem* category = ImportCategory(categoryName, notices);
         if (!category) return nullptr;
         categoryKey = category->GetKey();
     }
@@ -117,6 +117,12 @@ CRecord* CDatabaseObj::ImportRecord(const CStringArray& strings, WORD hiddenMask
     m_records.Add(item.release());
     Notice(notices, NOTIFY_ITEM_RECORD, record->GetId());
     return record;
+}
+
+CBaseItem* CDatabaseObj::ImportCategory(const CString& categoryName, CNotifyProviderList* notices)
+{
+    if (categoryName.IsEmpty() || categoryName.CompareNoCase(UnfiledName()) == 0) return nullptr;
+    return FindOrMake(m_categories, categoryName, NOTIFY_ITEM_CATEGORY, notices);
 }
 
 CDatabaseIdIndexScope::CDatabaseIdIndexScope(CDatabaseObj& db) : m_db(db)

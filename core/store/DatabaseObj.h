@@ -222,6 +222,11 @@ public:
     // record (owned by the list), or null when it cannot be made.
     CRecord* ImportRecord(const CStringArray& strings, WORD hiddenMask, const CStringArray& customLabels,
                           const CString& categoryName, WORD icon, CNotifyProviderList* notices);
+    // The category an imported record of that category name is filed under:
+    // found by name (case ignored), or made as ImportRecord makes it. Null
+    // for an empty name or "Unfiled", which name none, or when it cannot be
+    // made.
+    CBaseItem* ImportCategory(const CString& categoryName, CNotifyProviderList* notices);
 
     // Verifier and header.
     const uint8_t* GetVerifier() const { return m_verifier; }

@@ -75,6 +75,8 @@ CString FullCopyStem() { return DatedStem("full"); }
 
 CString SetAsideStem() { return DatedStem("set-aside"); }
 
+CString ReplacedCopyStem() { return DatedStem("replaced"); }
+
 CString UpgradeCopyStem(int formatVersion)
 {
     CString stem;

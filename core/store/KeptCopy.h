@@ -26,6 +26,9 @@ int MoveAsideBeside(const CString& filePath, const CString& stem, const CString&
 // The stem of a damaged file's copy: ".damaged-YYYY-MM-DD" of today (the
 // local clock of CDateValue).
 CString DamagedCopyStem();
+// The stem of the copy of a file kept before another version of it is put
+// in its place: ".replaced-YYYY-MM-DD" of today.
+CString ReplacedCopyStem();
 // The stem of a file moved aside when it reached its size limit:
 // ".full-YYYY-MM-DD"; and of a folder found in a file's place:
 // ".set-aside-YYYY-MM-DD".

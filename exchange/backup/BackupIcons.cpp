@@ -55,10 +55,13 @@ bool CopyUsedIcons(const CDatabaseObj& db, const std::vector<const CRecord*>& re
 {
     if (iconsFolder.IsEmpty()) return true;
     std::set<int> used;
-    for (const CRecord* record : records) {
+    for (const CRecord* record : records)
         if (record->GetIcon() >= kFirstCustomIcon) used.insert(record->GetIcon());
-        const CBaseItem* type = db.GetTypes().FindByKey(record->GetTypeKey());
-        if (type && type->GetIcon() >= kFirstCustomIcon) used.insert(type->GetIcon());
+    // Every type comes back, also one that holds no record, and with it its
+    // picture.
+    for (POSITION pos = db.GetTypes().GetHeadPosition(); pos;) {
+        const CBaseItem* type = static_cast<const CBaseItem*>(db.GetTypes().GetNext(pos));
+        if (!type->IsDeleted() && type->GetIcon() >= kFirstCustomIcon) used.insert(type->GetIcon());
     }
     const CString target = JoinPath(backupFolder, kIconsFolderName);
     bool complete = true;

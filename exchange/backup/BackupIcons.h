@@ -1,6 +1,6 @@
 #pragma once
-// The custom icons in a backup: the pictures its records and their types
-// use (ids 64 and up, "<id>.png" of the user's "Icons" folder), in a folder
+// The custom icons in a backup: the pictures its records and the database's
+// types use (ids 64 and up, "<id>.png" of the user's "Icons" folder), in a folder
 // "Icons" beside the exchange file and its "Files". Older backups have none
 // and still restore; a restore brings the pictures back.
 #include <map>
@@ -14,8 +14,8 @@ class CRecord;
 // The folder of a backup's icons: "Icons" beside its exchange file.
 CString BackupIconsFolder(const CString& exchangeFile);
 
-// Copies the picture of every custom icon the records or their types use
-// from iconsFolder into the backup at backupFolder. True when each one
+// Copies the picture of every custom icon the records or the database's
+// types use from iconsFolder into the backup at backupFolder. True when each one
 // iconsFolder holds is in the backup (none to copy: true).
 bool CopyUsedIcons(const CDatabaseObj& db, const std::vector<const CRecord*>& records, const CString& iconsFolder,
                    const CString& backupFolder);

@@ -9,6 +9,7 @@
 #include "exchange/ExchangeIds.h"
 #include "exchange/backup/BackupFolders.h"
 #include "exchange/backup/BackupIcons.h"
+#include "exchange/backup/BackupLists.h"
 #include "exchange/readers/ExchangeFormats.h"
 #include "exchange/writers/ExportWriter.h"
 
@@ -52,6 +53,7 @@ unsigned WriteBackupFolder(const CDatabaseObj& db, const CString& path, const Bl
     ExportShortfall told;
     const std::vector<const CRecord*> records = CollectAllRecords(db);
     unsigned result = WriteExportFile(db, kFormatZkv4, records, true, path, cipher, attachmentsFolder, &told);
+    if (result == 0 && !WriteBackupLists(db, path, cipher)) result = IDS_EXPORT_WRITE_ERROR;
     if (result == 0) told.iconsLeftOut = !CopyUsedIcons(db, records, iconsFolder, path);
     // A record whose attachment file was already missing is told too: the
     // backup lacks it all the same.
@@ -96,6 +98,7 @@ AutomaticBackupResult WriteAutomaticBackup(const CDatabaseObj& db, const CString
         result.messageId = IDS_EXPORT_WRITE_ERROR;
     if (result.messageId == 0 && !CopyUsedIcons(db, records, iconsFolder, part))
         result.messageId = IDS_EXPORT_WRITE_ERROR;
+    if (result.messageId == 0 && !WriteBackupLists(db, part, cipher)) result.messageId = IDS_EXPORT_WRITE_ERROR;
     // The file inside bears the folder's name.
     if (result.messageId == 0 &&
         !backup::RenamePath(JoinPath(part, partName), JoinPath(part, AutomaticBackupName(number))))

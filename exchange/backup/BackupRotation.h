@@ -16,8 +16,9 @@ CString AutomaticBackupName(int number);
 int NextBackupNumber(int counter);
 
 // All records that are not deleted, with their attachment files from
-// attachmentsFolder and the custom icons they use from iconsFolder
-// (BackupIcons.h), as a ZkvFolder at path; cipher null writes plain values.
+// attachmentsFolder and the custom icons they and the types use from
+// iconsFolder (BackupIcons.h), as a ZkvFolder at path, with the lists of
+// every type and category (BackupLists.h); cipher null writes plain values.
 // 0, or IDS_EXPORT_CREATE_ERROR (602) / IDS_EXPORT_WRITE_ERROR (603), or
 // kBackupFilesMissingId when the records' file stands but a record's
 // attachment file is not beside it (missing from attachmentsFolder or not

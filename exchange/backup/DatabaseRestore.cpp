@@ -7,6 +7,7 @@
 #include "exchange/ExchangeIds.h"
 #include "exchange/backup/BackupFolders.h"
 #include "exchange/backup/BackupIcons.h"
+#include "exchange/backup/BackupLists.h"
 #include "exchange/import/ExchangeImport.h"
 
 namespace {
@@ -82,6 +83,9 @@ RestoreResult RestoreFromFile(CDatabaseObj& db, const CString& path, const Blowf
         result.outcome = RestoreResult::kDeclined;
         return result;
     }
+
+    // The types and categories that no record brought back.
+    result.notAsItWas = BringBackBackupLists(restored, path, cipher.get(), notices.get());
 
     // A picture of the backup whose id the user's icons hold with another
     // picture comes back under a free id, which its records and types show.

@@ -42,6 +42,9 @@ struct RestoreResult {
     // The import's report of the lines it left out (ImportResult::
     // LeftOutText); empty when it read every line.
     CString leftOut;
+    // What of the backup's types and categories did not come back as they
+    // were (BackupLists.h), to be told; empty when everything did.
+    CString notAsItWas;
     // The items the database held before (kRestored only), for the caller to
     // report the old records as deleted; the database no longer holds them.
     std::shared_ptr<CDatabaseObj> previous;
@@ -55,8 +58,10 @@ struct RestoreResult {
 // attachmentsFolder and take its place once the database is saved (empty:
 // none are copied). When the file's import left lines out, askLeftOut
 // decides (none: the database is kept). With save false the database is not
-// saved (the caller does). Once restored, the backup's custom icons that
-// iconsFolder lacks are copied into it (BackupIcons.h; empty: none).
+// saved (the caller does). The types and categories of the backup's lists
+// that no record brought back are added (BackupLists.h). Once restored, the
+// backup's custom icons that iconsFolder lacks are copied into it
+// (BackupIcons.h; empty: none).
 RestoreResult RestoreFromFile(CDatabaseObj& db, const CString& path, const BlowfishKeyPtr& masterKey,
                               const FilePasswordAsk& askPassword, const CString& attachmentsFolder,
                               const LeftOutAsk& askLeftOut = nullptr, bool save = true,

@@ -83,6 +83,7 @@ IBackupService::RestoreOutcome CExchangeBackupService::Restore(CDatabaseObj& db,
         // A file whose every line was lost says which.
         if (!outcome.messageText.IsEmpty() && !result.leftOut.IsEmpty()) outcome.messageText += "\r\n" + result.leftOut;
     }
+    outcome.notAsItWas = result.notAsItWas;
     outcome.previous = std::move(result.previous);
     if (outcome.restored && result.notices) result.notices->PostAll(user);
     return outcome;

@@ -16,9 +16,6 @@
 
 namespace {
 
-// Type names are kept to this many characters.
-const int kTypeNameMax = 31;
-
 bool HasReader(int format)
 {
     return format == kFormatExportText || IsZkvFormat(format) || format == kFormatDetect ||
@@ -192,23 +189,8 @@ private:
 
     void AddTypeLine(const ExchangeRecord& r)
     {
-        m_typeName = r.values[0].Left(kTypeNameMax);
-        CTypesList& types = m_db.GetTypes();
-        if (m_typeName.IsEmpty() || types.FindByName(m_typeName) || m_typeName.CompareNoCase(kUnfiledName) == 0) return;
-        CBaseItem* item = types.NewItem();
-        CTypeItem* type = dynamic_cast<CTypeItem*>(item);
-        if (!type) {
-            delete item;
-            return;
-        }
-        type->SetName(m_typeName);
-        GiveWebLoginsKey(types, *type);
-        type->SetIcon(r.icon);
-        type->SetHiddenMask(r.mask);
-        for (int i = 0; i < kItemFieldCount; ++i) type->SetField(i, i + 1 < r.values.GetSize() ? r.values[i + 1] : "");
-        type->SetModified(true);
-        types.AddSorted(type);
-        if (m_notices) m_notices->AddNotice(NOTIFY_ADDED, NOTIFY_ITEM_TYPE, type->GetId());
+        m_typeName = r.values[0].Left(kImportTypeNameMax);
+        ImportTypeLine(m_db, r, m_notices);
     }
 
     // False when the line was left out for want of values.
@@ -221,7 +203,7 @@ private:
             // taken for a type name.
             values.InsertAt(0, m_typeName.IsEmpty() ? CString(kUnfiledName) : m_typeName);
         } else {
-            values[0] = values[0].Left(kTypeNameMax);
+            values[0] = values[0].Left(kImportTypeNameMax);
         }
         if (values.GetSize() < 2) return false;
         WORD mask = r.mask, icon = r.icon;
@@ -266,6 +248,29 @@ private:
 };
 
 }  // namespace
+
+CBaseItem* ImportTypeLine(CDatabaseObj& db, const ExchangeRecord& r, CNotifyProviderList* notices)
+{
+    const CString name = r.values.GetSize() > 0 ? r.values[0].Left(kImportTypeNameMax) : CString();
+    if (name.IsEmpty() || name.CompareNoCase(kUnfiledName) == 0) return nullptr;
+    CTypesList& types = db.GetTypes();
+    if (CBaseItem* found = types.FindByName(name)) return found;
+    CBaseItem* item = types.NewItem();
+    CTypeItem* type = dynamic_cast<CTypeItem*>(item);
+    if (!type) {
+        delete item;
+        return nullptr;
+    }
+    type->SetName(name);
+    GiveWebLoginsKey(types, *type);
+    type->SetIcon(r.icon);
+    type->SetHiddenMask(r.mask);
+    for (int i = 0; i < kItemFieldCount; ++i) type->SetField(i, i + 1 < r.values.GetSize() ? r.values[i + 1] : "");
+    type->SetModified(true);
+    types.AddSorted(type);
+    if (notices) notices->AddNotice(NOTIFY_ADDED, NOTIFY_ITEM_TYPE, type->GetId());
+    return type;
+}
 
 ImportFileCheck PrepareImportText(std::string bytes, int format, const BlowfishKeyPtr& masterKey)
 {

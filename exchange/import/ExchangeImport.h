@@ -12,9 +12,13 @@
 #include "exchange/readers/ExchangeFormats.h"
 #include "framework/CString.h"
 
+class CBaseItem;
 class CDatabaseObj;
 class CNotifyProviderList;
 class CRecord;
+
+// Imported type names are kept to this many characters.
+constexpr int kImportTypeNameMax = 31;
 
 // What reading a file to import found.
 struct ImportFileCheck {
@@ -98,3 +102,10 @@ struct ImportResult {
 void ImportExchangeText(CDatabaseObj& db, int format, const std::string& text, const BlowfishContext* cipher,
                         const CString& sourcePath, const CString& attachmentsFolder, CNotifyProviderList* notices,
                         ImportResult& result);
+
+// The type a type line of a ZkvFile names: found by name (case ignored), or
+// made from the line (its name cut to kImportTypeNameMax characters, its
+// icon, mask and labels; "Web Logins" with its built-in key when no type
+// holds it) with an "added" notice. Null for a line without a name or naming
+// "Unfiled", which name no type, or when it cannot be made.
+CBaseItem* ImportTypeLine(CDatabaseObj& db, const ExchangeRecord& line, CNotifyProviderList* notices);

@@ -144,6 +144,7 @@ void CBackupCommands::RestoreFromFile(const CString& path)
     m_view.RebuildIconImageList();
     m_view.ReloadAndRefresh(user, false);
     m_view.GetPluginLink().SignalDatabaseChange();
+    if (!outcome.notAsItWas.IsEmpty()) AfxMessageBox(outcome.notAsItWas, MB_OK | MB_ICONEXCLAMATION);
 }
 
 BlowfishKeyPtr CBackupCommands::AskRestorePassword(const std::string& text)

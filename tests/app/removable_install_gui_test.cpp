@@ -14,9 +14,12 @@
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
+#include "core/store/KeptCopy.h"
 #include "core/users/UserItem.h"
 #include "tests/core/UserRecordTestSupport.h"
+#include "tests/support/ProgressRunsAsForTheUser.h"
 #include "tests/support/ScratchDir.h"
+#include "toolkit/ToolkitIds.h"
 
 namespace fs = std::filesystem;
 
@@ -54,10 +57,34 @@ protected:
         Touch(fs::path(m_manager->GetEventsLogPath().GetString()), "<log/>");
         for (const char* name : {"Zorvikan Desktop.exe", "CVPlatformMgr.dll", "sqlite3.dll", "ZorvikanToolBar.dll"})
             Touch(m_program / name, name);
-        m_plan = CRemovableDiskInstaller::MakePlan(m_ann.get());
+        m_plan = MakePlan();
         ASSERT_NE(m_plan, nullptr);
-        m_plan->programFolder = Str(m_program);
-        m_plan->systemFolder.Empty();
+    }
+    std::unique_ptr<RemovableInstallPlan> MakePlan()
+    {
+        std::unique_ptr<RemovableInstallPlan> plan = CRemovableDiskInstaller::MakePlan(m_ann.get());
+        if (plan) {
+            plan->programFolder = Str(m_program);
+            plan->systemFolder.Empty();
+        }
+        return plan;
+    }
+    // The install as the menu command runs it, on this thread: the target
+    // chosen in the folder box, the progress window to its last text (which
+    // goes to finalText), a message box answered with OK.
+    std::vector<zvtest::ScriptedModal::MessageBoxCall> InstallAsTheUserDoes(std::string& finalText)
+    {
+        zvtest::ProgressRunsAsForTheUser modal;
+        modal.AnswerFolder(m_target.string().c_str());
+        modal.AnswerMessageBox(IDOK);
+        RemovableDiskInstallThread(MakePlan().release());
+        auto bar = CBasicProgressBar::GetInstance();
+        char text[1024] = {};
+        ::GetDlgItemTextA(bar->WaitUntilReady(5000), IDC_PROGRESS_TEXT, text, sizeof text);
+        finalText = text;
+        EXPECT_TRUE(bar->EndRun());
+        EXPECT_TRUE(modal.Unanswered().empty());
+        return modal.MessageBoxes();
     }
     void TearDown() override
     {
@@ -104,6 +131,38 @@ TEST_F(RemovableInstall, AnExistingInstallationIsOverwrittenAndOtherFilesStay)
     EXPECT_TRUE(installer.CopyAll(Str(m_target)).empty());
     EXPECT_EQ(zvtest::ReadFileBytes(m_target / "Zorvikan" / "sqlite3.dll"), "sqlite3.dll");
     EXPECT_EQ(zvtest::ReadFileBytes(m_target / "Zorvikan" / "notes.txt"), "mine");
+}
+
+// The user installs, adds a record on the disk, and installs again from the
+// desktop: the disk's changed database is kept beside the installed one, byte
+// for byte, and the user is told where.
+TEST_F(RemovableInstall, ASecondInstallKeepsTheDisksChangedDatabaseBesideAndSaysWhere)
+{
+    fs::create_directories(m_target);
+    const fs::path onDisk = m_target / "Zorvikan" / "ann" / "ZorvikanDatabase.zdb";
+    std::string finalText;
+    EXPECT_TRUE(InstallAsTheUserDoes(finalText).empty());
+    EXPECT_EQ(finalText, "Installation to removable disk succeeded.");
+    EXPECT_EQ(zvtest::ReadFileBytes(onDisk), "db");
+
+    const std::string changed = "db with a record added on the disk";
+    Touch(onDisk, changed);
+    const std::vector<zvtest::ScriptedModal::MessageBoxCall> told = InstallAsTheUserDoes(finalText);
+    EXPECT_EQ(finalText, "Installation to removable disk succeeded.");
+    EXPECT_EQ(zvtest::ReadFileBytes(onDisk), "db");
+    const fs::path kept = onDisk.string() + ReplacedCopyStem().Std();
+    EXPECT_EQ(zvtest::ReadFileBytes(kept), changed);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].text.find(kept.string()), std::string::npos) << told[0].text;
+    EXPECT_EQ(told[0].type & MB_ICONMASK, (UINT)MB_ICONINFORMATION);
+
+    // The same database again: nothing to keep, nothing to tell.
+    EXPECT_TRUE(InstallAsTheUserDoes(finalText).empty());
+    EXPECT_EQ(zvtest::ReadFileBytes(onDisk), "db");
+    int copies = 0;
+    for (const auto& entry : fs::directory_iterator(onDisk.parent_path()))
+        copies += entry.path().filename().string().rfind("ZorvikanDatabase.zdb.", 0) == 0;
+    EXPECT_EQ(copies, 1);
 }
 
 TEST_F(RemovableInstall, AMissingProgramFileIsReported)

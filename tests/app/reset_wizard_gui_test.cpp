@@ -188,6 +188,30 @@ protected:
         wnd.GetDlgItemText(id, text);
         return text.GetString();
     }
+    // Erase and all users, Yes to the question, Reset, Finish: the result
+    // page's text; ran tells whether the reset ran.
+    std::string EraseAllUsers(bool& ran)
+    {
+        auto reset = MakeReset(ann);
+        ResetDBWizard::CResetDBWizard wizard("", nullptr, 0, *reset, "Ann");
+        wizard.SetWizardMode();
+        zvtest::ScriptedModal modal;
+        modal.AnswerMessageBox(IDYES);
+        std::string result;
+        modal.OnModal([&](CWnd& sheet) {
+            Click(*Active(sheet), IDC_RESET_ERASE);
+            Click(*Active(sheet), IDC_RESET_ALL_USERS);
+            Press(sheet, PSBTN_NEXT);
+        });
+        modal.OnModal([&](CWnd& sheet) { Press(sheet, PSBTN_NEXT); });
+        modal.OnModal([&](CWnd& sheet) {
+            result = Text(*Active(sheet), IDC_RESET_RESULT);
+            Press(sheet, PSBTN_FINISH);
+        });
+        wizard.DoModal();
+        ran = wizard.HasResetRun();
+        return result;
+    }
 };
 
 TEST_F(ResetWizard, ArchivingTheCurrentUserEndsOnTheResultPage)
@@ -271,25 +295,25 @@ TEST_F(ResetWizard, EraseAsksFirstAndNoStaysOnTheFirstPage)
 
 TEST_F(ResetWizard, ErasingAllUsersSaysSoOnTheResultPage)
 {
-    auto reset = MakeReset(ann);
-    ResetDBWizard::CResetDBWizard wizard("", nullptr, 0, *reset, "Ann");
-    wizard.SetWizardMode();
-    zvtest::ScriptedModal modal;
-    modal.AnswerMessageBox(IDYES);
-    std::string result;
-    modal.OnModal([&](CWnd& sheet) {
-        Click(*Active(sheet), IDC_RESET_ERASE);
-        Click(*Active(sheet), IDC_RESET_ALL_USERS);
-        Press(sheet, PSBTN_NEXT);
-    });
-    modal.OnModal([&](CWnd& sheet) { Press(sheet, PSBTN_NEXT); });
-    modal.OnModal([&](CWnd& sheet) {
-        result = Text(*Active(sheet), IDC_RESET_RESULT);
-        Press(sheet, PSBTN_FINISH);
-    });
-    wizard.DoModal();
-    EXPECT_EQ(result, "You successfully erased the data for all users.");
-    EXPECT_TRUE(wizard.HasResetRun());
+    bool ran = false;
+    EXPECT_EQ(EraseAllUsers(ran), "You successfully erased the data for all users.");
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(fs::exists(DataRoot()));
+}
+
+// A user whose data folder is one of the user's own choosing: erasing all
+// users takes the program's files from it and leaves the user's own.
+TEST_F(ResetWizard, ErasingAllUsersLeavesTheUsersOwnFilesInAFolderOfTheirChoosing)
+{
+    const fs::path custom = m_root / "elsewhere" / "alice";
+    for (const char* name :
+         {"ZorvikanDatabase.zdb", "ZorvikanDatabase.zdb.damaged-2026-01-02", "Files/0000012C.zfa", "Icons/1000.png"})
+        Touch(custom / name);
+    Touch(custom / "mine.txt", "the user's own");
+    m_manager->GetPrefs()->SetUserDirectory(bob, Str(custom));
+    bool ran = false;
+    EXPECT_EQ(EraseAllUsers(ran), "You successfully erased the data for all users.");
+    EXPECT_EQ(zvtest::FolderContents(custom), (zvtest::FolderFiles{{"mine.txt", "the user's own"}}));
     EXPECT_FALSE(fs::exists(DataRoot()));
 }
 

@@ -427,16 +427,49 @@ TEST_F(ScratchRoot, DeleteUserDataTakesTheUsersFoldersAndSection)
     EXPECT_EQ(sections[0], "User-Standalone-Kept-Kept");
 }
 
-TEST_F(ScratchRoot, DeleteUserDataTakesACustomFolderWhole)
+// Folders of the user's own choosing lose only what the program made in
+// them; one left empty goes.
+TEST_F(ScratchRoot, DeleteUserDataTakesOnlyTheProgramsFilesFromTheUsersOwnFolders)
 {
     CUserItem user(Record("Gone", "Gone", 3));
     const fs::path custom = Root() / "elsewhere" / "mine";
-    m_root.WriteFile("elsewhere/mine/ZorvikanDatabase.zdb", "db");
-    m_root.WriteFile("elsewhere/mine/notes/n.txt", "n");
+    const fs::path backups = Root() / "elsewhere" / "saved";
+    for (const char* name : {"ZorvikanDatabase.zdb", "ZorvikanDatabase.zdb.tmp", "ZorvikanDatabase.zdb.v4.bak",
+                             "ZorvikanDatabase.zdb.damaged-2026-01-02", "zorvikandatabase.zdb.before-sync.bak",
+                             "Files/0000012C.zfa", "Icons/1000.png"})
+        m_root.WriteFile("elsewhere/mine/" + std::string(name), "ours");
+    m_root.WriteFile("elsewhere/mine/mine.txt", "the user's");
+    m_root.WriteFile("elsewhere/mine/notes/n.txt", "the user's");
+    m_root.WriteFile("elsewhere/mine/ZorvikanDatabase.txt", "the user's");
+    for (const char* name : {"Backup-1.zkv/Backup-1.zkv", "Backup-2.new.zkv/Backup-2.new.zkv",
+                             "Backup-3.zkv.old/Backup-3.zkv", "Backup-4.zkv/Files/1.zfa"})
+        m_root.WriteFile("elsewhere/saved/" + std::string(name), "ours");
+    m_root.WriteFile("elsewhere/saved/Mine.zkv/Mine.zkv", "a backup the user named");
+    m_root.WriteFile("elsewhere/saved/Backup-.zkv", "the user's");
+    m_root.WriteFile("elsewhere/saved/Backup-1.zkv.txt", "the user's");
     m_prefs->SetUserDirectory(&user, Str(custom));
+    m_prefs->SetBackupDirectory(&user, Str(backups));
+
     EXPECT_EQ(m_manager->DeleteUserData(&user), 0);
-    EXPECT_FALSE(fs::exists(custom));
-    EXPECT_TRUE(fs::exists(Root() / "elsewhere"));
+    const zvtest::FolderFiles usersOwn = {
+        {"ZorvikanDatabase.txt", "the user's"}, {"mine.txt", "the user's"}, {"notes/n.txt", "the user's"}};
+    EXPECT_EQ(zvtest::FolderContents(custom), usersOwn);
+    const zvtest::FolderFiles usersBackups = {{"Backup-.zkv", "the user's"},
+                                              {"Backup-1.zkv.txt", "the user's"},
+                                              {"Mine.zkv/Mine.zkv", "a backup the user named"}};
+    EXPECT_EQ(zvtest::FolderContents(backups), usersBackups);
+
+    // Holding nothing else, the folders go.
+    CUserItem other(Record("Other", "Other", 3));
+    m_root.WriteFile("elsewhere/only/ZorvikanDatabase.zdb", "ours");
+    m_root.WriteFile("elsewhere/only/Files/1.zfa", "ours");
+    m_prefs->SetUserDirectory(&other, Str(Root() / "elsewhere" / "only"));
+    m_prefs->SetBackupDirectory(&other, Str(Root() / "elsewhere" / "onlysaved"));
+    m_root.WriteFile("elsewhere/onlysaved/Backup-0.zkv/Backup-0.zkv", "ours");
+    EXPECT_EQ(m_manager->DeleteUserData(&other), 0);
+    EXPECT_FALSE(fs::exists(Root() / "elsewhere" / "only"));
+    EXPECT_FALSE(fs::exists(Root() / "elsewhere" / "onlysaved"));
+    EXPECT_TRUE(fs::exists(custom / "mine.txt"));
 }
 
 TEST_F(ScratchRoot, DeleteUserDataNeverTakesTheDataRootOrAbove)

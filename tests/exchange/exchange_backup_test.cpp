@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "core/items/DefaultItems.h"
 #include "core/items/Record.h"
+#include "core/items/TypeItem.h"
 #include "core/os/ProcessSeams.h"
 #include "core/store/DatabaseObj.h"
 #include "core/store/PasswordVerifier.h"
@@ -14,6 +16,7 @@
 #include "exchange/backup/BackupRotation.h"
 #include "exchange/backup/DatabaseRestore.h"
 #include "tests/exchange/ExchangeTestSupport.h"
+#include "tests/support/ItemLists.h"
 #include "tests/support/ScopedReplace.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestText.h"
@@ -326,6 +329,162 @@ TEST(Restore, ADatabaseThatCannotBeSavedGetsItsOldItemsBack)
     EXPECT_EQ(FirstFields(db), std::vector<std::string>{"kept"});
     EXPECT_EQ(zvtest::ReadFileBytes(dir / "Files" / "kept.zfa"), "kept attachment");
     EXPECT_FALSE(fs::exists(dir / "Files.restoring"));
+}
+
+// ----- every type and category -----
+
+// A database as users have them: types and categories that hold no record
+// (the default ones among them), a user's own type with its labels, custom
+// icon and mask, names that differ in letter case alone, a type name longer
+// than an import keeps, a type and a category without a name.
+struct Varied {
+    Varied()
+    {
+        CreateDefaultTypes(db.GetTypes());
+        CreateDefaultCategories(db.GetCategories());
+        AddType("Garden tools", 1000, 0x0005, {"Tool", "Where", "Lent to"});
+        CBaseItem* bank = AddType("Bank", 5, 0x0002, {"Bank", "Account"});
+        CBaseItem* bankTwin = AddType("bank", 6, 0, {"Name", "Number"});
+        AddType("Cards", 7, 0, {});
+        AddType("CARDS", 8, 0x0001, {"Card"});
+        CBaseItem* longType = AddType(longName.c_str(), 9, 0, {"Long"});
+        CBaseItem* unnamed = AddType("", 10, 0, {});
+        CBaseItem* home = AddCategory("Home");
+        CBaseItem* homeTwin = AddCategory("home");
+        AddCategory("Unused");
+        CBaseItem* unnamedCategory = AddCategory("");
+        AddRecordOf(bank, home, "b1");
+        AddRecordOf(bankTwin, homeTwin, "b2");
+        AddRecordOf(longType, nullptr, "l1");
+        AddRecordOf(unnamed, unnamedCategory, "u1");
+    }
+    CBaseItem* AddType(const char* name, WORD icon, WORD mask, std::initializer_list<const char*> labels)
+    {
+        CBaseItem* type = db.GetTypes().NewItem();
+        static_cast<CTypeItem*>(type)->SetName(name);
+        type->SetIcon(icon);
+        type->SetHiddenMask(mask);
+        int i = 0;
+        for (const char* label : labels) type->SetField(i++, label);
+        db.GetTypes().AddSorted(type);
+        return type;
+    }
+    CBaseItem* AddCategory(const char* name)
+    {
+        CBaseItem* category = db.GetCategories().NewItem();
+        static_cast<CCategoryItem*>(category)->SetName(name);
+        db.GetCategories().AddSorted(category);
+        return category;
+    }
+    void AddRecordOf(const CBaseItem* type, const CBaseItem* category, const char* first)
+    {
+        static const uint8_t kNone[kUniqueKeySize] = {};
+        CRecord* record = static_cast<CRecord*>(db.GetRecords().NewItem());
+        record->SetTypeKey(type->GetKey());
+        record->SetCategoryKey(category ? category->GetKey() : kNone);
+        record->SetField(0, first);
+        db.GetRecords().Add(record);
+    }
+
+    const std::string longName = "A type name well past what an import keeps" + std::string(213, '.');
+    CDatabaseObj db;
+};
+
+// Backs the database up into dir/name.zkv (with the custom icons of icons)
+// and restores that into a new database of dir/user; the restore's result.
+RestoreResult BackUpAndRestore(const zvtest::ScratchDir& dir, const CDatabaseObj& from, const char* name,
+                               const BlowfishKeyPtr& cipher, CDatabaseObj& into)
+{
+    const fs::path folder = dir / (std::string(name) + ".zkv");
+    EXPECT_EQ(WriteBackupFolder(from, WinPath(folder), cipher.get(), CString(), WinPath(dir / "icons")), 0u);
+    fs::create_directories(dir / "user");
+    into.SetFilePath(WinPath(dir / "user" / "ZorvikanDatabase.zdb"));
+    return RestoreFromFile(into, WinPath(folder / folder.filename()), cipher, nullptr, CString());
+}
+
+TEST(Restore, TheSampleDatabaseComesBackWithEveryTypeAndCategory)
+{
+    zvtest::ScratchDir dir;
+    CDatabaseObj sample;
+    ASSERT_EQ(sample.Load(WinPath(zvtest::FixturePath("db/sample.zdb"))), 0);
+    ASSERT_EQ(sample.GetTypes().GetCount(), 18);
+    CDatabaseObj db;
+    const RestoreResult r = BackUpAndRestore(dir, sample, "Sample", nullptr, db);
+    ASSERT_EQ(r.outcome, RestoreResult::kRestored);
+    EXPECT_EQ(r.records, 12);
+    EXPECT_EQ(zvtest::TypeDescriptions(db), zvtest::TypeDescriptions(sample));
+    EXPECT_EQ(zvtest::CategoryNames(db), zvtest::CategoryNames(sample));
+    EXPECT_EQ(r.notAsItWas, CString());
+}
+
+TEST(Restore, TypesAndCategoriesComeBackOrTheReportNamesEachThatDidNot)
+{
+    zvtest::ScratchDir dir;
+    dir.WriteFile("icons/1000.png", "the garden's picture");
+    Varied varied;
+    CBaseItem* longType = zvtest::TypeNamed(varied.db, varied.longName.c_str());
+    // What comes back: everything, but the twins as one, the long name cut,
+    // and no type or category without a name.
+    std::multiset<std::string> types = zvtest::TypeDescriptions(varied.db);
+    for (const char* gone : {"bank", "Cards", ""})
+        types.erase(zvtest::DescribeType(*zvtest::TypeNamed(varied.db, gone)));
+    types.erase(zvtest::DescribeType(*longType));
+    types.insert(zvtest::DescribeType(varied.longName.substr(0, 31).c_str(), *longType));
+    std::multiset<std::string> categories = zvtest::CategoryNames(varied.db);
+    categories.erase("home");
+    categories.erase("");
+    const std::string report =
+        "The database was restored, but not all of its types and categories came back as they were:\r\n"
+        "2 type(s) came back as one with a type of the same name (letter case ignored): \"Cards\" as \"CARDS\", "
+        "\"bank\" as \"Bank\".\r\n"
+        "1 type name(s) longer than 31 characters came back cut to 31: \"" +
+        varied.longName.substr(0, 40) + "...\" as \"" + varied.longName.substr(0, 31) +
+        "\".\r\n"
+        "1 type(s) without a name, or named \"Unfiled\", did not come back: their records are Unfiled.\r\n"
+        "1 categor(ies) came back as one with a category of the same name (letter case ignored): \"home\" as "
+        "\"Home\".\r\n"
+        "1 categor(ies) without a name, or named \"Unfiled\", did not come back: their records are Unfiled.";
+    // Plain, and under a password (the lists are under the backup's own).
+    for (const BlowfishKeyPtr& cipher : {BlowfishKeyPtr(), zvtest::FixtureCipher()}) {
+        SCOPED_TRACE(cipher ? "protected" : "plain");
+        CDatabaseObj db;
+        const RestoreResult r = BackUpAndRestore(dir, varied.db, cipher ? "Protected" : "Plain", cipher, db);
+        ASSERT_EQ(r.outcome, RestoreResult::kRestored);
+        EXPECT_EQ(r.records, 4);
+        EXPECT_EQ(zvtest::TypeDescriptions(db), types);
+        EXPECT_EQ(zvtest::CategoryNames(db), categories);
+        EXPECT_EQ(r.notAsItWas.Std(), report);
+        // The own type's picture travels with it, though no record uses it.
+        EXPECT_EQ(zvtest::ReadFileBytes(dir / (cipher ? "Protected.zkv" : "Plain.zkv") / "Icons" / "1000.png"),
+                  "the garden's picture");
+    }
+
+    // An older backup, without the lists: the records' types and categories
+    // come back, and nothing is said.
+    fs::remove(dir / "Plain.zkv" / "Types.txt");
+    fs::remove(dir / "Plain.zkv" / "Categories.txt");
+    CDatabaseObj older;
+    older.SetFilePath(WinPath(dir / "user" / "ZorvikanDatabase.zdb"));
+    RestoreResult r = RestoreFromFile(older, WinPath(dir / "Plain.zkv" / "Plain.zkv"), nullptr, nullptr, CString());
+    ASSERT_EQ(r.outcome, RestoreResult::kRestored);
+    EXPECT_EQ(older.GetTypes().GetCount(), 2);  // "Bank" and the long one
+    EXPECT_EQ(r.notAsItWas, CString());
+
+    // Lists of another backup's password, or damaged: they are said not to
+    // have been read whole.
+    fs::copy_file(dir / "Protected.zkv" / "Types.txt", dir / "Plain.zkv" / "Types.txt");
+    std::string categoriesList = zvtest::ReadFileBytes(dir / "Protected.zkv" / "Categories.txt");
+    dir.WriteFile("Protected.zkv/Categories.txt", categoriesList.substr(0, categoriesList.size() - 9));
+    for (const char* name : {"Plain", "Protected"}) {
+        SCOPED_TRACE(name);
+        const BlowfishKeyPtr cipher = std::string(name) == "Plain" ? BlowfishKeyPtr() : zvtest::FixtureCipher();
+        CDatabaseObj db;
+        db.SetFilePath(WinPath(dir / "user" / "ZorvikanDatabase.zdb"));
+        const fs::path file = dir / (std::string(name) + ".zkv") / (std::string(name) + ".zkv");
+        r = RestoreFromFile(db, WinPath(file), cipher, nullptr, CString());
+        ASSERT_EQ(r.outcome, RestoreResult::kRestored);
+        EXPECT_NE(r.notAsItWas.Find("lists of types and categories could not be read whole"), -1) << r.notAsItWas.Std();
+    }
 }
 
 }  // namespace

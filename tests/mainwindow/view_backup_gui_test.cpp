@@ -11,7 +11,9 @@
 #include "app/logon/LogonRes.h"
 #include "app/res/ExchangeRes.h"
 #include "app/services/ZorvikanDesktopApp.h"
+#include "core/items/Category.h"
 #include "core/items/Record.h"
+#include "core/items/TypeItem.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/store/DatabaseObj.h"
@@ -20,6 +22,7 @@
 #include "mainwindow/view/ZorvikanDesktopView.h"
 #include "tests/mainwindow/ExchangeNameSteps.h"
 #include "tests/support/AppWindowTest.h"
+#include "tests/support/ItemLists.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/TestText.h"
@@ -493,6 +496,70 @@ TEST_F(ViewBackup, TheViewsEndWritesTheNextAutomaticBackup)
     CloseWindow();
     EXPECT_TRUE(fs::exists(BackupFolder() / "Backup-0.zkv" / "Backup-0.zkv"));
     EXPECT_EQ(0, CAppPrefMgr::GetInstance()->GetPrefs()->GetBackupFileCounter(user));
+}
+
+// The user starts on the sample database, adds a type and a category that
+// hold no record and names that differ from others in letter case alone,
+// ends the program (its automatic backup) and restores that backup on a new
+// computer: every type and category is back with its labels, icon and mask,
+// and the twins that came back as one are named.
+TEST_F(ViewBackup, TheAutomaticBackupBringsBackEveryTypeAndCategoryAndSaysWhatItCouldNot)
+{
+    CUserItem* user = App().GetCurrentUser();
+    const fs::path folder(CAppPrefMgr::GetInstance()->GetUserDirectory(user).GetString());
+    fs::create_directories(folder);
+    fs::copy_file(zvtest::FixturePath("db/sample.zdb"), folder / "ZorvikanDatabase.zdb",
+                  fs::copy_options::overwrite_existing);
+    OpenWindow();
+    ASSERT_EQ(12u, FirstFields().size());
+    CDatabaseObj& db = m_view->GetDatabase();
+    auto addType = [&](const char* name, WORD icon, WORD mask) {
+        CBaseItem* type = db.GetTypes().NewItem();
+        static_cast<CTypeItem*>(type)->SetName(name);
+        type->SetIcon(icon);
+        type->SetHiddenMask(mask);
+        type->SetField(0, "Tool");
+        type->SetField(1, "Lent to");
+        db.GetTypes().AddSorted(type);
+        return type;
+    };
+    auto addCategory = [&](const char* name) {
+        CBaseItem* category = db.GetCategories().NewItem();
+        static_cast<CCategoryItem*>(category)->SetName(name);
+        db.GetCategories().AddSorted(category);
+    };
+    addType("Garden tools", 5, 0x0003);
+    const CBaseItem* twin = addType("bank accts", 6, 0);
+    addCategory("Unused");
+    addCategory("business");
+    ASSERT_EQ(0, db.Save());
+    // What comes back: all of it, but the twins as one.
+    std::multiset<std::string> types = zvtest::TypeDescriptions(db);
+    types.erase(zvtest::DescribeType(*twin));
+    std::multiset<std::string> categories = zvtest::CategoryNames(db);
+    categories.erase("business");
+    CloseWindow();
+    const fs::path backup = BackupFolder() / "Backup-1.zkv" / "Backup-1.zkv";
+    ASSERT_TRUE(fs::exists(backup));
+
+    fs::remove_all(folder);
+    OpenWindow();
+    zvtest::ScriptedModal modal;
+    modal.AnswerFileName(backup.string().c_str());
+    modal.AnswerMessageBox(IDYES);
+    modal.AnswerMessageBox(IDOK);
+    Command(ID_RESTORE_ZKV_FILE);
+    EXPECT_EQ(12u, FirstFields().size());
+    EXPECT_EQ(types, zvtest::TypeDescriptions(m_view->GetDatabase()));
+    EXPECT_EQ(categories, zvtest::CategoryNames(m_view->GetDatabase()));
+    ASSERT_EQ(2u, modal.MessageBoxes().size());
+    EXPECT_EQ("The database was restored, but not all of its types and categories came back as they were:\r\n"
+              "1 type(s) came back as one with a type of the same name (letter case ignored): \"bank accts\" as "
+              "\"Bank Accts\".\r\n"
+              "1 categor(ies) came back as one with a category of the same name (letter case ignored): \"business\" "
+              "as \"Business\".",
+              modal.MessageBoxes()[1].text);
+    EXPECT_TRUE(modal.Unanswered().empty());
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "core/store/MasterPwdMgr.h"
 #include "exchange/dialogs/ExchangeService.h"
 #include "tests/support/AppWindowTest.h"
+#include "tests/support/ProgressRunsAsForTheUser.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/TestText.h"
 #include "toolkit/progress/BasicProgressBar.h"
@@ -141,19 +142,9 @@ int SlowSave(const CString&, const CString& target)
     return 0;
 }
 
-// Runs the progress window as the product does, its loop waiting for
-// messages until the work ends it; any other modal window is answered as
-// the tests' seam answers it. Without this the test runner's seam would end
-// the progress window the moment its queue ran empty, and whether the save
-// saw it depended on timing.
-class ProgressRunsAsForTheUser : public zvtest::ScriptedModal {
-public:
-    BOOL ModalIdle(CWnd& wndModal) override
-    {
-        if (&wndModal == CBasicProgressBar::GetInstance().get()) return FALSE;
-        return ScriptedModal::ModalIdle(wndModal);
-    }
-};
+// The progress window runs as the product runs it (ProgressRunsAsForTheUser.h):
+// otherwise whether the save saw it would depend on timing.
+using zvtest::ProgressRunsAsForTheUser;
 
 TEST_F(ViewImportWork, AnImportPastTheDelayShowsTheProgressWindowUntilItEnds)
 {
