@@ -25,7 +25,6 @@ public:
     CLockGate(const CViewLockState& state, std::initializer_list<unsigned> passing,
               std::initializer_list<unsigned> guarded);
 
-    bool IsLocked() const;
     // A command: passes when unlocked or when it is one that may run while
     // locked; refused otherwise.
     Verdict Command(unsigned id) const;
@@ -42,6 +41,9 @@ public:
     size_t HeldCount() const { return m_held.size(); }
 
 private:
+    // Asked of the lock state, which alone knows.
+    bool IsLocked() const;
+
     const CViewLockState& m_state;
     std::vector<unsigned> m_passing;
     std::vector<unsigned> m_guarded;

@@ -104,7 +104,7 @@ void CZorvikanDesktopView::ImportFileAsk(const CString& path, BOOL ask)
 {
     // A file handed over by a second start while the program is locked
     // waits for the unlock: no question comes up over the log-on prompt.
-    if (GetLockGate().IsLocked()) {
+    if (IsLocked()) {
         GetLockGate().CarryOutOrHold([this, path, ask] { ImportFileAsk(path, ask); });
         return;
     }

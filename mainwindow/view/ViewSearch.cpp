@@ -13,6 +13,7 @@
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/search/RecentSearchMenu.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
+#include "toolkit/SecretDataExchange.h"
 #include "toolkit/ToolkitIds.h"
 #include "toolkit/menus/BCMenu.h"
 
@@ -99,6 +100,12 @@ int CViewSearch::OnSearchStore()
     app->GetRecentSearches(m_recentSearches);
     box->SetAutoCompleteList(m_recentSearches);
     return 1;
+}
+
+void CViewSearch::ForgetSearch()
+{
+    // Its change notice is the gate's to refuse: nothing is filled again.
+    if (CEditWithButton* box = SearchBox()) WipeSecretWindowText(box->m_hWnd);
 }
 
 LRESULT CViewSearch::OnSearchClear(WPARAM, LPARAM)
