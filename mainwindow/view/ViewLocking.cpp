@@ -60,9 +60,9 @@ void CViewLock::LockProgram(bool autoLock)
     // in memory opens the records.
     GetMasterPwdMgr()->ClearPassword();
     CLogEvents::GetInstance()->AddEvent("Lock application", "Application locked", user->GetDisplayName());
-    // The emptied window painted before the prompt comes over it.
-    if (CWnd* frame = m_view.GetParentFrame())
-        frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // The emptied window painted before the prompt comes over it: what the
+    // lock changed, nothing else.
+    if (CWnd* frame = m_view.GetParentFrame()) frame->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     // Let go of once the prompt has painted: timers come after paints. A
     // database that did not load has no file to be read back from: its
     // records only leave the displays.
