@@ -68,9 +68,21 @@ BOOL CPreviewWnd::Open()
         x += kButtonWidth + 4;
     }
     ShowPage(1);
-    // Over the frame's bars and view until closed.
+    // Over the frame's bars and view until closed, with the keyboard: keys
+    // meant for the preview never reach the view it covers.
     ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    SetFocus();
     return TRUE;
+}
+
+BOOL CPreviewWnd::PreTranslateMessage(MSG* pMsg)
+{
+    // Wherever in the preview the focus is (the page or a button).
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
+        Close();
+        return TRUE;
+    }
+    return CWnd::PreTranslateMessage(pMsg);
 }
 
 HENHMETAFILE CPreviewWnd::RenderPage(UINT nPage)
@@ -193,6 +205,9 @@ void CPreviewWnd::OnSize(UINT, int, int) { Invalidate(TRUE); }
 
 void CPreviewWnd::OnDestroy()
 {
+    // The keyboard goes back to the view the preview covered.
+    const HWND focus = ::GetFocus();
+    if (focus && (focus == m_hWnd || ::IsChild(m_hWnd, focus)) && m_pView->m_hWnd) m_pView->SetFocus();
     if (m_bBegun) {
         m_bBegun = false;
         m_pView->OnEndPrinting(&m_printerDC, &m_info);

@@ -2,7 +2,8 @@
 // The print preview: a window laid over a frame's client area that shows a
 // view's printed pages one at a time. Each page is drawn by the view's own
 // printing overrides into a metafile made on the default printer's page,
-// then played back scaled to fit the window.
+// then played back scaled to fit the window. It takes the keyboard while it
+// is up (the view beneath gets no key), and Esc ends it as its Close does.
 
 #include <windows.h>
 
@@ -33,6 +34,8 @@ public:
     void Close();
     // Closes the preview and asks the view to print.
     void Print();
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
     void OnPaint();

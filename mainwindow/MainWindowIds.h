@@ -122,6 +122,9 @@
 // combo's editing entry was chosen: the editor opens once the combo's list
 // has closed.
 #define WM_EDITOR_OPEN_ITEM_LIST 0x8133
+// Posted to the view for the next held hand-over's turn (a second start's
+// file, a web login of the plug-in; locking/LockGate.h).
+#define WM_HAND_OVERS_DUE 0x8134
 // Password and user commands (view/UserCommands.cpp): the User menu's
 // entries are 40000 + n; 33000 stands in no menu of the program's own.
 #define ID_SET_PASSWORD 32781

@@ -17,6 +17,7 @@
 #include "core/os/ShellFileOps.h"
 #include "core/users/UserItem.h"
 #include "framework/FrameworkRes.h"
+#include "framework/PrintPreview.h"
 #include "framework/ResourceModuleWin.h"
 #include "framework/WinApp.h"
 #include "toolkit/ToolkitIds.h"
@@ -308,6 +309,13 @@ void CMainFrame::RemoveTrayIcon()
 void CMainFrame::OnSysCommand(UINT nID, LPARAM)
 {
     const UINT command = nID & 0xFFF0;
+    // The close button (or Alt+F4) during the print preview ends the
+    // preview, as its own Close does, and the list comes back.
+    CPreviewWnd* preview = m_pMainView ? m_pMainView->GetPrintPreview() : nullptr;
+    if (command == SC_CLOSE && preview) {
+        preview->Close();
+        return;
+    }
     if (command == SC_MINIMIZE && m_bMinimizeToTray) {
         AddTrayIcon();
         ShowWindow(SW_HIDE);

@@ -54,6 +54,34 @@ void DeleteLockedOutUserData(CUserItem* user)
     DeletePathSilently(JoinPath(folder, "Icons"), nullptr);
 }
 
+void CUserChoice::SelectData(LPARAM data)
+{
+    // Past the list's own refusal.
+    const LRESULT count = CWnd::DefWindowProc(CB_GETCOUNT, 0, 0);
+    for (LRESULT index = 0; index < count; ++index)
+        if (CWnd::DefWindowProc(CB_GETITEMDATA, (WPARAM)index, 0) == data)
+            CWnd::DefWindowProc(CB_SETCURSEL, (WPARAM)index, 0);
+}
+
+LRESULT CUserChoice::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_fixed) {
+        switch (message) {
+        case CB_SETCURSEL:
+        case CB_SELECTSTRING:
+        case CB_ADDSTRING:
+        case CB_INSERTSTRING:
+        case CB_DELETESTRING:
+        case CB_RESETCONTENT:
+        case CB_SETITEMDATA:
+        case CB_DIR:
+        case WM_SETTEXT: return CB_ERR;
+        default: break;
+        }
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
 BEGIN_MESSAGE_MAP(CGetPasswordDlg, CDialog)
     ON_CBN_SELCHANGE(IDC_USER_COMBO, &CGetPasswordDlg::OnSelChangeUser)
     ON_BN_CLICKED(IDC_HINT_BUTTON, &CGetPasswordDlg::OnHint)
@@ -93,7 +121,10 @@ BOOL CGetPasswordDlg::OnInitDialog()
         add(m_pUser);
     }
 
-    if (m_bLockUser) m_userCombo.EnableWindow(FALSE);
+    if (m_bLockUser) {
+        m_userCombo.EnableWindow(FALSE);
+        m_userCombo.Fix();
+    }
     if (m_bCancelCaption) SetDlgItemText(IDCANCEL, "Cancel");
     if (IsWindowsXP()) SendDlgItemMessage(IDC_PASSWORD, EM_SETPASSWORDCHAR, (WPARAM)'*');
 
@@ -108,13 +139,7 @@ BOOL CGetPasswordDlg::OnInitDialog()
     return FALSE;
 }
 
-void CGetPasswordDlg::ShowFixedUser()
-{
-    const LRESULT count = m_userCombo.SendMessage(CB_GETCOUNT);
-    for (LRESULT index = 0; index < count; ++index)
-        if (reinterpret_cast<CUserItem*>(m_userCombo.SendMessage(CB_GETITEMDATA, (WPARAM)index)) == m_pUser)
-            m_userCombo.SendMessage(CB_SETCURSEL, (WPARAM)index);
-}
+void CGetPasswordDlg::ShowFixedUser() { m_userCombo.SelectData(reinterpret_cast<LPARAM>(m_pUser)); }
 
 void CGetPasswordDlg::OnShowWindow(BOOL bShow, UINT nStatus)
 {
@@ -214,8 +239,11 @@ void CGetPasswordDlg::OnOK()
         return;
     }
 
-    SendDlgItemMessage(IDC_PASSWORD, EM_SETSEL, 0, -1);
-    GetDlgItem(IDC_PASSWORD)->SetFocus();
+    // The next try starts in an empty box: the wrong text is overwritten
+    // where the box keeps it, and the dialog's own copy wiped.
+    WipeSecretWindowText(GetDlgItem(IDC_PASSWORD)->m_hWnd);
+    m_strPassword.Empty();
+    GotoDlgCtrl(GetDlgItem(IDC_PASSWORD));
     GetDlgItem(IDC_ATTEMPTS_LABEL)->SetWindowText(AttemptsLeftText(m_nAttemptsLeft));
     AfxMessageBox(IDS_WRONG_PASSWORD, MB_OK);
     if (step.fiveLeftWarning) {

@@ -14,12 +14,30 @@
 class CUserItem;
 class CUserList;
 
+// The dialog's user choice (control 1043). Once its user is fixed, its
+// entries and its selection take no change but its own: a disabled list
+// still takes a selection that another program sends it, and would then
+// show another user than the one whose password is asked for.
+class CUserChoice : public CWnd {
+public:
+    // From now on only SelectData changes what the list shows.
+    void Fix() { m_fixed = true; }
+    // Selects the entry that carries the data.
+    void SelectData(LPARAM data);
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    bool m_fixed = false;
+};
+
 class CGetPasswordDlg : public CDialog {
 public:
     // Template 174 (with the user choice) when severalUsers, else 212.
     CGetPasswordDlg(CWnd* pParent, bool severalUsers);
 
-    CWnd m_userCombo;             // control 1043
+    CUserChoice m_userCombo;      // control 1043
     CSecretString m_strPassword;  // control 1042, at most 32 characters
     // Preselected by the opener; after OK, the user who logged on.
     CUserItem* m_pUser = nullptr;

@@ -33,25 +33,44 @@ CLockGate::Verdict CLockGate::Message(unsigned message) const
     return Verdict::Pass;
 }
 
+void CLockGate::SetDatabaseOpen()
+{
+    m_databaseOpen = true;
+    ScheduleNext();
+}
+
 void CLockGate::CarryOutOrHold(std::function<void()> action)
 {
     if (!action) return;
-    if (IsLocked())
-        m_held.push_back(std::move(action));
-    else
-        action();
+    // Behind those already held, which have their turn first.
+    if (MayCarryOut() && m_held.empty()) {
+        CarryOut(action);
+        return;
+    }
+    m_held.push_back(std::move(action));
+    ScheduleNext();
 }
 
 void CLockGate::ReleaseHeld()
 {
-    std::vector<std::function<void()>> held;
-    held.swap(m_held);
-    for (size_t i = 0; i < held.size(); ++i) {
-        if (IsLocked()) {
-            // Locked again by one of them: the rest wait for the next unlock.
-            m_held.insert(m_held.begin(), held.begin() + (std::ptrdiff_t)i, held.end());
-            return;
-        }
-        held[i]();
-    }
+    if (!MayCarryOut() || m_held.empty()) return;
+    std::function<void()> action = std::move(m_held.front());
+    m_held.pop_front();
+    CarryOut(action);
+}
+
+void CLockGate::CarryOut(const std::function<void()>& action)
+{
+    m_carryingOut = true;
+    action();
+    m_carryingOut = false;
+    // What came meanwhile has its turn next.
+    ScheduleNext();
+}
+
+void CLockGate::ScheduleNext()
+{
+    // Locked or before the database is open the unlock or the open calls
+    // again; during a hand-over its end does.
+    if (MayCarryOut() && !m_held.empty() && m_schedule) m_schedule();
 }

@@ -102,13 +102,11 @@ END_MESSAGE_MAP()
 
 void CZorvikanDesktopView::ImportFileAsk(const CString& path, BOOL ask)
 {
-    // A file handed over by a second start while the program is locked
-    // waits for the unlock: no question comes up over the log-on prompt.
-    if (IsLocked()) {
-        GetLockGate().CarryOutOrHold([this, path, ask] { ImportFileAsk(path, ask); });
-        return;
-    }
-    m_exchangeCommands.ImportFileAsk(path, ask);
+    // A file handed over by a second start waits until the user's database
+    // is open and the program unlocked, and its question never comes up over
+    // another one's: nothing is imported into a database that is not yet
+    // the user's, nor asked over the log-on prompt.
+    GetLockGate().CarryOutOrHold([this, path, ask] { m_exchangeCommands.ImportFileAsk(path, ask); });
 }
 
 void CExchangeCommands::ImportFileAsk(const CString& path, BOOL ask)

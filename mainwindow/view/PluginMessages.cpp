@@ -18,16 +18,9 @@ LRESULT CPluginMessages::OnPluginAddLogin(WPARAM wParam, LPARAM lParam)
 {
     const CString title = wParam ? CString((LPCSTR)wParam) : CString();
     const CString address = lParam ? CString((LPCSTR)lParam) : CString();
-    // While locked the login waits for the unlock.
-    m_view.GetLockGate().CarryOutOrHold([this, title, address] {
-        if (m_webLogins.Offer(title, address)) AddWebLogin(title, address);
-    });
+    // Before the database is open and while locked the login waits.
+    m_view.GetLockGate().CarryOutOrHold([this, title, address] { AddWebLogin(title, address); });
     return 1;
-}
-
-void CPluginMessages::ReleaseHeldWebLogins()
-{
-    for (const WebLogin& login : m_webLogins.SetReady()) AddWebLogin(login.title, login.address);
 }
 
 void CPluginMessages::AddWebLogin(const CString& title, const CString& address)

@@ -12,6 +12,7 @@
 #include "core/users/UserItem.h"
 #include "core/winui/TextFitting.h"
 #include "framework/ModalSeam.h"
+#include "framework/PrintPreview.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/details/DetailsLayout.h"
 #include "mainwindow/models/RecordColumns.h"
@@ -73,6 +74,11 @@ void CPrintCommands::OnViewDrawn()
     s_bPrintPreview = false;
     m_view.GetPluginLink().SetBusy(0);
     if (CMainFrame* frame = m_view.Frame()) frame->GetDialogToolbar().EnableBar();
+}
+
+void CPrintCommands::EndPreview()
+{
+    if (CPreviewWnd* preview = m_view.GetPrintPreview()) preview->Close();
 }
 
 void CPrintCommands::OnUpdatePrintCommands(CCmdUI* pCmdUI)

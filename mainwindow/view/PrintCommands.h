@@ -31,6 +31,9 @@ public:
     // The view is drawn: a print preview that has closed gives the plug-in
     // and the tool bar back.
     void OnViewDrawn();
+    // Ends an open print preview: its pages show records, so it goes with
+    // them (the lock, a reopen of the database).
+    void EndPreview();
 
 protected:
     void OnFilePrint();

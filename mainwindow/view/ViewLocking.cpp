@@ -153,6 +153,8 @@ void CZorvikanDesktopView::HideRecords()
     // Neither holds more than a row count and one record.
     if (m_recordList.m_hWnd) m_recordList.DeleteAllItems();
     ShowDetails(nullptr);
+    // Its page of records too.
+    m_printCommands.EndPreview();
     m_search.ForgetSearch();
     // Emptied once the prompt is up: emptying them costs a row each.
     m_hiddenDisplays.clear();
@@ -179,4 +181,5 @@ void CZorvikanDesktopView::LetGoOfRecords()
     if (m_tree.m_hWnd) EmptyTree();
     if (m_recordList.m_hWnd) m_recordList.DeleteAllItems();
     ShowDetails(nullptr);
+    m_printCommands.EndPreview();
 }

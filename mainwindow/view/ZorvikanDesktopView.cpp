@@ -73,6 +73,7 @@ BEGIN_MESSAGE_MAP(CZorvikanDesktopView, CMainViewBase)
     ON_WM_TIMER()
     ON_MESSAGE(WM_MODALS_DUE, &CZorvikanDesktopView::OnModalsDue)
     ON_MESSAGE(WM_TELL_SET_ASIDE_FILES, &CZorvikanDesktopView::OnTellSetAsideFiles)
+    ON_MESSAGE(WM_HAND_OVERS_DUE, &CZorvikanDesktopView::OnHandOversDue)
     // ViewMoveRecords.cpp
     ON_WM_CONTEXTMENU()
     ON_MESSAGE(WM_LISTCTRLEX_COLUMNCLICK, &CZorvikanDesktopView::OnListExColumnClick)
@@ -216,10 +217,12 @@ void CZorvikanDesktopView::OnInitialUpdate()
     RECT client{};
     GetClientRect(&client);
     OnSize(SIZE_RESTORED, client.right, client.bottom);
-    ReleaseHeldWebLogins();
     // Damaged files found so far are told now, later ones when they come.
     StartTellingSetAsideFiles(m_hWnd);
     OnTellSetAsideFiles();
+    // What second starts and the plug-in handed over meanwhile (the log-on,
+    // this update) has its turns now, from the message loop.
+    m_lock.Gate().SetDatabaseOpen();
 }
 
 void CZorvikanDesktopView::UpdateCaption(CUserItem* user)
@@ -256,6 +259,9 @@ int CZorvikanDesktopView::OpenUserData(bool clearFirst)
 CZorvikanDesktopView::CZorvikanDesktopView()
 {
     m_openDatabase.SetLetGo([this] { LetGoOfRecords(); });
+    m_lock.Gate().SetScheduler([this] {
+        if (m_hWnd) PostMessage(WM_HAND_OVERS_DUE);
+    });
     // The small buttons' pictures, shared by every window that has them.
     LoadProgramStrip(0, IDB_COPY_BUTTONS, 1, 2, 12, 13, 1, RGB(0xFF, 0x99, 0x33));
     LoadProgramStrip(1, IDB_ATTACHMENT_PRESSED, 1, 1, 14, 14, 1, RGB(0xEB, 0xEB, 0xEC));

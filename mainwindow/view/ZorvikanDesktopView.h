@@ -127,8 +127,8 @@ public:
     // hidden) and lets go of them once its prompt is up.
     void HideRecords();
     void ShowHiddenDisplays();
-    // Empties every view of records and resets the smart lists (the owner's
-    // let-go).
+    // Empties every view of records, ends the print preview and resets the
+    // smart lists (the owner's let-go).
     void LetGoOfRecords();
     bool IsAutoLockArmed() const { return m_lock.IsAutoLockArmed(); }
     void StopAutoLockTimer() { m_lock.StopAutoLockTimer(); }
@@ -181,7 +181,6 @@ protected:
     // PluginMessages.h
     LRESULT OnBringToFront(WPARAM w, LPARAM l) { return m_pluginMessages.OnBringToFront(w, l); }
     LRESULT OnPluginAddLogin(WPARAM w, LPARAM l) { return m_pluginMessages.OnPluginAddLogin(w, l); }
-    void ReleaseHeldWebLogins() { m_pluginMessages.ReleaseHeldWebLogins(); }
     // SyncMessages.h
     void RegisterWithSync() { m_syncMessages.Register(); }
     void UnregisterFromSync() { m_syncMessages.Unregister(); }
@@ -328,7 +327,6 @@ public:
     CDatabaseObj& GetDatabase() { return m_database; }
     // The result of the last opening of the database (0: opened).
     int GetOpenResult() const { return m_nOpenResult; }
-    bool IsWebLoginHandOverReady() const { return m_pluginMessages.IsWebLoginHandOverReady(); }
     int GetWebLoginsHandedOn() const { return m_pluginMessages.GetWebLoginsHandedOn(); }
     const CViewState& GetViewState() const { return m_viewState; }
     COpenDatabase& GetOpenDatabase() { return m_openDatabase; }
@@ -399,6 +397,12 @@ protected:
 
     LRESULT OnModalsDue(WPARAM w, LPARAM l) { return m_modalGuard.OnModalsDue(w, l); }
     LRESULT OnTellSetAsideFiles(WPARAM w = 0, LPARAM l = 0) { return m_modalGuard.OnTellSetAsideFiles(w, l); }
+    // The next held hand-over's turn (the gate's scheduler posts it).
+    LRESULT OnHandOversDue(WPARAM, LPARAM)
+    {
+        m_lock.Gate().ReleaseHeld();
+        return 0;
+    }
     // Sort key, details pane, filters, mode, row colour and font of the user.
     CViewState m_viewState;
 

@@ -19,6 +19,7 @@
 #include "mainwindow/view/ZorvikanDesktopView.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/RecordBuilder.h"
+#include "tests/support/ScreenPixels.h"
 #include "tests/support/ScriptedModal.h"
 #include "toolkit/ToolkitIds.h"
 
@@ -74,29 +75,8 @@ std::vector<uint32_t> Shown(HWND window)
 {
     RECT r{};
     ::GetWindowRect(window, &r);
-    const int width = r.right - r.left, height = r.bottom - r.top;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
     HDC screen = ::GetWindowDC(window);
-    HDC memory = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    std::vector<uint32_t> pixels;
-    if (memory && bitmap && bits) {
-        HGDIOBJ old = ::SelectObject(memory, bitmap);
-        ::BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-        ::GdiFlush();
-        const auto* first = static_cast<const uint32_t*>(bits);
-        pixels.assign(first, first + (size_t)width * (size_t)height);
-        ::SelectObject(memory, old);
-    }
-    if (bitmap) ::DeleteObject(bitmap);
-    if (memory) ::DeleteDC(memory);
+    std::vector<uint32_t> pixels = zvtest::ReadPixels(screen, r.right - r.left, r.bottom - r.top);
     ::ReleaseDC(window, screen);
     return pixels;
 }

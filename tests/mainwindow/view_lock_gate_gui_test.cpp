@@ -1,18 +1,27 @@
 // While the program is locked no road reaches a record: every command of the
 // main frame's menus, accelerators, tool bars and tray menu is refused at the
 // lock gate, the tray offers only Open and Exit, and a file a second start
-// hands over (or a web login of the plug-in) waits for the unlock; in the
-// program's main window on a scratch data root.
+// hands over (or a web login of the plug-in) waits for the unlock; files
+// handed over at the start's log-on wait for the user's database and are
+// asked about one at a time; in the program's main window on a scratch data
+// root.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <winternl.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/AppIds.h"
 #include "app/logon/LogonRes.h"
+#include "app/logon/StartupLogon.h"
+#include "app/services/ExchangeService.h"
 #include "app/res/Resource.h"
 #include "core/crypto/SecretString.h"
 #include "core/items/Record.h"
@@ -20,12 +29,14 @@
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/store/MasterPwdMgr.h"
+#include "exchange/dialogs/ExchangeService.h"
 #include "framework/FrameworkRes.h"
 #include "framework/WinApp.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DatabaseWriter.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/WindowTexts.h"
@@ -309,6 +320,158 @@ TEST_F(ViewLockGate, APluginsWebLoginWaitsForTheUnlock)
     EXPECT_FALSE(m_view->IsLocked());
     EXPECT_EQ(1, m_view->GetWebLoginsHandedOn());
     EXPECT_FALSE(editorWhileLocked);
+}
+
+// How many handles are open on the object: the running copy's own, and one
+// for each second start that waits for the running copy's main window.
+ULONG HandlesOn(HANDLE object)
+{
+    using QueryObject = NTSTATUS(NTAPI*)(HANDLE, OBJECT_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+    static const auto query = reinterpret_cast<QueryObject>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtQueryObject")));
+    PUBLIC_OBJECT_BASIC_INFORMATION info{};
+    if (!query || query(object, ObjectBasicInformation, &info, sizeof info, nullptr) != 0) return 0;
+    return info.HandleCount;
+}
+
+// The question of a hand-over, answered as a person does, at its own pace:
+// while it is up, its box's loop lets in what other programs send (here,
+// until every other second start has handed over). It notes how many
+// questions stood at once.
+class PersonAtTheQuestions : public zvtest::ScriptedModal {
+public:
+    std::function<void()> whileUp;
+    std::function<bool(const std::string& question)> yes;
+    std::function<void(const std::string& question)> noteView;
+    int open = 0;
+    int most = 0;
+
+    int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) override
+    {
+        const std::string asked = text ? text : "";
+        const bool question = asked.rfind("Do you want to import the file ", 0) == 0;
+        if (!question) return ScriptedModal::MessageBox(owner, text, caption, type);
+        ++open;
+        most = std::max(most, open);
+        if (noteView) noteView(asked);
+        if (open == 1 && whileUp) whileUp();
+        AnswerMessageBox(yes(asked) ? IDYES : IDNO);
+        const int answer = ScriptedModal::MessageBox(owner, text, caption, type);
+        --open;
+        return answer;
+    }
+};
+
+// The program at its log-on prompt; 20 second starts, each with a file to
+// import, wait for its main window. After the log-on the window comes and
+// they all hand over at once, inside its first update: the files wait until
+// the user's database is open, then each is asked about alone; every file
+// answered Yes is in the list and in the database's file, none answered No.
+TEST_F(ViewLockGate, FilesHandedOverAtTheLogOnWaitForTheDatabaseThenAreAskedOneAtATime)
+{
+    ASSERT_EQ(nullptr, ::FindWindowA("Zorvikan Desktop", nullptr)) << "a main window is already up";
+    // A main window closed by an earlier test asked the thread to quit,
+    // which would end the log-on's loop at once.
+    MSG quit;
+    while (::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
+    // The import as the program has it.
+    CExchangeService exchange;
+    struct Installed {
+        IExchangeService* previous;
+        ~Installed() { SetExchangeService(previous); }
+    } installed{SetExchangeService(&exchange)};
+    const CString folder = CAppPrefMgr::GetInstance()->GetUserDirectory(User());
+    ASSERT_EQ(0, zvtest::WriteOneRecordDatabase(folder, "mine", kPassword));
+    const int kStarts = 20;
+    std::vector<std::string> paths;
+    std::set<std::string> expected{"mine"};
+    auto name = [](int i) { return "handed" + std::to_string(100 + i).substr(1); };
+    auto refused = [](int i) { return i % 5 == 0; };
+    for (int i = 1; i <= kStarts; ++i) {
+        const std::string text =
+            "Zorvikan Export File\r\nUnfiled," + name(i) + " one,a\r\nUnfiled," + name(i) + " two,b\r\n";
+        paths.push_back(m_root.WriteFile(name(i) + ".csv", text).string());
+        if (!refused(i)) expected.insert({name(i) + " one", name(i) + " two"});
+    }
+    // This process plays the running copy from the start of its start-up.
+    HANDLE mutex = ::CreateMutexA(nullptr, TRUE, "Local\\Zorvikan Desktop Instance");
+    ASSERT_NE(nullptr, mutex);
+    std::vector<std::unique_ptr<zvtest::ChildProcess>> starts;
+    auto running = [&] {
+        int n = 0;
+        for (auto& start : starts) n += start->Started() && !start->Finished(0) ? 1 : 0;
+        return n;
+    };
+
+    PersonAtTheQuestions person;
+    bool allWaiting = false;
+    person.OnModal([&](CWnd& logOn) {
+        for (const std::string& path : paths)
+            starts.push_back(
+                std::make_unique<zvtest::ChildProcess>(zvtest::SiblingExe("Zorvikan Desktop.exe"), "\"" + path + "\""));
+        allWaiting = zvtest::PumpUntil([&] { return HandlesOn(mutex) >= (ULONG)kStarts + 1; }, 180000);
+        logOn.SetDlgItemText(IDC_PASSWORD, kPassword);
+        zvtest::ScriptedModal::PressButton(logOn, IDOK);
+    });
+    std::vector<std::string> notOpenAtQuestion;
+    person.noteView = [&](const std::string& question) {
+        CRecordList* records = m_view ? &m_view->GetDatabase().GetRecords() : nullptr;
+        bool mine = false;
+        for (POSITION pos = records ? records->GetHeadPosition() : nullptr; pos;) {
+            auto* record = static_cast<CRecord*>(records->GetNext(pos));
+            mine = mine || std::string(record->GetField(0).GetString()) == "mine";
+        }
+        if (!mine) notOpenAtQuestion.push_back(question);
+    };
+    person.whileUp = [&] { zvtest::PumpUntil([&] { return running() <= 1 || person.most > 1; }, 60000); };
+    person.yes = [&](const std::string& question) {
+        for (int i = 1; i <= kStarts; ++i)
+            if (question.find(name(i) + ".csv") != std::string::npos) return !refused(i);
+        return false;
+    };
+
+    CUserItem* user = User();
+    CSecretString password;
+    ASSERT_EQ(IDOK, RunStartupLogonDialog(App().GetUsers(), user, password));
+    EXPECT_TRUE(allWaiting) << HandlesOn(mutex) - 1 << " of " << kStarts << " second starts waited";
+    OpenWindow();
+    const bool done = zvtest::PumpUntil(
+        [&] {
+            return running() == 0 && m_view->GetLockGate().HeldCount() == 0 && !m_view->GetLockGate().IsCarryingOut();
+        },
+        180000);
+    ::ReleaseMutex(mutex);
+    ::CloseHandle(mutex);
+    ASSERT_TRUE(done) << running() << " second starts still wait";
+
+    EXPECT_EQ(1, person.most) << "questions stood at once";
+    EXPECT_TRUE(notOpenAtQuestion.empty())
+        << "asked before the database was open: " << ::testing::PrintToString(notOpenAtQuestion);
+    std::multiset<std::string> asked;
+    for (const std::string& text : person.MessageTexts()) asked.insert(text);
+    std::multiset<std::string> each;
+    for (int i = 1; i <= kStarts; ++i) each.insert("Do you want to import the file " + name(i) + ".csv?");
+    EXPECT_EQ(each, asked) << "every file asked about once, and nothing else said";
+
+    std::set<std::string> listed;
+    CRecordListCtrl& list = m_view->GetRecordList();
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        listed.insert(std::string(list.GetRecordAt(row)->GetField(0).GetString()));
+    EXPECT_EQ(expected, listed);
+    EXPECT_EQ((int)expected.size(), list.GetItemCount());
+    CDatabaseObj saved;
+    ASSERT_EQ(0, saved.OpenInFolder(folder));
+    std::set<std::string> inFile;
+    int liveInFile = 0;
+    for (POSITION pos = saved.GetRecords().GetHeadPosition(); pos;) {
+        auto* record = static_cast<CRecord*>(saved.GetRecords().GetNext(pos));
+        if (record->IsDeleted()) continue;
+        ++liveInFile;
+        inFile.insert(std::string(record->GetField(0).GetString()));
+    }
+    EXPECT_EQ(expected, inFile);
+    EXPECT_EQ((int)expected.size(), liveInFile);
+    EXPECT_TRUE(person.Unanswered().empty()) << ::testing::PrintToString(person.Unanswered());
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The lock's log-on prompt: only the locked user's master password ends the
-// lock, whichever user the prompt's list shows; and every road that brings
-// the main window forward brings the prompt with it, so it is never left
-// behind the empty, disabled window. In the program's main window on a
-// scratch data root.
+// lock, whichever user the prompt's list shows, and the list shows that user
+// whatever another program selects in it; a wrong password leaves the box
+// empty, focused and nowhere in memory; and every road that brings the main
+// window forward brings the prompt with it, so it is never left behind the
+// empty, disabled window. In the program's main window on a scratch data
+// root.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -29,6 +31,7 @@
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/DatabaseWriter.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/HiddenText.h"
 #include "tests/support/ScriptedModal.h"
 #include "toolkit/ToolkitIds.h"
 
@@ -122,6 +125,83 @@ TEST_F(ViewLockPrompt, OnlyTheLockedUsersPasswordEndsTheLockWhicheverUserTheList
     // The failures counted against the locked user, not the others.
     EXPECT_EQ(0, CAppPrefMgr::GetInstance()->GetPrefs()->GetLoginAttemptCount(bob));
     EXPECT_EQ(0, CAppPrefMgr::GetInstance()->GetPrefs()->GetLoginAttemptCount(eve));
+    EXPECT_TRUE(modal.Unanswered().empty());
+}
+
+// A wrong password typed into the prompt key by key: after "That is not the
+// correct password." the box is empty and has the focus for the next try,
+// and the wrong text is nowhere in the process's memory (a near miss of the
+// password tells much of it).
+TEST_F(ViewLockPrompt, AWrongPasswordLeavesTheBoxEmptyFocusedAndNowhereInMemory)
+{
+    static const zvtest::HiddenText wrong = ZV_HIDDEN_TEXT("Prompt-Pw-5x!near");
+    OpenProtected();
+    zvtest::ScriptedModal modal;
+    modal.AnswerMessageBox(IDOK);
+    int left = -1;
+    bool focused = false;
+    std::vector<std::string> found{"not asked"};
+    std::string told;
+    modal.OnModal([&](CWnd& dlg) {
+        HWND box = ::GetDlgItem(dlg.m_hWnd, IDC_PASSWORD);
+        wrong.TypeInto(box);
+        zvtest::ScriptedModal::PressButton(dlg, IDOK);
+        told = modal.MessageTexts().empty() ? "" : modal.MessageTexts().back();
+        left = ::GetWindowTextLengthA(box);
+        focused = ::GetFocus() == box;
+        found = wrong.Found();
+        Type(dlg, kPassword);
+    });
+    LockByCommand();
+    EXPECT_EQ("That is not the correct password.", told);
+    EXPECT_EQ(0, left) << "characters left in the box";
+    EXPECT_TRUE(focused);
+    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
+    EXPECT_FALSE(m_view->IsLocked());
+    EXPECT_TRUE(modal.Unanswered().empty());
+}
+
+// Another program selects another entry of the prompt's disabled list, by
+// each message that selects one, without the notice a person's choice
+// sends: the list still shows the locked user.
+TEST_F(ViewLockPrompt, TheDisabledListShowsTheLockedUserWhateverAnotherProgramSelects)
+{
+    CUserItem* bob = App().GetUsers().AddNewUser("Bob", "Bob");
+    ASSERT_NE(nullptr, bob);
+    OpenProtected();
+    CUserItem* me = User();
+    zvtest::ScriptedModal modal;
+    std::vector<std::string> shown;
+    modal.OnModal([&](CWnd& dlg) {
+        HWND list = ::GetDlgItem(dlg.m_hWnd, IDC_USER_COMBO);
+        int bobsEntry = -1;
+        for (int i = 0; i < (int)::SendMessageA(list, CB_GETCOUNT, 0, 0); ++i)
+            if ((CUserItem*)::SendMessageA(list, CB_GETITEMDATA, i, 0) == bob) bobsEntry = i;
+        const struct {
+            const char* how;
+            UINT message;
+            WPARAM wParam;
+            LPARAM lParam;
+        } selections[] = {
+            {"CB_SETCURSEL", CB_SETCURSEL, (WPARAM)bobsEntry, 0},
+            {"CB_SELECTSTRING", CB_SELECTSTRING, (WPARAM)-1, (LPARAM) "Bob"},
+            {"WM_SETTEXT", WM_SETTEXT, 0, (LPARAM) "Bob"},
+        };
+        for (const auto& selection : selections) {
+            ::SendMessageA(list, selection.message, selection.wParam, selection.lParam);
+            const LRESULT entry = ::SendMessageA(list, CB_GETCURSEL, 0, 0);
+            char text[64] = {};
+            ::GetWindowTextA(list, text, sizeof text);
+            shown.push_back(std::string(selection.how) + ": " + text +
+                            ((CUserItem*)::SendMessageA(list, CB_GETITEMDATA, entry, 0) == me ? "" : " (another)"));
+        }
+        Type(dlg, kPassword);
+    });
+    LockByCommand();
+    const std::string mine(me->GetDisplayName());
+    EXPECT_EQ((std::vector<std::string>{"CB_SETCURSEL: " + mine, "CB_SELECTSTRING: " + mine, "WM_SETTEXT: " + mine}),
+              shown);
+    EXPECT_FALSE(m_view->IsLocked());
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 

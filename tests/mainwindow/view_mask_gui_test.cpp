@@ -14,6 +14,7 @@
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
 #include "tests/support/AppWindowTest.h"
+#include "tests/support/ScreenPixels.h"
 #include "tests/support/ScriptedModal.h"
 
 namespace {
@@ -23,24 +24,8 @@ std::vector<uint32_t> Pixels(HWND wnd)
 {
     RECT r{};
     ::GetClientRect(wnd, &r);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = r.right;
-    info.bmiHeader.biHeight = -r.bottom;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
     HDC screen = ::GetDC(wnd);
-    HDC memory = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, r.right, r.bottom, screen, 0, 0, SRCCOPY);
-    ::GdiFlush();
-    std::vector<uint32_t> pixels((size_t)r.right * (size_t)r.bottom);
-    if (bits) std::memcpy(pixels.data(), bits, pixels.size() * sizeof(uint32_t));
-    ::SelectObject(memory, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
+    std::vector<uint32_t> pixels = zvtest::ReadPixels(screen, r.right, r.bottom);
     ::ReleaseDC(wnd, screen);
     return pixels;
 }

@@ -2,20 +2,28 @@
 // queue of the CUPS daemon that scripts/test.sh starts (ZV_PRINT_QUEUE, its
 // output folder ZV_PRINT_PDF_DIR) and are read back with pdftotext and
 // pdfinfo; without that queue those tests skip. The print commands' update,
-// the print-record choice and locking need no printer.
+// the print-record choice and locking need no printer. The print preview
+// needs Wine's default printer: it goes with the lock, and its own ends (the
+// frame's close button, Esc) end only the preview.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <winspool.h>
 
+#include <algorithm>
+
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/frame/MainFrm.h"
+#include "app/logon/LogonRes.h"
+#include "core/crypto/SecretString.h"
 #include "core/items/Record.h"
 #include "core/items/ShowColumns.h"
 #include "core/prefs/AppPrefMgr.h"
@@ -26,6 +34,7 @@
 #include "mainwindow/MainWindowIds.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/EnableProbe.h"
+#include "tests/support/ScreenPixels.h"
 #include "tests/support/ScriptedModal.h"
 
 CZorvikanDesktopApp theApp(RUNTIME_CLASS(CZorvikanDesktopView));
@@ -120,6 +129,75 @@ bool Drawn(const std::vector<std::string>& texts, const std::string& part)
     for (const std::string& text : texts)
         if (text.find(part) != std::string::npos) return true;
     return false;
+}
+
+// The frame's client area as the frame's window holds it now, its child
+// windows included (the preview over the view, or the view), whatever
+// other top-level window (the log-on prompt) stands in front.
+struct Capture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB, row by row
+    uint32_t At(int x, int y) const { return pixels[(size_t)y * (size_t)width + (size_t)x]; }
+};
+
+Capture CaptureClient(HWND frame)
+{
+    Capture shot;
+    RECT r{};
+    ::GetClientRect(frame, &r);
+    // Not clipped to the frame's own area: the children's pixels too.
+    HDC source = ::GetDCEx(frame, nullptr, DCX_CACHE);
+    shot.pixels = zvtest::ReadPixels(source, r.right, r.bottom);
+    ::ReleaseDC(frame, source);
+    if (!shot.pixels.empty()) {
+        shot.width = r.right;
+        shot.height = r.bottom;
+    }
+    return shot;
+}
+
+uint32_t Rgb(COLORREF colour) { return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF); }
+
+// Where the preview's page shows ink (its text and rules): the pixels of the
+// preview, below its button bar, that are neither the page's white nor the
+// grey around the page. Indexes into the capture.
+std::vector<size_t> PageInk(const Capture& shot, HWND frame, HWND preview)
+{
+    RECT r{};
+    ::GetWindowRect(preview, &r);
+    ::MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&r), 2);
+    const int buttonBar = 32;
+    const uint32_t white = 0xFFFFFF, around = Rgb(::GetSysColor(COLOR_APPWORKSPACE));
+    std::vector<size_t> ink;
+    for (int y = std::max(0, (int)r.top + buttonBar); y < std::min(shot.height, (int)r.bottom); ++y)
+        for (int x = std::max(0, (int)r.left); x < std::min(shot.width, (int)r.right); ++x) {
+            const uint32_t pixel = shot.At(x, y) & 0xFFFFFF;
+            if (pixel != white && pixel != around) ink.push_back((size_t)y * (size_t)shot.width + (size_t)x);
+        }
+    return ink;
+}
+
+BOOL CALLBACK AddText(HWND wnd, LPARAM param)
+{
+    char text[1024] = {};
+    ::GetWindowTextA(wnd, text, sizeof text);
+    reinterpret_cast<std::string*>(param)->append(text).append("\n");
+    return TRUE;
+}
+
+BOOL CALLBACK AddTopLevelText(HWND wnd, LPARAM param)
+{
+    AddText(wnd, param);
+    ::EnumChildWindows(wnd, &AddText, param);
+    return TRUE;
+}
+
+// The texts of every window of this thread, top-level or child.
+std::string AllWindowTexts()
+{
+    std::string all;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &AddTopLevelText, reinterpret_cast<LPARAM>(&all));
+    return all;
 }
 
 // Why Wine has no default printer to preview on (empty when it has one).
@@ -575,6 +653,124 @@ TEST_F(ViewPrinting, PrintInThePreviewClosesItAndAsksForThePrinter)
     EXPECT_EQ(nullptr, m_view->GetPrintPreview());
     EXPECT_EQ(1, modal.PrintDialogsAsked());
     EXPECT_FALSE(m_view->IsPrinting());
+    EXPECT_TRUE(modal.Unanswered().empty());
+}
+
+// The lock, by its command and by the countdown, with the list's print
+// preview open: the preview goes with the records, and nothing of a record
+// stays on the screen under the log-on prompt, neither in a window's text
+// nor in the frame's pixels where the page showed its ink.
+TEST_F(ViewPrinting, TheLockAndTheAutoLockEndThePreviewAndLeaveNoRecordOnTheScreen)
+{
+    if (const std::string why = NoDefaultPrinter(); !why.empty()) GTEST_SKIP() << "preview test skipped: " << why;
+    const char kPassword[] = "Preview-Pw-4";
+    Protect(CSecretString(kPassword));
+    std::vector<std::string> values;
+    char name[48];
+    for (int i = 1; i <= 40; ++i) {
+        std::snprintf(name, sizeof name, "Account %02d MMMMWWWW", i);
+        values.push_back(name);
+        std::snprintf(name, sizeof name, "Holder %02d Secretname", i);
+        values.push_back(name);
+        AddRecord(values[values.size() - 2], values.back());
+    }
+    ASSERT_EQ(0, Db().Save());
+    ShowList();
+    // On the screen, as the program shows it.
+    ::ShowWindow(m_hFrame, SW_SHOW);
+    ::UpdateWindow(m_hFrame);
+    const struct {
+        const char* road;
+        bool autoLock;
+    } roads[] = {{"Lock command", false}, {"auto-lock", true}};
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        zvtest::ScriptedModal modal;
+        Command(ID_FILE_PRINT_PREVIEW);
+        CPreviewWnd* preview = m_view->GetPrintPreview();
+        ASSERT_NE(nullptr, preview);
+        ::RedrawWindow(m_hFrame, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        zvtest::PumpPendingMessages();
+        const Capture shown = CaptureClient(m_hFrame);
+        const std::vector<size_t> ink = PageInk(shown, m_hFrame, preview->m_hWnd);
+        ASSERT_GT(ink.size(), 1000u) << "the page shows its records";
+        ASSERT_NE(std::string::npos, AllWindowTexts().find("Print Preview"));
+
+        bool asked = false, previewGone = false;
+        std::string texts;
+        Capture locked;
+        modal.OnModal([&](CWnd& prompt) {
+            asked = true;
+            previewGone = m_view->GetPrintPreview() == nullptr;
+            texts = AllWindowTexts();
+            locked = CaptureClient(m_hFrame);
+            prompt.SetDlgItemText(IDC_PASSWORD, kPassword);
+            zvtest::ScriptedModal::PressButton(prompt, IDOK);
+        });
+        if (road.autoLock)
+            EXPECT_TRUE(LockByCountdown([&] { return asked; }));
+        else
+            LockByCommand();
+        ASSERT_TRUE(asked);
+        EXPECT_TRUE(previewGone);
+        EXPECT_EQ(std::string::npos, texts.find("Print Preview"));
+        for (const std::string& value : values) EXPECT_EQ(std::string::npos, texts.find(value)) << value;
+        ASSERT_EQ(shown.pixels.size(), locked.pixels.size());
+        size_t kept = 0;
+        for (size_t at : ink) kept += locked.pixels[at] == shown.pixels[at] ? 1 : 0;
+        // What the locked view draws there (its bars, the empty list's
+        // headings) meets the page's ink only by chance.
+        EXPECT_LT(kept * 20, ink.size()) << kept << " of " << ink.size() << " pixels of the page's ink stayed";
+        EXPECT_FALSE(m_view->IsLocked());
+        EXPECT_EQ(nullptr, m_view->GetPrintPreview());
+        EXPECT_EQ(40, m_view->GetRecordList().GetItemCount());
+        EXPECT_TRUE(modal.Unanswered().empty());
+    }
+}
+
+// The frame's close button and Esc (on the page or on one of the preview's
+// buttons) end only the preview: the program stays, with its list, and the
+// keyboard is back in the view.
+TEST_F(ViewPrinting, TheCloseButtonAndEscEndOnlyThePreview)
+{
+    if (const std::string why = NoDefaultPrinter(); !why.empty()) GTEST_SKIP() << "preview test skipped: " << why;
+    AddRecord("Only One");
+    AddRecord("And Two");
+    ShowList();
+    const struct {
+        const char* road;
+        std::function<void(CPreviewWnd&)> end;
+    } roads[] = {
+        {"the frame's close button", [this](CPreviewWnd&) { ::SendMessageA(m_hFrame, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"Esc on the page",
+         [](CPreviewWnd&) {
+             ::PostMessageA(::GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+             zvtest::PumpPendingMessagesPreTranslated();
+         }},
+        {"Esc on its Next button",
+         [](CPreviewWnd& preview) {
+             ::SetFocus(::GetDlgItem(preview.m_hWnd, AFX_ID_PREVIEW_NEXT));
+             ::PostMessageA(::GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+             zvtest::PumpPendingMessagesPreTranslated();
+         }},
+    };
+    zvtest::ScriptedModal modal;
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        Command(ID_FILE_PRINT_PREVIEW);
+        CPreviewWnd* preview = m_view->GetPrintPreview();
+        ASSERT_NE(nullptr, preview);
+        const HWND focus = ::GetFocus();
+        EXPECT_TRUE(focus == preview->m_hWnd || ::IsChild(preview->m_hWnd, focus)) << "keys go to the preview";
+        road.end(*preview);
+        ASSERT_TRUE(::IsWindow(m_hFrame)) << "the program ended";
+        EXPECT_EQ(nullptr, m_view->GetPrintPreview());
+        EXPECT_FALSE(m_view->IsPrinting());
+        EXPECT_EQ(2, m_view->GetRecordList().GetItemCount());
+        const HWND back = ::GetFocus();
+        EXPECT_TRUE(back == m_view->m_hWnd || ::IsChild(m_view->m_hWnd, back)) << "the keyboard is back in the view";
+    }
+    EXPECT_TRUE(modal.MessageBoxes().empty());
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 

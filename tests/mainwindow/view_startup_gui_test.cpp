@@ -211,8 +211,11 @@ TEST_F(ViewStartup, WebLoginsBeforeTheFirstUpdateAreHeldThenHandedOn)
     ::SendMessageA(early->m_hWnd, WM_ADD_WEB_LOGIN, (WPARAM) "Bank", (LPARAM) "https://bank.example/");
     ::SendMessageA(early->m_hWnd, WM_ADD_WEB_LOGIN, (WPARAM) "Mail", (LPARAM) "https://mail.example/");
     EXPECT_EQ(0, early->GetWebLoginsHandedOn());
-    EXPECT_FALSE(early->IsWebLoginHandOverReady());
+    EXPECT_FALSE(early->GetLockGate().IsDatabaseOpen());
     early->OnInitialUpdate();
+    // One at a time, each in its turn from the message loop.
+    EXPECT_EQ(0, early->GetWebLoginsHandedOn());
+    zvtest::PumpPendingMessages();
     EXPECT_EQ(2, early->GetWebLoginsHandedOn());
     EXPECT_EQ(0, early->GetPluginLink().GetBusy());
     ::SendMessageA(early->m_hWnd, WM_ADD_WEB_LOGIN, (WPARAM) "Shop", (LPARAM) "https://shop.example/");

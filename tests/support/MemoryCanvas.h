@@ -3,6 +3,9 @@
 // exactly as drawn, so tests sample pixels instead of comparing pictures.
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace zvtest {
 
 class MemoryCanvas {
@@ -17,6 +20,7 @@ public:
         info.bmiHeader.biBitCount = 32;
         void* bits = nullptr;
         m_bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        m_bits = static_cast<const uint32_t*>(bits);
         m_dc = ::CreateCompatibleDC(nullptr);
         m_old = ::SelectObject(m_dc, m_bitmap);
         Fill(fill);
@@ -39,6 +43,13 @@ public:
     }
     HDC Dc() const { return m_dc; }
     COLORREF At(int x, int y) const { return ::GetPixel(m_dc, x, y); }
+    // Every pixel, row by row, each 0x00RRGGBB; empty without a bitmap.
+    std::vector<uint32_t> Pixels() const
+    {
+        ::GdiFlush();
+        if (!m_bits) return {};
+        return std::vector<uint32_t>(m_bits, m_bits + (size_t)m_width * (size_t)m_height);
+    }
     // The leftmost / rightmost column in rows [top, bottom) whose pixel
     // differs from colour; -1 when there is none.
     int FirstColumnNot(COLORREF colour, int fromX, int top, int bottom) const
@@ -59,6 +70,7 @@ public:
 private:
     int m_width, m_height;
     HBITMAP m_bitmap = nullptr;
+    const uint32_t* m_bits = nullptr;
     HDC m_dc = nullptr;
     HGDIOBJ m_old = nullptr;
 };
