@@ -7,6 +7,7 @@
 
 #include "app/AppIds.h"
 #include "app/logon/StartupLogon.h"
+#include "core/crypto/SecureZero.h"
 #include "core/link/WebLoginLink.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
@@ -146,6 +147,14 @@ void CViewLock::ClearProgramClipboard()
             ::GlobalUnlock(data);
         }
     }
+    // The text goes overwritten: emptied as it is, the clipboard would free
+    // its memory with the values in it.
+    if (clear)
+        if (HANDLE data = ::GetClipboardData(CF_TEXT))
+            if (void* text = ::GlobalLock(data)) {
+                SecureZero(text, ::GlobalSize(data));
+                ::GlobalUnlock(data);
+            }
     if (clear && ::EmptyClipboard()) m_clipboard.NoteCleared();
     ::CloseClipboard();
 }

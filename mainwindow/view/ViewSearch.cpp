@@ -13,7 +13,6 @@
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/search/RecentSearchMenu.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
-#include "toolkit/SecretDataExchange.h"
 #include "toolkit/ToolkitIds.h"
 #include "toolkit/menus/BCMenu.h"
 
@@ -105,7 +104,7 @@ int CViewSearch::OnSearchStore()
 void CViewSearch::ForgetSearch()
 {
     // Its change notice is the gate's to refuse: nothing is filled again.
-    if (CEditWithButton* box = SearchBox()) WipeSecretWindowText(box->m_hWnd);
+    if (CEditWithButton* box = SearchBox()) box->ForgetText();
 }
 
 LRESULT CViewSearch::OnSearchClear(WPARAM, LPARAM)

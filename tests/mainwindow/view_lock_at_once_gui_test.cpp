@@ -30,7 +30,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kPassword[] = "AtOnce-Pw-3";
-const int kRecords = 300;
+// Enough that the lock's backup used to take seconds under Wine.
+const int kRecords = 1000;
 
 // The view as the prompt found it when it was made.
 struct AtPrompt {
