@@ -124,6 +124,8 @@ TEST_F(ViewLockPassingCopies, TheGeneratorsCandidatesAreNowhereOnceTheAutoLockCl
     OpenWithTheRecord();
     zvtest::ScriptedModal modal;
     std::vector<zvtest::MaskedSecret> candidates;
+    std::vector<std::string> found{"not asked"};
+    bool asked = false;
     modal.OnModal([&](CWnd& editor) {
         HWND field = ::GetDlgItem(editor.m_hWnd, CDetailViewDlg::FieldEditId(2));
         ::SendMessageA(editor.m_hWnd, WM_COMMAND, MAKEWPARAM(CDetailViewDlg::FieldEditId(2), EN_KILLFOCUS),
@@ -131,20 +133,23 @@ TEST_F(ViewLockPassingCopies, TheGeneratorsCandidatesAreNowhereOnceTheAutoLockCl
         zvtest::ScriptedModal::PressButton(editor, IDC_DV_PASSWORD);
     });
     modal.OnModal([&](CWnd& generator) {
+        // The longest ones.
+        generator.SetDlgItemText(IDC_GEN_LENGTH, "20");
         zvtest::ScriptedModal::PressButton(generator, IDC_GEN_GENERATE);
         HWND list = ::GetDlgItem(generator.m_hWnd, IDC_GEN_CANDIDATES);
-        const int count = (int)::SendMessageA(list, LB_GETCOUNT, 0, 0);
-        for (int i = 0; i < count; ++i) {
-            char text[128] = {};
-            const int length = (int)::SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
-            candidates.emplace_back(text, (size_t)length);
-            candidates.push_back(zvtest::MaskedSecret::OfText(text, true));
-            SecureZero(text, sizeof text);
-        }
+        auto note = [&] {
+            const int count = (int)::SendMessageA(list, LB_GETCOUNT, 0, 0);
+            for (int i = 0; i < count; ++i) {
+                char text[128] = {};
+                const int length = (int)::SendMessageA(list, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
+                candidates.emplace_back(text, (size_t)length);
+                candidates.push_back(zvtest::MaskedSecret::OfText(text, true));
+                SecureZero(text, sizeof text);
+            }
+        };
+        note();
         ::SendMessageA(m_view->m_hWnd, WM_TIMER, ZV_TIMER_AUTO_LOCK, 0);
     });
-    std::vector<std::string> found{"not asked"};
-    bool asked = false;
     modal.OnModal([&](CWnd& dlg) {
         asked = true;
         found.clear();
