@@ -14,9 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "core/items/Record.h"
-#include "core/items/RecordList.h"
 #include "core/store/DatabaseObj.h"
+#include "tests/support/AttachmentRecords.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchDir.h"
 
@@ -503,25 +502,10 @@ TEST_F(ProgramRun, AStartWhileTheLastRunWritesItsBackupOpensItsOwnWindowAndTheBa
 {
     const int records = 800;
     const std::filesystem::path user = m_root / "_Standalone_";
-    std::filesystem::create_directories(user / "Files");
     {
         CDatabaseObj db;
         ASSERT_EQ(0, db.OpenInFolder(CString(user.string().c_str())));
-        for (int i = 0; i < records; ++i) {
-            auto* record = static_cast<CRecord*>(db.GetRecords().NewItem());
-            CString title;
-            title.Format("Account %d", i);
-            record->SetField(0, title);
-            record->SetAttachmentName("scan.pdf");
-            record->SetAttachmentKey("K3Y");
-            db.GetRecords().Add(record);
-            FILE* file =
-                _wfopen((user / "Files" / std::string(record->GetAttachmentFileName())).wstring().c_str(), L"wb");
-            ASSERT_NE(nullptr, file);
-            const std::string content(16384, 'a');
-            fwrite(content.data(), 1, content.size(), file);
-            fclose(file);
-        }
+        ASSERT_TRUE(zvtest::AddRecordsWithAttachments(db, user / "Files", records, 16384));
         ASSERT_EQ(0, db.Save());
     }
     Program first("");

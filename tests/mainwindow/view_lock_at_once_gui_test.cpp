@@ -11,7 +11,6 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "app/logon/LogonRes.h"
@@ -23,6 +22,7 @@
 #include "exchange/backup/ExchangeBackupService.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
 #include "tests/support/AppWindowTest.h"
+#include "tests/support/AttachmentRecords.h"
 #include "tests/support/ScriptedModal.h"
 
 namespace fs = std::filesystem;
@@ -89,18 +89,8 @@ protected:
         Protect(CSecretString(kPassword));
         CUserItem* user = App().GetCurrentUser();
         const fs::path attachments(std::string(CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user)));
-        fs::create_directories(attachments);
         CDatabaseObj& db = m_view->GetDatabase();
-        for (int i = 0; i < kRecords; ++i) {
-            auto* record = static_cast<CRecord*>(db.GetRecords().NewItem());
-            CString title;
-            title.Format("Account %d", i);
-            record->SetField(0, title);
-            record->SetAttachmentName("scan.pdf");
-            record->SetAttachmentKey("K3Y");
-            db.GetRecords().Add(record);
-            std::ofstream(attachments / std::string(record->GetAttachmentFileName())) << std::string(4096, 'a');
-        }
+        ASSERT_TRUE(zvtest::AddRecordsWithAttachments(db, attachments, kRecords, 4096));
         ASSERT_EQ(0, db.Save());
         m_view->FillRecordList();
         m_view->GetRecordList().SelectItem(0, TRUE);
