@@ -211,6 +211,8 @@ public:
     {
         return (BOOL)SendMessage(DTM_SETSYSTEMTIME, pTime ? GDT_VALID : GDT_NONE, (LPARAM)pTime);
     }
+    // The display format (null: the locale's short date).
+    BOOL SetFormat(LPCSTR pszFormat) const { return (BOOL)SendMessage(DTM_SETFORMATA, 0, (LPARAM)pszFormat); }
 };
 
 class CSpinButtonCtrl : public CWnd {

@@ -1,5 +1,6 @@
 #include "framework/Dialog.h"
 
+#include "framework/DialogFit.h"
 #include "framework/WinApp.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -13,8 +14,11 @@ INT_PTR CALLBACK ZvDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM)
 {
     if (message != WM_INITDIALOG) return FALSE;
     CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
-    if (pWnd && pWnd->IsKindOf(RUNTIME_CLASS(CDialog))) return static_cast<CDialog*>(pWnd)->OnInitDialog();
-    return TRUE;
+    BOOL result = TRUE;
+    if (pWnd && pWnd->IsKindOf(RUNTIME_CLASS(CDialog))) result = static_cast<CDialog*>(pWnd)->OnInitDialog();
+    // Laid out as the dialog wants it, then kept within the screen.
+    if (::IsWindow(hWnd) && !(::GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD)) FitDialogToWorkArea(hWnd);
+    return result;
 }
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)

@@ -179,8 +179,40 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
     }
 }
 
+void CFrameWnd::RouteToFocusedEditBox(UINT nID, EditBoxCommand command)
+{
+    for (auto& route : m_editBoxCommands)
+        if (route.first == nID) {
+            route.second = command;
+            return;
+        }
+    m_editBoxCommands.emplace_back(nID, command);
+}
+
+HWND CFrameWnd::GetFocusedEditBox() const
+{
+    HWND focus = ::GetFocus();
+    return m_hWnd && IsEditBox(focus) && ::IsChild(m_hWnd, focus) ? focus : nullptr;
+}
+
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, ZvHandlerInfo* pHandlerInfo)
 {
+    // A text command while an edit box of the frame has the focus is the
+    // edit box's, whichever road it came by (menu, accelerator, tool
+    // button): its text is cut, copied, pasted or selected, and the view
+    // never hears of it.
+    if (!pHandlerInfo && (nCode == CN_COMMAND || nCode == (int)CN_UPDATE_COMMAND_UI)) {
+        for (const auto& route : m_editBoxCommands) {
+            if (route.first != nID) continue;
+            HWND edit = GetFocusedEditBox();
+            if (!edit) break;
+            if (nCode == CN_COMMAND)
+                DoEditBoxCommand(edit, route.second);
+            else if (pExtra)
+                static_cast<CCmdUI*>(pExtra)->Enable(CanDoEditBoxCommand(edit, route.second));
+            return TRUE;
+        }
+    }
     if (m_pViewActive && m_pViewActive->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
     CWinApp* app = AfxGetApp();
@@ -189,9 +221,11 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, ZvHandlerInfo* pHand
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hAccelTable)
-        return ::TranslateAcceleratorA(m_hWnd, m_hAccelTable, pMsg);
-    return FALSE;
+    if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST || !m_hAccelTable) return FALSE;
+    // A key an edit box answers itself is left to it while it has the focus:
+    // Ctrl+X in an edit box cuts its text, never what the view shows.
+    if (IsEditBoxKey(*pMsg)) return FALSE;
+    return ::TranslateAcceleratorA(m_hWnd, m_hAccelTable, pMsg);
 }
 
 void CFrameWnd::RecalcLayout(BOOL)

@@ -3,11 +3,16 @@
 // commands to its active view (which passes them to its document) before
 // its own map and the application's, keeps menus and bars up to date through
 // update handlers (CCmdUI), shows menu prompts in its status bar, and lays
-// out its bars and view when it is sized.
+// out its bars and view when it is sized. While an edit box of the frame has
+// the focus, editing is the edit box's (FocusedEdit.h): the keys it answers
+// itself are not translated into the frame's accelerators, and the frame's
+// text commands act on its text, not on the view.
 
+#include <utility>
 #include <vector>
 
 #include "framework/CString.h"
+#include "framework/FocusedEdit.h"
 #include "framework/Wnd.h"
 
 class CControlBar;
@@ -61,6 +66,11 @@ public:
     void AddControlBar(CControlBar* pBar);
     void RemoveControlBar(CControlBar* pBar);
     const std::vector<CControlBar*>& GetControlBars() const { return m_controlBars; }
+    // The command acts on the text of the frame's edit box that has the
+    // focus, when one has it, instead of going on to the view.
+    void RouteToFocusedEditBox(UINT nID, EditBoxCommand command);
+    // The frame's edit box that has the focus, or null.
+    HWND GetFocusedEditBox() const;
     const CString& GetTitle() const { return m_strTitle; }
     void SetTitle(LPCSTR lpszTitle) { m_strTitle = lpszTitle; }
     HMENU GetDefaultMenu() const { return m_hMenuDefault; }
@@ -86,6 +96,7 @@ protected:
     CString m_strTitle;
     HMENU m_hMenuDefault = nullptr;
     HACCEL m_hAccelTable = nullptr;
+    std::vector<std::pair<UINT, EditBoxCommand>> m_editBoxCommands;
     UINT m_nIDHelp = 0;
 
     DECLARE_MESSAGE_MAP()

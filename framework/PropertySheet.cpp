@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "framework/DialogFit.h"
 #include "framework/FrameworkRes.h"
 #include "framework/ResourceModuleWin.h"
 #include "framework/WinApp.h"
@@ -203,6 +204,8 @@ BOOL CPropertySheet::CreateSheet(HWND hWndParent, DWORD, DWORD)
     AfxUnhookWindowCreate();
     if (!hWnd || hWnd != m_hWnd) return FALSE;
     OnInitDialog();
+    // Laid out as the sheet wants it, then kept within the screen.
+    FitDialogToWorkArea(m_hWnd);
     return TRUE;
 }
 

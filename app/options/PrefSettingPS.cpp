@@ -19,6 +19,7 @@
 #include "framework/ModalSeam.h"
 #include "framework/ResourceModuleWin.h"
 #include "framework/WinApp.h"
+#include "toolkit/layout/SpinArrows.h"
 
 namespace {
 
@@ -133,6 +134,7 @@ BOOL CPrefSettingPP1::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     SendDlgItemMessage(IDC_PREF_CLEAR_SPIN, UDM_SETRANGE32, 1, kClipboardMaxMinutes);
+    WidenSpinToScrollArrows(::GetDlgItem(m_hWnd, IDC_PREF_CLEAR_SPIN));
     if (!m_bHasPassword) {
         for (int id : {IDC_PREF_AUTO_LOCK, IDC_PREF_SLEEP_MINUTES, IDC_PREF_MINUTES_LABEL})
             ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_HIDE);

@@ -3,11 +3,16 @@
 #include <windows.h>
 #include <prsht.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
 #include "app/res/ShellDialogsRes.h"
 #include "app/reset/ResetDatabase.h"
 #include "core/os/SystemInfo.h"
 #include "framework/ModalSeam.h"
 #include "framework/Question.h"
+#include "toolkit/dpi/DisplayDpi.h"
 
 namespace ResetDBWizard {
 
@@ -17,6 +22,43 @@ const char kPluginToolbarKey[] = "Software\\Microsoft\\Internet Explorer\\Toolba
 const char kPluginClassId[] = "{6490AEFB-281C-405C-BE19-F59AA38DF56A}";
 // The sheet's Next and Cancel buttons.
 const int kSheetNextButton = 0x3024;
+// The step lines of every page.
+const int kStepIds[] = {IDC_RESET_STEP1, IDC_RESET_STEP2, IDC_RESET_STEP3};
+// The step font's height at the 100 % text size, and the least it is made
+// to keep the step names on their lines.
+const int kStepFontHeight = 16;
+const int kLeastStepFontHeight = 10;
+
+HFONT MakeStepFont(int height)
+{
+    return ::CreateFontA(height, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                         IsWindowsXP() ? "Arial" : "Calibri");
+}
+
+// The widest of the page's step names in the font, and the room of the
+// narrowest step line.
+void MeasureSteps(HWND page, HFONT font, int& widest, int& room)
+{
+    widest = 0;
+    room = INT_MAX;
+    HDC dc = ::GetDC(page);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    for (int id : kStepIds) {
+        HWND line = ::GetDlgItem(page, id);
+        if (!line) continue;
+        char text[64] = {};
+        ::GetWindowTextA(line, text, sizeof text);
+        SIZE size{};
+        ::GetTextExtentPoint32A(dc, text, (int)std::strlen(text), &size);
+        RECT client{};
+        ::GetClientRect(line, &client);
+        widest = std::max<int>(widest, size.cx);
+        room = std::min<int>(room, client.right);
+    }
+    ::SelectObject(dc, old);
+    ::ReleaseDC(page, dc);
+}
 
 CString LoadText(UINT id)
 {
@@ -41,7 +83,8 @@ CResetDBWizard& CResetPage::Wizard() const { return *static_cast<CResetDBWizard*
 BOOL CResetPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
-    for (int id : {IDC_RESET_STEP1, IDC_RESET_STEP2, IDC_RESET_STEP3})
+    if (m_hStepFont) m_hStepFont = Wizard().FitStepFont(m_hWnd);
+    for (int id : kStepIds)
         if (m_hStepFont) SendDlgItemMessage(id, WM_SETFONT, (WPARAM)m_hStepFont, TRUE);
     return TRUE;
 }
@@ -206,12 +249,33 @@ CResetDBWizard::~CResetDBWizard()
 
 void CResetDBWizard::CreateStepFont()
 {
-    m_hStepFont = ::CreateFontA(16, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                IsWindowsXP() ? "Arial" : "Calibri");
+    // As tall, beside the pages' text, at every text size.
+    m_nStepFontHeight = ForDisplay(kStepFontHeight);
+    m_hStepFont = MakeStepFont(m_nStepFontHeight);
     m_page1.SetStepFont(m_hStepFont);
     m_page2.SetStepFont(m_hStepFont);
     m_page3.SetStepFont(m_hStepFont);
+}
+
+HFONT CResetDBWizard::FitStepFont(HWND page)
+{
+    // Where the face asked for is missing, a wider one stands in for it. The
+    // first page fits the font; the others have the same step lines.
+    if (m_bStepFontFitted || !m_hStepFont) return m_hStepFont;
+    m_bStepFontFitted = true;
+    int widest = 0, room = 0;
+    MeasureSteps(page, m_hStepFont, widest, room);
+    while (widest > room && m_nStepFontHeight > kLeastStepFontHeight) {
+        HFONT smaller = MakeStepFont(--m_nStepFontHeight);
+        if (!smaller) break;
+        ::DeleteObject(m_hStepFont);
+        m_hStepFont = smaller;
+        MeasureSteps(page, m_hStepFont, widest, room);
+    }
+    m_page1.SetStepFont(m_hStepFont);
+    m_page2.SetStepFont(m_hStepFont);
+    m_page3.SetStepFont(m_hStepFont);
+    return m_hStepFont;
 }
 
 BOOL CResetDBWizard::OnInitDialog()

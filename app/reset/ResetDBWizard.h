@@ -74,6 +74,9 @@ public:
     ~CResetDBWizard() override;
 
     void CreateStepFont();
+    // The step font for a page's step lines: made smaller, once, when the
+    // widest step name would not fit the line's width in it.
+    HFONT FitStepFont(HWND page);
     BOOL OnInitDialog() override;
 
     BYTE GetArchive() const { return m_bArchive; }
@@ -93,6 +96,8 @@ public:
 
 private:
     HFONT m_hStepFont = nullptr;
+    int m_nStepFontHeight = 0;
+    bool m_bStepFontFitted = false;
     BYTE m_bArchive = 1;
     BYTE m_bCurrentUserOnly = 1;
     bool m_bResetRan = false;

@@ -122,7 +122,7 @@ void CEditUsersDlg::OnDelete()
 {
     const int row = m_list.GetCurSel();
     if (row == LB_ERR) return;
-    if (CQuestion(IDS_DELETE_SELECTED_ASK).NoByDefault().Ask() != Answer::Yes) return;
+    if (CQuestion(IDS_DELETE_SELECTED_ASK).Ask() != Answer::Yes) return;
     auto* user = reinterpret_cast<CUserItem*>(m_list.GetItemData(row));
     if (m_pCurrentUser && user->GetDisplayName() == m_pCurrentUser->GetDisplayName()) {
         AfxMessageBox(IDS_CANNOT_DELETE_ACTIVE_USER, MB_OK | MB_ICONSTOP);

@@ -120,6 +120,24 @@ int WriteNewFile(const std::string& path, const std::string& bytes)
 
 bool DeleteFileAt(const std::string& path) { return unlink(ToNative(path).c_str()) == 0; }
 
+int MoveFileTo(const std::string& source, const std::string& destination)
+{
+    const std::string from = ToNative(source), to = ToNative(destination);
+    struct stat existing;
+    if (lstat(to.c_str(), &existing) == 0) return EEXIST;
+    if (rename(from.c_str(), to.c_str()) == 0) return 0;
+    const int error = errno;
+    if (error != EXDEV) return error;
+    // Another file system: a copy, then the original goes.
+    if (!CopyFileOverwrite(source, destination)) return EIO;
+    if (unlink(from.c_str()) != 0) {
+        const int left = errno;
+        unlink(to.c_str());
+        return left;
+    }
+    return 0;
+}
+
 std::string NativePath(const std::string& path) { return ToNative(path); }
 
 std::string ErrorMessage(int code)
@@ -157,6 +175,12 @@ std::string ExecutablePath()
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return std::string();
     return FromNative(std::string(buf, static_cast<size_t>(n)));
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st;
+    return stat(ToNative(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace zvos

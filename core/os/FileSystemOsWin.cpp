@@ -83,6 +83,13 @@ int WriteNewFile(const std::string& path, const std::string& bytes)
 
 bool DeleteFileAt(const std::string& path) { return DeleteFileA(path.c_str()) != FALSE; }
 
+int MoveFileTo(const std::string& source, const std::string& destination)
+{
+    return MoveFileExA(source.c_str(), destination.c_str(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH)
+               ? 0
+               : static_cast<int>(GetLastError());
+}
+
 std::string CurrentDirectory()
 {
     char buf[MAX_PATH + 1];
@@ -118,6 +125,12 @@ int ReplaceFileAtomically(const std::string& source, const std::string& destinat
     if (MoveFileExA(source.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
     const DWORD error = GetLastError();
     return error ? static_cast<int>(error) : -1;
+}
+
+bool IsFolder(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace zvos

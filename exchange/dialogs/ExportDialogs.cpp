@@ -16,8 +16,9 @@
 
 namespace {
 const int kFolderFormat = 5;
-// The tip dialogs' strip below the white panel.
-const int kTipStripHeight = 36;
+// The tip dialogs' strip below the white panel, in dialog units: it holds
+// the check box and the button, at every text size.
+const int kTipStripUnits = 24;
 }  // namespace
 
 // ---- CExportRecordsDlg ---------------------------------------------------------------
@@ -99,7 +100,7 @@ void CGetFileNameDlg::OnOK()
         CString question;
         if (!question.LoadString(IDS_REPLACE_EXISTING))
             question = "Filename already exists. Do you want to replace it? ";
-        if (CQuestion(question).NoByDefault().Ask() != Answer::Yes) return;
+        if (CQuestion(question).Ask() != Answer::Yes) return;
         DeletePathSilently(path, m_hWnd);
     }
     m_strPath = path;
@@ -149,8 +150,10 @@ BOOL CExportImportTipDlg::OnEraseBkgnd(CDC* pDC)
     RECT client = {};
     ::GetClientRect(m_hWnd, &client);
     ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_3DFACE));
+    RECT strip = {0, 0, 0, kTipStripUnits};
+    ::MapDialogRect(m_hWnd, &strip);
     RECT panel = client;
-    panel.bottom = client.bottom - kTipStripHeight > client.top ? client.bottom - kTipStripHeight : client.top;
+    panel.bottom = client.bottom - strip.bottom > client.top ? client.bottom - strip.bottom : client.top;
     ::FillRect(dc, &panel, (HBRUSH)::GetStockObject(WHITE_BRUSH));
     ::DrawEdge(dc, &panel, EDGE_SUNKEN, BF_RECT);
     return TRUE;

@@ -77,7 +77,7 @@ void CAttachmentDownloadDlg::OnDownload()
     if (!open && FileExists(target)) {
         CString question;
         question.Format(IDS_DOWNLOAD_REPLACE_ASK, (LPCSTR)name);
-        if (CQuestion(question).NoByDefault().Ask() != Answer::Yes) return;
+        if (CQuestion(question).Ask() != Answer::Yes) return;
     }
     CAttachmentCrypter crypter(m_record->GetAttachmentKey(), m_record->GetAttachmentFileName(), m_attachmentsFolder);
     const int result = crypter.DecryptToFile(target);

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/AppIds.h"
@@ -20,6 +21,7 @@
 #include "core/store/DatabaseObj.h"
 #include "framework/DC.h"
 #include "framework/DataExchange.h"
+#include "framework/DialogFit.h"
 #include "framework/WinApp.h"
 #include "mainwindow/dialogs/CustomRecordDlg.h"
 #include "mainwindow/dialogs/GeneratePasswordDlg.h"
@@ -198,6 +200,11 @@ BOOL CDetailViewDlg::OnInitDialog()
         return TRUE;
     }
     if (!m_edits.attachmentName.IsEmpty()) SetDlgItemText(IDC_DV_ATTACHMENT_NAME, m_edits.attachmentName);
+    // A picker is its field's calendar button: the date is the edit box's
+    // beside it, and the picker shows none of its own, which its narrow box
+    // would cut to a stray digit or two at a larger text size.
+    for (CDateTimeCtrl& picker : m_datePickers)
+        if (picker.m_hWnd) picker.SetFormat("' '");
     LoadRecordEdits(m_edits, *m_record, CurrentType());
     {
         // A record still filed under a deleted type or category is offered,
@@ -225,6 +232,9 @@ BOOL CDetailViewDlg::OnInitDialog()
     CRect window;
     GetWindowRect(&window);
     m_initialSize = CSize(window.Width(), window.Height());
+    CRect client;
+    GetClientRect(&client);
+    m_shownHeight = client.Height();
     // Over the main window, whose record it shows, not the middle of the
     // screen.
     CenterWindow(AfxGetMainWnd());
@@ -490,20 +500,35 @@ void CDetailViewDlg::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
     lpMMI->ptMinTrackSize.x = m_initialSize.cx + 5;
     lpMMI->ptMaxTrackSize.x = m_initialSize.cx + 5;
     lpMMI->ptMinTrackSize.y = m_initialSize.cy;
+    // Never held larger than the screen's work area, which it must fit.
+    const RECT work = WorkAreaOf(m_hWnd);
+    lpMMI->ptMinTrackSize.x = std::min<LONG>(lpMMI->ptMinTrackSize.x, work.right - work.left);
+    lpMMI->ptMaxTrackSize.x = std::min<LONG>(lpMMI->ptMaxTrackSize.x, work.right - work.left);
+    lpMMI->ptMinTrackSize.y = std::min<LONG>(lpMMI->ptMinTrackSize.y, work.bottom - work.top);
 }
 
 void CDetailViewDlg::OnSize(UINT nType, int cx, int cy)
 {
     CDialog::OnSize(nType, cx, cy);
     CWnd* notes = GetDlgItem(IDC_DV_NOTES);
-    if (!notes) return;
+    if (!notes || m_shownHeight <= 0 || nType == SIZE_MINIMIZED) return;
+    const int by = cy - m_shownHeight;
+    m_shownHeight = cy;
+    if (by == 0) return;
+    // The notes follow the height; the row of buttons below them keeps its
+    // place above the bottom edge.
     CRect rect;
     notes->GetWindowRect(&rect);
     ScreenToClient(&rect);
-    CRect window;
-    GetWindowRect(&window);
-    ScreenToClient(&window);
-    notes->MoveWindow(rect.left, rect.top, rect.Width(), window.bottom - 20 - rect.top);
+    for (CWnd* child = GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        CRect place;
+        child->GetWindowRect(&place);
+        ScreenToClient(&place);
+        if (place.top >= rect.bottom)
+            child->SetWindowPos(nullptr, place.left, place.top + by, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    notes->MoveWindow(rect.left, rect.top, rect.Width(), std::max(0, rect.Height() + by));
+    Invalidate();
 }
 
 void CDetailViewDlg::OnPaint()

@@ -132,6 +132,7 @@ protected:
     CShadeButtonST m_buttons[9];
     CIconStatic m_icon;
     CSize m_initialSize;
+    int m_shownHeight = 0;  // of the client area, as the controls are laid out
     // A file chosen in this dialog, and the stored file of the record being
     // duplicated.
     CString m_attachmentSource;

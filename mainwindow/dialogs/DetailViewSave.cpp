@@ -161,7 +161,7 @@ void CDetailViewDlg::OnDuplicate()
 void CDetailViewDlg::OnDeleteRecord()
 {
     if (m_addMode || !m_record) return;
-    if (CQuestion(IDS_DELETE_ITEMS_ASK).NoByDefault().Ask() != Answer::Yes) return;
+    if (CQuestion(IDS_DELETE_ITEMS_ASK).Ask() != Answer::Yes) return;
     // The record open here, whatever the view has selected.
     m_host.DeleteRecord(m_record);
     m_record = nullptr;

@@ -159,7 +159,7 @@ void CEditItemsDlg::OnDelete()
 {
     CBaseItem* item = Selected();
     if (!item) return;
-    if (CQuestion(IDS_DELETE_TYPE_ASK).NoByDefault().Ask() != Answer::Yes) return;
+    if (CQuestion(IDS_DELETE_TYPE_ASK).Ask() != Answer::Yes) return;
     const CString name = item->GetName();
     const int32_t id = item->GetId();
     const int index = m_listBox.GetCurSel();

@@ -16,6 +16,7 @@
 #include "framework/DataExchange.h"
 #include "framework/ModalSeam.h"
 #include "toolkit/SecretDataExchange.h"
+#include "toolkit/layout/SpinArrows.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ BOOL CGeneratePasswordDlg::OnInitDialog()
     for (const char* item : kStrengthItems) m_strength.AddString(item);
     m_lengthSpin.SetRange32(CGeneratorChoices::kMinLength, CGeneratorChoices::kMaxLength);
     m_lengthSpin.SetPos(CGeneratorChoices::kStartLength);
+    WidenSpinToScrollArrows(m_lengthSpin.m_hWnd);
     UpdateData(FALSE);
     ShowPronounceableState();
     CPasswordStrengthMeter::CreateLabelFont(m_labelFont);

@@ -226,7 +226,6 @@ void CChooseIconDlg::OnDeleteIcon()
             "To delete an icon, you would need to exit Zorvikan Desktop.\nOnce Zorvikan closes, drag the selected "
             "icon to the Recycle\nBin, and it will be deleted from Zorvikan desktop.\n\nAre you sure you want to "
             "exit and proceed to delete?")
-            .NoByDefault()
             .Ask();
     if (answer != Answer::Yes) return;
     m_host.ShowFileInExplorer(JoinPath(m_host.GetIconsFolder(), CString(IconFileName(id).c_str())));

@@ -110,12 +110,12 @@ void CBackupCommands::RestoreFromFile(const CString& path)
 {
     IBackupService* service = GetBackupService();
     if (!service) return;
-    if (CQuestion(IDS_RESTORE_CONFIRM).Icon(MB_ICONEXCLAMATION).NoByDefault().Ask() != Answer::Yes) return;
+    if (CQuestion(IDS_RESTORE_CONFIRM).Icon(MB_ICONEXCLAMATION).Ask() != Answer::Yes) return;
     CUserItem* user = m_view.CurrentUser();
     // A file that lost lines replaces the database only when the user agrees
     // to what it still holds.
     auto askLeftOut = [](const CString& question) {
-        return CQuestion(question).Icon(MB_ICONEXCLAMATION).NoByDefault().Ask() == Answer::Yes;
+        return CQuestion(question).Icon(MB_ICONEXCLAMATION).Ask() == Answer::Yes;
     };
     IBackupService::RestoreOutcome outcome = service->Restore(
         m_view.GetDatabase(), user, path, [this](const std::string& text) { return AskRestorePassword(text); },

@@ -313,13 +313,13 @@ void CExchangeCommands::OnImportDatabase() { ImportWithDialog(kFormatDatabase, I
 
 void CExchangeCommands::OnImportEWallet()
 {
-    if (CQuestion(kEWalletFirst).Icon(MB_ICONINFORMATION).NoByDefault().Ask() != Answer::Yes) return;
+    if (CQuestion(kEWalletFirst).Icon(MB_ICONINFORMATION).Ask() != Answer::Yes) return;
     ImportWithDialog(kFormatEWallet, IDS_IMPORT_FILTER_TEXT);
 }
 
 void CExchangeCommands::OnImport1Password()
 {
-    if (CQuestion(k1PasswordFirst).Icon(MB_ICONINFORMATION).NoByDefault().Ask() != Answer::Yes) return;
+    if (CQuestion(k1PasswordFirst).Icon(MB_ICONINFORMATION).Ask() != Answer::Yes) return;
     ImportWithDialog(kFormat1Password, IDS_IMPORT_FILTER_TEXT);
 }
 

@@ -81,7 +81,7 @@ bool CLockPrompt::HoldCloseForUnsaved()
 bool CLockPrompt::AskEndWithUnsaved()
 {
     const char* question = m_lockState.IsLocked() ? kUnsavedQuitQuestion : kUnsavedExitQuestion;
-    if (CQuestion(question).NoByDefault().Icon(MB_ICONEXCLAMATION).Ask() != Answer::Yes) return false;
+    if (CQuestion(question).Icon(MB_ICONEXCLAMATION).Ask() != Answer::Yes) return false;
     m_exitRoad.NoteLossAccepted();
     return true;
 }

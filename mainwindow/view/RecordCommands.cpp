@@ -241,7 +241,7 @@ void CRecordCommands::OnUpdateDeleteItem(CCmdUI* pCmdUI)
 void CRecordCommands::OnDeleteItem()
 {
     if (m_view.GetSelectedRecords().empty()) return;
-    if (CQuestion(IDS_DELETE_ITEMS_ASK).NoByDefault().Ask() != Answer::Yes) return;
+    if (CQuestion(IDS_DELETE_ITEMS_ASK).Ask() != Answer::Yes) return;
     DeleteSelectedRecords();
     m_view.ShowDetails(nullptr);
 }

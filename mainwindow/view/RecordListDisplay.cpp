@@ -12,6 +12,7 @@
 #include "core/items/Record.h"
 #include "core/items/TypeItem.h"
 #include "core/os/ChangeNotify.h"
+#include "core/os/SystemErrorText.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
 #include "framework/ModalSeam.h"
@@ -23,6 +24,7 @@
 #include "mainwindow/records/ViewRecordChangeSteps.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
 #include "toolkit/NoRedraw.h"
+#include "toolkit/dpi/DpiScale.h"
 
 namespace {
 
@@ -79,7 +81,11 @@ CRecordListDisplay::CRecordListDisplay(CZorvikanDesktopView& view)
     view.GetRecordList().SetHost(this);
 }
 
-CRecordListDisplay::~CRecordListDisplay() { m_view.GetRecordList().SetHost(nullptr); }
+CRecordListDisplay::~CRecordListDisplay()
+{
+    m_view.GetRecordList().SetHost(nullptr);
+    if (m_bWatchingClipboard && ::IsWindow(m_view.m_hWnd)) ::RemoveClipboardFormatListener(m_view.m_hWnd);
+}
 
 CRecordListCtrl& CRecordListDisplay::List() { return m_view.GetRecordList(); }
 
@@ -162,7 +168,9 @@ void CRecordListDisplay::LoadListColumns(bool reload)
     std::vector<Column> columns;
     for (uint16_t id = 0; id < CShowColumns::kColumns; ++id) {
         if (!shown.IsColumnVisible(id)) continue;
-        int width = shown.GetColumnWidth(id);
+        // Stored as at the 100 % text size; shown as wide as the text has
+        // grown. The picture columns hold pictures of a fixed size.
+        int width = ScaleToDpi(shown.GetColumnWidth(id), m_view.GetViewState().dpi);
         if (id == kColumnIcon) width = CRecordListCtrl::kIconColumnWidth;
         if (id == kColumnNotes) width = CRecordListCtrl::kNotesColumnWidth;
         if (id == kColumnAttachment) width = CRecordListCtrl::kAttachmentColumnWidth;
@@ -239,8 +247,7 @@ void CRecordListDisplay::OnColumnChooser()
     if (answer != IDOK) return;
     const bool everyType =
         IsSameUniqueKey(m_view.GetViewState().typeFilter, KEY_ALL) &&
-        CQuestion("Do you want the current column settings to be applied to all views?").NoByDefault().Ask() ==
-            Answer::Yes;
+        CQuestion("Do you want the current column settings to be applied to all views?").Ask() == Answer::Yes;
     ChangeListColumns(chosen, everyType);
 }
 
@@ -275,16 +282,18 @@ void CRecordListDisplay::OnHeaderItemClick(int item)
 
 void CRecordListDisplay::OnHeaderEndTrack(int item, int width)
 {
-    // The header keeps what was dragged; the set never goes below 24.
-    SayIfNotSaved(
-        m_view.SaveFailedText(m_columnLayouts.SetColumnWidth(m_columnLayouts.Shown().GetVisibleColumnId(item), width)));
+    // The header keeps what was dragged; the set, as at the 100 % text size,
+    // never goes below 24.
+    const int stored = ScaleFromDpi(width, m_view.GetViewState().dpi);
+    SayIfNotSaved(m_view.SaveFailedText(
+        m_columnLayouts.SetColumnWidth(m_columnLayouts.Shown().GetVisibleColumnId(item), stored)));
 }
 
 void CRecordListDisplay::OnHeaderDividerDblClick(int item)
 {
     const uint16_t column = m_columnLayouts.Shown().GetVisibleColumnId(item);
     const int width = List().GetColumnFitWidth(column);
-    const int saved = m_columnLayouts.SetColumnWidth(column, width);
+    const int saved = m_columnLayouts.SetColumnWidth(column, ScaleFromDpi(width, m_view.GetViewState().dpi));
     if (CHeaderCtrl* header = List().GetHeaderCtrl()) {
         HDITEMA hd{};
         hd.mask = HDI_WIDTH;
@@ -372,9 +381,44 @@ void CRecordListDisplay::OnEditCopy() { CopySelectionToClipboard(); }
 
 void CRecordListDisplay::OnEditCut()
 {
+    const std::vector<CRecord*> selected = GetSelectedRecords();
     // Only records that reached the clipboard are deleted.
-    if (CopySelectionToClipboard() == 0) m_view.DeleteSelectedRecords();
+    if (CopySelectionToClipboard() != 0) return;
+    const uint32_t sequence = ::GetClipboardSequenceNumber();
+    // A cut is a move: the attachments wait for the paste, not deleted.
+    CString failed;
+    int error = 0;
+    if (!m_cut.SetAside(selected, m_view.GetDatabase().GetFilePath(), failed, error)) {
+        AfxMessageBox(WithSystemReason("The attachment \"" + failed +
+                                           "\" could not be kept for the paste, so the records were copied, not cut.",
+                                       error),
+                      MB_OK | MB_ICONERROR);
+        return;
+    }
+    m_cut.NoteClipboard(sequence);
+    WatchClipboard();
+    m_view.DeleteSelectedRecords();
 }
+
+void CRecordListDisplay::WatchClipboard()
+{
+    const bool watch = m_cut.IsHolding() && m_view.m_hWnd;
+    if (watch == m_bWatchingClipboard) return;
+    if (watch)
+        m_bWatchingClipboard = ::AddClipboardFormatListener(m_view.m_hWnd) != FALSE;
+    else {
+        ::RemoveClipboardFormatListener(m_view.m_hWnd);
+        m_bWatchingClipboard = false;
+    }
+}
+
+void CRecordListDisplay::OnClipboardUpdate()
+{
+    m_cut.ClipboardChanged(::GetClipboardSequenceNumber());
+    WatchClipboard();
+}
+
+void CRecordListDisplay::DropCutLeftovers() { m_cut.DropLeftovers(m_view.GetDatabase()); }
 
 void CRecordListDisplay::OnUpdateEditCutCopy(CCmdUI* pCmdUI)
 {
@@ -394,6 +438,7 @@ void CRecordListDisplay::OnEditPaste()
     }
     bool haveText = false;
     std::string text;
+    const uint32_t sequence = ::GetClipboardSequenceNumber();
     // The clipboard's own characters, as UTF-8 with its mark: the import
     // converts them and names the lines with characters the code page lacks,
     // which the system's code-page text would have changed without a word.
@@ -416,7 +461,7 @@ void CRecordListDisplay::OnEditPaste()
     }
     // Closed before the import, which may show its own windows.
     ::CloseClipboard();
-    if (haveText) ImportClipboardText(text);
+    if (haveText) ImportClipboardText(text, sequence);
     if (m_view.GetViewMode() == kViewModePanel) {
         m_view.FillPanelTypes(nullptr);
         m_view.FillPanelRecords(nullptr);
@@ -431,7 +476,7 @@ void CRecordListDisplay::OnEditPaste()
     m_view.RefillTypeCombo();
 }
 
-void CRecordListDisplay::ImportClipboardText(const std::string& text)
+void CRecordListDisplay::ImportClipboardText(const std::string& text, uint32_t sequence)
 {
     IRecordClipboardText* exchange = GetRecordClipboardText();
     if (!exchange) return;
@@ -440,6 +485,11 @@ void CRecordListDisplay::ImportClipboardText(const std::string& text)
     std::vector<CRecord*> added;
     // Lines left out and a failed save are told once the paste is done.
     CString report = exchange->ImportText(m_view.GetDatabase(), text, &notices, added);
+    // The records of a cut get their attachments back, before the save.
+    for (const CString& name : m_cut.GiveBack(sequence, added, m_view.GetDatabase().GetFilePath()))
+        report += (report.IsEmpty() ? "" : "\r\n") + CString("The attachment \"") + name +
+                  "\" of a cut record could not be given back to it.";
+    WatchClipboard();
     CZorvikanDesktopApp* app = m_view.App();
     const bool allTypes = IsSameUniqueKey(m_view.GetViewState().typeFilter, KEY_ALL);
     std::vector<CRecord*> listed;

@@ -153,10 +153,10 @@ void CToolCommands::RegisterBrowserPluginAndAsk(bool install)
     }
     if (IsInternetExplorerRunning()) {
         const UINT question = install ? IDS_PLUGIN_REGISTERED_RESTART : IDS_PLUGIN_UNREGISTERED_RESTART;
-        if (CQuestion(question).NoByDefault().Ask() == Answer::Yes) RestartInternetExplorer();
+        if (CQuestion(question).Ask() == Answer::Yes) RestartInternetExplorer();
     } else {
         const UINT question = install ? IDS_PLUGIN_REGISTERED_RUN : IDS_PLUGIN_UNREGISTERED_RUN;
-        if (CQuestion(question).NoByDefault().Ask() == Answer::Yes) StartInternetExplorer();
+        if (CQuestion(question).Ask() == Answer::Yes) StartInternetExplorer();
     }
 }
 

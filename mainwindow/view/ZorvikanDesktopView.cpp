@@ -45,6 +45,7 @@ BEGIN_MESSAGE_MAP(CZorvikanDesktopView, CMainViewBase)
     ON_MESSAGE(WM_LISTCTRLEX_SELECTED, &CZorvikanDesktopView::OnListExSelect)
     // RecordListDisplay.cpp
     ON_WM_CHAR()
+    ON_MESSAGE(WM_CLIPBOARDUPDATE, &CZorvikanDesktopView::OnClipboardUpdate)
     // ViewFilters.cpp
     ON_MESSAGE(WM_EDITOR_OPEN_ITEM_LIST, &CZorvikanDesktopView::OnOpenFilterEditor)
     // ZorvikanDesktopView.cpp
@@ -115,6 +116,14 @@ int CZorvikanDesktopView::OnCreate(LPCREATESTRUCTA lpcs)
     if (CView::OnCreate(lpcs) == -1) return -1;
     CFrameWnd* frame = GetParentFrame();
     if (frame && frame->IsKindOf(RUNTIME_CLASS(CMainFrame))) static_cast<CMainFrame*>(frame)->SetMainView(this);
+    // The Edit menu's text commands act on the search box, or any edit box
+    // of the window, while it has the focus; on the records otherwise.
+    if (frame) {
+        frame->RouteToFocusedEditBox(ID_EDIT_CUT, EditBoxCommand::Cut);
+        frame->RouteToFocusedEditBox(ID_EDIT_COPY, EditBoxCommand::Copy);
+        frame->RouteToFocusedEditBox(ID_EDIT_PASTE, EditBoxCommand::Paste);
+        frame->RouteToFocusedEditBox(ID_SELECT_ALL, EditBoxCommand::SelectAll);
+    }
     return 0;
 }
 
@@ -249,6 +258,8 @@ int CZorvikanDesktopView::OpenUserData(bool clearFirst)
     if (!user) return m_nOpenResult;
     const CString folder = CAppPrefMgr::GetInstance()->GetUserDirectory(user);
     m_nOpenResult = m_openDatabase.Open(folder, clearFirst);
+    // Attachments a cut of a run that did not end left waiting.
+    if (m_nOpenResult == 0) m_listDisplay.DropCutLeftovers();
     if (m_nOpenResult != 0) {
         const CString path = m_database.GetFilePath().IsEmpty() ? folder : m_database.GetFilePath();
         AfxMessageBox(DescribeOpenFailure(path, m_nOpenResult), MB_OK | MB_ICONERROR);
@@ -288,11 +299,14 @@ void CZorvikanDesktopView::OnDestroy()
                                                                      (bar.GetStyle() & WS_VISIBLE) ? 1 : 0);
     }
     StopAutoLockTimer();
-    StopTellingSetAsideFiles();
     UnregisterFromSync();
     // The smart lists and recent searches write their files as they go.
     if (CZorvikanDesktopApp* app = App()) app->ReleaseHistories();
     CLogEvents::GetInstance()->SaveAll();
+    StopTellingSetAsideFiles();
+    // A file these last writes could not write is told before the window
+    // goes, as any other is while it lives.
+    OnTellSetAsideFiles();
     SetClipboardTimer(false, 0);
     CUserItem* user = CurrentUser();
     if (user && CAppPrefMgr::GetInstance()->GetPrefs()->GetClearClipboardOnExit(user)) ClearProgramClipboard();

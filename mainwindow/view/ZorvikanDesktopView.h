@@ -206,11 +206,17 @@ protected:
     void OnLButtonDblClk(UINT nFlags, CPoint point);
     LRESULT OnListExSelect(WPARAM wParam, LPARAM lParam);
 
-    // RecordListDisplay.cpp: the list's type-ahead.
+    // RecordListDisplay.cpp: the list's type-ahead; the clipboard's changes,
+    // which end the wait of a cut's attachments.
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
     {
         m_listDisplay.OnChar(nChar, nRepCnt, nFlags);
         CView::OnChar(nChar, nRepCnt, nFlags);
+    }
+    LRESULT OnClipboardUpdate(WPARAM, LPARAM)
+    {
+        m_listDisplay.OnClipboardUpdate();
+        return 0;
     }
 
     // ViewFilters.cpp (handlers)

@@ -24,6 +24,7 @@
 #include "sync/files/SyncChangeLog.h"
 #include "sync/files/SyncDatabase.h"
 #include "sync/files/SyncResult.h"
+#include "toolkit/dpi/DisplayDpi.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ BOOL CSyncSettingsDlg::OnInitDialog()
         LVCOLUMNA column = {};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
         column.pszText = const_cast<char*>(columns[i].heading);
-        column.cx = columns[i].width;
+        column.cx = ForDisplay(columns[i].width);  // grown with the text size
         column.iSubItem = i;
         ListView_InsertColumn(m_hList, i, &column);
     }

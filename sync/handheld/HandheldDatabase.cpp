@@ -18,14 +18,16 @@
 namespace {
 
 // A refusal names the peer's own tables and types, which arrive before any
-// password check: the event log gets them printable and bounded.
+// password check: the event log gets them printable and at most kMostBytes
+// long, the "..." of a cut included.
 std::string PrintableRefusal(const std::string& text)
 {
     constexpr size_t kMostBytes = 160;
-    std::string out = text.substr(0, kMostBytes);
+    const char kCut[] = "...";
+    std::string out = text.size() > kMostBytes ? text.substr(0, kMostBytes - (sizeof kCut - 1)) : text;
     for (char& c : out)
         if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
-    if (text.size() > kMostBytes) out += "...";
+    if (text.size() > kMostBytes) out += kCut;
     return out;
 }
 const int kInfoColumns = 7;

@@ -56,7 +56,9 @@ int CSyncConversation::ReadReply(const std::string& expected, bool& matched)
 
 SyncOutcome CSyncConversation::Run()
 {
-    const SyncOutcome outcome = RunPhases();
+    // The handheld takes "EndConnection" after a success for the sync done:
+    // it is said only once what the session did holds.
+    const SyncOutcome outcome = m_work.Settle(RunPhases());
     EndSession(outcome);
     return outcome;
 }

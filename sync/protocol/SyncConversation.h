@@ -18,14 +18,6 @@
 #include "sync/protocol/SyncSessionWork.h"
 #include "sync/protocol/SyncWire.h"
 
-enum class SyncOutcome {
-    kSucceeded,
-    kCancelled,         // the handheld sent "SyncHasToStop"
-    kPasswordMismatch,  // "00000001"
-    kUnreadable,        // the handheld's database cannot be read: "00000007"
-    kFailed,            // anything else: "00000005"
-};
-
 // The failure code sent for an outcome; none for success and cancel.
 const char* SyncFailureCode(SyncOutcome outcome);
 
@@ -35,7 +27,8 @@ public:
         : m_wire(wire), m_work(work), m_intake([this](int64_t size) { return m_work.ReserveBeforeCheck(size); })
     {}
 
-    // Runs the whole session and its closing exchange.
+    // Runs the whole session, has its work settled (ISyncSessionWork::Settle),
+    // then says how it ended.
     SyncOutcome Run();
 
     // How the wire ended, kSyncWireOk while it stayed in step.

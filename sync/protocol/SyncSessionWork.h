@@ -23,6 +23,15 @@ enum class SyncSendSet {
     kIcons,        // the user's custom icon files
 };
 
+// How a session ended.
+enum class SyncOutcome {
+    kSucceeded,
+    kCancelled,         // the handheld sent "SyncHasToStop"
+    kPasswordMismatch,  // "00000001"
+    kUnreadable,        // the handheld's database cannot be read: "00000007"
+    kFailed,            // anything else: "00000005"
+};
+
 enum class SyncMergeResult {
     kMerged,
     kPasswordMismatch,
@@ -70,4 +79,9 @@ public:
     virtual bool ApplyHandheldAttachments() = 0;
     virtual bool WantsPasswordHint() = 0;
     virtual void StorePasswordHint(const std::string& hint) = 0;
+    // The session's work made to hold by how it ended, before the handheld
+    // is told (what a success takes is in place, what a failure changed is
+    // put back): the outcome to tell. A success that cannot be made to hold
+    // is told as a failure. By default the outcome as it is.
+    virtual SyncOutcome Settle(SyncOutcome outcome) { return outcome; }
 };

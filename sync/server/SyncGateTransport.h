@@ -5,11 +5,14 @@
 // receiving must end by a deadline that only the bytes received move on: a
 // silent or trickling peer is dropped within seconds, while a handheld
 // sending its database and attachments is given the time its bytes need.
-// Once open, the waits are the conversation's own.
+// Once open, the waits are the conversation's own. Until then every receive
+// is also told to the session's pace in the waiting room (SyncPeerPace.h).
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "sync/protocol/SyncTransport.h"
+#include "sync/server/SyncPeerPace.h"
 
 class CSyncGateTransport : public ISyncTransport {
 public:
@@ -27,6 +30,8 @@ public:
     // quietMs: the longest wait of one receive before the gate opens.
     CSyncGateTransport(ISyncTransport& inner, int quietMs, Clock clock = Clock());
 
+    // What the receives before the check are told to (none: nothing).
+    void SetPace(std::shared_ptr<CSyncPeerPace> pace) { m_pace = std::move(pace); }
     // From now on every wait is the one asked for.
     void Open() { m_open = true; }
     bool IsOpen() const { return m_open; }
@@ -38,6 +43,7 @@ private:
     ISyncTransport& m_inner;
     int m_quietMs;
     Clock m_clock;
+    std::shared_ptr<CSyncPeerPace> m_pace;
     int64_t m_deadline;
     int64_t m_received = 0;
     bool m_open = false;

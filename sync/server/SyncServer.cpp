@@ -54,6 +54,7 @@ CSyncServer::~CSyncServer()
         std::lock_guard<std::mutex> lock(m_sessionsLock);
         m_ending = true;
         m_sessionsChanged.notify_all();
+        m_handedOver.notify_all();
     }
     if (m_thread.joinable()) m_thread.join();
     // The GUI thread waits here: a session must not wait for it.
@@ -194,21 +195,52 @@ void CSyncServer::StartSession(SOCKET socket, const std::string& peerAddress)
         m_sessionsChanged.notify_all();
         return;
     }
-    std::thread([this, socket, peerAddress, ticket] {
-        RunSession(socket, peerAddress, ticket);
+    bool newWorker = false;
+    {
         std::lock_guard<std::mutex> lock(m_sessionsLock);
-        m_sessionSockets.erase(m_sessionSockets.find(socket));
+        m_handed.push_back({socket, peerAddress, ticket});
+        newWorker = m_handed.size() > m_idleWorkers;
+        if (!newWorker) m_handedOver.notify_one();
+    }
+    if (newWorker) {
+        std::thread worker([this] { Work(); });
+        std::lock_guard<std::mutex> lock(m_sessionsLock);
+        m_workers.push_back(std::move(worker));
+    }
+}
+
+void CSyncServer::Work()
+{
+    std::unique_lock<std::mutex> lock(m_sessionsLock);
+    for (;;) {
+        ++m_idleWorkers;
+        m_handedOver.wait(lock, [this] { return m_ending || !m_handed.empty(); });
+        --m_idleWorkers;
+        // At the end the sessions handed over still run, and end at once.
+        if (m_handed.empty()) return;
+        const HandedSession session = m_handed.front();
+        m_handed.pop_front();
+        lock.unlock();
+        RunSession(session.socket, session.peerAddress, session.ticket);
+        lock.lock();
+        m_sessionSockets.erase(m_sessionSockets.find(session.socket));
         m_sessionsChanged.notify_all();
-    }).detach();
+    }
 }
 
 void CSyncServer::EndSessions()
 {
     m_room.Close();
-    std::unique_lock<std::mutex> lock(m_sessionsLock);
-    // A receive in progress ends at once when its socket is shut down.
-    for (SOCKET socket : m_sessionSockets) shutdown(socket, SD_BOTH);
-    m_sessionsChanged.wait(lock, [this] { return m_sessionSockets.empty(); });
+    std::vector<std::thread> workers;
+    {
+        std::unique_lock<std::mutex> lock(m_sessionsLock);
+        // A receive in progress ends at once when its socket is shut down.
+        for (SOCKET socket : m_sessionSockets) shutdown(socket, SD_BOTH);
+        m_sessionsChanged.wait(lock, [this] { return m_sessionSockets.empty(); });
+        m_handedOver.notify_all();
+        workers.swap(m_workers);
+    }
+    for (std::thread& worker : workers) worker.join();
 }
 
 void CSyncServer::SaveViewDatabase()

@@ -8,7 +8,7 @@
 // asks for the sync mode (IWifiSyncService).
 //
 // Anybody on the network can connect. Until its password check a session
-// receives side by side with the others, under short time-outs and without
+// receives side by side with the others (each on a worker thread), under short time-outs and without
 // a word to the windows, so silent or slow peers hold up nobody; the
 // waiting room (SyncWaitingRoom.h) keeps a place free for every new peer
 // and bounds what all those sessions together may write. From the password
@@ -123,9 +123,13 @@ private:
     // Made on first use, once the application has named its preferences
     // section.
     CSyncModeSetting& ModeSetting();
-    // The accept loop's handler: the session on a thread of its own.
+    // The accept loop's handler: the session goes to a worker.
     void StartSession(SOCKET socket, const std::string& peerAddress);
-    // Wakes every session still waiting for its peer and waits for all to end.
+    // A worker: runs the sessions handed to it, one after the other, until
+    // the server ends.
+    void Work();
+    // Wakes every session still waiting for its peer and waits for all to
+    // end, and for the workers.
     void EndSessions();
 
     CZorvikanDesktopApp* m_app;
@@ -146,10 +150,23 @@ private:
     std::thread m_thread;
     // One session from its password check to its end.
     std::mutex m_stage;
-    // The sessions' threads and their sockets.
+    // The sessions' sockets, the sessions handed over and not yet taken, and
+    // the workers that run them. A worker is made only when none is idle and
+    // then kept: under Wine a new thread costs milliseconds, more than a
+    // silent stranger's whole visit, and strangers may come by the hundred
+    // a second.
+    struct HandedSession {
+        SOCKET socket;
+        std::string peerAddress;
+        unsigned ticket;
+    };
     std::mutex m_sessionsLock;
     std::condition_variable m_sessionsChanged;
+    std::condition_variable m_handedOver;
     std::multiset<SOCKET> m_sessionSockets;
+    std::deque<HandedSession> m_handed;
+    std::vector<std::thread> m_workers;
+    size_t m_idleWorkers = 0;
     bool m_ending = false;
     // The sessions before their password check.
     CSyncWaitingRoom m_room;

@@ -18,6 +18,7 @@
 #include "sync/handheld/SQLiteLibrary.h"
 #include "sync/server/SocketTransport.h"
 #include "sync/server/SyncGateTransport.h"
+#include "sync/server/SyncPort.h"
 #include "sync/server/SyncServer.h"
 #include "sync/session/HandheldSession.h"
 #include "sync/session/NewUserFolder.h"
@@ -182,13 +183,16 @@ public:
         m_hasHint = true;
     }
 
-    void SessionEnded(const SyncSessionReport& report) override
+    SyncOutcome SessionEnded(const SyncSessionReport& report) override
     {
         SyncOutcome outcome = report.outcome;
         if (outcome == SyncOutcome::kSucceeded && m_newUser) {
             // The user's folder in place, then its section: a user that has
-            // a section has its whole folder.
+            // a section has its whole folder. The handheld hears of the
+            // success only after both.
+            HoldSessionIfAsked("new-user-folder");
             if (m_newFolder->PutInPlace() == 0 && m_app) {
+                HoldSessionIfAsked("new-user-section");
                 m_app->GetUsers().AddUser(m_newUser.release());
             } else {
                 CLogEvents::GetInstance()->AddEvent(
@@ -212,7 +216,7 @@ public:
         const bool merged = report.merged;
         m_newFolder.reset();
         m_newUser.reset();
-        if (!m_user || !m_app || m_user != m_app->GetCurrentUser()) return;
+        if (!m_user || !m_app || m_user != m_app->GetCurrentUser()) return outcome;
         const bool told = outcome == SyncOutcome::kSucceeded || outcome == SyncOutcome::kPasswordMismatch ||
                           outcome == SyncOutcome::kCancelled;
         // A failure after the merge put the earlier files back: shown again.
@@ -220,6 +224,7 @@ public:
             m_server.SendToWindows(WM_SYNC_USER_DONE, reinterpret_cast<WPARAM>(m_user), 0);
             m_server.SendToWindows(WM_SYNC_REFRESH_USER, reinterpret_cast<WPARAM>(m_user), 1);
         }
+        return outcome;
     }
 
     // Whether the session succeeded, its user (a new one included) in place.
@@ -319,6 +324,7 @@ public:
     bool ApplyHandheldAttachments() override { return m_session.ApplyHandheldAttachments(); }
     bool WantsPasswordHint() override { return m_session.WantsPasswordHint(); }
     void StorePasswordHint(const std::string& hint) override { m_session.StorePasswordHint(hint); }
+    SyncOutcome Settle(SyncOutcome outcome) override { return m_session.Settle(outcome); }
 
 private:
     CHandheldSession& m_session;
@@ -333,6 +339,8 @@ SyncOutcome CSyncServer::RunSession(SOCKET socket, const std::string&, unsigned 
 {
     CSocketTransport socketTransport(socket);
     CSyncGateTransport transport(socketTransport, std::min(m_limits.receiveMs, CSyncGateTransport::kQuietMs));
+    // What the room weighs the session by when it must make a place.
+    transport.SetPace(m_room.Pace(ticket));
     CServerSessionHost host(*this);
     CHandheldSession session(host);
     session.SetTimeLimit(m_limits.sessionMs);

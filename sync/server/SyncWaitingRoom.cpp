@@ -12,20 +12,26 @@ int64_t DiskCost(int64_t size) { return (size + kCluster - 1) / kCluster * kClus
 
 }  // namespace
 
-CSyncWaitingRoom::CSyncWaitingRoom(FreeSpace freeSpace) : m_freeSpace(std::move(freeSpace)) {}
+CSyncWaitingRoom::CSyncWaitingRoom(FreeSpace freeSpace, Clock clock)
+    : m_freeSpace(std::move(freeSpace)), m_clock(clock ? std::move(clock) : Clock(&CSyncPeerPace::SteadyNowMs))
+{}
 
-template <typename Test> bool CSyncWaitingRoom::DropOldest(Test test)
+template <typename Test> bool CSyncWaitingRoom::DropLeast(Test test)
 {
+    const int64_t now = m_clock();
+    Session* least = nullptr;
+    // Oldest first: of equals the oldest stays the one found.
     for (auto& entry : m_sessions) {
         Session& session = entry.second;
         if (session.dropped || !test(entry.first, session)) continue;
-        session.dropped = true;
-        if (session.drop) session.drop();
-        // A file of its own that waits for room is refused now.
-        m_released.notify_all();
-        return true;
+        if (!least || CSyncPeerPace::DoneLess(*session.pace, *least->pace, now)) least = &session;
     }
-    return false;
+    if (!least) return false;
+    least->dropped = true;
+    if (least->drop) least->drop();
+    // A file of its own that waits for room is refused now.
+    m_released.notify_all();
+    return true;
 }
 
 unsigned CSyncWaitingRoom::Enter(const std::string& address, Drop drop)
@@ -39,15 +45,23 @@ unsigned CSyncWaitingRoom::Enter(const std::string& address, Drop drop)
         if (entry.second.address == address) ++ofAddress;
     }
     if (ofAddress >= kPlacesPerAddress)
-        DropOldest([&address](unsigned, const Session& s) { return s.address == address; });
+        DropLeast([&address](unsigned, const Session& s) { return s.address == address; });
     else if (waiting >= kPlaces)
-        DropOldest([](unsigned, const Session&) { return true; });
+        DropLeast([](unsigned, const Session&) { return true; });
     const unsigned ticket = m_next++;
     if (m_next == 0) m_next = 1;
     Session& session = m_sessions[ticket];
     session.address = address;
     session.drop = std::move(drop);
+    session.pace = std::make_shared<CSyncPeerPace>(m_clock());
     return ticket;
+}
+
+std::shared_ptr<CSyncPeerPace> CSyncWaitingRoom::Pace(unsigned ticket) const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto found = m_sessions.find(ticket);
+    return found == m_sessions.end() ? nullptr : found->second.pace;
 }
 
 bool CSyncWaitingRoom::Fits(int64_t cost) const
@@ -78,7 +92,7 @@ bool CSyncWaitingRoom::Reserve(unsigned ticket, int64_t size)
         for (const auto& entry : m_sessions)
             if (entry.second.dropped && entry.second.bytes > 0) coming = true;
         if (!coming &&
-            !DropOldest([ticket](unsigned other, const Session& s) { return other != ticket && s.bytes > 0; }))
+            !DropLeast([ticket](unsigned other, const Session& s) { return other != ticket && s.bytes > 0; }))
             return false;
         if (m_released.wait_until(lock, deadline) == std::cv_status::timeout) return false;
     }
@@ -101,7 +115,11 @@ void CSyncWaitingRoom::Close()
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_closed = true;
-        while (DropOldest([](unsigned, const Session&) { return true; })) {}
+        for (auto& entry : m_sessions) {
+            if (entry.second.dropped) continue;
+            entry.second.dropped = true;
+            if (entry.second.drop) entry.second.drop();
+        }
     }
     m_released.notify_all();
 }

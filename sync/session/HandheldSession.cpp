@@ -58,7 +58,10 @@ CHandheldSession::~CHandheldSession() = default;
 int CHandheldSession::Begin(const std::string& tempBase)
 {
     m_deadline = HandheldClockMs() + m_timeLimitMs;
-    return m_folder.Create(tempBase);
+    // The folder is made when the first file arrives: a peer that sends none,
+    // as a silent stranger, costs no work on the disk.
+    m_tempBase = tempBase;
+    return 0;
 }
 
 void CHandheldSession::SetState(int state) { m_host.OnState(state); }
@@ -72,6 +75,7 @@ int CHandheldSession::Mode()
 
 std::unique_ptr<ISyncFileWriter> CHandheldSession::CreateReceivedFile(SyncBatch batch, const std::string& name)
 {
+    if (m_folder.Path().empty() && m_folder.Create(m_tempBase) != 0) return nullptr;
     return m_folder.CreateFile(batch, name);
 }
 
@@ -79,6 +83,11 @@ bool CHandheldSession::CanSync() { return m_host.CanSync(); }
 
 bool CHandheldSession::ReadDatabaseInfo()
 {
+    if (m_folder.Path().empty()) {
+        m_report.refusal = "no database arrived";
+        SetState(kSyncStateUnreadable);
+        return false;
+    }
     // SQLite takes the path as the system does.
     m_reader = OpenHandheldDatabase(CString(zvos::NativePath(m_folder.DatabasePath())));
     if (m_reader) m_reader->SetDeadline(m_deadline);
@@ -252,8 +261,10 @@ bool CHandheldSession::InstallReceivedIcons()
     return ok;
 }
 
-void CHandheldSession::Finish(SyncOutcome outcome)
+SyncOutcome CHandheldSession::Settle(SyncOutcome outcome)
 {
+    if (m_settled) return m_report.outcome;
+    m_settled = true;
     m_reader.reset();
     if (outcome == SyncOutcome::kSucceeded) {
         m_replacement.Commit();
@@ -270,6 +281,12 @@ void CHandheldSession::Finish(SyncOutcome outcome)
     }
     m_report.outcome = outcome;
     m_report.merged = m_merged;
-    m_host.SessionEnded(m_report);
+    m_report.outcome = m_host.SessionEnded(m_report);
+    return m_report.outcome;
+}
+
+void CHandheldSession::Finish(SyncOutcome outcome)
+{
+    Settle(outcome);
     m_folder.Remove();
 }

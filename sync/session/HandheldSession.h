@@ -79,8 +79,11 @@ public:
     virtual void AfterMerge() = 0;
     virtual bool WantsPasswordHint() = 0;
     virtual void StorePasswordHint(const CString& hint) = 0;
-    // Once the session has ended (any outcome, after the files are settled).
-    virtual void SessionEnded(const SyncSessionReport& report) = 0;
+    // Once the session has ended (any outcome, after the files are settled)
+    // and before the handheld is told how: the outcome to tell, which is a
+    // failure where a success cannot be made whole (a new user that cannot
+    // be put in place).
+    virtual SyncOutcome SessionEnded(const SyncSessionReport& report) = 0;
 };
 
 // Session states (SyncSessionState).
@@ -106,10 +109,13 @@ public:
     // How long the session may take (its wire's limit): the handheld's file
     // is read and rewritten within it, from Begin on.
     void SetTimeLimit(int64_t ms) { m_timeLimitMs = ms; }
-    // Makes the session's folder below the base folder (the system's
-    // temporary folder). 0, or -1.
+    // Starts the session's clock; its folder is made below the base folder
+    // (the system's temporary folder) once the first file arrives. 0.
     int Begin(const std::string& tempBase);
-    // Settles the files by the outcome and removes the session folder.
+    // Settles the files by the outcome, before the handheld is told it (the
+    // conversation asks): the outcome to tell.
+    SyncOutcome Settle(SyncOutcome outcome) override;
+    // Settles the files unless that was done, and removes the session folder.
     void Finish(SyncOutcome outcome);
 
     // The mode of the moment, fixed once the handheld's user is known: a
@@ -144,6 +150,7 @@ private:
     int64_t m_timeLimitMs = SyncWireLimits().sessionMs;
     int64_t m_deadline = 0;
     int m_mode = -1;
+    std::string m_tempBase;
     CSyncSessionFolder m_folder;
     std::unique_ptr<CHandheldDatabase> m_reader;
     CHandheldDatabaseInfo m_info;
@@ -151,6 +158,7 @@ private:
     CiPhoneRecordTable m_table;
     SyncUserPlace m_place;
     bool m_merged = false;
+    bool m_settled = false;
     SyncSessionReport m_report;
     bool m_backedUp = false;
     bool m_hadDatabase = false;

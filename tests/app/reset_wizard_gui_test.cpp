@@ -223,8 +223,8 @@ TEST_F(ResetWizard, ArchivingTheCurrentUserEndsOnTheResultPage)
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 
-// No, Esc and the close button of the question all stay on the first page
-// with nothing erased.
+// No, Enter, Esc and the close button of the question all stay on the first
+// page with nothing erased.
 TEST_F(ResetWizard, EraseAsksFirstAndNoStaysOnTheFirstPage)
 {
     struct Case {
@@ -236,7 +236,9 @@ TEST_F(ResetWizard, EraseAsksFirstAndNoStaysOnTheFirstPage)
                  {IDC_RESET_CURRENT_USER, "this", zvtest::ScriptedModal::Refusal::Escape},
                  {IDC_RESET_ALL_USERS, "these", zvtest::ScriptedModal::Refusal::Escape},
                  {IDC_RESET_CURRENT_USER, "this", zvtest::ScriptedModal::Refusal::Close},
-                 {IDC_RESET_ALL_USERS, "these", zvtest::ScriptedModal::Refusal::Close}};
+                 {IDC_RESET_ALL_USERS, "these", zvtest::ScriptedModal::Refusal::Close},
+                 {IDC_RESET_CURRENT_USER, "this", zvtest::ScriptedModal::Refusal::Enter},
+                 {IDC_RESET_ALL_USERS, "these", zvtest::ScriptedModal::Refusal::Enter}};
     for (const Case& c : cases) {
         SCOPED_TRACE(zvtest::ScriptedModal::NameOf(c.how));
         auto reset = MakeReset(ann);

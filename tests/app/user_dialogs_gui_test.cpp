@@ -256,7 +256,8 @@ TEST_F(UserDialogs, DeleteAsksThenRemovesTheUserWithFolderAndSection)
 {
     const fs::path folder = UserFolder(bob);
     const std::string section = bob->GetSectionName().GetString();
-    // No, Esc and the close button keep the user, its folder and its section.
+    // No, Enter, Esc and the close button keep the user, its folder and its
+    // section.
     for (auto how : zvtest::ScriptedModal::kRefusals) {
         zvtest::ScriptedModal modal;
         modal.RefuseMessageBox(how);

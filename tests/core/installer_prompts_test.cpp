@@ -84,7 +84,7 @@ TEST_F(Installers, WaitingKeepsHandlingMessages)
     EXPECT_GT(g_ticks, 0) << "the thread's messages were handled while the installer ran";
 }
 
-// No, Esc and the close button start nothing.
+// No, Enter, Esc and the close button start nothing.
 TEST_F(Installers, AnsweringNoStartsNothing)
 {
     CAppPrefMgr env(Str(m_dir.Path()));
@@ -98,7 +98,7 @@ TEST_F(Installers, AnsweringNoStartsNothing)
         EXPECT_FALSE(Ran(installer)) << zvtest::ScriptedModal::NameOf(how);
         ASSERT_EQ(modal.MessageBoxes().size(), 2u);
         EXPECT_EQ(modal.MessageBoxes()[0].text, kBonjourQuestion);
-        EXPECT_EQ(modal.MessageBoxes()[0].type, UINT(MB_YESNO | MB_ICONSTOP));
+        EXPECT_EQ(modal.MessageBoxes()[0].type, UINT(MB_YESNO | MB_ICONSTOP | MB_DEFBUTTON2));
         EXPECT_EQ(modal.MessageBoxes()[1].text, kWebUpdateQuestion);
         EXPECT_TRUE(modal.FileDialogTitles().empty());
     }

@@ -128,7 +128,7 @@ TEST(TextFitting, EllipsisCutsWhereMeasuringEachShorterPartCuts)
     DeleteDC(dc);
 }
 
-// The create step asks, and creates the folder only on Yes: No, Esc and
+// The create step asks, and creates the folder only on Yes: No, Enter, Esc and
 // the close button leave the disk as it was.
 TEST(BrowseForFolderCreateStep, AsksThenCreatesOrRefuses)
 {

@@ -44,7 +44,7 @@ private:
 // moment after it came up; a window still there a while later is ended
 // with kStayedOpen.
 const INT_PTR kStayedOpen = 0x7777;
-enum class Gesture { Button, Escape, Close, TypeAndSave };
+enum class Gesture { Button, Enter, Escape, Close, TypeAndSave };
 struct Drive {
     Gesture gesture = Gesture::Escape;
     int button = 0;
@@ -73,6 +73,15 @@ void CALLBACK Act(HWND, UINT, UINT_PTR id, DWORD)
         ::PostMessageA(wnd, WM_COMMAND, MAKEWPARAM(g_drive.button, BN_CLICKED),
                        (LPARAM)::GetDlgItem(wnd, g_drive.button));
         break;
+    case Gesture::Enter: {
+        // To the control with the focus, which the box gave its default
+        // button.
+        HWND focus = ::GetFocus();
+        if (!focus) focus = wnd;
+        ::PostMessageA(focus, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+        ::PostMessageA(focus, WM_KEYUP, VK_RETURN, 0xC01C0001);
+        break;
+    }
     case Gesture::Escape:
         ::PostMessageA(wnd, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
         ::PostMessageA(wnd, WM_KEYUP, VK_ESCAPE, 0xC0010001);
@@ -134,7 +143,9 @@ int RealBox(UINT type, Gesture gesture, int button, std::vector<int>* buttons = 
 int ScriptedBox(UINT type, Gesture gesture, int button)
 {
     ScriptedModal modal;
-    if (gesture == Gesture::Escape)
+    if (gesture == Gesture::Enter)
+        modal.PressEnterOnMessageBox();
+    else if (gesture == Gesture::Escape)
         modal.EscapeMessageBox();
     else if (gesture == Gesture::Close)
         modal.CloseMessageBox();
@@ -162,6 +173,20 @@ TEST(QuestionSeam, EndsEveryKindOfBoxAsTheSystemsBoxEndsIt)
     }
 }
 
+// Enter presses the box's default button, the first unless its type names
+// another, on the system's box as on the seam's.
+TEST(QuestionSeam, EnterPressesTheDefaultButtonAsOnTheSystemsBox)
+{
+    for (UINT type : kBoxTypes) {
+        const int pressed = RealBox(type, Gesture::Enter, 0);
+        EXPECT_EQ(pressed, ScriptedModal::DefaultButtonOf(type)) << std::hex << type;
+        EXPECT_EQ(pressed, ScriptedBox(type, Gesture::Enter, 0)) << std::hex << type;
+    }
+    for (UINT type : {UINT(MB_YESNOCANCEL | MB_DEFBUTTON2), UINT(MB_YESNOCANCEL | MB_DEFBUTTON3),
+                      UINT(MB_OKCANCEL | MB_DEFBUTTON2)})
+        EXPECT_EQ(RealBox(type, Gesture::Enter, 0), ScriptedBox(type, Gesture::Enter, 0)) << std::hex << type;
+}
+
 // A test cannot answer a box by a button it does not show, nor get from a
 // box nobody answered anything but what Esc gives.
 TEST(QuestionSeam, RefusesAnswersNoPersonCouldGive)
@@ -187,8 +212,8 @@ TEST(QuestionSeam, RefusesAnswersNoPersonCouldGive)
 
 // ---- Questions ------------------------------------------------------------------------
 
-// Yes alone acts: No, Esc and the close button, on the system's box and on
-// the seam's, are the safe answer.
+// Yes alone acts: No, Enter, Esc and the close button, on the system's box
+// and on the seam's, are the safe answer. Enter saves a changed document.
 TEST(Question, OnlyAClickOnYesActs)
 {
     const struct {
@@ -198,27 +223,29 @@ TEST(Question, OnlyAClickOnYesActs)
         AnswerOrCancel withCancel;
     } cases[] = {{Gesture::Button, IDYES, Answer::Yes, AnswerOrCancel::Yes},
                  {Gesture::Button, IDNO, Answer::No, AnswerOrCancel::No},
+                 {Gesture::Enter, 0, Answer::No, AnswerOrCancel::Yes},
                  {Gesture::Escape, 0, Answer::No, AnswerOrCancel::Cancel},
                  {Gesture::Close, 0, Answer::No, AnswerOrCancel::Cancel}};
     for (const auto& c : cases) {
         Drive seen;
         {
             RealWindows real;
-            EXPECT_EQ(Driven({c.gesture, c.button}, seen, [] { return CQuestion("Delete it?").NoByDefault().Ask(); }),
-                      c.answer);
+            EXPECT_EQ(Driven({c.gesture, c.button}, seen, [] { return CQuestion("Delete it?").Ask(); }), c.answer);
             EXPECT_EQ(Driven({c.gesture, c.button}, seen, [] { return CQuestion("Save it?").AskWithCancel(); }),
                       c.withCancel);
         }
         ScriptedModal modal;
         for (int i = 0; i < 2; ++i) {
-            if (c.gesture == Gesture::Escape)
+            if (c.gesture == Gesture::Enter)
+                modal.PressEnterOnMessageBox();
+            else if (c.gesture == Gesture::Escape)
                 modal.EscapeMessageBox();
             else if (c.gesture == Gesture::Close)
                 modal.CloseMessageBox();
             else
                 modal.AnswerMessageBox(c.button);
         }
-        EXPECT_EQ(CQuestion("Delete it?").NoByDefault().Ask(), c.answer);
+        EXPECT_EQ(CQuestion("Delete it?").Ask(), c.answer);
         EXPECT_EQ(CQuestion("Save it?").AskWithCancel(), c.withCancel);
         ASSERT_EQ(modal.MessageBoxes().size(), 2u);
         EXPECT_EQ(modal.MessageBoxes()[0].type, (UINT)(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
@@ -235,7 +262,7 @@ TEST(Question, TakesItsTextFromTheStringTableAndItsOwnCaptionAndIcon)
     ASSERT_EQ(modal.MessageBoxes().size(), 1u);
     EXPECT_EQ(modal.MessageBoxes()[0].text, "Runs the test action\nAction");
     EXPECT_EQ(modal.MessageBoxes()[0].caption, "Reset Wizard");
-    EXPECT_EQ(modal.MessageBoxes()[0].type, (UINT)(MB_YESNO | MB_ICONSTOP));
+    EXPECT_EQ(modal.MessageBoxes()[0].type, (UINT)(MB_YESNO | MB_ICONSTOP | MB_DEFBUTTON2));
 }
 
 // The framework's own question when a changed document would close: Esc

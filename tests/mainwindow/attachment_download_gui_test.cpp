@@ -81,7 +81,7 @@ TEST_F(AttachmentDownload, ANameWithFolderPartsIsWrittenOnlyIntoTheChosenFolder)
 TEST_F(AttachmentDownload, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo)
 {
     m_dir.WriteFile("out/ZorvikanDatabase.zdb", "keep me");
-    // No, Esc and the close button keep the file there.
+    // No, Enter, Esc and the close button keep the file there.
     for (auto how : ScriptedModal::kRefusals) {
         ScriptedModal modal;
         modal.AnswerFolder(zvtest::WinPath(m_dir / "out"));

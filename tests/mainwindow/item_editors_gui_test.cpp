@@ -168,8 +168,8 @@ TEST_F(ItemEditors, RecordsFollowTheirTypesLabelsMasksAndDeletion)
     EXPECT_TRUE(IsNullUniqueKey(kept->GetTypeKey()));
 }
 
-// Edit Types > Delete and Edit Categories > Delete ask first; No, Esc and
-// the close button keep the type or category, its records and the file.
+// Edit Types > Delete and Edit Categories > Delete ask first; No, Enter, Esc
+// and the close button keep the type or category, its records and the file.
 TEST_F(ItemEditors, DeleteInTheEditorsDeletesNothingUnlessAnsweredYes)
 {
     AddTwoRecords();

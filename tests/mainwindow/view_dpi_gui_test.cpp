@@ -116,10 +116,7 @@ protected:
     void SetUp() override
     {
         AppWindowTest::SetUp();
-        ASSERT_EQ(zvtest::ShownDpi(), zvtest::AskedDpi()) << "the display is not at the text size asked for";
-        OpenWindow();
-        ::ShowWindow(m_hFrame, SW_SHOW);
-        zvtest::PumpPendingMessages();
+        OpenWindowAtTheAskedDpi();
     }
     CDialogToolbar& Bar() { return m_frame->GetDialogToolbar(); }
 };

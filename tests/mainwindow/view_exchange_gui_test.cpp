@@ -273,7 +273,7 @@ TEST_F(ViewExchange, ACommandLineFileIsImportedAfterYesWithoutConfirmation)
     Open();
     const std::string path = Copy("export_text.csv", "from line.csv");
     zvtest::ScriptedModal modal;
-    // No, Esc and the close button import nothing.
+    // No, Enter, Esc and the close button import nothing.
     for (auto how : zvtest::ScriptedModal::kRefusals) {
         modal.RefuseMessageBox(how);
         m_view->ImportFileAsk(path.c_str(), TRUE);
@@ -283,14 +283,16 @@ TEST_F(ViewExchange, ACommandLineFileIsImportedAfterYesWithoutConfirmation)
     modal.AnswerMessageBox(IDYES);
     m_view->ImportFileAsk(path.c_str(), TRUE);
     EXPECT_EQ(3, LiveRecords());
-    EXPECT_EQ(std::vector<std::string>(4, "Do you want to import the file from line.csv?"), modal.MessageTexts());
+    EXPECT_EQ(std::vector<std::string>(std::size(zvtest::ScriptedModal::kRefusals) + 1,
+                                       "Do you want to import the file from line.csv?"),
+              modal.MessageTexts());
     EXPECT_EQ(1, g_databaseSaves);
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 
 // The eWallet and 1Password imports first explain what the file needs and
-// ask whether to go on: No, Esc and the close button ask for no file and
-// import nothing.
+// ask whether to go on: No, Enter, Esc and the close button ask for no file
+// and import nothing.
 TEST_F(ViewExchange, TheOtherProgramsImportsGoOnOnlyOnYes)
 {
     Open();

@@ -396,8 +396,9 @@ TEST_F(ViewIcons, DeleteIconExplainsThenShowsTheFileAndAsksForTheExit)
         dlg.SelectIconId(999);
         zvtest::ScriptedModal::PressButton(wnd, IDC_DELETE_ICON);
         dlg.SelectIconId(1000);
-        // No, Esc and the close button: nothing shown, no exit, still open.
-        for (int i = 0; i < 3; ++i) {
+        // No, Enter, Esc and the close button: nothing shown, no exit, still
+        // open.
+        for (size_t i = 0; i < std::size(zvtest::ScriptedModal::kRefusals); ++i) {
             zvtest::ScriptedModal::PressButton(wnd, IDC_DELETE_ICON);
             shownAfterRefusals.push_back(host.shown.size());
             exitsAfterRefusals.push_back(wnd.ContinueModal() ? host.exits : -1);
@@ -408,9 +409,9 @@ TEST_F(ViewIcons, DeleteIconExplainsThenShowsTheFileAndAsksForTheExit)
     dlg.SelectIconId(12);
     EXPECT_EQ(IDCANCEL, dlg.DoModal());
     EXPECT_FALSE(builtInEnabled);
-    EXPECT_EQ((std::vector<size_t>{0, 0, 0}), shownAfterRefusals);
-    EXPECT_EQ((std::vector<int>{0, 0, 0}), exitsAfterRefusals);
-    ASSERT_EQ(4u, modal.MessageBoxes().size());
+    EXPECT_EQ((std::vector<size_t>{0, 0, 0, 0}), shownAfterRefusals);
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), exitsAfterRefusals);
+    ASSERT_EQ(5u, modal.MessageBoxes().size());
     EXPECT_NE(std::string::npos, modal.MessageBoxes()[0].text.find("you would need to exit Zorvikan Desktop"));
     EXPECT_EQ((UINT)(MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2), modal.MessageBoxes()[0].type);
     ASSERT_EQ(1u, host.shown.size());

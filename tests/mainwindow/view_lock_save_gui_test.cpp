@@ -189,8 +189,8 @@ TEST_F(ViewLockSave, WhileTheSaveStillFailsTheRecordsStayAndExitAsksFirst)
         EXPECT_TRUE(m_view->GetDatabase().HasUnsavedChanges());
         EXPECT_FALSE(m_view->GetDatabase().IsReadOnly());
 
-        // Exit: asked; No, Esc and the close button keep the window and the
-        // records.
+        // Exit: asked; No, Enter, Esc and the close button keep the window and
+        // the records.
         for (auto how : zvtest::ScriptedModal::kRefusals) {
             modal.RefuseMessageBox(how);
             ::SendMessageA(m_hFrame, WM_COMMAND, ID_APP_EXIT, 0);

@@ -1,8 +1,8 @@
 // The main window's questions that delete or replace, answered as a person
-// may refuse them, by No, by Esc or by the close button of the box, from the
-// command, the key or the dialog button the user takes: nothing changes, in
-// the window, in memory or on disk. (Each question's Yes is tested with its
-// command elsewhere.)
+// may refuse them, by No, by Enter, by Esc or by the close button of the
+// box, from the command, the key or the dialog button the user takes:
+// nothing changes, in the window, in memory or on disk. (Each question's
+// Yes is tested with its command elsewhere.)
 #include <gtest/gtest.h>
 
 #include <windows.h>

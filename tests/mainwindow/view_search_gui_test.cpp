@@ -441,7 +441,7 @@ TEST_F(ViewSearch, ClearingTheHistoryAsksFirstAndEmptiesTheBox)
     Search("alpha");
     Search("bank");
     EXPECT_EQ((Texts{"Inbox", "Loose", "Zeta bank"}), ListRecords());
-    // No, Esc and the close button keep the history, stored and shown.
+    // No, Enter, Esc and the close button keep the history, stored and shown.
     size_t asked = 0;
     for (auto how : zvtest::ScriptedModal::kRefusals) {
         modal.RefuseMessageBox(how);

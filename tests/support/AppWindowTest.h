@@ -23,6 +23,7 @@
 #include "mainwindow/view/ZorvikanDesktopView.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/ScriptedModal.h"
+#include "tests/support/TestDpi.h"
 #include "toolkit/ToolkitIds.h"
 
 namespace zvtest {
@@ -65,6 +66,16 @@ protected:
         m_view = static_cast<CZorvikanDesktopView*>(m_frame->GetMainView());
         ASSERT_NE(nullptr, m_view);
         m_hFrame = m_frame->m_hWnd;
+    }
+
+    // The window shown at the text size the test command asked for
+    // (tests/support/at_dpi.sh); the display at that size is asserted.
+    void OpenWindowAtTheAskedDpi()
+    {
+        ASSERT_EQ(ShownDpi(), AskedDpi()) << "the display is not at the text size asked for";
+        OpenWindow();
+        ::ShowWindow(m_hFrame, SW_SHOW);
+        PumpPendingMessages();
     }
 
     void CloseWindow()

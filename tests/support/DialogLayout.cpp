@@ -2,7 +2,10 @@
 
 #include <commctrl.h>
 
+#include "framework/DialogFit.h"
+
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 namespace zvtest {
@@ -59,13 +62,13 @@ TextKind KindOf(HWND control)
 }
 
 // Controls that lie on others on purpose: frames and group boxes around
-// them, pictures and owner-drawn buttons over or against them, and spin
-// buttons against their buddies.
+// them, pictures and owner-drawn buttons over or against them, spin buttons
+// against their buddies, and a sheet's tab control around its page.
 bool Encloses(HWND control)
 {
     const LONG style = ::GetWindowLongA(control, GWL_STYLE);
     const std::string cls = ClassOf(control);
-    if (_stricmp(cls.c_str(), UPDOWN_CLASSA) == 0) return true;
+    if (_stricmp(cls.c_str(), UPDOWN_CLASSA) == 0 || _stricmp(cls.c_str(), WC_TABCONTROLA) == 0) return true;
     if (_stricmp(cls.c_str(), "Button") == 0)
         return (style & BS_TYPEMASK) == BS_GROUPBOX || (style & BS_TYPEMASK) == BS_OWNERDRAW;
     if (_stricmp(cls.c_str(), "Static") == 0) {
@@ -105,7 +108,53 @@ std::string Describe(HWND control)
 
 bool IsShown(HWND control) { return (::GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) != 0; }
 
+bool IsGroupBox(HWND control)
+{
+    return _stricmp(ClassOf(control).c_str(), "Button") == 0 &&
+           (::GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+// Lies on the frame of the group box: partly in it, partly out.
+bool CrossesFrame(const RECT& control, const RECT& group)
+{
+    RECT common;
+    if (!::IntersectRect(&common, &control, &group)) return false;
+    return control.left < group.left || control.top < group.top || control.right > group.right ||
+           control.bottom > group.bottom;
+}
+
 }  // namespace
+
+// The headings of a report list that its columns cannot show whole.
+std::vector<std::string> CutHeadings(HWND list)
+{
+    std::vector<std::string> cut;
+    if (_stricmp(ClassOf(list).c_str(), WC_LISTVIEWA) != 0) return cut;
+    HWND header = reinterpret_cast<HWND>(::SendMessageA(list, LVM_GETHEADER, 0, 0));
+    if (!header || !::IsWindowVisible(header)) return cut;
+    HDC dc = ::GetDC(header);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(header, WM_GETFONT, 0, 0)));
+    // The header keeps a margin of three edges on each side of a title.
+    const int margin = 6 * ::GetSystemMetrics(SM_CXEDGE);
+    const int count = static_cast<int>(::SendMessageA(header, HDM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char title[128] = {};
+        HDITEMA item = {};
+        item.mask = HDI_TEXT | HDI_WIDTH | HDI_FORMAT;
+        item.pszText = title;
+        item.cchTextMax = sizeof title;
+        ::SendMessageA(header, HDM_GETITEMA, i, reinterpret_cast<LPARAM>(&item));
+        if (!(item.fmt & HDF_STRING) || !title[0]) continue;
+        SIZE size{};
+        ::GetTextExtentPoint32A(dc, title, static_cast<int>(std::strlen(title)), &size);
+        if (size.cx + margin > item.cxy)
+            cut.push_back("heading \"" + std::string(title) + "\" needs " + std::to_string(size.cx + margin) +
+                          " pixels of width, has " + std::to_string(item.cxy));
+    }
+    ::SelectObject(dc, old);
+    ::ReleaseDC(header, dc);
+    return cut;
+}
 
 std::string CutText(HWND control)
 {
@@ -174,6 +223,12 @@ std::vector<std::string> DialogLayoutFaults(HWND dialog)
             faults.push_back(Describe(control) + ": reaches beyond the dialog");
         const std::string cut = CutText(control);
         if (!cut.empty()) faults.push_back(Describe(control) + ": text cut, " + cut);
+        for (const std::string& heading : CutHeadings(control)) faults.push_back(Describe(control) + ": " + heading);
+        for (size_t j = 0; j < controls.size(); ++j) {
+            if (j == i || !IsGroupBox(controls[j]) || Encloses(control)) continue;
+            if (CrossesFrame(r, RectIn(controls[j], dialog)))
+                faults.push_back(Describe(control) + ": lies on the frame of " + Describe(controls[j]));
+        }
         if (Encloses(control)) continue;
         for (size_t j = i + 1; j < controls.size(); ++j) {
             if (Encloses(controls[j])) continue;
@@ -183,6 +238,27 @@ std::vector<std::string> DialogLayoutFaults(HWND dialog)
                 faults.push_back(Describe(control) + " and " + Describe(controls[j]) + ": overlap");
         }
     }
+    return faults;
+}
+
+std::vector<std::string> WindowLayoutFaults(HWND window)
+{
+    std::vector<std::string> faults = DialogLayoutFaults(window);
+    // A property sheet: its shown page is a dialog of its own.
+    for (HWND page = ::GetWindow(window, GW_CHILD); page; page = ::GetWindow(page, GW_HWNDNEXT)) {
+        if (!IsShown(page) || ClassOf(page) != "#32770") continue;
+        for (const std::string& fault : DialogLayoutFaults(page))
+            faults.push_back("page \"" + TextOf(page) + "\": " + fault);
+    }
+    RECT r, work = ::WorkAreaOf(window);
+    ::GetWindowRect(window, &r);
+    auto size = [](const RECT& x) {
+        return std::to_string(x.right - x.left) + " x " + std::to_string(x.bottom - x.top);
+    };
+    if (r.right - r.left > work.right - work.left || r.bottom - r.top > work.bottom - work.top)
+        faults.push_back("the window, " + size(r) + ", is larger than the work area, " + size(work));
+    else if (r.left < work.left || r.top < work.top || r.right > work.right || r.bottom > work.bottom)
+        faults.push_back("the window reaches beyond the work area");
     return faults;
 }
 

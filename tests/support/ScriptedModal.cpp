@@ -45,16 +45,20 @@ void ScriptedModal::AnswerMessageBox(int button)
     m_boxAnswers.push_back(button);
 }
 
+void ScriptedModal::PressEnterOnMessageBox() { m_boxAnswers.push_back(kEnter); }
+
 void ScriptedModal::EscapeMessageBox() { m_boxAnswers.push_back(kEscape); }
 
 void ScriptedModal::CloseMessageBox() { m_boxAnswers.push_back(kClose); }
 
-const ScriptedModal::Refusal ScriptedModal::kRefusals[3] = {Refusal::ClickNo, Refusal::Escape, Refusal::Close};
+const ScriptedModal::Refusal ScriptedModal::kRefusals[4] = {Refusal::ClickNo, Refusal::Enter, Refusal::Escape,
+                                                            Refusal::Close};
 
 const char* ScriptedModal::NameOf(Refusal how)
 {
     switch (how) {
     case Refusal::ClickNo: return "No";
+    case Refusal::Enter: return "Enter";
     case Refusal::Escape: return "Esc";
     case Refusal::Close: return "the close button";
     }
@@ -65,6 +69,7 @@ void ScriptedModal::RefuseMessageBox(Refusal how)
 {
     switch (how) {
     case Refusal::ClickNo: AnswerMessageBox(IDNO); break;
+    case Refusal::Enter: PressEnterOnMessageBox(); break;
     case Refusal::Escape: EscapeMessageBox(); break;
     case Refusal::Close: CloseMessageBox(); break;
     }
@@ -82,6 +87,24 @@ std::vector<int> ScriptedModal::ButtonsOf(UINT type)
     case MB_CANCELTRYCONTINUE: return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
     default: return {};
     }
+}
+
+int ScriptedModal::DefaultButtonOf(UINT type)
+{
+    // The buttons from left to right; a default beyond the last is the first.
+    std::vector<int> shown;
+    switch (type & MB_TYPEMASK) {
+    case MB_OK: shown = {IDOK}; break;
+    case MB_OKCANCEL: shown = {IDOK, IDCANCEL}; break;
+    case MB_ABORTRETRYIGNORE: shown = {IDABORT, IDRETRY, IDIGNORE}; break;
+    case MB_YESNOCANCEL: shown = {IDYES, IDNO, IDCANCEL}; break;
+    case MB_YESNO: shown = {IDYES, IDNO}; break;
+    case MB_RETRYCANCEL: shown = {IDRETRY, IDCANCEL}; break;
+    case MB_CANCELTRYCONTINUE: shown = {IDCANCEL, IDTRYAGAIN, IDCONTINUE}; break;
+    default: return IDOK;
+    }
+    const size_t index = (type & MB_DEFMASK) >> 8;
+    return index < shown.size() ? shown[index] : shown[0];
 }
 
 void ScriptedModal::AnswerFileName(const char* path) { m_fileAnswers.push_back({path != nullptr, path ? path : ""}); }
@@ -126,6 +149,7 @@ int ScriptedModal::MessageBox(HWND, LPCSTR lpszText, LPCSTR lpszCaption, UINT nT
     const int answer = m_boxAnswers.front();
     m_boxAnswers.pop_front();
     if (answer == kEscape || answer == kClose) return kMessageBoxDismissed;
+    if (answer == kEnter) return DefaultButtonOf(nType);
     const std::vector<int> buttons = ButtonsOf(nType);
     if (std::find(buttons.begin(), buttons.end(), answer) == buttons.end()) {
         ADD_FAILURE() << "the message box \"" << text << "\" shows no button " << answer;

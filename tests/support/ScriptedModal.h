@@ -7,8 +7,9 @@
 // hanging.
 //
 // A message box is answered only as a person can end the system's box: by
-// a button it shows, by Esc or by its close button, which under Wine end
-// every kind of box with IDCANCEL (a Yes/No box too). A scripted button the
+// a button it shows, by Enter, which presses its default button, by Esc or
+// by its close button, which under Wine end every kind of box with IDCANCEL
+// (a Yes/No box too). A scripted button the
 // box does not show fails the test, and a box nobody scripted is ended as by
 // Esc, never by a button nobody pressed. The file dialog answers as the
 // system's does, the default extension added to a name saved without one.
@@ -43,16 +44,21 @@ public:
     // ---- Answers, used in order per kind ----------------------------------
     // A click on a button of the next message box (IDYES, IDNO, IDOK, ...).
     void AnswerMessageBox(int button);
-    // The next message box ended by the Esc key, or by its close button.
+    // The next message box ended by the Enter key (its default button), by
+    // the Esc key, or by its close button.
+    void PressEnterOnMessageBox();
     void EscapeMessageBox();
     void CloseMessageBox();
-    // The ways a person ends a question without its Yes, for tables of cases.
-    enum class Refusal { ClickNo, Escape, Close };
-    static const Refusal kRefusals[3];
+    // The ways a person ends a question without its Yes, for tables of cases
+    // (Enter too: No is the default button of a question).
+    enum class Refusal { ClickNo, Enter, Escape, Close };
+    static const Refusal kRefusals[4];
     static const char* NameOf(Refusal how);
     void RefuseMessageBox(Refusal how);
     // The buttons a message box of the type shows, as the system's box does.
     static std::vector<int> ButtonsOf(UINT type);
+    // The button Enter presses on a box of the type (its MB_DEFBUTTONn).
+    static int DefaultButtonOf(UINT type);
     void AnswerFileName(const char* path);  // null: the user cancels
     void AnswerFont(const LOGFONTA& font);
     void AnswerColor(COLORREF color);
@@ -93,9 +99,10 @@ private:
         bool given;
         std::string text;
     };
-    // A button's id, or 0 for Esc and -1 for the close button.
+    // A button's id, or 0 for Esc, -1 for the close button and -2 for Enter.
     static constexpr int kEscape = 0;
     static constexpr int kClose = -1;
+    static constexpr int kEnter = -2;
     CModalSeam* m_previous;
     std::deque<int> m_boxAnswers;
     std::deque<Optional> m_fileAnswers;

@@ -6,6 +6,7 @@
 // as a different transcript. Until then the handheld is silent: a receive
 // times out and the fake clock moves on by the time waited.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -98,6 +99,10 @@ public:
     std::vector<std::string> hints;
     int merges = 0;
     int applied = 0;
+    // The outcomes the conversation asked to settle, and what a settle makes
+    // of one (none: it stands).
+    std::vector<SyncOutcome> settled;
+    std::function<SyncOutcome(SyncOutcome)> settle;
 
     int Mode() override { return mode; }
     bool ReserveBeforeCheck(int64_t size) override
@@ -124,4 +129,9 @@ public:
     }
     bool WantsPasswordHint() override { return wantsHint; }
     void StorePasswordHint(const std::string& hint) override { hints.push_back(hint); }
+    SyncOutcome Settle(SyncOutcome outcome) override
+    {
+        settled.push_back(outcome);
+        return settle ? settle(outcome) : outcome;
+    }
 };

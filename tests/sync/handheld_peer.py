@@ -5,6 +5,7 @@ wifi_server.py, sample_handheld.py): its database files, its conversation
 with the desktop, and what a script looks at on the desktop afterwards (the
 data root's files, the preferences, the event log, the program's windows
 through window_driver.exe)."""
+import argparse
 import hashlib
 import os
 import socket
@@ -25,8 +26,12 @@ USER_ID = '_Standalone_'
 USER_NAME = 'Standalone'
 # The desktop gives up on a silent handheld after this long.
 RECEIVE_MS = 1500
-# How long the handheld waits for the desktop's next words.
-WAIT_S = 20.0
+# Every wait on the program is for a sign of its own (its listener, its
+# windows, its next words): these bounds are reached only by a program that
+# hangs, however loaded the machine, and a wait on a program that has ended
+# fails at once.
+HUNG_S = 300
+WAIT_S = 120.0
 
 
 class Failure(Exception):
@@ -62,19 +67,18 @@ def protected_database(folder, name, user_id, user_name, password, records=None)
 
 
 class Handheld:
-    def __init__(self, port):
-        deadline = time.time() + 60
-        while True:
-            try:
-                self.s = socket.create_connection(('127.0.0.1', port), timeout=2)
-                break
-            except OSError:
-                if time.time() > deadline:
-                    raise Failure('the desktop does not listen on port %d' % port)
-                time.sleep(0.3)
+    """A handheld connected to the program, which listens (start_program
+    waits for that). With pace (bytes a second) its files go no faster."""
+
+    def __init__(self, port, pace=None):
+        try:
+            self.s = socket.create_connection(('127.0.0.1', port), timeout=WAIT_S)
+        except OSError as e:
+            raise Failure('no connection to the desktop on port %d: %s' % (port, e))
         self.s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         self.s.settimeout(WAIT_S)
         self.received = {}
+        self.pace = pace
 
     def close(self):
         self.s.close()
@@ -143,7 +147,11 @@ class Handheld:
         else:
             self.say(size)
         self.expect('OK')
+        start = time.time()
         for at in range(0, len(data), 4096):
+            if self.pace:
+                # Each chunk leaves once the pace allows it.
+                time.sleep(max(0.0, start + at / self.pace - time.time()))
             self.say(data[at:at + 4096])
             self.expect('OK')
 
@@ -216,13 +224,14 @@ def attachments_request(h, mode, files, split=False):
         h.say('OK')
 
 
-def successful_session(port, mode, database, split=False, hint=None):
+def successful_session(port, mode, database, split=False, hint=None, pace=None, attachment=None):
     """A whole session that succeeds; the files the desktop sent. With a hint,
-    the desktop asks for it at the end (its first start, mode 1)."""
-    h = Handheld(port)
+    the desktop asks for it at the end (its first start, mode 1). The
+    attachment is record 1001's."""
+    h = Handheld(port, pace)
     try:
         phase_one(h, database, split)
-        attachments_request(h, mode, [('3e9.zfa', b'attachment of 1001' * 300)], split)
+        attachments_request(h, mode, [('3e9.zfa', attachment or b'attachment of 1001' * 300)], split)
         if mode == 0:
             h.expect('SyncModeDesktopOverides')
             h.say('OK')
@@ -315,28 +324,46 @@ def windows_path(path):
 
 def driver(args, env, *words):
     """The program's windows as window_driver sees them or works them."""
-    result = subprocess.run([args.wine, os.path.join(args.bin, 'window_driver.exe')] + list(words), env=env,
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60)
+    try:
+        result = subprocess.run([args.wine, os.path.join(args.bin, 'window_driver.exe')] + list(words), env=env,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=HUNG_S)
+    except subprocess.TimeoutExpired:
+        raise Failure('window_driver %s hangs' % ' '.join(words))
     return result.stdout.decode('latin-1').replace('\r', '')
 
 
-def wait_for_window(args, env, wanted, timeout=60):
+def wait_until(ready, program, what):
+    """Returns once ready() holds: at once a failure when the program has
+    ended meanwhile, and when a hung program never gets there."""
+    deadline = time.time() + HUNG_S
+    while not ready():
+        if program is not None and program.poll() is not None:
+            raise Failure('the program ended (exit code %s) before %s' % (program.returncode, what))
+        if time.time() > deadline:
+            raise Failure('the program hangs: no %s after %d s' % (what, HUNG_S))
+        time.sleep(0.1)
+
+
+def wait_for_window(args, env, wanted, program=None):
     """The driver's state once it shows the wanted text."""
-    deadline = time.time() + timeout
-    state = ''
-    while time.time() < deadline:
-        state = driver(args, env, 'state')
-        if wanted in state:
-            return state
-        time.sleep(0.3)
-    raise Failure('waited for %r; the windows show %r' % (wanted, state))
+    state = {'now': ''}
+
+    def shown():
+        state['now'] = driver(args, env, 'state')
+        return wanted in state['now']
+
+    try:
+        wait_until(shown, program, 'window showing %r' % wanted)
+    except Failure as e:
+        raise Failure('%s; the windows show %r' % (e, state['now']))
+    return state['now']
 
 
 def close_program(args, env, program):
     """Closes the main window as a person does and waits for the end."""
     driver(args, env, 'close')
     try:
-        program.wait(timeout=30)
+        program.wait(timeout=HUNG_S)
     except subprocess.TimeoutExpired:
         # Whether the close was not taken (the window is still there) or the
         # program hangs on its way out.
@@ -364,7 +391,7 @@ def end_program(program):
     program.wait()
 
 
-def wait_until_not_listening(port, timeout=30):
+def wait_until_not_listening(port, timeout=HUNG_S):
     """Returns once no socket listens on the port. A program killed under
     Wine has ended when its process has, but its sockets are the Wine
     server's, which closes them only when it gets to the death, moments later
@@ -387,7 +414,50 @@ def wait_until_not_listening(port, timeout=30):
         time.sleep(0.01)
 
 
-def start_program(args, env):
-    """The program under Wine, in the environment given."""
-    return subprocess.Popen([args.wine, os.path.join(args.bin, 'Zorvikan Desktop.exe')], env=env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+def listening(port):
+    """Whether a socket listens on the TCP port (seen in the system's
+    tables: no connection is made, so the program starts no session)."""
+    wanted = ':%04X' % port
+    for table in ('/proc/net/tcp', '/proc/net/tcp6'):
+        try:
+            with open(table) as f:
+                next(f)
+                for line in f:
+                    fields = line.split()
+                    if fields[1].endswith(wanted) and fields[3] == '0A':
+                        return True
+        except OSError:
+            pass
+    return False
+
+
+def start_program(args, env, folder=None):
+    """The program under Wine, in the environment given, once it listens on
+    its sync port (ZV_SYNC_PORT): its own sign that it is up, whatever the
+    machine's load."""
+    program = subprocess.Popen([args.wine, os.path.join(folder or args.bin, 'Zorvikan Desktop.exe')], env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    port = int(env['ZV_SYNC_PORT'])
+    try:
+        wait_until(lambda: listening(port), program, 'listener on port %d' % port)
+    except Failure:
+        end_program(program)
+        raise
+    return program
+
+
+def script_arguments():
+    """The arguments every test script of the program takes: the folder of
+    the program and the runner of Windows programs."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--bin', required=True, help='the folder of "Zorvikan Desktop.exe"')
+    parser.add_argument('--wine', required=True, help='what runs a Windows program')
+    return parser
+
+
+def report(failures):
+    """Prints the failures: the script's exit code."""
+    for failure in failures:
+        print('FAILED: ' + failure)
+    print('%d failure(s)' % len(failures))
+    return 1 if failures else 0

@@ -126,6 +126,44 @@ TEST(HandheldRead, ARefusalSaysWhy)
     }
 }
 
+// The reason names the file's own objects, which anybody on the network can
+// send: it reaches the event log printable and at most 160 bytes long, the
+// mark of a cut included.
+TEST(HandheldRead, ARefusalOfALongNameIsCutToItsBound)
+{
+    ScratchDir dir;
+    const struct {
+        size_t nameBytes;
+        size_t reasonBytes;
+        bool cut;
+    } cases[] = {{149, 159, false}, {150, 160, false}, {151, 160, true}, {300, 160, true}};
+    for (const auto& c : cases) {
+        const std::string path = (dir / ("long-" + std::to_string(c.nameBytes) + ".db")).string();
+        std::filesystem::copy_file(HandheldFixture("plain.db"), path);
+        // A view the file holds (" is a view" follows its name), with bytes
+        // that are no text among the letters.
+        std::string name(c.nameBytes, 'v');
+        name[1] = '\x01';
+        name[c.nameBytes - 1] = '\xE9';
+        {
+            CSQLiteDBWrapper db(path.c_str(), SQLITE_OPEN_READWRITE);
+            ASSERT_EQ(SQLITE_OK, db.Exec(("CREATE VIEW \"" + name + "\" AS SELECT 1;").c_str()));
+        }
+        std::unique_ptr<CHandheldDatabase> database = OpenHandheldDatabase(path.c_str());
+        CHandheldDatabaseInfo info;
+        const int result = database->ReadInfo(info);
+        ASSERT_NE(result, kHandheldOk) << c.nameBytes;
+        const std::string why = database->DescribeFailure(result);
+        EXPECT_EQ(why.size(), c.reasonBytes) << c.nameBytes;
+        EXPECT_EQ(why.compare(0, 3, "v?v"), 0) << why;
+        if (c.cut)
+            EXPECT_EQ(why.substr(why.size() - 3), "...") << c.nameBytes;
+        else
+            EXPECT_EQ(why.substr(why.size() - 11), "? is a view") << c.nameBytes;
+        for (char ch : why) EXPECT_TRUE(ch >= 0x20 && ch <= 0x7E) << c.nameBytes;
+    }
+}
+
 TEST(HandheldRead, InformationRowAndPassword)
 {
     HandheldLists lists;

@@ -66,7 +66,11 @@ public:
     void AfterMerge() override {}
     bool WantsPasswordHint() override { return false; }
     void StorePasswordHint(const CString&) override {}
-    void SessionEnded(const SyncSessionReport& ended) override { report = ended; }
+    SyncOutcome SessionEnded(const SyncSessionReport& ended) override
+    {
+        report = ended;
+        return ended.outcome;
+    }
 
 private:
     const ScratchDir& m_dir;

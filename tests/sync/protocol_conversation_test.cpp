@@ -210,6 +210,56 @@ TEST(SyncConversation, EachEndingSendsItsCode)
     }
 }
 
+TEST(SyncConversation, HowASessionEndedIsSaidOnlyOnceItsWorkIsSettled)
+{
+    // The handheld overwrites, with its hint: what the handheld says last.
+    const SyncScript success =
+        PhaseOneStart({{kDb, "db"}}) + SyncScript{D("SyncModeIphoneOverides"), H("OK"), D("OK")} + HandheldBatch({}) +
+        SyncScript{D("SyncFinalize"), H("SyncSuccess"), D("SendiPhoneCustomIcons")} + HandheldBatch({}) +
+        SyncScript{D("StartPasswordHintSync"), H("OK"), D("SendPasswordHint"), H("hint")};
+    const struct {
+        const char* what;
+        SyncScript script;
+        SyncOutcome ended;  // how the exchanges ended
+        SyncOutcome told;   // what the session's work makes of it, and is said
+    } cases[] = {
+        {"a success that holds", success + kEnd, SyncOutcome::kSucceeded, SyncOutcome::kSucceeded},
+        // A new user that cannot be put in place.
+        {"a success that does not hold", success + FailedWith("00000005"), SyncOutcome::kSucceeded,
+         SyncOutcome::kFailed},
+        {"a wrong final reply",
+         PhaseOneStart({{kDb, "db"}}) + SyncScript{D("SyncModeIphoneOverides"), H("OK"), D("OK")} + HandheldBatch({}) +
+             SyncScript{D("SyncFinalize"), H("SyncFailure")} + FailedWith("00000005"),
+         SyncOutcome::kFailed, SyncOutcome::kFailed},
+        {"a cancel", SyncScript{D("SendiPhoneDatabase"), H("OK"), D("OK"), H("SyncHasToStop"), D("OK")} + kEnd,
+         SyncOutcome::kCancelled, SyncOutcome::kCancelled},
+        // The files go back all the same; nothing more is said.
+        {"a hang-up", PhaseOneStart({{kDb, "db"}}) + SyncScript{D("SyncModeIphoneOverides"), HClose()},
+         SyncOutcome::kFailed, SyncOutcome::kFailed},
+    };
+    for (const auto& c : cases) {
+        Session session(c.script);
+        session.work.mode = kSyncHandheldOverwrites;
+        session.work.wantsHint = true;
+        std::string saidBySettle;
+        session.work.settle = [&](SyncOutcome) {
+            saidBySettle = session.peer.Said();
+            return c.told;
+        };
+        EXPECT_EQ(session.Run(), c.told) << c.what;
+        EXPECT_EQ(session.peer.Said(), session.peer.Expected()) << c.what;
+        ASSERT_EQ(session.work.settled.size(), 1u) << c.what;
+        EXPECT_EQ(session.work.settled[0], c.ended) << c.what;
+        // Settled once, with how the exchanges ended, before the closing
+        // words: everything the desktop said after it is theirs.
+        const std::string closing = session.peer.Said().substr(saidBySettle.size());
+        EXPECT_EQ(session.peer.Said().substr(0, saidBySettle.size()), saidBySettle) << c.what;
+        EXPECT_TRUE(closing.empty() || closing.rfind("SyncFailed", 0) == 0 || closing == "EndConnection")
+            << c.what << ": " << closing;
+        EXPECT_EQ(saidBySettle.find("EndConnection"), std::string::npos) << c.what;
+    }
+}
+
 TEST(SyncConversation, UnsafeNamesAreReadAndDroppedAndFailTheSession)
 {
     const char* const names[] = {"..\\ZorvikanDatabase.zdb", "..\\1000.png", "C:\\Windows\\x.png", "1000.png.exe"};

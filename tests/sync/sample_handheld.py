@@ -20,7 +20,6 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -171,27 +170,15 @@ class Program:
         self.port = wh.free_port()
         self.env = dict(os.environ, ZV_DATA_ROOT=wh.windows_path(args.root), ZV_SYNC_PORT=str(self.port),
                         ZV_MDNS_TARGET='127.0.0.1:%d' % wh.free_port())
-        self.process = subprocess.Popen([args.wine, os.path.join(args.bin, 'Zorvikan Desktop.exe')], env=self.env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.process = wh.start_program(args, self.env)
 
     def driver(self, *words):
         """The program's windows as window_driver sees them or works them."""
-        result = subprocess.run([self.args.wine, os.path.join(self.args.bin, 'window_driver.exe')] + list(words),
-                                env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60)
-        return result.stdout.decode('latin-1').replace('\r', '')
+        return wh.driver(self.args, self.env, *words)
 
-    def wait_for(self, wanted, timeout=60):
+    def wait_for(self, wanted):
         """The windows' state once it shows the wanted text."""
-        deadline = time.time() + timeout
-        state = ''
-        while time.time() < deadline:
-            if self.process.poll() is not None:
-                raise wh.Failure('the program ended (%d) while waiting for %r' % (self.process.returncode, wanted))
-            state = self.driver('state')
-            if wanted in state:
-                return state
-            time.sleep(0.3)
-        raise wh.Failure('waited for %r; the windows show %r' % (wanted, state))
+        return wh.wait_for_window(self.args, self.env, wanted, self.process)
 
     def stop(self):
         if self.process.poll() is None:
@@ -254,15 +241,15 @@ def main():
     if os.path.exists(os.path.join(args.root, 'Preferences')):
         raise SystemExit('%s is not a fresh data root' % args.root)
     os.makedirs(args.root, exist_ok=True)
-    program = Program(args)
+    program = None
     failures = []
     try:
+        program = Program(args)
         with tempfile.TemporaryDirectory(prefix='zvsample-') as work:
             first_start(program, work)
         if args.check:
             failures = check(program, args.root)
-            program.driver('close')
-            program.process.wait(timeout=30)
+            wh.close_program(program.args, program.env, program.process)
             if program.process.returncode != 0:
                 failures.append('the program ended with %d' % program.process.returncode)
         else:
@@ -274,7 +261,7 @@ def main():
     except (wh.Failure, OSError, subprocess.SubprocessError) as e:
         failures.append(str(e))
     finally:
-        if not args.detach or failures:
+        if program and (not args.detach or failures):
             program.stop()
         if scratch:
             scratch.cleanup()

@@ -11,8 +11,8 @@ closing words, write nothing outside the session's own folder, leave the
 desktop database as it was, and the next session must succeed.
 
 Handheld users the desktop does not have yet are created only by a session
-that completes, whole: one that the program does not survive leaves nothing
-that keeps the next session out. Handheld files whose edited lists have rules
+that completes, whole (first_sync_kills.py kills the program on the way).
+Handheld files whose edited lists have rules
 of their own (a key, a unique index, NOT NULL) sync in every mode; what a
 session replaced, deleted or refused is in the event log. With --wizard the
 program makes its first start, and the setup wizard is worked through such
@@ -21,7 +21,6 @@ sessions (window_driver.exe does the clicking).
     wifi_handheld.py [--wizard] --bin <folder of "Zorvikan Desktop.exe"> --wine <runner>
 """
 
-import argparse
 import glob
 import os
 import random
@@ -344,15 +343,14 @@ def run_mode(args, mode, work):
     mdns = free_port()
     env = dict(os.environ, ZV_DATA_ROOT=windows_path(root), ZV_SYNC_PORT=str(port),
                ZV_SYNC_RECEIVE_MS=str(RECEIVE_MS), ZV_MDNS_TARGET='127.0.0.1:%d' % mdns)
-    program = start_program(args, env)
+    program = None
     failures = []
     try:
+        program = start_program(args, env)
         database = os.path.join(root, USER_ID, 'ZorvikanDatabase.zdb')
         good = handheld_database(work, 'good-%d.db' % mode)
         # The program makes the user's database at its start.
-        deadline = time.time() + 60
-        while not os.path.exists(database) and time.time() < deadline:
-            time.sleep(0.2)
+        wait_until(lambda: os.path.exists(database), program, "the user's database")
         with open(database, 'rb') as f:
             first = f.read()
         received = successful_session(port, mode, good)
@@ -393,7 +391,8 @@ def run_mode(args, mode, work):
     except (Failure, OSError) as e:
         failures.append('mode %d: %s' % (mode, e))
     finally:
-        end_program(program)
+        if program:
+            end_program(program)
     return failures
 
 
@@ -404,7 +403,7 @@ def renamed_user_session(args, env, port, mode, work, root, program):
     renamed = handheld_database(work, 'renamed-%d.db' % mode, user_name='Renamed')
     successful_session(port, mode, renamed)
     try:
-        wait_for_window(args, env, 'frame caption=Zorvikan Desktop - Renamed\n', timeout=20)
+        wait_for_window(args, env, 'frame caption=Zorvikan Desktop - Renamed\n', program)
     except Failure as e:
         failures.append('mode %d, renamed user: %s' % (mode, e))
     close_program(args, env, program)
@@ -418,91 +417,6 @@ def renamed_user_session(args, env, port, mode, work, root, program):
     return failures
 
 
-def first_session_until(port, database, word):
-    """A new user's first session (the handheld overwrites) up to the moment
-    the desktop says word: the merge is done at "SyncFinalize", the
-    attachments are in at "SendiPhoneCustomIcons", and everything but the
-    user's folder and section at "EndConnection"."""
-    h = Handheld(port)
-    try:
-        phase_one(h, database)
-        attachments_request(h, 1, [('3e9.zfa', b'attachment of 1001' * 300)])
-        h.expect('SyncFinalize')
-        if word == 'SyncFinalize':
-            return
-        h.say('SyncSuccess')
-        h.expect('SendiPhoneCustomIcons')
-        if word == 'SendiPhoneCustomIcons':
-            return
-        h.batch([('1000.png', b'\x89PNG icon')])
-        h.expect('EndConnection')
-    finally:
-        h.close()
-
-
-def killed_first_sync(args, work):
-    """A new handheld user whose first session the program does not survive
-    (killed, a power cut), at each step of the user's creation, and the
-    folders earlier versions left after such an end: the next session from
-    that handheld makes the user whole."""
-    failures = []
-    root = os.path.join(work, 'root-killed')
-    os.makedirs(os.path.join(root, 'Preferences'))
-    with open(os.path.join(root, 'Preferences', 'Preferences.ini'), 'w') as f:
-        f.write('[Preferences iPhone]\r\nVirgin Sync=1\r\nSync Direction=1\r\n')
-    port = free_port()
-    env = dict(os.environ, ZV_DATA_ROOT=windows_path(root), ZV_SYNC_PORT=str(port),
-               ZV_SYNC_RECEIVE_MS=str(RECEIVE_MS), ZV_MDNS_TARGET='127.0.0.1:%d' % free_port())
-    program = start_program(args, env)
-
-    def next_session_whole(user_id, good, crib, what):
-        try:
-            successful_session(port, 1, good)
-        except (Failure, OSError) as e:
-            return ['%s: %s' % (what, e)]
-        return user_made_whole(root, user_id, crib, what)
-
-    try:
-        for word in ('SyncFinalize', 'SendiPhoneCustomIcons', 'EndConnection'):
-            user_id = 'hh-killed-at-' + word
-            good, crib = protected_database(work, user_id + '.db', user_id, NEW_USER_NAME, NEW_PASSWORD)
-            try:
-                first_session_until(port, good, word)
-            except (Failure, OSError) as e:
-                failures.append('killed at %s: the first session: %s' % (word, e))
-            end_program(program)
-            # The next session is to meet the new program, not what is left
-            # of the killed one.
-            wait_until_not_listening(port)
-            program = start_program(args, env)
-            failures += next_session_whole(user_id, good, crib, 'killed at %s, the next session' % word)
-        # What earlier versions left: a folder with nothing, with attachments
-        # only, with a database cut short (kept beside it), with a database
-        # of no record and no password made before the password was set.
-        with open(os.path.join(HERE, '..', 'fixtures', 'db', 'defaults.zdb'), 'rb') as f:
-            defaults = f.read()
-        leftovers = {'empty': {}, 'attachments': {'Files/3e9.zfa': b'old'},
-                     'cut short': {'ZorvikanDatabase.zdb': b'\0' * 10},
-                     'no password': {'ZorvikanDatabase.zdb': defaults, 'Files/3e9.zfa': b'old'}}
-        for what, files in leftovers.items():
-            user_id = 'hh-left-' + what.replace(' ', '-')
-            folder = os.path.join(root, user_id)
-            os.makedirs(os.path.join(folder, 'Files'))
-            for name, data in files.items():
-                with open(os.path.join(folder, name), 'wb') as f:
-                    f.write(data)
-            good, crib = protected_database(work, user_id + '.db', user_id, NEW_USER_NAME, NEW_PASSWORD)
-            failures += next_session_whole(user_id, good, crib, 'left ' + what)
-            kept = glob.glob(os.path.join(root, user_id + '.damaged-*', 'ZorvikanDatabase.zdb'))
-            if what == 'cut short' and not kept:
-                failures.append('left cut short: the folder whose database does not read is not kept')
-    except (Failure, OSError) as e:
-        failures.append('killed first sync: %s' % e)
-    finally:
-        end_program(program)
-    return failures
-
-
 def run_wizard(args, work):
     """The first start: the setup wizard waits for the handheld. A session
     that fails leaves no user and the wizard says so, offering Back; the one
@@ -512,28 +426,29 @@ def run_wizard(args, work):
     port = free_port()
     env = dict(os.environ, ZV_DATA_ROOT=windows_path(root), ZV_SYNC_PORT=str(port),
                ZV_SYNC_RECEIVE_MS=str(RECEIVE_MS), ZV_MDNS_TARGET='127.0.0.1:%d' % free_port())
-    program = start_program(args, env)
+    program = None
     failures = []
     user_id = 'hh-wizard'
     folder = os.path.join(root, user_id)
     try:
+        program = start_program(args, env)
         good, crib = protected_database(work, 'wizard.db', user_id, NEW_USER_NAME, NEW_PASSWORD)
-        wait_for_window(args, env, 'wizard page=0')
+        wait_for_window(args, env, 'wizard page=0', program)
         h = Handheld(port)
         try:
             dict(misbehaving_sessions(work, 1, user_id, good))['wrong final reply'](h)
         finally:
             h.close()
         driver(args, env, 'press', 'next')
-        wait_for_window(args, env, 'wizard page=1 back=1 next=1')
+        wait_for_window(args, env, 'wizard page=1 back=1 next=1', program)
         driver(args, env, 'press', 'next')
-        state = wait_for_window(args, env, 'wizard page=2')
+        state = wait_for_window(args, env, 'wizard page=2', program)
         if 'back=1 next=0 finish=0 title=The sync failed. Click Back to try again.' not in state:
             failures.append('wizard: after a failed session the last page shows %r' % state)
         if os.path.exists(folder) or [name for name in ini_sections(root) if user_id in name]:
             failures.append('wizard: the failed session left a user behind')
         driver(args, env, 'press', 'back')
-        wait_for_window(args, env, 'wizard page=1')
+        wait_for_window(args, env, 'wizard page=1', program)
         # A damaged database: the handheld hears that the sync failed, and
         # the wizard says so too.
         h = Handheld(port)
@@ -541,24 +456,24 @@ def run_wizard(args, work):
             dict(misbehaving_sessions(work, 1, user_id, good))['garbage database'](h)
         finally:
             h.close()
-        wait_for_window(args, env, 'wizard page=1 back=0 next=1')
+        wait_for_window(args, env, 'wizard page=1 back=0 next=1', program)
         driver(args, env, 'press', 'next')
-        state = wait_for_window(args, env, 'wizard page=2')
+        state = wait_for_window(args, env, 'wizard page=2', program)
         if 'back=1 next=0 finish=0 title=The sync failed. Click Back to try again.' not in state:
             failures.append('wizard: after a damaged database the last page shows %r' % state)
         driver(args, env, 'press', 'back')
-        wait_for_window(args, env, 'wizard page=1')
+        wait_for_window(args, env, 'wizard page=1', program)
         successful_session(port, 1, good, hint='the name of my first pet')
-        wait_for_window(args, env, 'wizard page=1 back=0 next=1')
+        wait_for_window(args, env, 'wizard page=1 back=0 next=1', program)
         driver(args, env, 'press', 'next')
-        state = wait_for_window(args, env, 'wizard page=2')
+        state = wait_for_window(args, env, 'wizard page=2', program)
         if 'finish=1 title=Congratulations! You have created %s' % NEW_USER_NAME not in state:
             failures.append('wizard: after the session that completed the last page shows %r' % state)
         driver(args, env, 'press', 'finish')
         # The handheld's password protects the user's database now.
-        wait_for_window(args, env, 'logon')
+        wait_for_window(args, env, 'logon', program)
         driver(args, env, 'logon', NEW_PASSWORD)
-        wait_for_window(args, env, 'frame caption=Zorvikan Desktop - %s\n' % NEW_USER_NAME)
+        wait_for_window(args, env, 'frame caption=Zorvikan Desktop - %s\n' % NEW_USER_NAME, program)
         with open(os.path.join(folder, 'ZorvikanDatabase.zdb'), 'rb') as f:
             if f.read(40) != crib:
                 failures.append('wizard: the database is not under the handheld\'s password')
@@ -571,14 +486,13 @@ def run_wizard(args, work):
     except (Failure, OSError) as e:
         failures.append('wizard: %s' % e)
     finally:
-        end_program(program)
+        if program:
+            end_program(program)
     return failures
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument('--bin', required=True)
-    parser.add_argument('--wine', required=True)
+    parser = script_arguments()
     parser.add_argument('--modes', default='0,1,2')
     parser.add_argument('--wizard', action='store_true', help='the first start through the setup wizard')
     args = parser.parse_args()
@@ -589,11 +503,7 @@ def main():
         else:
             for mode in [int(m) for m in args.modes.split(',')]:
                 failures += run_mode(args, mode, work)
-            failures += killed_first_sync(args, work)
-    for failure in failures:
-        print('FAILED: ' + failure)
-    print('%d failure(s)' % len(failures))
-    return 1 if failures else 0
+    return report(failures)
 
 
 if __name__ == '__main__':

@@ -8,7 +8,6 @@ library ends each session at once and goes on serving.
 
     wifi_server.py --bin <folder of "Zorvikan Desktop.exe"> --wine <runner>
 """
-import argparse
 import glob
 import os
 import select
@@ -41,11 +40,12 @@ class Program:
                     ZV_MDNS_TARGET='127.0.0.1:%d' % wh.free_port())
         full.update(env or {})
         self.database = os.path.join(self.root, wh.USER_ID, 'ZorvikanDatabase.zdb')
-        self.process = subprocess.Popen([args.wine, os.path.join(folder or args.bin, 'Zorvikan Desktop.exe')],
-                                        env=full, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 60
-        while not os.path.exists(self.database) and time.time() < deadline:
-            time.sleep(0.2)
+        self.process = wh.start_program(args, full, folder)
+        try:
+            wh.wait_until(lambda: os.path.exists(self.database), self.process, "the user's database")
+        except wh.Failure:
+            self.stop()
+            raise
 
     def settle(self):
         """Waits until the start has written the user's database for good."""
@@ -469,9 +469,7 @@ def without_sqlite(args, work):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument('--bin', required=True)
-    parser.add_argument('--wine', required=True)
+    parser = wh.script_arguments()
     parser.add_argument('--only', default='')
     args = parser.parse_args()
     failures = []
@@ -479,11 +477,11 @@ def main():
     with tempfile.TemporaryDirectory(prefix='zvserver-') as work:
         for case in cases:
             if not args.only or case.__name__ in args.only.split(','):
-                failures += case(args, work)
-    for failure in failures:
-        print('FAILED: ' + failure)
-    print('%d failure(s)' % len(failures))
-    return 1 if failures else 0
+                try:
+                    failures += case(args, work)
+                except (wh.Failure, OSError) as e:
+                    failures.append('%s: %s' % (case.__name__, e))
+    return wh.report(failures)
 
 
 if __name__ == '__main__':

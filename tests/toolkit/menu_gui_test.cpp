@@ -359,10 +359,18 @@ TEST_F(MenuTest, MeasuredSizes)
     EXPECT_EQ(mis.itemHeight, 3u);
     mis.itemData = (ULONG_PTR)edit->GetRecords()[3];
     edit->MeasureItem(&mis);
+    // In the menu's own font, which the menu draws its items in.
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    ::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    HFONT font = ::CreateFontIndirectA(&metrics.lfMenuFont);
     HDC dc = ::GetDC(::GetDesktopWindow());
+    HGDIOBJ old = ::SelectObject(dc, font);
     SIZE size{};
-    ::GetTextExtentPoint32W(dc, L"&Print", 6, &size);  // Wine is kind 1: the DC's own font
+    ::GetTextExtentPoint32W(dc, L"&Print", 6, &size);
+    ::SelectObject(dc, old);
     ::ReleaseDC(::GetDesktopWindow(), dc);
+    ::DeleteObject(font);
     EXPECT_EQ(mis.itemWidth, (UINT)size.cx + 31);
     EXPECT_EQ(mis.itemHeight, (UINT)std::max(::GetSystemMetrics(SM_CYMENU), 22));
     mis.itemData = 0;

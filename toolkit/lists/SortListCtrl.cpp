@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "toolkit/dpi/DisplayDpi.h"
 #include "toolkit/lists/SortCompare.h"
 
 IMPLEMENT_DYNAMIC(CSortListCtrl, CListCtrl)
@@ -44,7 +45,9 @@ BOOL CSortListCtrl::SetHeadings(const CString& headings)
 {
     for (const SortHeading& heading : ParseSortHeadings(headings)) {
         const int index = m_nColumnCount++;
-        if (InsertColumn(index, heading.title, LVCFMT_LEFT, heading.width) < 0) return FALSE;
+        // The widths are pixels at the 100 % text size: the columns grow
+        // with the text they show.
+        if (InsertColumn(index, heading.title, LVCFMT_LEFT, ForDisplay(heading.width)) < 0) return FALSE;
     }
     return TRUE;
 }

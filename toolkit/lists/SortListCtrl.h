@@ -20,7 +20,8 @@ public:
     CSortListCtrl() = default;
     ~CSortListCtrl() override;
 
-    // "Title,width;Title,width": one column per pair. FALSE when an
+    // "Title,width;Title,width": one column per pair, the width in pixels
+    // at the 100 % text size (grown with the text size). FALSE when an
     // insertion failed (the columns before it stay).
     BOOL SetHeadings(const CString& headings);
     // Appends a row: the first column's text, then exactly one text per

@@ -103,7 +103,10 @@ void BCMenu::MeasureItem(LPMEASUREITEMSTRUCT lpMIS)
     HFONT font = ::CreateFontIndirectA(&metrics.lfMenuFont);
     HWND hWnd = ScreenWindow();
     HDC hdc = ::GetDC(hWnd);
-    HGDIOBJ old = (font && HasNewShell()) ? ::SelectObject(hdc, font) : nullptr;
+    // Measured in the font the menu draws its items in, whatever the system:
+    // a window's own font is smaller than the menu's at a larger text size,
+    // and the widest item's text was cut.
+    HGDIOBJ old = font ? ::SelectObject(hdc, font) : nullptr;
     SIZE size{};
     ::GetTextExtentPoint32W(hdc, record->text.c_str(), (int)record->text.size(), &size);
     if (old) ::SelectObject(hdc, old);
