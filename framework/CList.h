@@ -5,6 +5,7 @@
 // CInvalidArgException instead of reading freed memory.
 
 #include <cstddef>
+#include <utility>
 
 #include "framework/CException.h"
 #include "framework/CObject.h"
@@ -70,6 +71,15 @@ public:
         }
         m_pHead = m_pTail = nullptr;
         m_nCount = 0;
+    }
+
+    // Exchanges the elements of the two lists, whatever their number: no
+    // element is copied or moved.
+    void SwapElements(CList& other) noexcept
+    {
+        std::swap(m_pHead, other.m_pHead);
+        std::swap(m_pTail, other.m_pTail);
+        std::swap(m_nCount, other.m_nCount);
     }
 
     POSITION GetHeadPosition() const { return Pos(m_pHead); }

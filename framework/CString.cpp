@@ -13,13 +13,46 @@ const char kWhitespace[] = " \t\n\v\f\r";
 
 int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
-std::string Folded(std::string s)
+// A folded copy, wiped when it goes as every CString is.
+CString Folded(const char* text, size_t n)
 {
-    if (!s.empty()) ZvFoldLower(&s[0], s.size());
-    return s;
+    CString folded(text, (int)n);
+    if (n) ZvFoldLower(folded.GetBuffer(), n);
+    return folded;
+}
+
+void ZeroBytes(void* p, size_t n)
+{
+    if (!p || !n) return;
+    std::memset(p, 0, n);
+    // The zeros count as read: the store is not dropped before a free.
+    __asm__ __volatile__("" : : "r"(p) : "memory");
 }
 
 }  // namespace
+
+void CString::Wipe() noexcept { ZeroBytes(&m_s[0], m_s.capacity()); }
+
+void CString::Reserve(size_t n)
+{
+    if (n <= m_s.capacity()) return;
+    std::string fresh;
+    fresh.reserve(std::max(n, 2 * m_s.capacity()));
+    fresh.append(m_s);
+    Take(fresh);
+}
+
+void CString::Assign(const char* p, size_t n)
+{
+    if (n <= m_s.capacity()) {
+        m_s.assign(p, n);
+        return;
+    }
+    std::string fresh;
+    fresh.reserve(n);
+    fresh.assign(p, n);
+    Take(fresh);
+}
 
 char CString::GetAt(int i) const
 {
@@ -40,8 +73,15 @@ int CString::Compare(const CString& s) const { return Sign(m_s.compare(s.m_s)); 
 
 // Case is folded to lower case before a byte-wise comparison, so that names
 // sort the same way as the C runtime's case-insensitive comparison puts them.
-int CString::CompareNoCase(const char* psz) const { return Sign(Folded(m_s).compare(Folded(psz ? psz : ""))); }
-int CString::CompareNoCase(const CString& s) const { return Sign(Folded(m_s).compare(Folded(s.m_s))); }
+int CString::CompareNoCase(const char* psz) const
+{
+    const char* other = psz ? psz : "";
+    return Sign(Folded(m_s.data(), m_s.size()).Std().compare(Folded(other, std::strlen(other)).Std()));
+}
+int CString::CompareNoCase(const CString& s) const
+{
+    return Sign(Folded(m_s.data(), m_s.size()).Std().compare(Folded(s.m_s.data(), s.m_s.size()).Std()));
+}
 
 CString CString::Mid(int nFirst) const { return Mid(nFirst, GetLength() - std::max(nFirst, 0)); }
 
@@ -149,8 +189,12 @@ int CString::Replace(const char* pszOld, const char* pszNew)
 {
     if (!pszOld || !*pszOld) return 0;
     const std::string oldS(pszOld), newS(pszNew ? pszNew : "");
-    std::string out;
     int n = 0;
+    for (size_t pos = m_s.find(oldS); pos != std::string::npos; pos = m_s.find(oldS, pos + oldS.size())) ++n;
+    if (!n) return 0;
+    // Made in a buffer of its final size: no copy is left behind by growing.
+    std::string out;
+    out.reserve(m_s.size() - (size_t)n * oldS.size() + (size_t)n * newS.size());
     size_t pos = 0;
     for (;;) {
         const size_t hit = m_s.find(oldS, pos);
@@ -158,12 +202,9 @@ int CString::Replace(const char* pszOld, const char* pszNew)
         out.append(m_s, pos, hit - pos);
         out += newS;
         pos = hit + oldS.size();
-        ++n;
     }
-    if (n) {
-        out.append(m_s, pos, std::string::npos);
-        m_s.swap(out);
-    }
+    out.append(m_s, pos, std::string::npos);
+    Take(out);
     return n;
 }
 
@@ -177,6 +218,7 @@ int CString::Remove(char ch)
 int CString::Insert(int nIndex, char ch)
 {
     nIndex = std::clamp(nIndex, 0, GetLength());
+    Reserve(m_s.size() + 1);
     m_s.insert((size_t)nIndex, 1, ch);
     return GetLength();
 }
@@ -184,7 +226,9 @@ int CString::Insert(int nIndex, char ch)
 int CString::Insert(int nIndex, const char* psz)
 {
     nIndex = std::clamp(nIndex, 0, GetLength());
-    m_s.insert((size_t)nIndex, psz ? psz : "");
+    const std::string text(psz ? psz : "");
+    Reserve(m_s.size() + text.size());
+    m_s.insert((size_t)nIndex, text);
     return GetLength();
 }
 
@@ -291,15 +335,19 @@ void CString::AppendFormatV(const char* pszFormat, va_list args)
     const int n = std::vsnprintf(stackBuf, sizeof stackBuf, pszFormat, copy);
     va_end(copy);
     if (n < 0) AfxThrowInvalidArgException();
+    // The formatted text may hold a value: neither buffer keeps it.
     if ((size_t)n < sizeof stackBuf) {
-        m_s.append(stackBuf, (size_t)n);
+        Append(stackBuf, n);
+        ZeroBytes(stackBuf, sizeof stackBuf);
         return;
     }
+    ZeroBytes(stackBuf, sizeof stackBuf);
     std::vector<char> big((size_t)n + 1);
     va_copy(copy, args);
     std::vsnprintf(big.data(), big.size(), pszFormat, copy);
     va_end(copy);
-    m_s.append(big.data(), (size_t)n);
+    Append(big.data(), n);
+    ZeroBytes(big.data(), big.size());
 }
 
 char* CString::GetBuffer() { return &m_s[0]; }
@@ -307,13 +355,17 @@ char* CString::GetBuffer() { return &m_s[0]; }
 char* CString::GetBuffer(int nMinBufferLength)
 {
     if (nMinBufferLength < 0) AfxThrowInvalidArgException();
-    if ((size_t)nMinBufferLength > m_s.size()) m_s.resize((size_t)nMinBufferLength, '\0');
+    if ((size_t)nMinBufferLength > m_s.size()) {
+        Reserve((size_t)nMinBufferLength);
+        m_s.resize((size_t)nMinBufferLength, '\0');
+    }
     return &m_s[0];
 }
 
 char* CString::GetBufferSetLength(int nLength)
 {
     if (nLength < 0) AfxThrowInvalidArgException();
+    Reserve((size_t)nLength);
     m_s.resize((size_t)nLength, '\0');
     return &m_s[0];
 }
@@ -328,11 +380,34 @@ void CString::ReleaseBuffer(int nNewLength)
     }
 }
 
-CString operator+(const CString& a, const CString& b) { return CString(a.m_s + b.m_s); }
-CString operator+(const CString& a, const char* b) { return CString(a.m_s + (b ? b : "")); }
-CString operator+(const char* a, const CString& b) { return CString((a ? a : "") + b.m_s); }
-CString operator+(const CString& a, char b) { return CString(a.m_s + b); }
-CString operator+(char a, const CString& b) { return CString(a + b.m_s); }
+namespace {
+
+// Both texts in a buffer of the final size: no copy is left behind by
+// growing.
+CString Joined(const char* a, size_t an, const char* b, size_t bn)
+{
+    std::string joined;
+    joined.reserve(an + bn);
+    joined.append(a, an).append(b, bn);
+    return CString(std::move(joined));
+}
+
+}  // namespace
+
+CString operator+(const CString& a, const CString& b)
+{
+    return Joined(a.m_s.data(), a.m_s.size(), b.m_s.data(), b.m_s.size());
+}
+CString operator+(const CString& a, const char* b)
+{
+    return Joined(a.m_s.data(), a.m_s.size(), b ? b : "", b ? std::strlen(b) : 0);
+}
+CString operator+(const char* a, const CString& b)
+{
+    return Joined(a ? a : "", a ? std::strlen(a) : 0, b.m_s.data(), b.m_s.size());
+}
+CString operator+(const CString& a, char b) { return Joined(a.m_s.data(), a.m_s.size(), &b, 1); }
+CString operator+(char a, const CString& b) { return Joined(&a, 1, b.m_s.data(), b.m_s.size()); }
 
 bool operator==(const CString& a, const CString& b) { return a.Std() == b.Std(); }
 bool operator==(const CString& a, const char* b) { return a.Compare(b) == 0; }

@@ -8,8 +8,15 @@
 //
 // Objects of this class must not be passed through "..." (Format and
 // friends): pass GetString() or (LPCSTR)s.
+//
+// A string overwrites its text before it lets go of it: when it is
+// destroyed, and when it moves to a larger buffer, the memory it leaves holds
+// zeros. Every passing copy of a record's value (a cell's text, a wrapped
+// line, a compared or formatted text) is wiped so, wherever it is made.
 
 #include <cstdarg>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -20,8 +27,21 @@ public:
     CString() = default;
     CString(const CString&) = default;
     CString(CString&&) noexcept = default;
-    CString& operator=(const CString&) = default;
-    CString& operator=(CString&&) noexcept = default;
+    CString& operator=(const CString& s)
+    {
+        if (this != &s) Assign(s.m_s.data(), s.m_s.size());
+        return *this;
+    }
+    CString& operator=(CString&& s) noexcept
+    {
+        if (this != &s) {
+            Wipe();
+            m_s.swap(s.m_s);
+            s.m_s.clear();
+        }
+        return *this;
+    }
+    ~CString() { Wipe(); }
 
     CString(const char* psz) : m_s(psz ? psz : "") {}  // NOLINT
     CString(const char* pch, int nLength) : m_s(pch && nLength > 0 ? std::string(pch, (size_t)nLength) : std::string())
@@ -33,7 +53,8 @@ public:
 
     CString& operator=(const char* psz)
     {
-        m_s = psz ? psz : "";
+        const char* text = psz ? psz : "";
+        Assign(text, std::strlen(text));
         return *this;
     }
     CString& operator=(char ch)
@@ -58,24 +79,28 @@ public:
     // Concatenation
     CString& operator+=(const CString& s)
     {
-        m_s += s.m_s;
+        Append(s.m_s.data(), (int)s.m_s.size());
         return *this;
     }
     CString& operator+=(const char* psz)
     {
-        if (psz) m_s += psz;
+        if (psz) Append(psz, (int)std::strlen(psz));
         return *this;
     }
     CString& operator+=(char ch)
     {
-        m_s += ch;
+        Append(&ch, 1);
         return *this;
     }
     void Append(const char* pch, int nLength)
     {
-        if (pch && nLength > 0) m_s.append(pch, (size_t)nLength);
+        if (!pch || nLength <= 0) return;
+        // pch may point into this text: kept valid by Reserve's copy.
+        const size_t at = pch >= m_s.data() && pch < m_s.data() + m_s.size() ? (size_t)(pch - m_s.data()) : SIZE_MAX;
+        Reserve(m_s.size() + (size_t)nLength);
+        m_s.append(at != SIZE_MAX ? m_s.data() + at : pch, (size_t)nLength);
     }
-    void AppendChar(char ch) { m_s += ch; }
+    void AppendChar(char ch) { Append(&ch, 1); }
 
     // Comparison: Compare is byte-wise (unsigned), CompareNoCase folds case
     // first (see CompareNoCase in CString.cpp for which case rules apply).
@@ -152,6 +177,21 @@ public:
     friend CString operator+(char a, const CString& b);
 
 private:
+    // Zeros the whole buffer (its spare room too), text and length kept
+    // only by callers that replace them next.
+    void Wipe() noexcept;
+    // Room for n bytes: a larger buffer takes the text, the old one is
+    // wiped before it is freed.
+    void Reserve(size_t n);
+    // The text replaced by n bytes at p (which may lie in this text).
+    void Assign(const char* p, size_t n);
+    // The text replaced by that of fresh, which gets the old buffer, wiped.
+    void Take(std::string& fresh) noexcept
+    {
+        Wipe();
+        m_s.swap(fresh);
+    }
+
     std::string m_s;
 };
 

@@ -10,6 +10,8 @@
 // Timers of the main view.
 #define ZV_TIMER_AUTO_LOCK 1000
 #define ZV_TIMER_CLEAR_CLIPBOARD 1002
+// The lock lets go of the records once its prompt has painted.
+#define ZV_TIMER_LET_GO 1003
 
 // Controls of the main view.
 #define IDC_RECORD_LIST 5000

@@ -33,10 +33,26 @@ BOOL CALLBACK WipeIfEditBox(HWND hWnd, LPARAM)
     char className[16] = {};
     ::GetClassNameA(hWnd, className, sizeof className);
     if (lstrcmpiA(className, "Edit") == 0) WipeSecretWindowText(hWnd);
+    if (lstrcmpiA(className, "ListBox") == 0) WipeListBox(hWnd);
     return TRUE;
 }
 
 }  // namespace
+
+void WipeListBox(HWND hWnd)
+{
+    if (!hWnd || (::GetWindowLongA(hWnd, GWL_STYLE) & LBS_HASSTRINGS) == 0) return;
+    // Each text freed is at once replaced by a filler of its size, which
+    // takes the memory it left.
+    const int count = (int)::SendMessageA(hWnd, LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+        const LRESULT length = ::SendMessageA(hWnd, LB_GETTEXTLEN, (WPARAM)i, 0);
+        if (length <= 0) continue;
+        ::SendMessageA(hWnd, LB_DELETESTRING, (WPARAM)i, 0);
+        ::SendMessageA(hWnd, LB_INSERTSTRING, (WPARAM)i, (LPARAM)(LPCSTR)CString('*', (int)length));
+    }
+    ::SendMessageA(hWnd, LB_RESETCONTENT, 0, 0);
+}
 
 void WipeEditBoxes(HWND hParent)
 {

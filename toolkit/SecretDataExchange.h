@@ -16,8 +16,11 @@ CSecretString GetSecretWindowText(HWND hWnd);
 // length, then empties the box: the buffer the box frees when it goes holds
 // no secret.
 void WipeSecretWindowText(HWND hWnd);
-// The same for every edit box of a window (a dialog that held a record's
-// values or a password), before it goes.
+// Overwrites every entry of a list box with a filler of the same length,
+// then empties it: the memory of its texts, freed, holds no secret.
+void WipeListBox(HWND hWnd);
+// The same for every edit box and list box of a window (a dialog that held
+// a record's values, passwords or generated passwords), before it goes.
 void WipeEditBoxes(HWND hParent);
 
 // Edit <-> secret, as DDX_Text does for a CString.

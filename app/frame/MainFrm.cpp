@@ -6,6 +6,7 @@
 #include "app/AppIds.h"
 #include "app/services/CommandLineText.h"
 #include "app/frame/MainViewBase.h"
+#include "app/frame/OneInstance.h"
 #include "app/frame/WindowPlacement.h"
 #include "app/services/ZorvikanDesktopApp.h"
 #include "app/res/Resource.h"
@@ -242,6 +243,9 @@ LRESULT CMainFrame::OnModalForward(WPARAM, LPARAM)
 
 void CMainFrame::OnDestroy()
 {
+    // Gone for good: a start made while the program still ends (its backup)
+    // opens its own window once it has ended, instead of handing over here.
+    COneInstance::NoteEnding(m_hWnd);
     WINDOWPLACEMENT placement{};
     placement.length = sizeof(placement);
     if (GetWindowPlacement(&placement)) {

@@ -31,14 +31,6 @@ public:
     // one. Nothing for a database without live records, nor for one with a
     // password while no key is at hand. Shows nothing.
     virtual void BackupOnExit(const CDatabaseObj& db, CUserItem* user) = 0;
-    // The same backup written ahead, while the key is at hand (the lock,
-    // after which the program may end without its key): into the folder the
-    // end would fill next, the user's counter left as it is, so that locking
-    // again and again replaces only that one. True when it stands.
-    virtual bool BackupAheadOfExit(const CDatabaseObj& db, CUserItem* user) = 0;
-    // The program ends without its key after a backup ahead: that backup is
-    // the end's, and the counter moves on to it.
-    virtual void TakeBackupAhead(CUserItem* user) = 0;
     // The tip before a backup (kind 2) or a restore from a folder (kind 3),
     // whose "Don't show this again" clears the kind's half of the user's
     // "BackupRestoreHint"; true when the user goes on.

@@ -141,7 +141,8 @@ BOOL CZorvikanDesktopApp::InitInstance()
     LoadStdProfileSettings(4);
     SeedRandom(::GetTickCount());
 
-    if (GetInstanceGuard().ActivateRunningInstance(m_lpCmdLine ? m_lpCmdLine : "")) return FALSE;
+    COneInstance& guard = GetInstanceGuard();
+    if (guard.ActivateRunningInstance(m_lpCmdLine ? m_lpCmdLine : "") || guard.IsStartGivenUp()) return FALSE;
 
     if (!StartPlatform()) return FALSE;
     if (!ChooseCurrentUser()) return FALSE;

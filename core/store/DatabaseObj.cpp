@@ -116,6 +116,12 @@ void CDatabaseObj::FreeRecords()
     DeleteItems(m_records);
 }
 
+void CDatabaseObj::TakeRecords(CObList& into)
+{
+    ++m_changeCount;
+    into.SwapElements(m_records);
+}
+
 uint32_t SetDatabaseMutexWaitMs(uint32_t waitMs) { return g_mutexWaitMs.exchange(waitMs); }
 
 uint32_t DatabaseMutexWaitMs() { return g_mutexWaitMs.load(); }

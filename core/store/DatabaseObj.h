@@ -67,8 +67,13 @@ public:
     // and sets the format version to 7. Returns 0.
     int Clear(bool resetHeader);
     // Frees every record (each wipes its values as it goes); types,
-    // categories and the header stay. The lock does this once it has saved.
+    // categories and the header stay.
     void FreeRecords();
+    // Moves every record out into the list given (empty), at once whatever
+    // their number; types, categories and the header stay. The caller owns
+    // the records from then on (the lock frees them away from the window's
+    // thread).
+    void TakeRecords(CObList& into);
 
     // Reads the file into this object, packing under the master password's
     // key as it is now, or under the key given (null: plain). Only a file

@@ -8,14 +8,71 @@
 
 namespace {
 
-int TextWidth(HDC dc, const char* text, int length)
+// The text in UTF-16, in a buffer of its own that is wiped when it goes.
+// Only a text whose every byte is one character is converted (the widths
+// of its characters then stand at the same places); another is left to the
+// ANSI functions.
+class CWideText {
+public:
+    CWideText(const char* text, int length)
+    {
+        if (!text || length <= 0) return;
+        m_chars.resize(static_cast<size_t>(length) + 1);
+        const int made = ::MultiByteToWideChar(CP_ACP, 0, text, length, m_chars.data(), length);
+        m_ok = made == length;
+    }
+    ~CWideText()
+    {
+        if (!m_chars.empty()) SecureZero(m_chars.data(), m_chars.size() * sizeof(wchar_t));
+    }
+    CWideText(const CWideText&) = delete;
+    CWideText& operator=(const CWideText&) = delete;
+    bool Ok() const { return m_ok; }
+    const wchar_t* Chars() const { return m_chars.data(); }
+
+private:
+    std::vector<wchar_t> m_chars;
+    bool m_ok = false;
+};
+
+int TextWidth(HDC dc, const char* text, int length) { return MeasureTextWidth(dc, text, length); }
+
+BOOL TextExtentEx(HDC dc, const char* text, int length, int* widths, SIZE* size)
 {
-    SIZE size = {0, 0};
-    if (length <= 0 || !GetTextExtentPoint32A(dc, text, length, &size)) return 0;
-    return size.cx;
+    const CWideText wide(text, length);
+    if (wide.Ok()) return GetTextExtentExPointW(dc, wide.Chars(), length, 0, nullptr, widths, size);
+    return GetTextExtentExPointA(dc, text, length, 0, nullptr, widths, size);
 }
 
 }  // namespace
+
+SIZE MeasureText(HDC dc, const char* text, int length)
+{
+    SIZE size = {0, 0};
+    if (!text || length <= 0) return size;
+    const CWideText wide(text, length);
+    if (!(wide.Ok() ? GetTextExtentPoint32W(dc, wide.Chars(), length, &size)
+                    : GetTextExtentPoint32A(dc, text, length, &size)))
+        size = SIZE{0, 0};
+    return size;
+}
+
+int MeasureTextWidth(HDC dc, const char* text, int length) { return MeasureText(dc, text, length).cx; }
+
+int DrawTextLine(HDC dc, const char* text, int length, RECT* rect, UINT flags)
+{
+    if (length < 0) length = text ? (int)std::strlen(text) : 0;
+    const CWideText wide(text, length);
+    if (wide.Ok()) return DrawTextW(dc, wide.Chars(), length, rect, flags & ~(UINT)DT_MODIFYSTRING);
+    return DrawTextA(dc, text, length, rect, flags & ~(UINT)DT_MODIFYSTRING);
+}
+
+BOOL DrawTextAt(HDC dc, int x, int y, const char* text, int length)
+{
+    const CWideText wide(text, length);
+    if (wide.Ok()) return TextOutW(dc, x, y, wide.Chars(), length);
+    return TextOutA(dc, x, y, text, length);
+}
 
 int CountCharsThatFit(HDC dc, const CString& text, int width)
 {
@@ -48,7 +105,7 @@ int DrawTextWithEllipsis(HDC dc, const CString& text, const RECT& rect, UINT fla
         std::vector<int> widths(static_cast<size_t>(shown.GetLength()));
         SIZE size = {0, 0};
         int kept = shown.GetLength();
-        if (GetTextExtentExPointA(dc, shown, kept, 0, nullptr, widths.data(), &size)) {
+        if (TextExtentEx(dc, shown, kept, widths.data(), &size)) {
             while (kept > 0 && widths[kept - 1] + dots > room) --kept;
             width = kept > 0 ? widths[kept - 1] : 0;
             shown.Truncate(kept);
@@ -62,6 +119,6 @@ int DrawTextWithEllipsis(HDC dc, const CString& text, const RECT& rect, UINT fla
         width += dots;
     }
     RECT r = rect;
-    DrawTextA(dc, shown, shown.GetLength(), &r, flags | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+    DrawTextLine(dc, shown, shown.GetLength(), &r, flags | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
     return width;
 }

@@ -47,20 +47,6 @@ void CExchangeBackupService::BackupOnExit(const CDatabaseObj& db, CUserItem* use
     if (WriteUsersAutomaticBackup(db, user, counter)) prefs->SetBackupFileCounter(user, counter);
 }
 
-bool CExchangeBackupService::BackupAheadOfExit(const CDatabaseObj& db, CUserItem* user)
-{
-    if (!user) return false;
-    int counter = CAppPrefMgr::GetInstance()->GetPrefs()->GetBackupFileCounter(user);
-    return WriteUsersAutomaticBackup(db, user, counter);
-}
-
-void CExchangeBackupService::TakeBackupAhead(CUserItem* user)
-{
-    if (!user) return;
-    std::shared_ptr<CAppPrefs> prefs = CAppPrefMgr::GetInstance()->GetPrefs();
-    prefs->SetBackupFileCounter(user, NextBackupNumber(prefs->GetBackupFileCounter(user)));
-}
-
 CString CExchangeBackupService::MessageText(unsigned messageId) const { return ExchangeMessageText(messageId); }
 
 IBackupService::RestoreOutcome CExchangeBackupService::Restore(CDatabaseObj& db, CUserItem* user, const CString& path,

@@ -9,8 +9,6 @@ public:
     ExportOutcome WriteBackup(const CDatabaseObj& db, CUserItem* user, const CString& path,
                               const BlowfishContext* cipher) override;
     void BackupOnExit(const CDatabaseObj& db, CUserItem* user) override;
-    bool BackupAheadOfExit(const CDatabaseObj& db, CUserItem* user) override;
-    void TakeBackupAhead(CUserItem* user) override;
     CString MessageText(unsigned messageId) const override;
     bool ShowTip(CWnd* parent, CUserItem* user, int kind) override;
     bool AskBackupName(CWnd* parent, const CString& folder, CString& path) override;

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/winui/TextFitting.h"
 #include "app/res/RecordListRes.h"
 #include "core/crypto/SecureZero.h"
 #include "core/items/Record.h"
@@ -454,8 +455,7 @@ int CRecordListCtrl::GetColumnFitWidth(int column)
     auto width = [&](const CString& text) {
         if (!dc) return (int)SendMessage(LVM_GETSTRINGWIDTHA, 0, (LPARAM)(LPCSTR)text);
         const char* chars = text;
-        SIZE size{};
-        return ::GetTextExtentPoint32A(dc, chars, (int)std::strlen(chars), &size) ? (int)size.cx : 0;
+        return MeasureTextWidth(dc, chars, (int)std::strlen(chars));
     };
     std::unordered_set<CString> measured;
     int widest = 0;

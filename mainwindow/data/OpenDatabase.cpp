@@ -1,28 +1,59 @@
 #include "mainwindow/data/OpenDatabase.h"
 
+#include "core/items/Record.h"
 #include "core/store/DatabaseObj.h"
 #include "mainwindow/data/UserDatabaseOpen.h"
+
+COpenDatabase::~COpenDatabase() { JoinFreeing(); }
+
+void COpenDatabase::JoinFreeing()
+{
+    if (m_freeing.joinable()) m_freeing.join();
+}
 
 int COpenDatabase::Open(const CString& folder, bool reopen)
 {
     m_order.Forget();
     if (m_letGo) m_letGo();
+    const bool readBack = m_released;
     m_released = false;
     m_openResult = OpenUserDatabase(m_database, folder, reopen);
+    // The view counts as they were before the release: they change in
+    // memory only, and go into the file with the next save.
+    if (readBack && m_openResult == 0 && !m_viewCounts.empty()) {
+        for (POSITION pos = m_database.GetRecords().GetHeadPosition(); pos;) {
+            auto* record = static_cast<CRecord*>(m_database.GetRecords().GetNext(pos));
+            const auto kept = m_viewCounts.find(record->GetId());
+            if (kept != m_viewCounts.end()) record->SetViewCount(kept->second);
+        }
+    }
+    m_viewCounts.clear();
     return m_openResult;
 }
 
 int COpenDatabase::Release()
 {
     if (m_released) return 0;
-    if (m_database.IsReadOnly()) return -1;
-    const int saved = m_database.Save();
-    if (saved != 0) return saved;
+    // The file holds every change but those whose write failed.
+    if (m_database.HasUnsavedChanges()) return 1;
     m_order.Forget();
     if (m_letGo) m_letGo();
-    // Each record's values are wiped as it is freed.
-    m_database.FreeRecords();
+    m_viewCounts.clear();
+    for (POSITION pos = m_database.GetRecords().GetHeadPosition(); pos;) {
+        const auto* record = static_cast<const CRecord*>(m_database.GetRecords().GetNext(pos));
+        if (record->GetViewCount() != 0) m_viewCounts[record->GetId()] = record->GetViewCount();
+    }
+    auto records = std::make_unique<CObList>();
+    m_database.TakeRecords(*records);
     m_released = true;
+    // One release at a time: the last one's thread is long done by now.
+    JoinFreeing();
+    m_freed = false;
+    m_freeing = std::thread([this, list = std::move(records)] {
+        // Each record's values are wiped as it is freed.
+        while (!list->IsEmpty()) delete static_cast<CBaseItem*>(list->RemoveHead());
+        m_freed = true;
+    });
     return 0;
 }
 

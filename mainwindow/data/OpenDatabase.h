@@ -10,10 +10,21 @@
 // changes saved or deleted through here, told which records they touched;
 // a save straight through the database object makes it again.
 //
-// The lock releases the records: saved first, then freed with their values
-// wiped, and read back from the file at the unlock. A save that fails never
-// costs an edit: the records then stay, and the caller tells the user.
+// The lock releases the records: they leave the database at once, whatever
+// their number, and are freed with their values wiped on a thread of their
+// own, so the window's thread never waits for them; the unlock reads them
+// back from the file. The file holds them already: every change to the
+// records is saved as it is made. Changes whose write failed never go with
+// a release: the records then stay, and the caller tells the user. The view
+// counts of the records, which change in memory only and go into the file
+// with the next save, are carried over the release and put back at the
+// read-back.
+#include <atomic>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/CString.h"
@@ -25,6 +36,10 @@ class CRecord;
 class COpenDatabase {
 public:
     explicit COpenDatabase(CDatabaseObj& database) : m_database(database) {}
+    // Waits until the records of the last release are freed.
+    ~COpenDatabase();
+    COpenDatabase(const COpenDatabase&) = delete;
+    COpenDatabase& operator=(const COpenDatabase&) = delete;
 
     // Called before the records are replaced or freed.
     void SetLetGo(std::function<void()> letGo) { m_letGo = std::move(letGo); }
@@ -36,12 +51,16 @@ public:
     int Open(const CString& folder, bool reopen);
     int GetOpenResult() const { return m_openResult; }
 
-    // The lock: saves the records, then frees them. 0 when released; else
-    // the save's result with the records kept. A database held read-only
-    // (it did not load) is neither saved nor released: -1.
+    // The lock: whatever points into the records lets go, the records leave
+    // the database and are freed, their values wiped, away from the caller's
+    // thread. 0 when released (or already); 1 when they stay because a write
+    // of them failed (HasUnsavedChanges). The lock never releases a database
+    // held read-only because it did not load: there is no file to read back.
     int Release();
     // The records were released and wait to be read back.
     bool IsReleased() const { return m_released; }
+    // No record of a release is left in memory: all have been freed.
+    bool IsFreed() const { return m_freed.load(); }
     // The unlock after a release: the folder's file read back (as Open).
     int ReadBack(const CString& folder) { return Open(folder, true); }
 
@@ -58,9 +77,16 @@ public:
     CKeptRecordOrder& GetKeptOrder() { return m_order; }
 
 private:
+    // Waits for the thread that frees the records of the last release.
+    void JoinFreeing();
+
     CDatabaseObj& m_database;
     std::function<void()> m_letGo;
     int m_openResult = -1;
     bool m_released = false;
     CKeptRecordOrder m_order;
+    std::thread m_freeing;
+    std::atomic<bool> m_freed{true};
+    // The released records' view counts by id, for the read-back.
+    std::unordered_map<int32_t, int32_t> m_viewCounts;
 };

@@ -22,12 +22,7 @@ COLORREF HeadingColour(COLORREF row)
     return RGB(lower(GetRValue(row)), lower(GetGValue(row)), lower(GetBValue(row)));
 }
 
-int TextWidth(HDC dc, const CString& text)
-{
-    SIZE size{};
-    ::GetTextExtentPoint32A(dc, text, text.GetLength(), &size);
-    return size.cx;
-}
+int TextWidth(HDC dc, const CString& text) { return MeasureTextWidth(dc, text, text.GetLength()); }
 
 void FillFramed(HDC dc, const RECT& rect, COLORREF fill, COLORREF frame)
 {
@@ -46,8 +41,7 @@ void CDetailsPainter::AddHotSpot(HDC dc, const CString& text, const CString& add
     CString trimmed = text;
     const ScopedWipe wipe(trimmed);  // a copy of a record's text
     trimmed.Trim();
-    SIZE size{};
-    ::GetTextExtentPoint32A(dc, trimmed, trimmed.GetLength(), &size);
+    const SIZE size = MeasureText(dc, trimmed, trimmed.GetLength());
     m_hotSpots.push_back({RECT{left, top - m_scrollY, left + size.cx, top + size.cy - m_scrollY}, address});
 }
 
@@ -148,8 +142,7 @@ void CDetailsPainter::DrawHeading(HDC dc, RECT rect, const CRecord* record, bool
     if (link) ::SetTextColor(dc, kLinkColour);
     DrawTextWithEllipsis(dc, title, text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS);
     if (link) {
-        SIZE size{};
-        ::GetTextExtentPoint32A(dc, title, title.GetLength(), &size);
+        const SIZE size = MeasureText(dc, title, title.GetLength());
         AddHotSpot(dc, title, LinkAddress(title), text.left, band.top + (style.headingHeight - size.cy) / 2);
     }
 }
@@ -172,7 +165,7 @@ void CDetailsPainter::DrawNotes(HDC dc, const RECT& area, const CString& notes, 
             ::SelectObject(dc, style.linkFont ? style.linkFont : ::GetStockObject(DEFAULT_GUI_FONT));
             ::SetTextColor(dc, kLinkColour);
         }
-        ::TextOutA(dc, area.left + piece.x, y, piece.text, piece.text.GetLength());
+        DrawTextAt(dc, area.left + piece.x, y, piece.text, piece.text.GetLength());
         if (piece.link) {
             AddHotSpot(dc, piece.text, piece.address, area.left + piece.x, y);
             ::SelectObject(dc, style.listFont ? style.listFont : ::GetStockObject(DEFAULT_GUI_FONT));

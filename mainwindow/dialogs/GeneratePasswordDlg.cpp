@@ -15,6 +15,7 @@
 #include "framework/DC.h"
 #include "framework/DataExchange.h"
 #include "framework/ModalSeam.h"
+#include "toolkit/SecretDataExchange.h"
 #include "toolkit/layout/SpinArrows.h"
 
 namespace {
@@ -42,6 +43,7 @@ BEGIN_MESSAGE_MAP(CGeneratePasswordDlg, CDialog)
     ON_BN_CLICKED(IDC_GEN_UPPER, &CGeneratePasswordDlg::OnCharSetClick)
     ON_BN_CLICKED(IDC_GEN_DIGITS, &CGeneratePasswordDlg::OnCharSetClick)
     ON_LBN_SELCHANGE(IDC_GEN_CANDIDATES, &CGeneratePasswordDlg::OnCandidateSelChange)
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CGeneratePasswordDlg::CGeneratePasswordDlg(CWnd* pParent) : CDialog(IDD_GENERATE_PASSWORD, pParent)
@@ -187,7 +189,8 @@ void CGeneratePasswordDlg::OnGenerate()
     }
     const int flags = m_choices.AllFlags();
     StoreFlags(flags);
-    m_candidates.ResetContent();
+    // The last ones go without a trace.
+    WipeListBox(m_candidates.m_hWnd);
     // Pronounceable passwords may run to 30 characters whatever the length.
     std::vector<char> buffer(static_cast<size_t>(m_choices.length > 30 ? m_choices.length : 30) + 1);
     for (int i = 0; i < kCandidates; ++i) {
@@ -213,6 +216,14 @@ void CGeneratePasswordDlg::OnOK()
         SecureWipe(text);
     }
     EndDialog(IDOK);
+}
+
+void CGeneratePasswordDlg::OnDestroy()
+{
+    // Its candidates and the password box, whether it was closed by the
+    // user or ended by the lock.
+    WipeEditBoxes(m_hWnd);
+    CDialog::OnDestroy();
 }
 
 void CGeneratePasswordDlg::OnPaint()

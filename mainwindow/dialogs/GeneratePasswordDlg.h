@@ -34,6 +34,7 @@ protected:
     void OnSymbolsClick();
     void OnLengthSpin(NMHDR* pNMHDR, LRESULT* pResult);
     void OnPaint();
+    void OnDestroy();
     void OnCharSetClick();
     void OnCandidateSelChange();
 

@@ -30,7 +30,6 @@ public:
     CLockGate(const CViewLockState& state, std::initializer_list<unsigned> passing,
               std::initializer_list<unsigned> guarded);
 
-    bool IsLocked() const;
     // A command: passes when unlocked or when it is one that may run while
     // locked; refused otherwise.
     Verdict Command(unsigned id) const;
@@ -57,6 +56,8 @@ public:
     bool IsCarryingOut() const { return m_carryingOut; }
 
 private:
+    // Asked of the lock state, which alone knows.
+    bool IsLocked() const;
     bool MayCarryOut() const { return m_databaseOpen && !IsLocked() && !m_carryingOut; }
     void CarryOut(const std::function<void()>& action);
     void ScheduleNext();

@@ -162,10 +162,7 @@ void CBackupCommands::BackupOnExit()
     IBackupService* service = GetBackupService();
     CUserItem* user = m_view.CurrentUser();
     if (!service || !user) return;
-    const CExitRoad& road = m_view.GetLockPrompt().ExitRoad();
-    if (road.EndsWithKey())
-        service->BackupOnExit(m_view.GetDatabase(), user);
-    else if (road.TakesBackupAhead())
-        // Ended from the lock, without the key: the lock's backup is the end's.
-        service->TakeBackupAhead(user);
+    // Ended from the lock there is no key: no backup is written, and every
+    // older one stays (ExitRoad.h).
+    if (m_view.GetLockPrompt().ExitRoad().EndsWithKey()) service->BackupOnExit(m_view.GetDatabase(), user);
 }

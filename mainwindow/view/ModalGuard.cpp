@@ -135,7 +135,7 @@ void CModalGuard::GoOnEndingModals()
         m_view.PostMessage(WM_MODALS_DUE);
         break;
     case CModalRuns::Step::Lock:
-        if (!m_view.IsLocked()) m_view.LockProgram(true);
+        if (!m_view.IsLocked()) m_view.GetLock().LockProgram(true);
         break;
     case CModalRuns::Step::Close:
         if (CWnd* frame = m_view.GetParentFrame()) frame->PostMessage(WM_CLOSE);

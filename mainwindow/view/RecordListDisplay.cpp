@@ -7,6 +7,7 @@
 #include "app/history/LogEvents.h"
 #include "app/services/RecordClipboardText.h"
 #include "app/services/ZorvikanDesktopApp.h"
+#include "core/crypto/SecureZero.h"
 #include "core/items/FilterKeys.h"
 #include "core/items/Record.h"
 #include "core/items/TypeItem.h"
@@ -367,10 +368,13 @@ int CRecordListDisplay::CopySelectionToClipboard()
     IRecordClipboardText* exchange = GetRecordClipboardText();
     if (!exchange) return -1;
     const std::vector<CRecord*> selected = GetSelectedRecords();
-    const std::string text =
+    std::string text =
         exchange->WriteRecords(m_view.GetDatabase(), std::vector<const CRecord*>(selected.begin(), selected.end()));
-    // The one way the program's text reaches the clipboard.
-    return m_view.CopyTextToClipboard(CString(text.c_str())) ? 0 : -1;
+    // The one way the program's text reaches the clipboard; the text holds
+    // the records' values and is wiped before it is freed.
+    const bool copied = m_view.CopyTextToClipboard(CString(text.c_str()));
+    SecureZero(&text[0], text.capacity());
+    return copied ? 0 : -1;
 }
 
 void CRecordListDisplay::OnEditCopy() { CopySelectionToClipboard(); }

@@ -7,6 +7,7 @@
 
 #include "app/AppIds.h"
 #include "app/logon/StartupLogon.h"
+#include "core/crypto/SecureZero.h"
 #include "core/link/WebLoginLink.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
@@ -34,8 +35,8 @@ BEGIN_MESSAGE_MAP(CViewLock, CViewConcern)
 END_MESSAGE_MAP()
 
 CViewLock::CViewLock(CZorvikanDesktopView& view, CModalGuard& modals)
-    : CViewConcern(view), m_modals(modals), m_gate(MakeGate(view.GetLockState())),
-      m_prompt(view, view.GetDatabase(), modals.Runs(), view.GetLockState())
+    : CViewConcern(view), m_modals(modals), m_gate(MakeGate(m_state)),
+      m_prompt(view, view.GetDatabase(), modals.Runs(), m_state)
 {}
 
 CLockGate CViewLock::MakeGate(const CViewLockState& state)
@@ -57,7 +58,7 @@ void CViewLock::RestartAutoLockTimer()
 {
     if (!m_view.m_hWnd) return;
     StopAutoLockTimer();
-    CViewLockState& state = m_view.GetLockState();
+    CViewLockState& state = m_state;
     if (state.IsLocked()) return;
     CUserItem* user = CZorvikanDesktopView::CurrentUser();
     if (!user) return;
@@ -90,9 +91,12 @@ void CViewLock::OnTimer(UINT_PTR nIDEvent)
         // Timers run inside every modal loop: whatever is open over the view
         // is ended first (the record editor by its OK, every other dialog by
         // its Cancel), and the lock follows once the last has returned.
-        if (!m_view.IsLocked()) m_modals.EndModalsThen(CModalRuns::Due::Lock);
+        if (!IsLocked()) m_modals.EndModalsThen(CModalRuns::Due::Lock);
     } else if (nIDEvent == ZV_TIMER_CLEAR_CLIPBOARD) {
         ClearProgramClipboard();
+    } else if (nIDEvent == ZV_TIMER_LET_GO) {
+        m_view.KillTimer(ZV_TIMER_LET_GO);
+        LetGoOfRecords();
     }
 }
 
@@ -104,7 +108,7 @@ void CViewLock::OnLock()
         AfxMessageBox("You need to set a password first.", MB_OK);
         return;
     }
-    m_view.LockProgram(false);
+    LockProgram(false);
 }
 
 void CViewLock::CloseRecordEditor()
@@ -143,6 +147,14 @@ void CViewLock::ClearProgramClipboard()
             ::GlobalUnlock(data);
         }
     }
+    // The text goes overwritten: emptied as it is, the clipboard would free
+    // its memory with the values in it.
+    if (clear)
+        if (HANDLE data = ::GetClipboardData(CF_TEXT))
+            if (void* text = ::GlobalLock(data)) {
+                SecureZero(text, ::GlobalSize(data));
+                ::GlobalUnlock(data);
+            }
     if (clear && ::EmptyClipboard()) m_clipboard.NoteCleared();
     ::CloseClipboard();
 }

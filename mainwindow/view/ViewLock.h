@@ -1,24 +1,44 @@
 #pragma once
-// CViewLock: the main view's lock. It owns the gate that every command and
-// every message reaching the records passes while the program is locked (the
-// view's OnCmdMsg and WindowProc ask it first), the lock's log-on prompt, the
-// auto-lock countdown and the Lock command, and the program's text on the
-// clipboard with its periodic clearing. The lock itself, which empties and
-// refills every display, is the view's (LockProgram).
+// CViewLock: the main view's lock. It owns the lock's state (whether the
+// program is locked: asked here alone) and its road (LockProgram: the lock,
+// the prompt and the unlock, over every display of the view), the gate that
+// every command and every message reaching the records passes while the
+// program is locked (the view's OnCmdMsg and WindowProc ask it first), the
+// lock's log-on prompt, the auto-lock countdown and the Lock command, and
+// the program's text on the clipboard with its periodic clearing.
+//
+// The lock hides every record at once and costs the same whatever the
+// database holds: before its prompt it only empties and repaints the
+// window, drops the key and closes the gate; the records are let go of once
+// the prompt is up (ViewLocking.cpp).
+#include <cstdint>
 #include <utility>
 
 #include "mainwindow/locking/LockGate.h"
 #include "mainwindow/locking/ProgramClipboard.h"
+#include "mainwindow/locking/ViewLockState.h"
 #include "mainwindow/view/LockPrompt.h"
 #include "mainwindow/view/ViewConcern.h"
 
 class CCmdUI;
 class CModalGuard;
-class CViewLockState;
 
 class CViewLock : public CViewConcern {
 public:
     CViewLock(CZorvikanDesktopView& view, CModalGuard& modals);
+
+    // The lock: hides the records, drops the key and asks for the password
+    // again (autoLock: the countdown's, which reopens the database after the
+    // unlock; else the Lock command's, which keeps the filters).
+    void LockProgram(bool autoLock);
+    bool IsLocked() const { return m_state.IsLocked(); }
+    // What else the lock knows: a reload due, an editing dialog open, the
+    // countdown's period.
+    CViewLockState& State() { return m_state; }
+    const CViewLockState& State() const { return m_state; }
+    // Nothing of the records is left in memory while locked: they were let
+    // go of and freed (false while that is still to come).
+    bool HasLetGoOfRecords() const;
 
     // A control's WM_NOTIFY code as the gate knows it, apart from message
     // numbers.
@@ -37,7 +57,8 @@ public:
     void StopAutoLockTimer();
     // Whether the countdown runs now.
     bool IsAutoLockArmed() const { return m_nAutoLockTimer != 0; }
-    // The view's timers: the countdown's end, the clipboard's clearing.
+    // The view's timers: the countdown's end, the clipboard's clearing, the
+    // records let go of under the prompt.
     void OnTimer(UINT_PTR nIDEvent);
     // Presses OK on an open record editor ("Detail View").
     void CloseRecordEditor();
@@ -61,14 +82,26 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The unlock: the records back in the displays, the filters, the sort
+    // and the selection as before.
+    void Unlock(bool autoLock, bool wasReadOnly, int32_t selectedId, uint32_t sortKey);
+    // Once the prompt is up: whatever points into the records lets go, and
+    // the records are freed away from the window's thread.
+    void LetGoOfRecords();
     // The gate's lists.
     static CLockGate MakeGate(const CViewLockState& state);
     // The open record editor, if any.
     static HWND FindRecordEditor();
     CModalGuard& m_modals;
+    // Made first: the gate and the prompt ask it.
+    CViewLockState m_state;
     CLockGate m_gate;
     CLockPrompt m_prompt;
     UINT_PTR m_nAutoLockTimer = 0;
+    // The records wait to be let go of under the prompt.
+    bool m_letGoDue = false;
+    // They leave the database then (it loaded: the unlock reads them back).
+    bool m_releaseDue = false;
     bool m_bClipboardTimer = false;
     CProgramClipboard m_clipboard;
 };

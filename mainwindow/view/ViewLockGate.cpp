@@ -14,7 +14,7 @@
 
 BOOL CZorvikanDesktopView::OnCmdMsg(UINT nID, int nCode, void* pExtra, ZvHandlerInfo* pHandlerInfo)
 {
-    if (m_lock.Gate().IsLocked()) {
+    if (m_lock.IsLocked()) {
         const UINT code = (UINT)nCode;
         if (HIWORD(code) == WM_NOTIFY) {
             if (m_lock.Gate().Message(CViewLock::Notice((short)LOWORD(code))) == CLockGate::Verdict::Refuse)

@@ -101,6 +101,12 @@ int CViewSearch::OnSearchStore()
     return 1;
 }
 
+void CViewSearch::ForgetSearch()
+{
+    // Its change notice is the gate's to refuse: nothing is filled again.
+    if (CEditWithButton* box = SearchBox()) box->ForgetText();
+}
+
 LRESULT CViewSearch::OnSearchClear(WPARAM, LPARAM)
 {
     OnSearchStore();

@@ -26,6 +26,9 @@ public:
     // without the menu); menu owns it.
     CMenu* BuildSearchMenu(BCMenu& menu);
     const CStringArray& GetRecentSearches() const { return m_recentSearches; }
+    // The lock: the box emptied, its text overwritten first, and not kept
+    // among the recent searches; the unlock shows every record.
+    void ForgetSearch();
     // The current user's recent searches read again and offered by the box.
     void LoadRecentSearches(CZorvikanDesktopApp& app);
 

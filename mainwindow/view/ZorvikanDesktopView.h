@@ -11,10 +11,10 @@
 // (ViewConcern.h); window messages stay in the one map below and call the
 // concern that serves them. The view keeps what several concerns share: the
 // database and its owner, the view state, the displays' controls and mode,
-// the lock state, splitters and panes. Its own files: ZorvikanDesktopView.cpp
+// splitters and panes. Its own files: ZorvikanDesktopView.cpp
 // (map, construction, first update, end), ViewLayout.cpp and ViewUpkeep.cpp
 // (sizes, panes, splitters, mode updates, pane focus), ViewLocking.cpp (the
-// lock over every display), ViewLockGate.cpp, ViewUserSwitch.cpp,
+// lock's road, CViewLock's, over every display), ViewLockGate.cpp, ViewUserSwitch.cpp,
 // ViewMoveRecords.cpp (the smart-list pane's fold), ViewCopyCommands.cpp
 // (its text to the clipboard). Portable logic stays in mainwindow/locking/,
 // records/, models/ and data/, tested on the host; ids in MainWindowIds.h.
@@ -35,7 +35,6 @@
 #include "mainwindow/locking/ModalRuns.h"
 #include "mainwindow/icons/ExternalIcons.h"
 #include "mainwindow/icons/IconList.h"
-#include "mainwindow/locking/ViewLockState.h"
 #include "mainwindow/view/RecordDisplays.h"
 #include "mainwindow/view/RecordListDisplay.h"
 #include "mainwindow/view/RecordMoves.h"
@@ -111,22 +110,26 @@ public:
     bool IsModalOpen() const { return m_modalGuard.IsModalOpen(); }
     CModalGuard& GetModalGuard() { return m_modalGuard; }
 
-    // While the program is locked a change notice only marks a reload as due.
-    void SetLocked(bool locked) { m_lockState.SetLocked(locked); }
-    bool IsLocked() const { return m_lockState.IsLocked(); }
-    bool IsReloadDue() const { return m_lockState.IsReloadDue(); }
-    // Set while an editing dialog of the view is open.
-    void SetEditingDialogOpen(bool open) { m_lockState.SetEditingDialogOpen(open); }
-    bool IsEditingDialogOpen() const { return m_lockState.IsEditingDialogOpen(); }
-
-    // ---- ViewLocking.cpp and ViewUserSwitch.cpp ----------------------------
-    // The lock: saves, empties the views, drops the key and asks for the
-    // password again (autoLock: the countdown's, which reopens the database
-    // after the unlock; else the Lock command's, which keeps the filters).
-    void LockProgram(bool autoLock);
-    CViewLockState& GetLockState() { return m_lockState; }
-    // ViewLock.h: the gate, the prompt, the countdown and the clipboard.
+    // ---- ViewLock.h: the lock's state and road, the gate, the prompt, the
+    // countdown and the clipboard; "is locked" is asked of it alone.
     CViewLock& GetLock() { return m_lock; }
+    bool IsLocked() const { return m_lock.IsLocked(); }
+    CViewLockState& GetLockState() { return m_lock.State(); }
+    // While the program is locked a change notice only marks a reload as due
+    // (tests set the state without the prompt).
+    void SetLocked(bool locked) { m_lock.State().SetLocked(locked); }
+    bool IsReloadDue() const { return m_lock.State().IsReloadDue(); }
+    // Set while an editing dialog of the view is open.
+    void SetEditingDialogOpen(bool open) { m_lock.State().SetEditingDialogOpen(open); }
+    bool IsEditingDialogOpen() const { return m_lock.State().IsEditingDialogOpen(); }
+    // ViewLocking.cpp: the lock hides the records at once (the list and the
+    // details pane emptied, the search box too, the tree and the panel lists
+    // hidden) and lets go of them once its prompt is up.
+    void HideRecords();
+    void ShowHiddenDisplays();
+    // Empties every view of records, ends the print preview and resets the
+    // smart lists (the owner's let-go).
+    void LetGoOfRecords();
     bool IsAutoLockArmed() const { return m_lock.IsAutoLockArmed(); }
     void StopAutoLockTimer() { m_lock.StopAutoLockTimer(); }
     // ViewLockGate.cpp: every command, accelerator, tool button, tray entry
@@ -391,15 +394,13 @@ protected:
     // Its one owner: every open, reopen and the lock's release of the
     // records goes through it, and lets go of what points into them first.
     COpenDatabase m_openDatabase{m_database};
-    // ViewLocking.cpp: empties every view of records, ends the print
-    // preview and resets the smart lists (the owner's let-go).
-    void LetGoOfRecords();
+    // The displays the lock hid until it has emptied them.
+    std::vector<CWnd*> m_hiddenDisplays;
     int m_nOpenResult = -1;
     // Built with the view, so the plug-in sees the program running from then
     // on; closed (its worker joined) when the view is destroyed.
     CPluginLink m_pluginLink{this};
 
-    CViewLockState m_lockState;
     LRESULT OnModalsDue(WPARAM w, LPARAM l) { return m_modalGuard.OnModalsDue(w, l); }
     LRESULT OnTellSetAsideFiles(WPARAM w = 0, LPARAM l = 0) { return m_modalGuard.OnTellSetAsideFiles(w, l); }
     // The next held hand-over's turn (the gate's scheduler posts it).

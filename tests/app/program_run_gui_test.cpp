@@ -2,7 +2,8 @@
 // (ZV_DATA_ROOT): it starts from nothing and exits cleanly, restores its
 // placement, runs as one copy only (also while the first copy has no window
 // yet, as during its log-on) and hands a second start's file path to the
-// running copy, and ends at once when started for automation.
+// running copy, opens its own window when the last run is still ending (its
+// backup), and ends at once when started for automation.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "core/store/DatabaseObj.h"
+#include "tests/support/AttachmentRecords.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ScratchDir.h"
 
@@ -20,6 +23,10 @@ namespace {
 
 const char kFrameClass[] = "Zorvikan Desktop";
 const char kInstanceMutex[] = "Local\\Zorvikan Desktop Instance";
+// The mark of a main window that has gone for good, and the notice of a
+// start that waits for that copy to end.
+const char kEndingProperty[] = "Zorvikan Desktop Ending";
+const char kEndingNoticeClass[] = "Zorvikan Desktop Ending Notice";
 const DWORD kStartTimeout = 60000;
 
 std::string ProgramPath() { return zvtest::SiblingExe("Zorvikan Desktop.exe"); }
@@ -393,6 +400,148 @@ TEST_F(RunningCopyAtLogOn, SecondStartRunsWhenTheFirstGivesUp)
     ASSERT_NE(nullptr, frame);
     ::PostMessageA(frame, WM_CLOSE, 0, 0);
     DWORD code = 1;
+    ASSERT_TRUE(second.WaitForExit(code));
+    EXPECT_EQ(0u, code);
+}
+
+// The running copy is ending: its main window has gone for good (the copy
+// still writes its backup) and it holds the mutex until it ends. Here this
+// test plays that copy. A start made meanwhile hands nothing over to it: it
+// waits, says so, and opens its own window once that copy has ended; or ends
+// when the user cancels the wait.
+class RunningCopyEnding : public RunningCopyAtLogOn {
+protected:
+    void SetUp() override
+    {
+        RunningCopyAtLogOn::SetUp();
+        s_received.clear();
+        s_id = 99;
+        ShowMainWindow();
+        ASSERT_NE(nullptr, m_window);
+        ::SetPropA(m_window, kEndingProperty, (HANDLE)1);
+    }
+    void EndNow()
+    {
+        ::RemovePropA(m_window, kEndingProperty);
+        ::DestroyWindow(m_window);
+        m_window = nullptr;
+        ReleaseMutexNow();
+    }
+    // The notice of the start, once it is up.
+    static HWND WaitForNotice(const Program& program)
+    {
+        const DWORD end = ::GetTickCount() + kStartTimeout;
+        while ((LONG)(end - ::GetTickCount()) > 0 && program.Running()) {
+            for (HWND h : TopWindows(program.Pid(), kEndingNoticeClass))
+                if (::IsWindowVisible(h)) return h;
+            PumpFor(100);
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(RunningCopyEnding, ASecondStartWaitsSaysSoAndOpensItsOwnWindowOnceTheLastRunHasEnded)
+{
+    Program second("\"C:\\My Data\\export file.zkv\"");
+    ASSERT_TRUE(second.Started());
+    HWND notice = WaitForNotice(second);
+    ASSERT_NE(nullptr, notice);
+    EXPECT_NE(std::string::npos, ChildTexts(notice).find("still ending its last run")) << ChildTexts(notice);
+    EXPECT_TRUE(second.Running());
+    EXPECT_TRUE(TopWindows(second.Pid(), kFrameClass).empty());
+    EXPECT_FALSE(::IsWindowVisible(m_window)) << "the ending copy's window stays gone";
+    EXPECT_EQ(99u, s_id) << "nothing handed over";
+
+    EndNow();
+    HWND frame = second.WaitForFrame();
+    ASSERT_NE(nullptr, frame);
+    EXPECT_FALSE(::IsWindow(notice));
+    // Its own file is its own to import.
+    HWND question = second.WaitForMessageBox("Do you want to import the file export file.zkv?");
+    ASSERT_NE(nullptr, question);
+    ::PostMessageA(question, WM_COMMAND, IDNO, 0);
+    ::PostMessageA(frame, WM_CLOSE, 0, 0);
+    DWORD code = 1;
+    ASSERT_TRUE(second.WaitForExit(code));
+    EXPECT_EQ(0u, code);
+    EXPECT_EQ(99u, s_id);
+}
+
+TEST_F(RunningCopyEnding, TheNoticesCancelEscAndCloseButtonGiveTheStartUp)
+{
+    const struct {
+        const char* how;
+        UINT message;
+        WPARAM wParam;
+    } ways[] = {{"Cancel", WM_COMMAND, IDCANCEL}, {"close button", WM_CLOSE, 0}, {"Esc", WM_KEYDOWN, VK_ESCAPE}};
+    // These starts never get as far as the preferences.
+    std::filesystem::remove(Ini());
+    for (const auto& way : ways) {
+        Program second("");
+        HWND notice = WaitForNotice(second);
+        ASSERT_NE(nullptr, notice) << way.how;
+        if (way.message == WM_KEYDOWN) {
+            ::SetForegroundWindow(notice);
+            PumpFor(200);
+            ::keybd_event(VK_ESCAPE, 0, 0, 0);
+            ::keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+        } else {
+            ::PostMessageA(notice, way.message, way.wParam, 0);
+        }
+        DWORD code = 0;
+        ASSERT_TRUE(second.WaitForExit(code)) << way.how;
+        EXPECT_TRUE(TopWindows(second.Pid(), kFrameClass).empty()) << way.how;
+        EXPECT_FALSE(std::filesystem::exists(Ini())) << way.how << ": it never started up";
+    }
+}
+
+// The program's own exit: a start made while the last run still writes its
+// automatic backup (the main window gone, the process still there) opens its
+// own window once that run has ended, and the backup is whole.
+TEST_F(ProgramRun, AStartWhileTheLastRunWritesItsBackupOpensItsOwnWindowAndTheBackupStaysWhole)
+{
+    const int records = 800;
+    const std::filesystem::path user = m_root / "_Standalone_";
+    {
+        CDatabaseObj db;
+        ASSERT_EQ(0, db.OpenInFolder(CString(user.string().c_str())));
+        ASSERT_TRUE(zvtest::AddRecordsWithAttachments(db, user / "Files", records, 16384));
+        ASSERT_EQ(0, db.Save());
+    }
+    Program first("");
+    HWND frame = first.WaitForFrame();
+    ASSERT_NE(nullptr, frame);
+    ::PostMessageA(frame, WM_CLOSE, 0, 0);
+    // The exit's backup under way: its folder is being written.
+    const std::filesystem::path backups = m_root / "Backup" / "_Standalone_";
+    bool writing = false;
+    for (DWORD end = ::GetTickCount() + kStartTimeout;
+         !writing && (LONG)(end - ::GetTickCount()) > 0 && first.Running(); PumpFor(20)) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(backups, error))
+            writing = writing || entry.path().filename().string().find(".new.zkv") != std::string::npos;
+    }
+    ASSERT_TRUE(writing);
+    Program second("");
+    ASSERT_TRUE(second.Started());
+    HWND secondFrame = second.WaitForFrame();
+    ASSERT_NE(nullptr, secondFrame);
+    DWORD code = 1;
+    ASSERT_TRUE(first.WaitForExit(code));
+    EXPECT_EQ(0u, code);
+    // The last run's backup, whole: its records' file and every attachment.
+    std::vector<std::string> folders;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(backups, error))
+        folders.push_back(entry.path().filename().string());
+    ASSERT_EQ(1u, folders.size()) << ::testing::PrintToString(folders);
+    const std::filesystem::path backup = backups / folders[0];
+    EXPECT_TRUE(std::filesystem::is_regular_file(backup / folders[0])) << folders[0];
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(backup / "Files", error))
+        if (entry.is_regular_file()) ++files;
+    EXPECT_EQ(records, files);
+    ::PostMessageA(secondFrame, WM_CLOSE, 0, 0);
     ASSERT_TRUE(second.WaitForExit(code));
     EXPECT_EQ(0u, code);
 }

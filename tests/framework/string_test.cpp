@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -262,3 +263,30 @@ TEST(CString, CaseFoldingFollowsTheAnsiCodePage)
 }
 }  // namespace
 #endif
+
+// A string leaves no copy of its text in the memory it lets go of: the
+// object's own room (a short text) is zeroed when it is destroyed, and a text
+// that grows or is replaced keeps its value intact all along.
+TEST(CString, ItsTextIsOverwrittenWhenItGoes)
+{
+    alignas(CString) unsigned char room[sizeof(CString)];
+    auto* s = new (room) CString("PIN 4711");
+    *s += "-x";
+    s->~CString();
+    const std::string bytes(reinterpret_cast<const char*>(room), sizeof room);
+    EXPECT_EQ(std::string::npos, bytes.find("4711"));
+
+    CString grown("start");
+    for (int i = 0; i < 200; ++i) grown += "value-";
+    grown.Insert(0, "head ");
+    grown.Replace("value", "v");
+    EXPECT_EQ(0, grown.Find("head start"));
+    EXPECT_EQ(5 + 5 + 200 * 2, grown.GetLength());
+    CString moved;
+    moved = std::move(grown);
+    CString copied;
+    copied = moved;
+    copied = "short";
+    EXPECT_EQ("short", std::string(copied));
+    EXPECT_EQ(410, moved.GetLength());
+}

@@ -1,6 +1,5 @@
 // What the program's end runs after a lock: with its key after an unlock;
-// from the lock without it, taking the lock's backup (when it stood) instead
-// of writing one.
+// from the lock without it, so neither the automatic backup nor a file sync.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,34 +15,25 @@ TEST(ExitRoad, TheEndFromTheLockRunsNothingThatNeedsTheKey)
         const char* what;
         std::vector<std::function<void(CExitRoad&)>> steps;
         bool withKey;
-        bool takesBackupAhead;
     } cases[] = {
-        {"never locked", {}, true, false},
-        {"never locked, an end asked", {[](CExitRoad& r) { r.NoteEndWhileLocked(); }}, true, false},
+        {"never locked", {}, true},
+        {"never locked, an end asked", {[](CExitRoad& r) { r.NoteEndWhileLocked(); }}, true},
         {"locked and unlocked",
-         {[](CExitRoad& r) { r.NoteLocked(true); }, [](CExitRoad& r) { r.NoteUnlocked(); },
+         {[](CExitRoad& r) { r.NoteLocked(); }, [](CExitRoad& r) { r.NoteUnlocked(); },
           [](CExitRoad& r) { r.NoteEndWhileLocked(); }},
-         true,
-         false},
-        {"quit at the lock with its backup",
-         {[](CExitRoad& r) { r.NoteLocked(true); }, [](CExitRoad& r) { r.NoteEndWhileLocked(); }},
-         false,
          true},
-        {"quit at the lock whose backup failed",
-         {[](CExitRoad& r) { r.NoteLocked(false); }, [](CExitRoad& r) { r.NoteEndWhileLocked(); }},
-         false,
+        {"quit at the lock",
+         {[](CExitRoad& r) { r.NoteLocked(); }, [](CExitRoad& r) { r.NoteEndWhileLocked(); }},
          false},
-        {"quit at a second lock, whose backup failed",
-         {[](CExitRoad& r) { r.NoteLocked(true); }, [](CExitRoad& r) { r.NoteUnlocked(); },
-          [](CExitRoad& r) { r.NoteLocked(false); }, [](CExitRoad& r) { r.NoteEndWhileLocked(); }},
-         false,
+        {"quit at a second lock",
+         {[](CExitRoad& r) { r.NoteLocked(); }, [](CExitRoad& r) { r.NoteUnlocked(); },
+          [](CExitRoad& r) { r.NoteLocked(); }, [](CExitRoad& r) { r.NoteEndWhileLocked(); }},
          false},
     };
     for (const auto& c : cases) {
         CExitRoad road;
         for (const auto& step : c.steps) step(road);
         EXPECT_EQ(c.withKey, road.EndsWithKey()) << c.what;
-        EXPECT_EQ(c.takesBackupAhead, road.TakesBackupAhead()) << c.what;
     }
 }
 

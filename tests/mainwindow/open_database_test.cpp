@@ -1,9 +1,13 @@
 // The owner of the view's open database: every open, reopen and release lets
-// go of what points into the records first; the lock's release saves, then
-// frees the records, and a save that fails keeps them.
+// go of what points into the records first; the lock's release writes
+// nothing and frees the records away from the caller's thread, carrying
+// their view counts over to the read-back; changes whose write failed keep
+// the records.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "core/items/Record.h"
 #include "core/items/RecordList.h"
@@ -59,47 +63,45 @@ TEST(OpenDatabase, EveryOpenAndReopenLetsGoOfTheRecordsFirst)
     EXPECT_EQ(0, f.owner.GetOpenResult());
 }
 
-TEST(OpenDatabase, TheReleaseSavesFreesTheRecordsAndTheReadBackBringsThemAgain)
+TEST(OpenDatabase, TheReleaseFreesTheRecordsAwayWritesNothingAndTheReadBackBringsThemAgain)
 {
     OwnerFixture f;
     ASSERT_EQ(0, f.owner.Open(Str(f.dir.Path()), false));
     f.AddRecord("alpha");
-    f.AddRecord("beta");  // not saved yet: the release saves it
+    f.AddRecord("beta");
+    ASSERT_EQ(0, f.db.Save());
+    // Viewed since: the count changes in memory only.
+    static_cast<CRecord*>(f.db.GetRecords().GetTail())->SetViewCount(5);
+    const std::string file = zvtest::ReadFileBytes(f.dir.Path() / "ZorvikanDatabase.zdb");
     EXPECT_EQ(0, f.owner.Release());
     EXPECT_TRUE(f.owner.IsReleased());
     EXPECT_EQ(0, f.db.GetRecords().GetCount());
     EXPECT_EQ(2, f.letGo);
     EXPECT_EQ(0, f.owner.Release()) << "a second release changes nothing";
     EXPECT_EQ(2, f.letGo);
+    for (int i = 0; i < 1000 && !f.owner.IsFreed(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(f.owner.IsFreed());
+    EXPECT_EQ(file, zvtest::ReadFileBytes(f.dir.Path() / "ZorvikanDatabase.zdb"));
     ASSERT_EQ(0, f.owner.ReadBack(Str(f.dir.Path())));
     EXPECT_FALSE(f.owner.IsReleased());
     EXPECT_EQ("alpha;beta;", Titles(f.db));
+    EXPECT_EQ(0, static_cast<CRecord*>(f.db.GetRecords().GetHead())->GetViewCount());
+    EXPECT_EQ(5, static_cast<CRecord*>(f.db.GetRecords().GetTail())->GetViewCount());
 }
 
-TEST(OpenDatabase, AReleaseWhoseSaveFailsKeepsTheRecords)
+TEST(OpenDatabase, AReleaseOverAWriteThatFailedKeepsTheRecords)
 {
     OwnerFixture f;
     ASSERT_EQ(0, f.owner.Open(Str(f.dir.Path()), false));
     f.AddRecord("unsaved edit");
     {
         zvtest::ScopedReplace guard(&SetBeforeReplaceHook, &FailBeforeReplace);
-        EXPECT_EQ(112, f.owner.Release());
+        EXPECT_EQ(112, f.db.Save());
     }
+    EXPECT_EQ(1, f.owner.Release());
     EXPECT_FALSE(f.owner.IsReleased());
     EXPECT_EQ("unsaved edit;", Titles(f.db));
     EXPECT_EQ(1, f.letGo);
-}
-
-TEST(OpenDatabase, ADatabaseHeldReadOnlyIsNeitherSavedNorReleased)
-{
-    OwnerFixture f;
-    f.dir.WriteFile("ZorvikanDatabase.zdb", "not a database at all");
-    ASSERT_NE(0, f.owner.Open(Str(f.dir.Path()), false));
-    f.AddRecord("partial");
-    EXPECT_EQ(-1, f.owner.Release());
-    EXPECT_FALSE(f.owner.IsReleased());
-    EXPECT_EQ("partial;", Titles(f.db));
-    EXPECT_EQ("not a database at all", zvtest::ReadFileBytes(f.dir.Path() / "ZorvikanDatabase.zdb"));
 }
 
 }  // namespace

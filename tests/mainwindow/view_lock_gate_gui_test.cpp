@@ -179,6 +179,7 @@ TEST_F(ViewLockGate, NoCommandOfAnyMenuToolBarAcceleratorOrTrayEntryReachesAReco
     std::vector<std::string> reached;
     bool enabled = false;
     modal.OnModal([&](CWnd& dlg) {
+        EXPECT_TRUE(WaitForLetGo());
         fileBytes = zvtest::ReadFileBytes(file);
         auto check = [&](const std::string& road, UINT id) {
             std::string what;

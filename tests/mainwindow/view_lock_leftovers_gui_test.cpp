@@ -174,6 +174,7 @@ TEST_F(ViewLockLeftovers, WhileLockedNoValueOfTheRecordLastShownIsAnywhereInTheP
 
     std::vector<std::string> found{"not asked"};
     modal.OnModal([&](CWnd& dlg) {
+        EXPECT_TRUE(WaitForLetGo());
         found = kShownValue.Found();
         for (const std::string& where : kShownLongValue.Found()) found.push_back("long " + where);
         Unlock(dlg);
@@ -203,6 +204,7 @@ TEST_F(ViewLockLeftovers, TheTextsOfAnEditorTheAutoLockClosedAreNowhereInTheProc
     bool asked = false;
     modal.OnModal([&](CWnd& dlg) {
         asked = true;
+        EXPECT_TRUE(WaitForLetGo());
         found = kTypedValue.Found();
         Unlock(dlg);
     });

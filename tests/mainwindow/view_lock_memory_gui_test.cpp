@@ -143,6 +143,7 @@ TEST_F(ViewLockMemory, WhileLockedNoFieldValueNorThePasswordIsInTheProcesssHeaps
     std::vector<std::string> shortFound, longFound, passwordFound;
     int records = -1;
     modal.OnModal([&](CWnd& dlg) {
+        EXPECT_TRUE(WaitForLetGo());
         records = m_view->GetDatabase().GetRecords().GetCount();
         shortFound = FindInHeaps(item, kShortValue);
         longFound = FindInHeaps(item, kLongValue);
@@ -183,7 +184,10 @@ TEST_F(ViewLockMemory, TheLockCommandsUnlockReadsBackWithTheFiltersSortAndSelect
                                       m_view->GetViewState().typeFilter + kUniqueKeySize);
     const CRecord* before = m_view->GetSelectedRecord();
     zvtest::ScriptedModal modal;
-    modal.OnModal(&ViewLockMemory::Unlock);
+    modal.OnModal([&](CWnd& dlg) {
+        EXPECT_TRUE(WaitForLetGo());
+        Unlock(dlg);
+    });
     ::SendMessageA(m_hFrame, WM_COMMAND, ID_LOCK_APP, 0);
     EXPECT_EQ(sortKey, m_view->GetViewState().sortKey);
     EXPECT_EQ((std::vector<std::string>{"gamma", "beta", "alpha"}), Rows());
@@ -194,20 +198,24 @@ TEST_F(ViewLockMemory, TheLockCommandsUnlockReadsBackWithTheFiltersSortAndSelect
                                            m_view->GetViewState().typeFilter + kUniqueKeySize));
 }
 
-// A save at the lock that fails (the file held by another program) costs no
-// edit: the records stay, the user is told, and the unlock shows them.
+// A save that failed before the lock (the file held by another program)
+// costs no edit: the lock keeps the records, the user is told, and the
+// unlock saves and shows them.
 TEST_F(ViewLockMemory, ALockWhoseSaveFailsKeepsTheRecordsAndSaysSo)
 {
     OpenProtected();
     AddRecord("saved");
     ASSERT_EQ(0, m_view->GetDatabase().Save());
+    auto held = std::make_unique<zvtest::HeldOpenFile>(std::string(m_view->GetDatabase().GetFilePath()));
+    ASSERT_TRUE(held->Ok());
+    // The edit's own save fails.
     AddRecord("unsaved edit");
+    ASSERT_NE(0, m_view->GetDatabase().Save());
     m_view->FillRecordList();
     zvtest::ScriptedModal modal;
     int records = -1;
-    auto held = std::make_unique<zvtest::HeldOpenFile>(std::string(m_view->GetDatabase().GetFilePath()));
-    ASSERT_TRUE(held->Ok());
     modal.OnModal([&](CWnd& dlg) {
+        EXPECT_TRUE(WaitForLetGo());
         records = m_view->GetDatabase().GetRecords().GetCount();
         held.reset();  // the other program lets the file go
         Unlock(dlg);

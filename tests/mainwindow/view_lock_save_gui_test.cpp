@@ -1,4 +1,4 @@
-// A save that fails at the lock (the file held by another program): the
+// A save that failed before the lock (the file held by another program): the
 // program locks first (views emptied, gate closed, prompt up) and then tells;
 // the records stay in memory and the unlock saves them again; while that
 // still fails the user is told, and neither Exit nor the prompt's Quit ends
@@ -83,15 +83,18 @@ protected:
         Protect(CSecretString(kPassword));
         AddRecord("saved");
         ASSERT_EQ(0, m_view->GetDatabase().Save());
-        AddRecord("unsaved edit");
-        m_view->FillRecordList();
         m_file = std::string(m_view->GetDatabase().GetFilePath());
         // A loop's later rounds find the earlier rounds' records too.
-        m_records = m_view->GetDatabase().GetRecords().GetCount();
+        m_records = m_view->GetDatabase().GetRecords().GetCount() + 1;
         ASSERT_EQ(m_records - 1, RecordsInFile());
-        // Another program holds the file: every save fails.
+        // Another program holds the file: every save fails, the edit's own
+        // too.
         m_held = std::make_unique<zvtest::HeldOpenFile>(m_file);
         ASSERT_TRUE(m_held->Ok());
+        AddRecord("unsaved edit");
+        ASSERT_NE(0, m_view->GetDatabase().Save());
+        ASSERT_TRUE(m_view->GetDatabase().HasUnsavedChanges());
+        m_view->FillRecordList();
     }
     void AddRecord(const char* title)
     {

@@ -269,8 +269,8 @@ TEST_F(ViewLocking, TheCountdownsUnlockKeepsTheSortAndTheSelectedRecord)
 }
 
 // Quit in the lock's log-on dialog ends the program as Exit does, without
-// the key: the view state is stored, and the automatic backup is the one the
-// lock wrote under the master key.
+// the key: the view state is stored; no automatic backup is written (there
+// is no key for it) and none is rotated away, the counter as it was.
 TEST_F(ViewLocking, QuitFromTheLockTakesTheRoadOfExit)
 {
     CExchangeBackupService backups;
@@ -283,6 +283,7 @@ TEST_F(ViewLocking, QuitFromTheLockTakesTheRoadOfExit)
     const uint32_t sortKey = m_view->GetViewState().sortKey;
     ASSERT_NE((int)sortKey, Prefs()->GetSortInfo(User()));
     const std::filesystem::path backupFolder(std::string(CAppPrefMgr::GetInstance()->GetUserBackupDirectory(User())));
+    const int counter = Prefs()->GetBackupFileCounter(User());
 
     zvtest::ScriptedModal modal;
     modal.OnModal([](CWnd& dlg) { zvtest::ScriptedModal::PressButton(dlg, IDCANCEL); });
@@ -293,19 +294,12 @@ TEST_F(ViewLocking, QuitFromTheLockTakesTheRoadOfExit)
     m_view = nullptr;
 
     EXPECT_EQ((int)sortKey, Prefs()->GetSortInfo(User()));
-    bool backedUp = false;
-    std::string name;
+    std::vector<std::string> written;
     std::error_code error;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(backupFolder, error)) {
-        if (!entry.is_regular_file() || entry.path().filename().string().rfind("Backup-", 0) != 0) continue;
-        const std::string text = zvtest::ReadFileBytes(entry.path());
-        backedUp = text.find("Zorvikan Zkv File -v4.0") == 0;
-        name = entry.path().filename().string();
-        EXPECT_EQ(std::string::npos, text.find("alpha")) << "the values are encrypted";
-    }
-    EXPECT_TRUE(backedUp);
-    // The end took it as its own: the counter points at it.
-    EXPECT_EQ("Backup-" + std::to_string(Prefs()->GetBackupFileCounter(User())) + ".zkv", name);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(backupFolder, error))
+        written.push_back(entry.path().filename().string());
+    EXPECT_TRUE(written.empty()) << ::testing::PrintToString(written);
+    EXPECT_EQ(counter, Prefs()->GetBackupFileCounter(User()));
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 

@@ -94,6 +94,12 @@ protected:
         CAppPrefMgr::GetInstance()->GetPrefs()->SetAutoLock(App().GetCurrentUser(), autoLock ? 1 : 0);
     }
     void LockByCommand() { ::SendMessageA(m_hFrame, WM_COMMAND, ID_LOCK_APP, 0); }
+    // The lock's own sign that nothing of the records is left in memory: it
+    // lets go of them once its prompt is up. True within ten seconds.
+    bool WaitForLetGo()
+    {
+        return PumpUntil([&] { return m_view->GetLock().HasLetGoOfRecords(); }, 10000);
+    }
     // The auto-lock's countdown run out after a moment; true when the
     // program is unlocked again and done() holds within ten seconds. The
     // countdown is off afterwards.

@@ -1,5 +1,7 @@
 #include "toolkit/editors/EditWithButton.h"
 
+#include "core/crypto/SecureZero.h"
+#include "toolkit/SecretDataExchange.h"
 #include "toolkit/ToolkitIds.h"
 #include "toolkit/dpi/DisplayDpi.h"
 #include "toolkit/images/DpiImages.h"
@@ -124,6 +126,13 @@ void CEditWithButton::SetAutoCompleteList(const CStringArray& words)
 {
     if (m_nBoxType == -1) return;
     m_dropDown.SetWords(words);
+}
+
+void CEditWithButton::ForgetText()
+{
+    if (m_hWnd) WipeSecretWindowText(m_hWnd);
+    SecureWipe(m_lastText);
+    m_dropDown.Hide();
 }
 
 void CEditWithButton::NotifyView(UINT message, WPARAM wParam, LPARAM lParam)

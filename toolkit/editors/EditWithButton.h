@@ -33,6 +33,9 @@ public:
     void InitAutoComplete();
     void SetWordSeparators(const CString& separators, char prefix);
     void SetAutoCompleteList(const CStringArray& words);
+    // The text goes, overwritten where the box keeps it and in the box's
+    // own last copy of it (the lock: a search may name a value).
+    void ForgetText();
     // Resizes the box to its face and sets the text's formatting rectangle.
     void FitToBitmap();
 

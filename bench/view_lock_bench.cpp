@@ -1,0 +1,220 @@
+// The lock as the user meets it in the real main view over N records (the
+// bench's logins, list mode, under a master password, the program's backup
+// service installed), with or without an attachment file on every record:
+// - "prompt": from the Lock command as the window receives it until the
+//   log-on prompt has painted over a record list that has painted empty;
+// - "settled": until the program has nothing more to do with the prompt up
+//   (its message queue idle, the records let go of);
+// - "unlock": from the prompt's OK until the list is filled again and the
+//   queue is idle.
+// Each case runs three locks in a row; every figure of each is printed.
+// Windows build, on a display (Xvfb), under Wine:
+//   xvfb-run -a scripts/wine-run.sh build/windows/bin/view_lock_bench.exe [--attachments] [N ...]
+//   (default 1000 10000 100000)
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frame/MainFrm.h"
+#include "app/frame/ZorvikanDesktopDoc.h"
+#include "app/logon/LogonRes.h"
+#include "app/res/Resource.h"
+#include "app/services/BackupService.h"
+#include "app/services/ZorvikanDesktopApp.h"
+#include "bench/BenchRecords.h"
+#include "bench/BenchTiming.h"
+#include "bench/BenchWindow.h"
+#include "core/crypto/SecretString.h"
+#include "core/items/Record.h"
+#include "core/items/RecordList.h"
+#include "core/prefs/AppPrefMgr.h"
+#include "core/prefs/AppPrefs.h"
+#include "core/store/DatabaseObj.h"
+#include "core/store/MasterPwdMgr.h"
+#include "exchange/backup/ExchangeBackupService.h"
+#include "framework/DocTemplate.h"
+#include "mainwindow/MainWindowIds.h"
+#include "mainwindow/view/ZorvikanDesktopView.h"
+#include "toolkit/ToolkitIds.h"
+
+CZorvikanDesktopApp theApp(RUNTIME_CLASS(CZorvikanDesktopView));
+
+namespace {
+
+const char kPassword[] = "Bench-Lock-Pw-1";
+constexpr int kLocks = 3;
+
+// One lock as the hooks saw it.
+struct LockRun {
+    HWND list = nullptr;
+    Clock::time_point start;
+    HWND prompt = nullptr;
+    double promptPainted = -1;
+    double listPaintedEmpty = -1;
+    double settled = -1;
+    bool answered = false;
+};
+LockRun g_run;
+HHOOK g_hook = nullptr;
+
+bool IsPrompt(HWND window) { return ::GetDlgItem(window, IDC_PASSWORD) != nullptr; }
+
+WNDPROC g_listProc = nullptr;
+WNDPROC g_promptProc = nullptr;
+
+// The end of the emptied list's first paint.
+LRESULT CALLBACK ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = ::CallWindowProcA(g_listProc, hwnd, message, wParam, lParam);
+    if (message == WM_PAINT && g_run.start != Clock::time_point() && g_run.listPaintedEmpty < 0 &&
+        ::SendMessageA(hwnd, LVM_GETITEMCOUNT, 0, 0) == 0)
+        g_run.listPaintedEmpty = MsSince(g_run.start);
+    return result;
+}
+
+// The end of the prompt's first paint.
+LRESULT CALLBACK PromptProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = ::CallWindowProcA(g_promptProc, hwnd, message, wParam, lParam);
+    if (message == WM_PAINT && g_run.promptPainted < 0) g_run.promptPainted = MsSince(g_run.start);
+    return result;
+}
+
+// The prompt, as it is made: its paints are watched from then on.
+LRESULT CALLBACK AfterMessage(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* message = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && message->message == WM_INITDIALOG && IsPrompt(message->hwnd) && !g_run.prompt) {
+        g_run.prompt = message->hwnd;
+        g_promptProc = (WNDPROC)::SetWindowLongPtrA(message->hwnd, GWLP_WNDPROC, (LONG_PTR)&PromptProc);
+    }
+    return ::CallNextHookEx(g_hook, code, wParam, lParam);
+}
+
+// Runs inside the prompt's modal loop: once both paints were seen and the
+// queue has nothing but this timer, the lock has settled; the prompt is
+// then answered with the password.
+void CALLBACK WatchPrompt(HWND, UINT, UINT_PTR id, DWORD)
+{
+    if (g_run.answered || g_run.promptPainted < 0 || g_run.listPaintedEmpty < 0) return;
+    if (HIWORD(::GetQueueStatus(QS_ALLINPUT & ~QS_TIMER)) != 0) return;
+    g_run.settled = MsSince(g_run.start);
+    g_run.answered = true;
+    ::KillTimer(nullptr, id);
+    ::SetDlgItemTextA(g_run.prompt, IDC_PASSWORD, kPassword);
+    ::PostMessageA(g_run.prompt, WM_COMMAND, IDOK, 0);
+}
+
+// The database of n records, each with an attachment file when asked.
+bool WriteDatabase(CUserItem* user, int n, bool attachments)
+{
+    CDatabaseObj db;
+    if (db.OpenInFolder(CAppPrefMgr::GetInstance()->GetUserDirectory(user)) != 0) return false;
+    FillRecords(db, n);
+    if (attachments) {
+        const std::filesystem::path folder(std::string(CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user)));
+        std::filesystem::create_directories(folder);
+        const std::string content(2048, 'a');
+        for (int i = 0; i < db.GetRecords().GetCount(); ++i) {
+            auto* record = static_cast<CRecord*>(const_cast<CBaseItem*>(ItemAt(db.GetRecords(), i)));
+            record->SetAttachmentName("scan.pdf");
+            record->SetAttachmentKey("K3Y");
+            std::ofstream(folder / std::string(record->GetAttachmentFileName())) << content;
+        }
+    }
+    return db.Save() == 0;
+}
+
+void Bench(int n, bool attachments)
+{
+    const std::filesystem::path root = ScratchRoot("zv-lock-bench-" + std::to_string(n));
+    CUserItem* user = OpenScratchUser(root);
+    if (!user) {
+        Print("no user\n");
+        return;
+    }
+    const Clock::time_point written = Clock::now();
+    if (!WriteDatabase(user, n, attachments)) {
+        Print("database not written\n");
+        return;
+    }
+    Print("%7d records%s: written in %.0f ms\n", n, attachments ? " with attachments" : "", MsSince(written));
+    CAppPrefMgr::GetInstance()->GetPrefs()->SetLatestView(user, 0);
+    CAppPrefMgr::GetInstance()->GetPrefs()->SetAutoLock(user, 0);
+
+    auto docTemplate =
+        std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CZorvikanDesktopDoc),
+                                             RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CZorvikanDesktopView));
+    docTemplate->LoadTemplate();
+    theApp.m_pMainWnd = nullptr;
+    theApp.m_nCmdShow = -1;
+    docTemplate->OpenDocumentFile(nullptr);
+    CMainFrame* frame = theApp.GetMainFrame();
+    auto* view = frame ? static_cast<CZorvikanDesktopView*>(frame->GetMainView()) : nullptr;
+    if (!view) {
+        Print("no view\n");
+        return;
+    }
+    frame->ShowWindow(SW_SHOW);
+    Pump();
+    if (GetMasterPwdMgr()->StoreNewPassword(CSecretString(kPassword), view->GetDatabase()) != 0) {
+        Print("no password\n");
+        return;
+    }
+    CExchangeBackupService backups;
+    IBackupService* before = SetBackupService(&backups);
+    view->GetRecordList().SelectItem(0, TRUE);
+    Pump();
+
+    g_listProc = (WNDPROC)::SetWindowLongPtrA(view->GetRecordList().m_hWnd, GWLP_WNDPROC, (LONG_PTR)&ListProc);
+    g_hook = ::SetWindowsHookExA(WH_CALLWNDPROCRET, &AfterMessage, nullptr, ::GetCurrentThreadId());
+    for (int lock = 1; lock <= kLocks; ++lock) {
+        g_run = LockRun();
+        g_run.list = view->GetRecordList().m_hWnd;
+        const int rows = view->GetRecordList().GetItemCount();
+        ::SetTimer(nullptr, 0, 5, &WatchPrompt);
+        g_run.start = Clock::now();
+        // Dispatched by the pump: the prompt's modal loop runs inside it, and
+        // the pump returns once the prompt has been answered.
+        ::PostMessageA(frame->m_hWnd, WM_COMMAND, ID_LOCK_APP, 0);
+        Pump();
+        while (view->IsLocked()) {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            Pump();
+        }
+        Pump();
+        const double unlocked = MsSince(g_run.start);
+        Print("  lock %d: prompt %8.1f ms (prompt painted %8.1f, list painted empty %8.1f), settled %8.1f ms, "
+              "unlock %8.1f ms (rows %d -> %d)\n",
+              lock, g_run.promptPainted > g_run.listPaintedEmpty ? g_run.promptPainted : g_run.listPaintedEmpty,
+              g_run.promptPainted, g_run.listPaintedEmpty, g_run.settled, unlocked - g_run.settled, rows,
+              view->GetRecordList().GetItemCount());
+    }
+    ::UnhookWindowsHookEx(g_hook);
+    g_hook = nullptr;
+    SetBackupService(before);
+    CloseMainWindow(frame->m_hWnd, root);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    bool attachments = false;
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--attachments") == 0)
+            attachments = true;
+        else
+            counts.push_back(std::atoi(argv[i]));
+    }
+    if (counts.empty()) counts = {1000, 10000, 100000};
+    for (int n : counts) Bench(n, attachments);
+    return 0;
+}
