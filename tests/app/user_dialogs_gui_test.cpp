@@ -150,6 +150,36 @@ TEST_F(UserDialogs, NewUserIsTrimmedStoredAndListed)
     EXPECT_TRUE(modal.MessageBoxes().empty());
 }
 
+// A new user whose section cannot be written (a folder stands where the
+// preferences file was) is not added: the user is told so with the system's
+// reason, and the list and the users stay as they were.
+TEST_F(UserDialogs, ANewUserWhoseSectionCannotBeWrittenIsToldAndNotAdded)
+{
+    const fs::path prefs(m_manager->GetPreferencesFilePath().GetString());
+    fs::remove(prefs);
+    fs::create_directory(prefs);
+    zvtest::ScriptedModal modal;
+    modal.AnswerMessageBox(IDOK);
+    std::vector<std::string> rows;
+    modal.OnModal([&](CWnd& wnd) {
+        zvtest::ScriptedModal::PressButton(wnd, IDC_USERS_NEW);
+        rows = Rows(wnd);
+        Done(wnd);
+    });
+    modal.OnModal(TypeName("  Carl  "));
+    CEditUsersDlg dlg(m_users, me, nullptr);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+
+    EXPECT_EQ(rows, std::vector<std::string>{"Bob"});
+    EXPECT_EQ(m_users.GetCount(), 3);
+    ASSERT_EQ(modal.MessageBoxes().size(), 1u);
+    const std::string told = modal.MessageBoxes()[0].text;
+    const std::string first = "The user \"Carl\" could not be added: the preferences file could not be written.";
+    EXPECT_EQ(told.substr(0, first.size()), first);
+    EXPECT_GT(told.size(), first.size() + 4) << "the system's reason follows: " << told;
+    EXPECT_TRUE(modal.Unanswered().empty());
+}
+
 TEST_F(UserDialogs, NewNamesThatAreBlankOrTakenAreRefused)
 {
     struct Case {
