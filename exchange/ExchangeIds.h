@@ -47,6 +47,12 @@ const char kTextRestoreLeftOut[] = "The file holds %d record(s) that could be re
 const char kTextImportedItems[] = "%d item(s) were imported.";
 const char kTextImportSkippedLines[] = "%d line(s) without values were skipped: line(s) %s.";
 const char kTextImportMalformedLines[] = "%d line(s) were damaged or cut short and were not imported: line(s) %s.";
+const char kTextImportTakenLines[] =
+    "%d line(s) after a damaged line were read into it and were not imported: line(s) %s.";
 const char kTextImportTitleRow[] = "Line %d held the column titles and was not imported.";
 const char kTextImportReplacedChars[] =
     "%d line(s) held characters that cannot be kept here and were imported with \"?\" in their place: line(s) %s.";
+// A text of another program taken for UTF-8 (no mark said so): a text in
+// the code page may look like it.
+const char kTextImportReadAsUtf8[] = "The text was read as UTF-8, as no mark in it names its character set. If it was "
+                                     "written in the Windows code page, some letters beyond A to Z may have changed.";

@@ -23,7 +23,16 @@ std::shared_ptr<CLogEvents> CLogEvents::ReplaceInstance(std::shared_ptr<CLogEven
     return InstanceSlot().Replace(std::move(log));
 }
 
-CLogEvents::CLogEvents(const CString& path) : m_serializer(std::make_shared<CLogEventsSerializer>(path, kDaysToKeep)) {}
+CLogEvents::CLogEvents(const CString& path, uint64_t maxFileBytes)
+    : m_serializer(std::make_shared<CLogEventsSerializer>(
+          path, kDaysToKeep, maxFileBytes ? maxFileBytes : CXmlFileDocument::kMaxFileBytes))
+{}
+
+void CLogEvents::Save()
+{
+    m_serializer->SaveDocument();
+    if (m_serializer->TakeFileReadAgain()) m_serializer->Load(*this);
+}
 
 CLogEvents::~CLogEvents() = default;
 
@@ -34,7 +43,7 @@ void CLogEvents::Add(std::shared_ptr<CLogEvent> event)
     m_events.push_back(event);
     if (event->IsNew()) {
         m_serializer->Write(event);
-        if (m_batchDepth == 0) m_serializer->SaveDocument();
+        if (m_batchDepth == 0) Save();
     }
 }
 
@@ -52,7 +61,7 @@ void CLogEvents::Clear()
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_serializer->Clear();
     m_events.clear();
-    m_serializer->SaveDocument();
+    Save();
 }
 
 void CLogEvents::BeginBatch()
@@ -64,7 +73,7 @@ void CLogEvents::BeginBatch()
 void CLogEvents::EndBatch()
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (m_batchDepth > 0 && --m_batchDepth == 0 && m_serializer->HasUnsavedChanges()) m_serializer->SaveDocument();
+    if (m_batchDepth > 0 && --m_batchDepth == 0 && m_serializer->HasUnsavedChanges()) Save();
 }
 
 void CLogEvents::Load()
@@ -77,7 +86,7 @@ void CLogEvents::SaveAll()
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     m_serializer->WriteAll(m_events);
-    m_serializer->SaveDocument();
+    Save();
 }
 
 std::vector<std::shared_ptr<CLogEvent>> CLogEvents::GetEvents() const

@@ -29,8 +29,10 @@ public:
     // Puts another log in place and returns the one it replaces (tests).
     static std::shared_ptr<CLogEvents> ReplaceInstance(std::shared_ptr<CLogEvents> log);
 
-    // A log over the file at path (empty: in memory only).
-    explicit CLogEvents(const CString& path);
+    // A log over the file at path (empty: in memory only). maxFileBytes:
+    // the file's size limit, past which the log carries on in a new file
+    // (0: the program's own; a smaller one for tests).
+    explicit CLogEvents(const CString& path, uint64_t maxFileBytes = 0);
     virtual ~CLogEvents();
     CLogEvents(const CLogEvents&) = delete;
     CLogEvents& operator=(const CLogEvents&) = delete;
@@ -60,6 +62,10 @@ public:
     int GetCount() const;
 
 private:
+    // Writes the serializer's document; events of a file read again by the
+    // write join the log.
+    void Save();
+
     mutable std::recursive_mutex m_lock;
     std::vector<std::shared_ptr<CLogEvent>> m_events;
     std::shared_ptr<CLogEventsSerializer> m_serializer;

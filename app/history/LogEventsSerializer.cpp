@@ -22,7 +22,8 @@ std::string Utf16LeBytesOf(const std::u16string& text)
 
 }  // namespace
 
-CLogEventsSerializer::CLogEventsSerializer(const CString& path, int64_t daysToKeep) : m_daysToKeep(daysToKeep)
+CLogEventsSerializer::CLogEventsSerializer(const CString& path, int64_t daysToKeep, uint64_t maxFileBytes)
+    : m_doc(maxFileBytes), m_daysToKeep(daysToKeep)
 {
     m_doc.OpenOrBeginGrowingDocument(path, kRootName);
 }
@@ -142,6 +143,7 @@ void CLogEventsSerializer::Clear()
     m_bytesValid = true;
     m_newEvents.clear();
     m_newEventsInFile = 0;
+    m_cleared = true;
     ForgetFileBytes();
 }
 
@@ -195,6 +197,55 @@ std::shared_ptr<CLogEvent> CLogEventsSerializer::ReadEvent(const CXmlNodePtr& el
 }
 
 int CLogEventsSerializer::SaveDocument()
+{
+    if (m_doc.IsUnread() && m_doc.ReadAgain()) TookFileAgain();
+    int result = WriteDocument();
+    if (result == CXmlFileDocument::kErrorFileTooLarge) {
+        result = CarryOnInNewFile();
+        if (result == 0) result = WriteDocument();
+        // Not even a new file takes the run's events, or the full one could
+        // not be moved aside: they wait in memory, and the user is told.
+        if (result != 0) m_doc.TellUnwritten(result);
+    }
+    if (result == 0) m_cleared = false;
+    return result;
+}
+
+bool CLogEventsSerializer::TakeFileReadAgain()
+{
+    const bool read = m_readAgain;
+    m_readAgain = false;
+    return read;
+}
+
+void CLogEventsSerializer::TookFileAgain()
+{
+    if (m_cleared) m_doc.RemoveAllChildren(m_doc.GetRoot());
+    m_eventBytes.clear();
+    m_bytesCount = 0;
+    m_bytesValid = false;
+    m_newEventsInFile = 0;
+    m_fileCurrent = !m_cleared && m_doc.KnowsFileEnd();
+    m_dirty = true;
+    m_readAgain = !m_cleared;
+}
+
+int CLogEventsSerializer::CarryOnInNewFile()
+{
+    const int moved = m_doc.CarryOnInNewFile();
+    if (moved != 0) return moved;
+    // The file kept beside holds the events read from it and those of the
+    // run it took; the new one begins with the rest.
+    m_eventBytes.clear();
+    m_bytesCount = 0;
+    m_bytesValid = true;
+    m_newEvents.erase(m_newEvents.begin(), m_newEvents.begin() + (std::ptrdiff_t)m_newEventsInFile);
+    m_newEventsInFile = 0;
+    m_fileCurrent = false;
+    return 0;
+}
+
+int CLogEventsSerializer::WriteDocument()
 {
     const CXmlNodePtr& root = m_doc.GetRoot();
     int result;

@@ -27,8 +27,10 @@ class CLogEvents;
 class CLogEventsSerializer {
 public:
     // Reads the file at path, or begins a new document with an empty
-    // "LogEvents" root.
-    CLogEventsSerializer(const CString& path, int64_t daysToKeep);
+    // "LogEvents" root. maxFileBytes: the file's size limit (a smaller one
+    // for tests), past which the log carries on in a new file.
+    CLogEventsSerializer(const CString& path, int64_t daysToKeep,
+                         uint64_t maxFileBytes = CXmlFileDocument::kMaxFileBytes);
     // Writes the document when changes were not yet written.
     virtual ~CLogEventsSerializer();
 
@@ -49,7 +51,13 @@ public:
 
     // Writes the document to the file. 0 or the system's error code; the
     // document stays, and a failed write is tried again at the next save.
+    // A file that could not be read when it was opened is read again first,
+    // and the run's events follow its own; a file that reaches its size
+    // limit is kept beside as it is and the log carries on in a new one.
     int SaveDocument();
+    // Whether a save read the file again since the last call: its events
+    // are then to be loaded (Load).
+    bool TakeFileReadAgain();
     bool HasUnsavedChanges() const { return m_dirty; }
 
     // More than the days to keep between the event's date and now.
@@ -61,6 +69,14 @@ private:
     std::shared_ptr<CLogEvent> ReadEvent(const CXmlNodePtr& element);
     // An event left the document: the file is written whole at the next save.
     void ForgetFileBytes();
+    // The document, written whole or the run's new events appended.
+    int WriteDocument();
+    // The document now holds the file, read again: the run's events are all
+    // still to be written after its own (and a clear of this run empties it).
+    void TookFileAgain();
+    // The file is full: kept beside, and the run's events it lacks begin a
+    // new one.
+    int CarryOnInNewFile();
     // The run's events the file does not hold yet, at its end (see
     // CXmlFileDocument::AppendRootChildren).
     int AppendNewBytes();
@@ -86,4 +102,7 @@ private:
     // m_newEventsInFile of the run's events.
     bool m_fileCurrent = true;
     size_t m_newEventsInFile = 0;
+    // The log was cleared in this run and not yet written so.
+    bool m_cleared = false;
+    bool m_readAgain = false;
 };

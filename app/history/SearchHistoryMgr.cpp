@@ -29,6 +29,13 @@ void CSearchHistoryMgr::GetAll(CStringArray& texts)
 
 void CSearchHistoryMgr::Save()
 {
+    if (m_serializer.ReadAgain() && m_loaded && !m_cleared) {
+        CStringArray run;
+        run.Copy(m_texts);
+        m_texts.RemoveAll();
+        m_serializer.Load(m_texts);
+        for (INT_PTR i = 0; i < run.GetSize(); ++i) Add(run[i]);
+    }
     if (m_loaded) m_serializer.Clear();
     m_serializer.Write(m_texts);
 }
@@ -50,11 +57,13 @@ void CSearchHistoryMgr::Clear(bool clear)
     m_serializer.Clear();
     m_texts.RemoveAll();
     m_loaded = 1;
+    m_cleared = true;
 }
 
 void CSearchHistoryMgr::EnsureLoaded()
 {
     if (m_loaded) return;
+    m_serializer.ReadAgain();
     m_serializer.Load(m_texts);
     m_loaded = 1;
 }
@@ -62,5 +71,6 @@ void CSearchHistoryMgr::EnsureLoaded()
 void CSearchHistoryMgr::Reset()
 {
     m_loaded = 0;
+    m_cleared = false;
     m_texts.RemoveAll();
 }

@@ -17,7 +17,10 @@ public:
     // The list, oldest first, read from the file on first use.
     void GetAll(CStringArray& texts);
     // Puts the list into the document (replacing its entries when the list
-    // was read from it, else after them).
+    // was read from it, else after them). A file that could not be read
+    // when it was opened is read again first: a list read before takes the
+    // file's texts and then its own, as Add takes them, unless the user
+    // emptied the history.
     void Save();
     // Saves, writes the file and takes the other user's file (list unread).
     void SetUser(CUserItem* user);
@@ -31,6 +34,8 @@ public:
 private:
     CUserItem* m_user;
     int m_loaded = 0;
+    // Emptied by the user since the list was read.
+    bool m_cleared = false;
     CStringArray m_texts;
     CSearchHistorySerializer m_serializer;
 };

@@ -50,3 +50,11 @@ void CSearchHistorySerializer::SetUser(CUserItem* user)
 }
 
 int CSearchHistorySerializer::SaveDocument() { return m_doc.SaveDocument(); }
+
+bool CSearchHistorySerializer::ReadAgain()
+{
+    if (!m_doc.IsUnread() || !m_doc.ReadAgain()) return false;
+    m_section.reset();
+    m_doc.EnsureSectionElement(kSectionNames, &m_section, 1);
+    return true;
+}

@@ -23,6 +23,10 @@ public:
     // other user's file (or begins a new document).
     void SetUser(CUserItem* user);
     int SaveDocument();
+    // A file that could not be read when it was opened is read again. True
+    // when it reads now: the section then holds its texts (the run's
+    // changes are the caller's to put in again).
+    bool ReadAgain();
 
     const CString& GetPath() const { return m_doc.GetPath(); }
 

@@ -59,9 +59,13 @@ void CSmartType::Save()
 
 void CSmartType::Load(const CRecordList& records)
 {
+    if (m_loaded && m_serializer && m_loadedGeneration != m_serializer->GetGeneration()) Reset();
     if (m_loaded) return;
     CDWordArray ids;
-    if (m_serializer) m_serializer->GetIds(m_kind, ids);
+    if (m_serializer) {
+        m_serializer->GetIds(m_kind, ids);
+        m_loadedGeneration = m_serializer->GetGeneration();
+    }
     if (ids.GetSize() > 0) {
         // One pass over the records, each looked up among the few ids
         // stored (a map of every record costs far more at 100,000); the

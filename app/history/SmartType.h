@@ -14,7 +14,7 @@ typedef CArray<CRecord*, CRecord*> CRecordPtrArray;
 
 class CSmartType {
 public:
-    static const int kCapacity = 10;
+    static const int kCapacity = kSmartListCapacity;
 
     CSmartType(int kind, CSmartTypesSerializer* serializer, int capacity = kCapacity);
     virtual ~CSmartType();
@@ -32,7 +32,7 @@ public:
     // Replaces the kind's ids in the document with the entries'.
     virtual void Save();
     // Once: the stored ids whose records exist and are not deleted, each
-    // through Add.
+    // through Add; again when the serializer read its file in anew since.
     virtual void Load(const CRecordList& records);
 
     int GetKind() const { return m_kind; }
@@ -46,6 +46,8 @@ protected:
     CSmartTypesSerializer* m_serializer;
     int m_kind;
     int m_loaded = 0;
+    // The serializer's generation the list was read at.
+    int m_loadedGeneration = 0;
 };
 
 class CMostViewed : public CSmartType {

@@ -27,9 +27,41 @@ void CSmartTypesSerializer::Open(const CString& path)
 {
     for (auto& s : m_sections) s.reset();
     m_doc.OpenOrBeginDocument(path, kRootName);
+    FindSections();
+    ++m_generation;
+}
+
+void CSmartTypesSerializer::FindSections()
+{
     CXmlNodePtr ordered[kSmartTypeKinds];
     m_doc.EnsureSectionElement(kSectionNames, ordered, kSmartTypeKinds);
     for (int i = 0; i < kSmartTypeKinds; ++i) m_sections[kSectionKinds[i]] = ordered[i];
+}
+
+void CSmartTypesSerializer::ReadAgain()
+{
+    if (!m_doc.IsUnread()) return;
+    CDWordArray run[kSmartTypeKinds];
+    for (int kind = 0; kind < kSmartTypeKinds; ++kind) ReadIds(kind, run[kind]);
+    if (!m_doc.ReadAgain()) return;
+    for (auto& s : m_sections) s.reset();
+    FindSections();
+    for (int kind = 0; kind < kSmartTypeKinds; ++kind) {
+        CDWordArray ids;
+        ReadIds(kind, ids);
+        for (INT_PTR i = 0; i < run[kind].GetSize(); ++i) {
+            for (INT_PTR j = 0; j < ids.GetSize(); ++j)
+                if (ids[j] == run[kind][i]) {
+                    ids.RemoveAt(j);
+                    break;
+                }
+            ids.Add(run[kind][i]);
+        }
+        if (ids.GetSize() > kSmartListCapacity) ids.RemoveAt(0, ids.GetSize() - kSmartListCapacity);
+        ClearKind(kind);
+        for (INT_PTR i = 0; i < ids.GetSize(); ++i) AddId(kind, ids[i]);
+    }
+    ++m_generation;
 }
 
 CXmlNodePtr CSmartTypesSerializer::Section(int kind) const
@@ -38,7 +70,13 @@ CXmlNodePtr CSmartTypesSerializer::Section(int kind) const
     return m_sections[kind];
 }
 
-void CSmartTypesSerializer::GetIds(int kind, CDWordArray& ids) const
+void CSmartTypesSerializer::GetIds(int kind, CDWordArray& ids)
+{
+    ReadAgain();
+    ReadIds(kind, ids);
+}
+
+void CSmartTypesSerializer::ReadIds(int kind, CDWordArray& ids) const
 {
     const CXmlNodePtr section = Section(kind);
     if (!section) return;
@@ -72,4 +110,8 @@ void CSmartTypesSerializer::Reopen(const CString& path)
     Open(path);
 }
 
-int CSmartTypesSerializer::SaveDocument() { return m_doc.SaveDocument(); }
+int CSmartTypesSerializer::SaveDocument()
+{
+    ReadAgain();
+    return m_doc.SaveDocument();
+}

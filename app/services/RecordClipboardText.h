@@ -24,8 +24,8 @@ public:
     // the import of a version 3.0 text without a cipher does; the records
     // added go to added in text order, a notice per added item to notices
     // (may be null). Returns the report to show when lines were left out
-    // (how many records were added, which lines were not); empty when every
-    // line was read.
+    // or the text was taken for UTF-8 (how many records were added, which
+    // lines were not); empty when every line was read as written.
     virtual CString ImportText(CDatabaseObj& db, const std::string& text, CNotifyProviderList* notices,
                                std::vector<CRecord*>& added) = 0;
 };

@@ -4,10 +4,14 @@
 
 namespace {
 
+// Never torn down: a file's owner that is itself torn down at exit (the
+// process-wide log, the application's histories) may still write, fail and
+// tell, whatever the order in which the statics go.
 CProcessWide<CSetAsideFiles>& InstanceSlot()
 {
-    static CProcessWide<CSetAsideFiles> slot([] { return std::make_shared<CSetAsideFiles>(); });
-    return slot;
+    static CProcessWide<CSetAsideFiles>* slot =
+        new CProcessWide<CSetAsideFiles>([] { return std::make_shared<CSetAsideFiles>(); });
+    return *slot;
 }
 
 }  // namespace
@@ -34,18 +38,61 @@ CString SetAsideSentence(const CString& path, const CString& keptPath, int keepE
     return text;
 }
 
-void CSetAsideFiles::Add(const CString& path, const CString& keptPath, int keepError, bool readBack)
+CString MovedAsideSentence(const CString& path, const CString& keptPath, bool full)
+{
+    CString text;
+    if (full)
+        text.Format(
+            "The file \"%s\" reached its size limit. It is kept as \"%s\", and a new one is begun in its place.",
+            (LPCSTR)path, (LPCSTR)keptPath);
+    else
+        text.Format("A folder stood in the place of the file \"%s\". It is kept as \"%s\", and the file is begun "
+                    "anew.",
+                    (LPCSTR)path, (LPCSTR)keptPath);
+    return text;
+}
+
+CString UnwrittenSentence(const CString& path, int error, bool unread)
+{
+    CString text;
+    if (unread)
+        text.Format("The file \"%s\" could not be read (error %d), so it is not written over: what the program "
+                    "keeps in it from this run is not saved there until it can be read.",
+                    (LPCSTR)path, error);
+    else
+        text.Format("The file \"%s\" could not be written (error %d): what the program keeps in it from this run is "
+                    "not saved there until it can be.",
+                    (LPCSTR)path, error);
+    return text;
+}
+
+void CSetAsideFiles::Tell(const std::string& key, const CString& sentence)
 {
     std::function<void()> listener;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        // Read again (a user's file reopened) with its copy in place: told.
-        const std::string key = path.Std() + '\n' + keptPath.Std();
-        if (!keptPath.IsEmpty() && !m_told.insert(key).second) return;
-        m_untold.push_back(SetAsideSentence(path, keptPath, keepError, readBack));
+        if (!key.empty() && !m_told.insert(key).second) return;
+        m_untold.push_back(sentence);
         listener = m_listener;
     }
     if (listener) listener();
+}
+
+void CSetAsideFiles::Add(const CString& path, const CString& keptPath, int keepError, bool readBack)
+{
+    // Read again (a user's file reopened) with its copy in place: told.
+    Tell(keptPath.IsEmpty() ? std::string() : path.Std() + '\n' + keptPath.Std(),
+         SetAsideSentence(path, keptPath, keepError, readBack));
+}
+
+void CSetAsideFiles::AddMovedAside(const CString& path, const CString& keptPath, bool full)
+{
+    Tell(path.Std() + '\n' + keptPath.Std(), MovedAsideSentence(path, keptPath, full));
+}
+
+void CSetAsideFiles::AddUnwritten(const CString& path, int error, bool unread)
+{
+    Tell(path.Std() + "\nunwritten", UnwrittenSentence(path, error, unread));
 }
 
 std::vector<CString> CSetAsideFiles::Take()

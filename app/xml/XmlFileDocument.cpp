@@ -15,8 +15,8 @@ namespace {
 const char kDeclarationData[] = "version='1.0' encoding='utf-16'";
 
 // The whole file: 0, -1 when it is not there, the system's error (or -2)
-// when it is there but cannot be read, or kErrorFileTooLarge.
-int ReadWholeFile(const CString& path, std::string& bytes)
+// when it is there but cannot be read, or kErrorFileTooLarge over maxBytes.
+int ReadWholeFile(const CString& path, std::string& bytes, uint64_t maxBytes)
 {
     bytes.clear();
     if (path.IsEmpty()) return -1;
@@ -28,7 +28,7 @@ int ReadWholeFile(const CString& path, std::string& bytes)
         return error.m_lOsError > 0 ? (int)error.m_lOsError : -2;
     }
     try {
-        if (file.GetLength() > CXmlFileDocument::kMaxFileBytes) return CXmlFileDocument::kErrorFileTooLarge;
+        if (file.GetLength() > maxBytes) return CXmlFileDocument::kErrorFileTooLarge;
         char buffer[65536];
         for (;;) {
             const UINT n = file.Read(buffer, sizeof buffer);
@@ -55,7 +55,9 @@ std::u16string XmlName(const char* name)
 
 CString XmlText(const std::u16string& text) { return ZvAnsiFromUtf16(text); }
 
-CXmlFileDocument::CXmlFileDocument() : m_document(std::make_shared<CXmlDocument>()) {}
+CXmlFileDocument::CXmlFileDocument(uint64_t maxFileBytes)
+    : m_document(std::make_shared<CXmlDocument>()), m_maxFileBytes(maxFileBytes)
+{}
 
 void CXmlFileDocument::ReleaseDocument()
 {
@@ -72,10 +74,15 @@ int CXmlFileDocument::OpenDocument(const CString& path)
     m_owedCopy.clear();
     m_copyOwed = false;
     if (!m_document) return 0;
+    // A folder in the file's place, or a file too large to be read, is moved
+    // aside whole for a new file.
+    if (!path.IsEmpty() && zvos::IsFolder(path.Std())) return MoveAside(false);
     std::string bytes;
-    const int read = ReadWholeFile(path, bytes);
-    // Not there: a new file. There but not read: left as it is.
+    const int read = ReadWholeFile(path, bytes, m_maxFileBytes);
+    // Not there: a new file. There but not read: left as it is, and read
+    // again before it is written.
     if (read == -1) return 0;
+    if (read == kErrorFileTooLarge) return MoveAside(true);
     if (read != 0) {
         m_openError = read;
         return 0;
@@ -106,6 +113,57 @@ int CXmlFileDocument::OpenDocument(const CString& path)
     return 1;
 }
 
+int CXmlFileDocument::MoveAside(bool full)
+{
+    CString kept;
+    const int moved = MoveAsideBeside(m_path, full ? FullCopyStem() : SetAsideStem(), "", kept);
+    if (moved != 0) {
+        m_openError = moved;
+        return 0;
+    }
+    CSetAsideFiles::GetInstance()->AddMovedAside(m_path, kept, full);
+    return 0;
+}
+
+bool CXmlFileDocument::ReadAgain()
+{
+    if (m_openError == 0 || !m_document) return false;
+    // The document as it stands stays until the file reads.
+    std::shared_ptr<CXmlDocument> document = std::move(m_document);
+    CXmlNodePtr root = std::move(m_root);
+    m_document = std::make_shared<CXmlDocument>();
+    const int read = OpenDocument(m_path);
+    if (m_openError != 0) {
+        m_document = std::move(document);
+        m_root = std::move(root);
+        return false;
+    }
+    if (!read) BeginDocument(m_rootName.c_str());
+    return true;
+}
+
+int CXmlFileDocument::CarryOnInNewFile()
+{
+    if (!m_document || m_path.IsEmpty()) return -1;
+    CString kept;
+    const int moved = MoveAsideBeside(m_path, FullCopyStem(), "", kept);
+    if (moved != 0) return moved;
+    CSetAsideFiles::GetInstance()->AddMovedAside(m_path, kept, true);
+    BeginDocument(m_rootName.c_str());
+    return 0;
+}
+
+void CXmlFileDocument::TellUnwritten(int error) const
+{
+    if (!m_path.IsEmpty()) CSetAsideFiles::GetInstance()->AddUnwritten(m_path, error, m_openError != 0);
+}
+
+int CXmlFileDocument::Told(int result) const
+{
+    if (result != 0 && !(m_growing && result == kErrorFileTooLarge) && !m_copyOwed) TellUnwritten(result);
+    return result;
+}
+
 void CXmlFileDocument::SetAside(const std::string& bytes, bool readBack)
 {
     const int kept = KeepCopyBeside(m_path, DamagedCopyStem(), "", bytes, m_keptPath);
@@ -131,6 +189,7 @@ int CXmlFileDocument::KeepOwedCopy() const
 int CXmlFileDocument::BeginDocument(const char* rootName)
 {
     if (!m_document) return 0;
+    m_rootName = rootName ? rootName : "";
     const CXmlNodePtr& doc = m_document->GetDocumentNode();
     doc->RemoveAllChildren();
     m_root.reset();
@@ -145,6 +204,7 @@ int CXmlFileDocument::BeginDocument(const char* rootName)
 void CXmlFileDocument::OpenOrBeginDocument(const CString& path, const char* rootName)
 {
     m_root.reset();
+    m_rootName = rootName ? rootName : "";
     if (!OpenDocument(path)) BeginDocument(rootName);
 }
 
@@ -160,7 +220,7 @@ int CXmlFileDocument::SaveDocument()
     const std::string bytes = m_document->SaveBytes();
     const std::string* const parts[] = {&bytes};
     m_fileTail.clear();
-    return WriteFile(parts, 1);
+    return Told(WriteFile(parts, 1));
 }
 
 int CXmlFileDocument::SaveDocument(const std::vector<const std::string*>& rootChildParts,
@@ -196,7 +256,7 @@ int CXmlFileDocument::SaveDocument(const std::vector<const std::string*>& rootCh
         m_fileSize = head.size() + bytes + moreBytes + tail.size();
         m_fileTail = tail;
     }
-    return result;
+    return Told(result);
 }
 
 int CXmlFileDocument::AppendRootChildren(const zvfile::ByteSource& next)
@@ -213,7 +273,7 @@ int CXmlFileDocument::AppendRootChildren(const zvfile::ByteSource& next)
             if (piece) added += piece->size();
             return piece;
         },
-        kMaxFileBytes);
+        m_maxFileBytes);
     // Nothing was written past the size a file may have.
     if (result == zvfile::kErrorPastMaxSize) return kErrorFileTooLarge;
     if (result != 0) {
@@ -233,7 +293,7 @@ int CXmlFileDocument::WriteFile(const std::string* const parts[], int count, con
     uint64_t size = 0;
     for (int i = 0; i < count; ++i) size += parts[i]->size();
     if (m_openError != 0) return m_openError;
-    if (size > kMaxFileBytes) return kErrorFileTooLarge;
+    if (size > m_maxFileBytes) return kErrorFileTooLarge;
     // Nothing is written over a damaged file before its bytes are kept.
     if (const int kept = KeepOwedCopy()) return kept;
     // A temporary file takes the file's place only once it is complete, so a
@@ -246,7 +306,7 @@ int CXmlFileDocument::WriteFile(const std::string* const parts[], int count, con
                 while (const std::string* piece = more()) {
                     size += piece->size();
                     if (moreBytes) *moreBytes += piece->size();
-                    if (size > kMaxFileBytes) return kErrorFileTooLarge;
+                    if (size > m_maxFileBytes) return kErrorFileTooLarge;
                     out.GetFile().Write(piece->data(), (UINT)piece->size());
                 }
             }

@@ -10,9 +10,14 @@
 // told once (CSetAsideFiles), and the document holds what stood whole before
 // the damage (the entries at the entry depth). While no copy could be kept
 // the file is not written over. Nor is a file there that cannot be read at
-// all, or one over kMaxFileBytes: saving over it gives its error
-// (kErrorFileTooLarge), so the program goes on without it. Nor is a document
-// saved whose file would be over that size.
+// all (held by another program for a moment): saving over it gives its
+// error, and the owner reads it again first (ReadAgain) and puts its own
+// changes into what it holds. A file over the size limit is kept beside as
+// it is ("<file>.full-YYYY-MM-DD", as a damaged one's copy is named) and a
+// new one begun in its place, and so is a folder that stands in the file's
+// place (".set-aside-YYYY-MM-DD"); the user is told. No document is saved
+// whose file would be over the limit. A save that fails is told once a run
+// (CSetAsideFiles).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,7 +35,8 @@ public:
     // Why a file was not read or written: the system's ERROR_FILE_TOO_LARGE.
     static constexpr int kErrorFileTooLarge = 223;
 
-    CXmlFileDocument();
+    // maxFileBytes: the size limit (a smaller one for tests).
+    explicit CXmlFileDocument(uint64_t maxFileBytes = kMaxFileBytes);
 
     bool HasDocument() const { return m_document != nullptr; }
     // Drops the document: from then on every operation does nothing.
@@ -56,6 +62,20 @@ public:
     // file there that could not be read, else 0 (a missing file is no error;
     // a damaged one is set aside).
     int GetOpenError() const { return m_openError; }
+    // The file was there and could not be read (GetOpenError): it is not
+    // written over.
+    bool IsUnread() const { return m_openError != 0; }
+    // Reads such a file again. True when it reads now (or is gone): the
+    // document then holds what the file holds, and the caller puts the
+    // changes it made since into it again. False leaves the document as it
+    // was.
+    bool ReadAgain();
+    // The file has reached its size limit: it is moved aside whole as such
+    // a file found at the start is, the user told, and a new document begun
+    // in its place. 0, or the system's error with nothing changed.
+    int CarryOnInNewFile();
+    // Tells the user once that the file could not be written (error).
+    void TellUnwritten(int error) const;
     // Where the last OpenDocument kept a damaged file's bytes (empty: none).
     const CString& GetKeptCopyPath() const { return m_keptPath; }
     // A new document: the declaration "version='1.0' encoding='utf-16'" and
@@ -117,6 +137,13 @@ private:
     int WriteFile(const std::string* const parts[], int count, const zvfile::ByteSource& more = nullptr, int moreAt = 0,
                   uint64_t* moreBytes = nullptr) const;
 
+    // Moves what stands at the path aside whole (full: a file over the
+    // limit; else a folder) and tells of it; else it stays unread. 0.
+    int MoveAside(bool full);
+    // A save's result, told when it failed (but for a growing document over
+    // its limit, which its owner carries on in a new file, and a file whose
+    // damaged bytes could not be kept, which was told).
+    int Told(int result) const;
     // Keeps the bytes of a file that did not read whole beside it and tells
     // of it; without a copy they stay owed (WriteFile tries again).
     void SetAside(const std::string& bytes, bool readBack);
@@ -126,6 +153,9 @@ private:
     std::shared_ptr<CXmlDocument> m_document;
     CXmlNodePtr m_root;
     CString m_path;
+    uint64_t m_maxFileBytes;
+    // The root of a new document (BeginDocument).
+    std::string m_rootName;
     int m_openError = 0;
     size_t m_entryDepth = 1;
     CString m_keptPath;

@@ -271,12 +271,11 @@ void CBaseItem::SerializeWithKey(CArchive& ar, const BlowfishContext* key)
         ar.ReadExact(uid, kUniqueKeySize);
         if (GetItemKind() == kItemKindRecord) SetUid(uid);
         ar >> m_modifiedTime;
-    } else if (GetItemKind() == kItemKindRecord && IsNullUniqueKey(GetUid())) {
-        // A file without uids: a record made while loading has none yet.
-        uint8_t uid[kUniqueKeySize];
-        NewUniqueKey(uid);
-        SetUid(uid);
     }
+    // A record of an older item schema keeps no uid: it stays without one
+    // (null) until its database gives it one and notes that the file does
+    // not hold it, whatever version the file is, so that a merge pairs it by
+    // content and a save writes the uid.
     int16_t flag = 0;
     ar >> flag;
     m_modified = flag != 0;

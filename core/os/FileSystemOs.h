@@ -37,9 +37,9 @@ bool CopyFileOverwrite(const std::string& source, const std::string& destination
 int WriteNewFile(const std::string& path, const std::string& bytes);
 // Deletes one file. False when it could not be deleted.
 bool DeleteFileAt(const std::string& path);
-// Moves a file to a path where nothing is yet (to another volume too). 0, or
-// the system error code (the one for "file exists" when something is at the
-// destination) with the file where it was.
+// Moves a file to a path where nothing is yet (to another volume too), or a
+// folder within its volume. 0, or the system error code (the one for "file
+// exists" when something is at the destination) with the file where it was.
 int MoveFileTo(const std::string& source, const std::string& destination);
 // The path as the system's file calls take it (the host uses slashes).
 std::string NativePath(const std::string& path);
@@ -47,6 +47,8 @@ std::string NativePath(const std::string& path);
 // (a reader sees the old file or the new one, never a mix), written through
 // to the disk. 0, or the system error code with both files as they were.
 int ReplaceFileAtomically(const std::string& source, const std::string& destination);
+// True when the path names a folder.
+bool IsFolder(const std::string& path);
 // The process's current directory; empty on failure.
 std::string CurrentDirectory();
 // Full path of the running executable; empty on failure.

@@ -177,4 +177,10 @@ std::string ExecutablePath()
     return FromNative(std::string(buf, static_cast<size_t>(n)));
 }
 
+bool IsFolder(const std::string& path)
+{
+    struct stat st;
+    return stat(ToNative(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 }  // namespace zvos

@@ -127,4 +127,10 @@ int ReplaceFileAtomically(const std::string& source, const std::string& destinat
     return error ? static_cast<int>(error) : -1;
 }
 
+bool IsFolder(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 }  // namespace zvos

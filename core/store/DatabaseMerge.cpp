@@ -1,11 +1,13 @@
 #include "core/store/DatabaseMerge.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <unordered_map>
 
 #include "core/store/DatabaseObj.h"
+#include "core/crypto/SecureZero.h"
 #include "core/items/DefaultItems.h"
 #include "core/os/FileSystemOs.h"
 #include "core/os/FileUtils.h"
@@ -210,6 +212,56 @@ void RefreshChecksums(CObjectList& list)
     }
 }
 
+// A hash of what a save writes of the lists' items, in list order: each
+// item's packed header and body (its checksum and random tail aside, which a
+// save makes anew) and its item record, but for the modified flag, which a
+// merge sets on every item it copies over or deletes again, even when that
+// changes nothing else. A merge that leaves a side's hash as it was changed
+// nothing there. The bodies hold the items' texts: the buffer is wiped.
+uint64_t SavedStateHash(std::initializer_list<const CObjectList*> lists)
+{
+    uint64_t hash = 0xCBF29CE484222325ULL;
+    // Eight bytes at a time, each step mixed by a multiply and a shift.
+    const auto mix = [&hash](uint64_t word) {
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
+        hash ^= hash >> 29;
+    };
+    const auto add = [&mix](const void* data, size_t size) {
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        uint64_t word;
+        for (; size >= 8; size -= 8, bytes += 8) {
+            std::memcpy(&word, bytes, 8);
+            mix(word);
+        }
+        word = 0;
+        std::memcpy(&word, bytes, size);
+        mix(word ^ (uint64_t)size << 56);
+    };
+    std::vector<uint8_t> body;
+    for (const CObjectList* list : lists) {
+        const int64_t count = list->GetCount();
+        add(&count, sizeof count);
+        for (POSITION pos = list->GetHeadPosition(); pos;) {
+            const CBaseItem* item = static_cast<const CBaseItem*>(list->GetNext(pos));
+            const size_t size = item->PackedSize();
+            if (body.size() < size) {
+                if (!body.empty()) SecureZero(body.data(), body.size());
+                body.assign(size, 0);
+            }
+            const size_t written = static_cast<size_t>(item->WriteBody(body.data()) - body.data());
+            if (written >= 2) body[0] = body[1] = 0;
+            add(&written, sizeof written);
+            add(body.data(), written < size ? written : size);
+            const int32_t record[] = {item->GetId(),           item->GetModifiedTime(), item->IsDeleted() ? 1 : 0,
+                                      item->GetReservedWord(), item->GetReservedLong(), item->GetAttachmentChanged()};
+            add(record, sizeof record);
+            add(item->GetUid(), kUniqueKeySize);
+        }
+    }
+    if (!body.empty()) SecureZero(body.data(), body.size());
+    return hash;
+}
+
 int CountNotDeleted(const CObjectList& list)
 {
     int n = 0;
@@ -313,6 +365,16 @@ int CDatabaseObj::MergeAndSave(CDatabaseObj* theirs, const CString& otherPath, i
         int rc = 0;
         CMergeAttachments attachments;
         PairRecordsWithoutUids(*this, *theirs);
+        // A side the merge leaves as it was is not written: its file, and
+        // the copy kept of it, stay as they are. A file that is not there
+        // yet, or whose records hold uids it does not, is written all the
+        // same.
+        const bool otherIsNew = !zvos::AccessExists(otherPath.Std());
+        const bool otherMayStay = writeOther && !otherIsNew && !theirs->HasUnsavedUids();
+        const bool ownMayStay = writeThis && !HasUnsavedUids();
+        const uint64_t ownBefore = ownMayStay ? SavedStateHash({&GetRecords(), &GetTypes(), &GetCategories()}) : 0;
+        const uint64_t otherBefore =
+            otherMayStay ? SavedStateHash({&theirs->GetRecords(), &theirs->GetTypes(), &theirs->GetCategories()}) : 0;
         const CRecordSnapshot here(GetRecords(), CRecordSnapshot::PairBy::kUid);
         const CRecordSnapshot there(theirs->GetRecords(), CRecordSnapshot::PairBy::kUid);
         {
@@ -338,6 +400,15 @@ int CDatabaseObj::MergeAndSave(CDatabaseObj* theirs, const CString& otherPath, i
 
         m_mergeChangesHere = here.ChangesTo(GetRecords());
         m_mergeChangesThere = there.ChangesTo(theirs->GetRecords());
+        if (otherMayStay &&
+            SavedStateHash({&theirs->GetRecords(), &theirs->GetTypes(), &theirs->GetCategories()}) == otherBefore)
+            writeOther = false;
+        if (ownMayStay && SavedStateHash({&GetRecords(), &GetTypes(), &GetCategories()}) == ownBefore)
+            writeThis = false;
+        // The copy kept of a side is replaced only by a sync that replaced or
+        // deleted records there (or when there is none yet).
+        const bool otherLost = !m_mergeChangesThere.replaced.empty() || !m_mergeChangesThere.deleted.empty();
+        const bool ownLost = !m_mergeChangesHere.replaced.empty() || !m_mergeChangesHere.deleted.empty();
 
         // Every attachment copy is made before either file is written.
         rc = attachments.Stage();
@@ -352,7 +423,7 @@ int CDatabaseObj::MergeAndSave(CDatabaseObj* theirs, const CString& otherPath, i
                 return rc;
             }
             m_mergeWroteOther = true;
-            otherCopy.Commit();
+            otherCopy.Commit(otherLost);
             rc = attachments.Commit(otherPath);
             if (rc != 0) return rc;
         }
@@ -361,7 +432,7 @@ int CDatabaseObj::MergeAndSave(CDatabaseObj* theirs, const CString& otherPath, i
             if (rc == 0) rc = Save(0, ownKey);
             if (rc != 0) return rc;
             m_mergeWroteThis = true;
-            ownCopy.Commit();
+            ownCopy.Commit(ownLost);
             rc = attachments.Commit(GetFilePath());
             if (rc != 0) return rc;
         }

@@ -372,13 +372,13 @@ void CDatabaseObj::CheckLoadedContents(CArchive& ar)
     if (m_badChecksums > 0) m_loadDamage |= kLoadDamageChecksum;
     // A record without a uid pairs with nothing in a merge, so it would be
     // copied across again at every sync: it gets one now, which the next
-    // save keeps. Files older than version 6 keep no uids at all.
+    // save keeps. Files older than version 6 keep no uids at all, nor do
+    // records stored in an item schema older than 6 in any file (they read
+    // back without one).
     m_unsavedUids = m_formatVersion < 6 && !m_records.IsEmpty();
     for (POSITION pos = m_records.GetHeadPosition(); pos;) {
         CBaseItem* record = static_cast<CBaseItem*>(m_records.GetNext(pos));
         if (record->GetItemKind() != kItemKindRecord) continue;
-        // The items of such a file drew theirs as they were read.
-        if (m_formatVersion < 6) m_givenUids.insert(UniqueKeyValue(record->GetUid()));
         if (!IsNullUniqueKey(record->GetUid())) continue;
         uint8_t uid[kUniqueKeySize];
         NewUniqueKey(uid);

@@ -16,9 +16,21 @@
 int KeepCopyBeside(const CString& filePath, const CString& stem, const CString& ext, const std::string& bytes,
                    CString& keptPath);
 
+// Moves whatever stands at filePath (a file, or a folder in a file's place)
+// aside whole, to "<filePath><stem><ext>", or "-2", "-3" ... after the stem
+// when that name is taken: for a file too large to be read, which is kept as
+// it is while a new one takes its place. 0 with keptPath set; else the
+// system's error code (-1 without one) and nothing moved.
+int MoveAsideBeside(const CString& filePath, const CString& stem, const CString& ext, CString& keptPath);
+
 // The stem of a damaged file's copy: ".damaged-YYYY-MM-DD" of today (the
 // local clock of CDateValue).
 CString DamagedCopyStem();
+// The stem of a file moved aside when it reached its size limit:
+// ".full-YYYY-MM-DD"; and of a folder found in a file's place:
+// ".set-aside-YYYY-MM-DD".
+CString FullCopyStem();
+CString SetAsideStem();
 // The stem of the copy kept before the upgrade of a file of that format
 // version (".v4"), and its extension.
 CString UpgradeCopyStem(int formatVersion);
@@ -43,8 +55,12 @@ public:
     // to keep). 0, or the system's error code (-1 without one): the sync
     // then must not write the file.
     int Make();
-    // The copy made takes the earlier copy's place. 0, or the error.
-    int Commit();
+    // The copy made takes the earlier copy's place. With replaceEarlier
+    // false an earlier copy stays and the one made is dropped: a sync that
+    // replaced and deleted no record left every version the file held in
+    // it, and the earlier copy may hold versions an earlier sync replaced.
+    // 0, or the error.
+    int Commit(bool replaceEarlier = true);
     void Discard();
 
 private:

@@ -3,6 +3,7 @@
 // use (ids 64 and up, "<id>.png" of the user's "Icons" folder), in a folder
 // "Icons" beside the exchange file and its "Files". Older backups have none
 // and still restore; a restore brings the pictures back.
+#include <map>
 #include <vector>
 
 #include "framework/CString.h"
@@ -19,7 +20,17 @@ CString BackupIconsFolder(const CString& exchangeFile);
 bool CopyUsedIcons(const CDatabaseObj& db, const std::vector<const CRecord*>& records, const CString& iconsFolder,
                    const CString& backupFolder);
 
+// The pictures of the backup's icons folder (beside exchangeFile) whose ids
+// iconsFolder holds with another picture (other bytes), each with the free
+// id it takes there: from 1000 up, an id that neither folder holds a picture
+// of and no item of db shows.
+using IconIdMoves = std::map<int, int>;
+IconIdMoves MovesForTakenIconIds(const CString& exchangeFile, const CString& iconsFolder, const CDatabaseObj& db);
+// The records and types of db whose icon moved take its new id.
+void MoveItemIcons(CDatabaseObj& db, const IconIdMoves& moves);
+
 // Copies the pictures of the backup's icons folder (beside exchangeFile)
-// that iconsFolder does not hold into it; a picture the user's folder holds
-// already is never written over. The number copied.
-int RestoreBackupIcons(const CString& exchangeFile, const CString& iconsFolder);
+// into iconsFolder: those it does not hold under their own ids, the moved
+// ones under their new ids; a picture the user's folder holds is never
+// written over. The number copied.
+int RestoreBackupIcons(const CString& exchangeFile, const CString& iconsFolder, const IconIdMoves& moves = {});

@@ -83,6 +83,10 @@ RestoreResult RestoreFromFile(CDatabaseObj& db, const CString& path, const Blowf
         return result;
     }
 
+    // A picture of the backup whose id the user's icons hold with another
+    // picture comes back under a free id, which its records and types show.
+    const IconIdMoves iconMoves = MovesForTakenIconIds(path, iconsFolder, restored);
+    MoveItemIcons(restored, iconMoves);
     auto previous = std::make_shared<CDatabaseObj>();
     MoveDatabaseItems(db, *previous);
     MoveDatabaseItems(restored, db);
@@ -101,7 +105,7 @@ RestoreResult RestoreFromFile(CDatabaseObj& db, const CString& path, const Blowf
         backup::MoveFilesInto(staging, attachmentsFolder);
         backup::RemoveTree(staging);
     }
-    result.iconsRestored = RestoreBackupIcons(path, iconsFolder);
+    result.iconsRestored = RestoreBackupIcons(path, iconsFolder, iconMoves);
     result.outcome = RestoreResult::kRestored;
     result.records = imported.records;
     result.attachmentsCopied = imported.attachmentsCopied;

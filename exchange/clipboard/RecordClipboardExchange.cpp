@@ -26,5 +26,5 @@ CString CRecordClipboardExchange::ImportText(CDatabaseObj& db, const std::string
     // No source file, so no attachment files to copy.
     ImportExchangeText(db, kFormatZkv3, text, nullptr, CString(), CString(), notices, result);
     added = result.imported;
-    return result.LeftOutText().IsEmpty() ? CString() : result.ReportText();
+    return result.NoticeText().IsEmpty() ? CString() : result.ReportText();
 }

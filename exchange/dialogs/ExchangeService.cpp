@@ -41,7 +41,7 @@ CString CExchangeService::ImportText(CDatabaseObj& db, int format, const std::st
     ImportResult result;
     ImportExchangeText(db, format, text, cipher, sourcePath, attachmentsFolder, notices, result);
     imported.insert(imported.end(), result.imported.begin(), result.imported.end());
-    return result.LeftOutText();
+    return result.NoticeText();
 }
 
 void CExchangeService::ShowImported(CWnd* parent, const std::vector<CRecord*>& records, const CString& leftOut)

@@ -132,6 +132,7 @@ public:
             if (record.malformed) {
                 ++m_result.malformedLines;
                 NoteLine(m_result.malformedAt, lines.LineAt(start));
+                NoteTakenLines(text, start, cursor.pos, lines);
                 continue;
             }
             if (record.values.GetSize() == 0) {
@@ -162,6 +163,33 @@ public:
     }
 
 private:
+    // The lines after a damaged line's first that it took into its values
+    // (a quote it opened closed on a later line, or never): nothing of them
+    // is imported, so each one that holds anything is counted and named.
+    void NoteTakenLines(const std::string& text, size_t start, size_t end, CLineCounter& lines)
+    {
+        size_t at = start;
+        while (at < end && text[at] != '\r' && text[at] != '\n') ++at;
+        int line = lines.LineAt(at);
+        bool holds = false;
+        for (; at < end; ++at) {
+            const char c = text[at];
+            if (c == '\n' || (c == '\r' && (at + 1 >= text.size() || text[at + 1] != '\n'))) {
+                if (holds) NoteTaken(line);
+                ++line;
+                holds = false;
+            } else if (!IsTextWhiteSpace(c)) {
+                holds = true;
+            }
+        }
+        if (holds) NoteTaken(line);
+    }
+    void NoteTaken(int line)
+    {
+        ++m_result.takenLines;
+        NoteLine(m_result.takenAt, line);
+    }
+
     void AddTypeLine(const ExchangeRecord& r)
     {
         m_typeName = r.values[0].Left(kTypeNameMax);
@@ -303,6 +331,10 @@ CString ImportResult::LeftOutText() const
         line.Format(kTextImportSkippedLines, skippedLines, (LPCSTR)LineList(skippedAt, skippedLines));
         text += (text.IsEmpty() ? "" : "\r\n") + line;
     }
+    if (takenLines > 0) {
+        line.Format(kTextImportTakenLines, takenLines, (LPCSTR)LineList(takenAt, takenLines));
+        text += (text.IsEmpty() ? "" : "\r\n") + line;
+    }
     if (titleRowSkipped) {
         line.Format(kTextImportTitleRow, titleRowLine);
         text += (text.IsEmpty() ? "" : "\r\n") + line;
@@ -314,12 +346,19 @@ CString ImportResult::LeftOutText() const
     return text;
 }
 
+CString ImportResult::NoticeText() const
+{
+    CString text = LeftOutText();
+    if (readAsUtf8) text += (text.IsEmpty() ? "" : "\r\n") + CString(kTextImportReadAsUtf8);
+    return text;
+}
+
 CString ImportResult::ReportText() const
 {
     CString text;
     text.Format(kTextImportedItems, records);
-    const CString leftOut = LeftOutText();
-    if (!leftOut.IsEmpty()) text += "\r\n" + leftOut;
+    const CString notice = NoticeText();
+    if (!notice.IsEmpty()) text += "\r\n" + notice;
     return text;
 }
 
@@ -329,6 +368,7 @@ void ImportExchangeText(CDatabaseObj& db, int format, const std::string& text, c
 {
     std::string converted;
     const ImportTextDecoding decoding = DecodeImportText(text, converted, ImportResult::kReportedLines);
+    result.readAsUtf8 = result.readAsUtf8 || decoding.guessed;
     result.replacedLines += decoding.replacedLines;
     result.replacedAt.insert(result.replacedAt.end(), decoding.replacedAt.begin(), decoding.replacedAt.end());
     CImportRun(db, format, cipher, sourcePath, attachmentsFolder, notices, result)

@@ -56,6 +56,9 @@ struct ImportResult {
     int skippedLines = 0;
     // Lines cut short or otherwise damaged: nothing of them is imported.
     int malformedLines = 0;
+    // Lines a damaged line ran on into (a quote opened on it closed on a
+    // later line, or never): nothing of them is imported either.
+    int takenLines = 0;
     // The first line of a comma-separated text was a row of column titles
     // (its first cell the word "Type"); titleRowLine is its line number.
     bool titleRowSkipped = false;
@@ -63,11 +66,15 @@ struct ImportResult {
     // Lines of a UTF-8 text holding characters the program's code page
     // cannot hold: imported with '?' in their place (TextEncoding.h).
     int replacedLines = 0;
+    // The text had no byte-order mark nor the program's own header, and was
+    // taken for UTF-8 because it is valid UTF-8 (TextEncoding.h).
+    bool readAsUtf8 = false;
     // The line numbers (from 1, where the line's text starts) of the first
-    // kReportedLines skipped, damaged and replaced lines.
+    // kReportedLines skipped, damaged, taken and replaced lines.
     static const size_t kReportedLines = 10;
     std::vector<int> skippedAt;
     std::vector<int> malformedAt;
+    std::vector<int> takenAt;
     std::vector<int> replacedAt;
     // The records added, in file order (the database owns them).
     std::vector<CRecord*> imported;
@@ -75,7 +82,10 @@ struct ImportResult {
     // A sentence for each kind of line that was left out or changed, with
     // the line numbers, one per line; empty when nothing was.
     CString LeftOutText() const;
-    // "%d item(s) were imported." and LeftOutText below it.
+    // LeftOutText, and below it that the text was taken for UTF-8 when it
+    // was: what the user is told of an import besides its count.
+    CString NoticeText() const;
+    // "%d item(s) were imported." and NoticeText below it.
     CString ReportText() const;
 };
 

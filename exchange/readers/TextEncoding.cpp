@@ -1,5 +1,8 @@
 #include "exchange/readers/TextEncoding.h"
 
+#include <cstring>
+
+#include "exchange/readers/ExchangeFormats.h"
 #include "framework/CString.h"
 
 namespace {
@@ -65,6 +68,14 @@ bool IsUtf8BeyondAscii(const unsigned char* b, size_t n)
     return beyond;
 }
 
+// Begins with one of the program's own header lines (any version).
+bool IsOwnText(const std::string& text)
+{
+    for (const char* header : {kExportTextHeader, kZkvHeaderPrefix})
+        if (text.compare(0, std::strlen(header), header) == 0) return true;
+    return false;
+}
+
 }  // namespace
 
 size_t Utf8MarkLength(const char* text, size_t length)
@@ -79,8 +90,9 @@ ImportTextDecoding DecodeImportText(const std::string& text, std::string& conver
     const size_t mark = Utf8MarkLength(text.data(), text.size());
     const unsigned char* b = reinterpret_cast<const unsigned char*>(text.data()) + mark;
     const size_t n = text.size() - mark;
-    if (mark == 0 && !IsUtf8BeyondAscii(b, n)) return result;
+    if (mark == 0 && (IsOwnText(text) || !IsUtf8BeyondAscii(b, n))) return result;
     result.utf8 = true;
+    result.guessed = mark == 0;
     converted.reserve(n);
     int line = 1;
     std::u16string wide;

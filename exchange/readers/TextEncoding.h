@@ -2,12 +2,14 @@
 // The character set of a text to import. Files and clipboard texts of the
 // program's own are in the program's code page (the Western one, 1252), as
 // its texts are; other programs now write UTF-8. A text is read as UTF-8
-// when it begins with UTF-8's byte-order mark, or when it is valid UTF-8 and
-// not plain ASCII (a text in the code page with any letter beyond ASCII is
-// almost never valid UTF-8); it is then converted to the code page, a
-// character the code page cannot hold becoming '?', and the lines where
-// that happened are named. Any other text is taken byte for byte, as
-// always.
+// when it begins with UTF-8's byte-order mark, or, unless it begins with one
+// of the program's own header lines, when it is valid UTF-8 and not plain
+// ASCII (a text in the code page with any letter beyond ASCII is seldom
+// valid UTF-8; the program's own text is read as it was written, whatever
+// its values, such as "pw\xC2\xA3x", happen to look like). It is then
+// converted to the code page, a character the code page cannot hold
+// becoming '?', and the lines where that happened are named. Any other text
+// is taken byte for byte, as always.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -18,6 +20,9 @@ size_t Utf8MarkLength(const char* text, size_t length);
 struct ImportTextDecoding {
     // The text was read as UTF-8 (and converted).
     bool utf8 = false;
+    // ... without a byte-order mark that said so: taken for UTF-8 because
+    // it is valid UTF-8, which a text in the code page may be too.
+    bool guessed = false;
     // Lines holding a character the code page cannot hold (or bytes that
     // are not UTF-8 after a byte-order mark), each replaced by '?'; their
     // numbers (from 1) up to the first `reportedLines`.

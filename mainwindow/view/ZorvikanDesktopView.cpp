@@ -305,11 +305,14 @@ void CZorvikanDesktopView::OnDestroy()
                                                                      (bar.GetStyle() & WS_VISIBLE) ? 1 : 0);
     }
     StopAutoLockTimer();
-    StopTellingSetAsideFiles();
     UnregisterFromSync();
     // The smart lists and recent searches write their files as they go.
     if (CZorvikanDesktopApp* app = App()) app->ReleaseHistories();
     CLogEvents::GetInstance()->SaveAll();
+    StopTellingSetAsideFiles();
+    // A file these last writes could not write is told before the window
+    // goes, as any other is while it lives.
+    OnTellSetAsideFiles();
     SetClipboardTimer(false, 0);
     CUserItem* user = CurrentUser();
     if (user && CAppPrefMgr::GetInstance()->GetPrefs()->GetClearClipboardOnExit(user)) ClearProgramClipboard();

@@ -15,6 +15,7 @@
 #include "app/history/SmartTypesSerializer.h"
 #include "app/xml/SetAsideFiles.h"
 #include "tests/app/AppTestUsers.h"
+#include "tests/app/HistoryOwners.h"
 #include "tests/app/XmlTestSupport.h"
 #include "tests/support/FixedClock.h"
 #include "tests/support/ScratchDir.h"
@@ -36,15 +37,8 @@ struct HistoryFile {
     const char* added;
 };
 
-Entries ReadLogThenAdd(const CString& path)
-{
-    CLogEvents log(path);
-    log.Load();
-    Entries read;
-    for (const auto& e : log.GetEvents()) read.push_back(e->GetDescription().Std());
-    log.AddEvent("Lock application", "Application locked", "Alice", "after");
-    return read;
-}
+// The log and the searches as the other tests of these files read them.
+Entries ReadLogThenAdd(const CString& path) { return zvtest::ReadLogThenAdd(path, "after"); }
 
 Entries ReadSmartTypesThenAdd(const CString& path)
 {
@@ -59,17 +53,7 @@ Entries ReadSmartTypesThenAdd(const CString& path)
     return read;
 }
 
-Entries ReadSearchesThenAdd(const CString& path)
-{
-    auto user = MakeTestUser("alice");
-    CSearchHistoryMgr history(user.get(), [path](CUserItem*) { return path; });
-    CStringArray texts;
-    history.GetAll(texts);
-    Entries read;
-    for (INT_PTR i = 0; i < texts.GetSize(); ++i) read.push_back(texts[i].Std());
-    history.Add("after");
-    return read;
-}
+Entries ReadSearchesThenAdd(const CString& path) { return zvtest::ReadSearchesThenAdd(path, "after"); }
 
 const std::vector<HistoryFile>& Files()
 {

@@ -47,7 +47,7 @@ std::vector<int32_t> Ids(const CSmartType& list)
     return out;
 }
 
-std::vector<DWORD> StoredIds(const CSmartTypesSerializer& s, int kind)
+std::vector<DWORD> StoredIds(CSmartTypesSerializer& s, int kind)
 {
     CDWordArray ids;
     s.GetIds(kind, ids);

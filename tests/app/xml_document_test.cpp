@@ -7,7 +7,9 @@
 #include <cstdint>
 
 #include "app/xml/XmlDocument.h"
+#include "app/xml/SetAsideFiles.h"
 #include "app/xml/XmlFileDocument.h"
+#include "core/store/KeptCopy.h"
 #include "tests/app/XmlTestSupport.h"
 #include "tests/support/ScratchDir.h"
 
@@ -398,19 +400,25 @@ TEST_F(XmlFileDocumentTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile)
 // A file over the limit is neither read nor replaced (its contents are not
 // lost to a new, empty document); nor is a file written that would be over
 // it. The file is sparse: no disk space and no reading.
-TEST_F(XmlFileDocumentTest, FilesOverTheLimitAreRefusedWithTheirOwnError)
+// A file over the limit is never read: it is kept beside as it is, named as
+// the kept copies are, the user is told, and a new one takes its place.
+// A document whose file would be over the limit is not written.
+TEST_F(XmlFileDocumentTest, FilesOverTheLimitAreKeptBesideAndBegunAnew)
 {
+    auto told = std::make_shared<CSetAsideFiles>();
+    auto previous = CSetAsideFiles::ReplaceInstance(told);
     const auto large = dir.WriteFile("Large.xml", Utf16File(std::u16string(kDecl) + u"<LogEvents>"));
     zvtest::SetFileLength(large, CXmlFileDocument::kMaxFileBytes + 1);
+    const std::string kept = large.string() + FullCopyStem().Std();
     CXmlFileDocument doc;
-    EXPECT_EQ(doc.OpenDocument(Path(large).c_str()), 0);
-    EXPECT_EQ(doc.GetOpenError(), CXmlFileDocument::kErrorFileTooLarge);
     doc.OpenOrBeginDocument(Path(large).c_str(), "LogEvents");
     ASSERT_TRUE(doc.GetRoot()) << "the program goes on with a new document";
-    EXPECT_EQ(doc.GetOpenError(), CXmlFileDocument::kErrorFileTooLarge);
+    EXPECT_EQ(doc.GetOpenError(), 0);
+    EXPECT_EQ(std::filesystem::file_size(kept), CXmlFileDocument::kMaxFileBytes + 1);
+    EXPECT_EQ(told->Take(), std::vector<CString>{MovedAsideSentence(Path(large).c_str(), kept.c_str(), true)});
     doc.AppendTextElement(doc.GetRoot(), "LogEvent", "new");
-    EXPECT_EQ(doc.SaveDocument(), CXmlFileDocument::kErrorFileTooLarge);
-    EXPECT_EQ(std::filesystem::file_size(large), CXmlFileDocument::kMaxFileBytes + 1);
+    EXPECT_EQ(doc.SaveDocument(), 0);
+    EXPECT_LT(std::filesystem::file_size(large), 1000u);
     EXPECT_FALSE(std::filesystem::exists(dir / "Large.xml.tmp"));
 
     const CString path = Path(dir / "Small.xml").c_str();
@@ -421,7 +429,9 @@ TEST_F(XmlFileDocumentTest, FilesOverTheLimitAreRefusedWithTheirOwnError)
     const std::string children(CXmlFileDocument::kMaxFileBytes, 'x');
     EXPECT_EQ(small.SaveDocument({&children}), CXmlFileDocument::kErrorFileTooLarge);
     EXPECT_FALSE(std::filesystem::exists(dir / "Small.xml"));
+    EXPECT_EQ(told->Take(), std::vector<CString>{UnwrittenSentence(path, CXmlFileDocument::kErrorFileTooLarge, false)});
     EXPECT_EQ(small.SaveDocument(), 0);
+    CSetAsideFiles::ReplaceInstance(previous);
 }
 
 TEST_F(XmlFileDocumentTest, WithoutDocumentNothingIsReadOrWritten)

@@ -82,8 +82,15 @@ TEST(DatabaseLoad, RecordsOfFilesWithoutUidsGetNewOnes)
     struct Case {
         const char* fixture;
         const char* password;
+        size_t records;
+        // An older version's file is written in the current one at its load.
+        bool upgraded;
     };
-    const Case cases[] = {{"version4.zdb", nullptr}, {"version2.zdb", "Correct Horse 7"}};
+    // The last: a version-7 file whose records are stored in an older item
+    // schema, which holds no uids either.
+    const Case cases[] = {{"version4.zdb", nullptr, 1, true},
+                          {"version2.zdb", "Correct Horse 7", 1, true},
+                          {"old_item_schema.zdb", nullptr, 2, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
         zvtest::ScratchDir dir("db");
@@ -93,11 +100,17 @@ TEST(DatabaseLoad, RecordsOfFilesWithoutUidsGetNewOnes)
         CDatabaseObj db;
         ASSERT_EQ(db.Load(Str(path), key.get()), 0);
         const std::vector<CRecord*> records = Records(db);
-        ASSERT_EQ(records.size(), 1u);
+        ASSERT_EQ(records.size(), c.records);
         EXPECT_GE(g_keyDraws, 1);
         // Seconds since 1904 of the clock, in bytes 4-7.
         const uint32_t seconds = FileTimeToSeconds1904(kClockFileTime);
-        const uint8_t* uid = records[0]->GetUid();
-        EXPECT_EQ(uint32_t(uid[4]) << 24 | uint32_t(uid[5]) << 16 | uint32_t(uid[6]) << 8 | uid[7], seconds);
+        for (const CRecord* record : records) {
+            const uint8_t* uid = record->GetUid();
+            EXPECT_EQ(uint32_t(uid[4]) << 24 | uint32_t(uid[5]) << 16 | uint32_t(uid[6]) << 8 | uid[7], seconds);
+            // Drawn by this load and not yet in the file: a merge pairs the
+            // record by content, and a save writes the uid.
+            EXPECT_EQ(db.UidGivenAtLoad(uid), !c.upgraded);
+        }
+        EXPECT_EQ(db.HasUnsavedUids(), !c.upgraded);
     }
 }

@@ -39,6 +39,18 @@ TEST(ExchangeBroken, FixturesByTable)
         {"v3_open_quote.zkv",
          {"r1", "r3", "r4"},
          "1 line(s) were damaged or cut short and were not imported: line(s) 5."},
+        // The same with its line breaks made LF by an editor: the quote is
+        // read on into the next line, up to the quote that opens a value
+        // there, or to the end of the text. Every line taken with the
+        // damaged one is counted and named.
+        {"export_open_quote_lf.csv",
+         {"r1", "r2", "r5"},
+         "1 line(s) were damaged or cut short and were not imported: line(s) 4.\r\n"
+         "1 line(s) after a damaged line were read into it and were not imported: line(s) 5."},
+        {"v3_open_quote_lf.zkv",
+         {"r1"},
+         "1 line(s) were damaged or cut short and were not imported: line(s) 5.\r\n"
+         "2 line(s) after a damaged line were read into it and were not imported: line(s) 6, 8."},
         // Another program's text may hold line breaks in quotes: the lines
         // after the one that opened the quote are read again.
         {"other_open_quote.csv", {"r1", "r3"}, "1 line(s) were damaged or cut short and were not imported: line(s) 2."},

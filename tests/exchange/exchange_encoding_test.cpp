@@ -9,6 +9,7 @@
 
 #include "core/items/Record.h"
 #include "core/store/DatabaseObj.h"
+#include "exchange/ExchangeIds.h"
 #include "exchange/import/ExchangeImport.h"
 #include "exchange/readers/TextEncoding.h"
 #include "tests/exchange/ExchangeTestSupport.h"
@@ -74,11 +75,13 @@ TEST_F(ExchangeEncoding, AUtf8CsvWithOrWithoutItsMarkReadsAsTheSameTextInTheCode
     EXPECT_EQ(western.values[3][11], "\x85 fin \x89");
     const CString report = "4 item(s) were imported.\r\nLine 1 held the column titles and was not imported.";
     EXPECT_EQ(western.report, report);
+    // Without its mark the text was taken for UTF-8, which the report says.
+    const CString guessed = report + "\r\n" + kTextImportReadAsUtf8;
     for (const char* fixture : {"utf8/spreadsheet_utf8_mark.csv", "utf8/spreadsheet_utf8.csv"}) {
         SCOPED_TRACE(fixture);
         const Imported utf8 = Import(zvtest::ExchangeFixture(fixture), kFormatExportText);
         EXPECT_EQ(utf8.values, western.values);
-        EXPECT_EQ(utf8.report, report);
+        EXPECT_EQ(utf8.report, std::string(fixture).find("mark") != std::string::npos ? report : guessed);
         // Whatever command chose it.
         EXPECT_EQ(Import(zvtest::ExchangeFixture(fixture), kFormatDetect).values, western.values);
     }
@@ -92,9 +95,10 @@ TEST_F(ExchangeEncoding, CharactersTheCodePageLacksAreReplacedAndTheirLinesNamed
                                      "d?");
     EXPECT_EQ(imported.values[1][1], "Caf\xE9");
     EXPECT_EQ(imported.values[2][1].substr(0, 3), "???") << imported.values[2][1];
-    EXPECT_EQ(imported.report, "3 item(s) were imported.\r\nLine 1 held the column titles and was not imported.\r\n"
-                               "2 line(s) held characters that cannot be kept here and were imported with \"?\" in "
-                               "their place: line(s) 2, 4.");
+    EXPECT_EQ(imported.report, CString("3 item(s) were imported.\r\nLine 1 held the column titles and was not "
+                                       "imported.\r\n2 line(s) held characters that cannot be kept here and were "
+                                       "imported with \"?\" in their place: line(s) 2, 4.\r\n") +
+                                   kTextImportReadAsUtf8);
 }
 
 // The program's own export text, saved again by an editor as UTF-8 with its
@@ -171,6 +175,20 @@ TEST_F(ExchangeEncoding, WhatIsReadAsUtf8)
         {"plain ASCII", "a,b\r\n", false, "", {}},
         {"the code page's letters", "caf\xE9\r\n", false, "", {}},
         {"valid UTF-8", "caf\xC3\xA9\r\n", true, "caf\xE9\r\n", {}},
+        // The program's own text is read as it was written, unless a mark
+        // says it was saved again as UTF-8.
+        {"the program's own text", "Zorvikan Zkv File -v3.0\r\npw\xC2\xA3x\r\n", false, "", {}},
+        {"the program's own export text", "Zorvikan Export File\r\n\xC3\xA9\r\n", false, "", {}},
+        {"the program's own text after a mark",
+         "\xEF\xBB\xBFZorvikan Export File\r\ncaf\xC3\xA9\r\n",
+         true,
+         "Zorvikan Export File\r\ncaf\xE9\r\n",
+         {}},
+        {"a header further down is not the program's",
+         "x\r\nZorvikan Export File\r\n\xC3\xA9\r\n",
+         true,
+         "x\r\nZorvikan Export File\r\n\xE9\r\n",
+         {}},
         {"a mark before ASCII",
          "\xEF\xBB\xBF"
          "a\r\n",
@@ -186,6 +204,7 @@ TEST_F(ExchangeEncoding, WhatIsReadAsUtf8)
         std::string converted;
         const ImportTextDecoding decoding = DecodeImportText(c.text, converted, 10);
         EXPECT_EQ(decoding.utf8, c.utf8);
+        EXPECT_EQ(decoding.guessed, c.utf8 && c.text.compare(0, 3, "\xEF\xBB\xBF") != 0);
         EXPECT_EQ(converted, c.converted);
         EXPECT_EQ(decoding.replacedAt, c.replaced);
         EXPECT_EQ(decoding.replacedLines, (int)c.replaced.size());

@@ -296,6 +296,61 @@ TEST_F(ViewBackup, CustomIconsTravelWithABackupAndARestoreIntoAFreshUser)
     EXPECT_EQ(7, m_view->ShownIconOf(*mine()));
 }
 
+// A restore into a user whose icons hold another picture under the id of a
+// picture in the backup: the user's picture stays, the backup's comes back
+// under a free id, and the restored record and type show it. A picture the
+// user holds under the same id comes back as it is.
+TEST_F(ViewBackup, ARestoredPictureWhoseIdIsTakenByAnotherComesBackUnderAFreeId)
+{
+    CUserItem* user = App().GetCurrentUser();
+    const fs::path icons(CAppPrefMgr::GetInstance()->GetIconsDirectory(user).GetString());
+    fs::create_directories(icons);
+    const fs::path red = zvtest::FixturePath("icons/red.png"), blue = zvtest::FixturePath("icons/blue.png");
+    fs::copy_file(red, icons / "1000.png");
+    fs::copy_file(blue, icons / "1001.png");
+    OpenWindow();
+    CStringArray values;
+    values.Add("Kind");
+    values.Add("mine");
+    m_view->GetDatabase().ImportRecord(values, 0, CStringArray(), CString(), 1000, nullptr);
+    values[0] = "Blue";
+    values[1] = "blue";
+    m_view->GetDatabase().ImportRecord(values, 0, CStringArray(), CString(), 1001, nullptr);
+    m_view->GetDatabase().GetTypes().FindByName("Kind")->SetIcon(1000);
+    ASSERT_EQ(0, m_view->GetDatabase().Save());
+    zvtest::ScriptedModal modal;
+    BackupIntoOutMine(modal);
+    const fs::path backup = m_root / "out" / "Mine.zkv";
+    ASSERT_EQ(zvtest::ReadFileBytes(red), zvtest::ReadFileBytes(backup / "Icons" / "1000.png"));
+
+    // The user's picture 1000 is now a blue one, and 1002 is taken too.
+    fs::copy_file(blue, icons / "1000.png", fs::copy_options::overwrite_existing);
+    fs::copy_file(blue, icons / "1002.png");
+    zvtest::ScriptedModal restore;
+    restore.AnswerFileName((backup / "Mine.zkv").string().c_str());
+    restore.AnswerMessageBox(IDYES);
+    Command(ID_RESTORE_ZKV_FILE);
+    EXPECT_TRUE(restore.Unanswered().empty());
+
+    CRecord* mine = nullptr;
+    CRecord* other = nullptr;
+    for (POSITION pos = m_view->GetDatabase().GetRecords().GetHeadPosition(); pos;) {
+        CRecord* record = static_cast<CRecord*>(m_view->GetDatabase().GetRecords().GetNext(pos));
+        if (record->GetField(0) == "mine") mine = record;
+        if (record->GetField(0) == "blue") other = record;
+    }
+    ASSERT_NE(nullptr, mine);
+    ASSERT_NE(nullptr, other);
+    EXPECT_EQ(1003, mine->GetIcon());
+    EXPECT_EQ(1003, m_view->GetDatabase().GetTypes().FindByName("Kind")->GetIcon());
+    EXPECT_EQ(1003, m_view->ShownIconOf(*mine));
+    EXPECT_EQ(zvtest::ReadFileBytes(red), zvtest::ReadFileBytes(icons / "1003.png"));
+    EXPECT_NE(nullptr, m_view->GetCustomIcons().FindById(1003));
+    EXPECT_EQ(zvtest::ReadFileBytes(blue), zvtest::ReadFileBytes(icons / "1000.png"));
+    EXPECT_EQ(1001, other->GetIcon()) << "the same picture under its own id";
+    CloseWindow();
+}
+
 TEST_F(ViewBackup, BackupStopsAtEachCancel)
 {
     OpenWindow();

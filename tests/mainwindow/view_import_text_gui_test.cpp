@@ -2,6 +2,7 @@
 // Import: two record lines whose line break was lost, and other programs'
 // CSV exports in UTF-8; and a paste of another program's characters.
 #include "app/services/RecordClipboardText.h"
+#include "exchange/ExchangeIds.h"
 #include "exchange/clipboard/RecordClipboardExchange.h"
 #include "tests/mainwindow/ViewExchangeTest.h"
 #include "tests/support/WindowTexts.h"
@@ -61,8 +62,10 @@ TEST_F(ViewExchange, AUtf8CsvImportsItsValuesAsWrittenAndNamesTheLinesItCouldNot
         const int before = LiveRecords();
         ::SendMessageA(m_hFrame, WM_COMMAND, ID_IMPORT_CSV, 0);
         EXPECT_EQ(before + 4, LiveRecords()) << file.first;
+        // Without its mark the text was taken for UTF-8, which the report says.
+        const std::string guessed = file.second == "unmarked.csv" ? std::string("\r\n") + kTextImportReadAsUtf8 : "";
         EXPECT_EQ("4 item(s) were imported.\r\n" + file.second +
-                      ":\r\nLine 1 held the column titles and was not imported.",
+                      ":\r\nLine 1 held the column titles and was not imported." + guessed,
                   m_confirmationText);
         EXPECT_TRUE(modal.Unanswered().empty());
     }
@@ -87,9 +90,10 @@ TEST_F(ViewExchange, AUtf8CsvImportsItsValuesAsWrittenAndNamesTheLinesItCouldNot
     ExpectConfirmation(modal);
     ::SendMessageA(m_hFrame, WM_COMMAND, ID_IMPORT_CSV, 0);
     EXPECT_EQ(15, LiveRecords());
-    EXPECT_EQ("3 item(s) were imported.\r\noutside.csv:\r\nLine 1 held the column titles and was not imported.\r\n"
-              "2 line(s) held characters that cannot be kept here and were imported with \"?\" in their place: "
-              "line(s) 2, 4.",
+    EXPECT_EQ(std::string("3 item(s) were imported.\r\noutside.csv:\r\nLine 1 held the column titles and was not "
+                          "imported.\r\n2 line(s) held characters that cannot be kept here and were imported with "
+                          "\"?\" in their place: line(s) 2, 4.\r\n") +
+                  kTextImportReadAsUtf8,
               m_confirmationText);
     EXPECT_TRUE(m_textFits);
 }

@@ -8,6 +8,7 @@ through window_driver.exe)."""
 import argparse
 import hashlib
 import os
+import random
 import socket
 import subprocess
 import sys
@@ -311,11 +312,29 @@ def logged_events(root):
 
 
 def free_port():
-    s = socket.socket()
-    s.bind(('127.0.0.1', 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
+    # A port below the system's range for outgoing connections: a port the
+    # system handed out here could be handed to another test's connection
+    # (the crowd's strangers open hundreds a second) before the program
+    # listens on it.
+    try:
+        with open('/proc/sys/net/ipv4/ip_local_port_range') as f:
+            first = int(f.read().split()[0])
+    except (OSError, ValueError, IndexError):
+        first = 32768
+    low = 10000 if first > 12000 else 1024
+    if first - low < 100:
+        low, first = 1024, 65536  # no room below: any port not in use
+    rng = random.SystemRandom()
+    while True:
+        port = rng.randrange(low, first)
+        s = socket.socket()
+        try:
+            s.bind(('', port))
+            return port
+        except OSError:
+            continue
+        finally:
+            s.close()
 
 
 def windows_path(path):

@@ -331,7 +331,8 @@ TEST_F(SyncJob, OlderFormatRemoteIsTakenOnceHoweverOftenItIsSynced)
     for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE(run);
         ASSERT_EQ(Run(kSyncRemoteToCurrent, kSyncRemoteWins), kSyncSuccess);
-        EXPECT_TRUE(job.WroteCurrentFile());
+        // Taken at the first run; the later ones have nothing to write.
+        EXPECT_EQ(job.WroteCurrentFile(), run == 0);
         EXPECT_EQ(CountByField(current, nullptr, "Mail"), 1);
         EXPECT_EQ(NotesOfFile(current, nullptr).count(kCurrentUid), 1u);
     }
@@ -380,30 +381,33 @@ void CountKeyWipe(const void*, size_t) { ++g_keyWipes; }
 // The keys made from a typed password (the one that checks it and the one
 // the merge reads and writes with) are wiped on every path; the master key
 // is not.
-// Records without a uid of their own (zero in the file, or none in an older
-// version's file: each load draws new ones) that are the same on both
-// sides: whatever the mode, each stays one record on each side, and syncing
-// again adds nothing.
+// Records without a uid of their own (zero in the file, none in an older
+// version's file, or none in a version-7 file that stores them in an older
+// item schema: each load draws new ones) that are the same on both sides:
+// whatever the mode, each stays one record on each side, and syncing again
+// adds nothing.
 TEST_F(SyncJob, SameRecordsWithoutUidsStayOneInEveryMode)
 {
     GetMasterPwdMgr()->ClearPassword();
-    const std::string old = DbFixtureBytes("version4.zdb");
-    for (bool olderFile : {false, true}) {
-        const char* field = olderFile ? "Mail" : "no uid";
+    const struct {
+        const char* field;
+        const char* fixture;  // null: a current file whose record's uid is zero
+    } kinds[] = {{"no uid", nullptr}, {"Mail", "version4.zdb"}, {"Garage", "old_item_schema.zdb"}};
+    for (const auto& kind : kinds) {
         for (int mode : {kSyncCurrentToRemote, kSyncRemoteToCurrent, kSyncBothWays}) {
-            SCOPED_TRACE(testing::Message() << field << " mode " << mode);
-            if (olderFile) {
-                dir.WriteFile("a/ZorvikanDatabase.zdb", old);
-                dir.WriteFile("b/remote.zdb", old);
+            SCOPED_TRACE(testing::Message() << kind.field << " mode " << mode);
+            if (kind.fixture) {
+                dir.WriteFile("a/ZorvikanDatabase.zdb", DbFixtureBytes(kind.fixture));
+                dir.WriteFile("b/remote.zdb", DbFixtureBytes(kind.fixture));
             } else {
-                WriteDbWithoutUid(current, field);
-                WriteDbWithoutUid(remote, field);
+                WriteDbWithoutUid(current, kind.field);
+                WriteDbWithoutUid(remote, kind.field);
             }
             ASSERT_EQ(db.Load(WinPath(current), nullptr), 0);
             for (int run = 0; run < 2; ++run) {
                 ASSERT_EQ(Run(mode, kSyncRemoteWins), kSyncSuccess);
-                EXPECT_EQ(CountByField(current, nullptr, field), 1) << run;
-                EXPECT_EQ(CountByField(remote, nullptr, field), 1) << run;
+                EXPECT_EQ(CountByField(current, nullptr, kind.field), 1) << run;
+                EXPECT_EQ(CountByField(remote, nullptr, kind.field), 1) << run;
                 EXPECT_EQ(job.CurrentChanges().taken + job.RemoteChanges().taken, 0) << run;
             }
         }
@@ -449,6 +453,57 @@ TEST_F(SyncJob, EachSidesChangesAreToldAndEachWrittenFileIsKeptFirst)
     }
 }
 
+// A sync that changes nothing on a side writes nothing there: synced again
+// with no change, both files and both copies kept beside them stay byte for
+// byte as the first sync left them, in every mode.
+TEST_F(SyncJob, ASyncThatChangesNothingWritesNothing)
+{
+    GetMasterPwdMgr()->ClearPassword();
+    for (int mode : {kSyncCurrentToRemote, kSyncRemoteToCurrent, kSyncBothWays}) {
+        SCOPED_TRACE(mode);
+        for (auto& e : fs::directory_iterator(dir.Path())) fs::remove_all(e.path());
+        WriteNamedDb(current, {{1, "Shared", "here"}, {2, "Only here", ""}, {4, "Deleted there", ""}});
+        WriteNamedDb(remote, {{1, "Shared there", "there"}, {3, "Only there", ""}, {4, nullptr, ""}});
+        ASSERT_EQ(db.Load(WinPath(current), nullptr), 0);
+        ASSERT_EQ(Run(mode, kSyncRemoteWins), kSyncSuccess);
+        const auto after = SnapshotFiles(dir.Path());
+        ASSERT_EQ(Run(mode, kSyncRemoteWins), kSyncSuccess);
+        EXPECT_FALSE(job.WroteCurrentFile());
+        EXPECT_FALSE(job.WroteRemoteFile());
+        EXPECT_EQ(SnapshotFiles(dir.Path()), after);
+        // Nor after the database was opened again.
+        ASSERT_EQ(db.Load(WinPath(current), nullptr), 0);
+        ASSERT_EQ(Run(mode, kSyncRemoteWins), kSyncSuccess);
+        EXPECT_EQ(SnapshotFiles(dir.Path()), after);
+    }
+}
+
+// The copy kept by a sync that replaced and deleted records is still there
+// after a sync that only took a new record into that file: the replaced
+// values stay in a file.
+TEST_F(SyncJob, ACopyThatHoldsReplacedRecordsOutlastsASyncThatReplacedNothing)
+{
+    GetMasterPwdMgr()->ClearPassword();
+    const fs::path currentCopy = current.string() + ".before-sync.bak";
+    WriteNamedDb(current, {{1, "Shared", "here"}, {4, "Deleted there", ""}});
+    WriteNamedDb(remote, {{1, "Shared there", "there"}, {4, nullptr, ""}});
+    ASSERT_EQ(db.Load(WinPath(current), nullptr), 0);
+    const std::string lost = ReadFileBytes(current);
+    ASSERT_EQ(Run(kSyncBothWays, kSyncRemoteWins), kSyncSuccess);
+    ASSERT_EQ(job.CurrentChanges().Summary(), "0 taken, 1 replaced, 1 deleted");
+    ASSERT_EQ(ReadFileBytes(currentCopy), lost);
+
+    // The remote file gains a record, which the next sync takes in.
+    WriteNamedDb(remote, {{1, "Shared there", "there"}, {4, nullptr, ""}, {5, "New there", ""}});
+    const std::string beforeTaking = ReadFileBytes(current);
+    ASSERT_EQ(Run(kSyncBothWays, kSyncRemoteWins), kSyncSuccess);
+    EXPECT_EQ(job.CurrentChanges().Summary(), "1 taken, 0 replaced, 0 deleted");
+    EXPECT_TRUE(job.WroteCurrentFile());
+    EXPECT_NE(ReadFileBytes(current), beforeTaking);
+    EXPECT_EQ(ReadFileBytes(currentCopy), lost);
+    EXPECT_FALSE(fs::exists(current.string() + ".before-sync.new"));
+}
+
 TEST_F(SyncJob, TypedKeyIsWipedOnEveryPath)
 {
     struct Case {
@@ -463,6 +518,10 @@ TEST_F(SyncJob, TypedKeyIsWipedOnEveryPath)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failing);
+        // Each case from the same two files: a sync that has nothing to take
+        // writes nothing.
+        WriteSyncDb(current, ownKey.get(), {{kSharedUid, {"current", 100}}, {kCurrentUid, {"only current", 50}}});
+        ASSERT_EQ(db.Load(WinPath(current)), 0);
         MakeRemote(Remote::OtherPassword);
         g_failTarget = *c.failing ? c.failing : "\x01never";
         ScriptedPrompt prompt(true, "theirs");

@@ -7,24 +7,29 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/history/LogEvents.h"
+#include "app/xml/SetAsideFiles.h"
 #include "app/res/SyncFilesRes.h"
 #include "app/services/SyncCommands.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/store/DatabaseObj.h"
+#include "core/store/KeptCopy.h"
 #include "mainwindow/MainWindowIds.h"
 #include "sync/dialogs/ProgramSyncCommands.h"
 #include "sync/dialogs/SyncSettingsDlg.h"
 #include "sync/files/SyncFileRecord.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/DatabaseFixtures.h"
+#include "tests/support/HeldOpenFile.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/TestText.h"
 #include "tests/sync/SyncFilesTestDb.h"
@@ -275,6 +280,88 @@ TEST_F(SyncFilesWindow, WhatASyncReplacedAndDeletedIsToldAndKept)
                       }));
     EXPECT_EQ(ReadFileBytes(current.string() + ".before-sync.bak"), before);
     EXPECT_TRUE(modal.Unanswered().empty());
+}
+
+// The event log, the smart lists and the search history where the program
+// cannot simply write them: a folder in the place of each, a log over its
+// size limit (200 MB), a log another program holds while the program
+// starts. A sync runs, the program ends and starts again: the sync's events
+// and the run's search are in the files, whatever stood in their way is kept
+// beside, and the user was told once.
+TEST_F(SyncFilesWindow, HistoryFilesInTheWayKeepTheSyncsEventsAndAreToldOnce)
+{
+    std::shared_ptr<CAppPrefMgr> manager = CAppPrefMgr::GetInstance();
+    const fs::path log(manager->GetEventsLogPath().GetString());
+    const fs::path smart(manager->GetSmartTypesPath(user).GetString());
+    const fs::path searches(manager->GetSearchHistoryPath(user).GetString());
+    enum class Way { Folders, FullLog, HeldLog };
+    const struct {
+        Way way;
+        const char* what;
+        size_t boxes;
+    } cases[] = {{Way::Folders, "a folder in each one's place", 1},
+                 {Way::FullLog, "a log over its limit", 1},
+                 {Way::HeldLog, "a log held while the program starts", 0}};
+    Store("Remote To Current", "No", "No");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::path& file : {log, smart, searches}) fs::remove_all(file);
+        WriteNamedDb(current, {{1, "Shared", "here"}});
+        WriteNamedDb(remote, {{1, "Shared there", "there"}});
+        std::unique_ptr<HeldOpenFile> held;
+        if (c.way == Way::Folders) {
+            for (const fs::path& file : {log, smart, searches}) {
+                fs::create_directories(file);
+                m_root.WriteFile(fs::relative(file, m_root.Path()).string() + "/inside.txt", "kept");
+            }
+        } else {
+            CLogEvents earlier(WinPath(log));
+            earlier.AddEvent("Log on", "Logged on", "Alice", "before");
+        }
+        if (c.way == Way::FullLog) SetFileLength(log, 200ull << 20);
+        if (c.way == Way::HeldLog) held = std::make_unique<HeldOpenFile>(log);
+        auto told = std::make_shared<CSetAsideFiles>();
+        auto previous = CSetAsideFiles::ReplaceInstance(told);
+        CLogEvents::ReplaceInstance(nullptr);
+
+        ScriptedModal modal;
+        OpenWindow();
+        held.reset();
+        App().AddRecentSearch("after the start");
+        EXPECT_EQ(SyncNowAndOk(modal).substr(0, 7), "Success");
+        CloseWindow();
+        const std::vector<std::string> boxes = modal.MessageTexts();
+        ASSERT_EQ(boxes.size(), c.boxes);
+        if (c.way == Way::Folders)
+            for (const fs::path& file : {log, smart, searches}) {
+                EXPECT_NE(boxes[0].find(WinPath(file).Std()), std::string::npos) << boxes[0];
+                EXPECT_EQ(ReadFileBytes(file.string() + SetAsideStem().Std() + "/inside.txt"), "kept");
+            }
+        if (c.way == Way::FullLog) {
+            EXPECT_EQ(fs::file_size(log.string() + FullCopyStem().Std()), 200ull << 20);
+        }
+
+        CLogEvents::ReplaceInstance(nullptr);
+        ScriptedModal again;
+        OpenWindow();
+        EXPECT_TRUE(again.MessageBoxes().empty()) << "told once";
+        std::vector<std::string> events;
+        for (const auto& event : CLogEvents::GetInstance()->GetEvents())
+            events.push_back(std::string(event->GetAction()) + " | " + std::string(event->GetDescription()));
+        EXPECT_NE(std::find(events.begin(), events.end(),
+                            "Sync completed | this database: 0 taken, 1 replaced, 0 "
+                            "deleted"),
+                  events.end());
+        EXPECT_EQ(std::find(events.begin(), events.end(), "Logged on | before") != events.end(), c.way == Way::HeldLog)
+            << "kept in the file when it was read, beside it when it was full";
+        CStringArray texts;
+        App().GetRecentSearches(texts);
+        ASSERT_EQ(texts.GetSize(), 1);
+        EXPECT_EQ(texts[0], "after the start");
+        CloseWindow();
+        EXPECT_TRUE(told->Take().empty());
+        CSetAsideFiles::ReplaceInstance(previous);
+    }
 }
 
 // A failed run at the start stays on the screen and is in the event log; at
