@@ -24,6 +24,7 @@
 #include "core/store/DatabaseObj.h"
 #include "exchange/clipboard/RecordClipboardExchange.h"
 #include "mainwindow/MainWindowIds.h"
+#include "tests/mainwindow/RecordTitles.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/EnableProbe.h"
 #include "tests/support/KeyPress.h"
@@ -117,16 +118,7 @@ protected:
         return nullptr;
     }
     // Field 1 of the records in memory, and of the selected rows.
-    Names Records()
-    {
-        Names names;
-        for (POSITION pos = Db().GetRecords().GetHeadPosition(); pos;) {
-            auto* record = static_cast<CRecord*>(Db().GetRecords().GetNext(pos));
-            if (!record->IsDeleted()) names.push_back(record->GetField(0).Std());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    Names Records() { return zvtest::RecordTitles(Db()); }
     static Names AllRecords()
     {
         Names names;
@@ -134,21 +126,8 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    Names SelectedRows()
-    {
-        Names names;
-        for (int row = List().GetNextItem(-1, LVNI_SELECTED); row != -1; row = List().GetNextItem(row, LVNI_SELECTED))
-            names.push_back(List().GetRecordAt(row)->GetField(0).Std());
-        return names;
-    }
-    void SelectOnly(const char* title)
-    {
-        List().SetItemState(-1, 0, LVIS_SELECTED);
-        for (int row = 0; row < List().GetItemCount(); ++row)
-            if (List().GetRecordAt(row)->GetField(0) == title)
-                List().SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        ASSERT_EQ(SelectedRows(), Names{title});
-    }
+    Names SelectedRows() { return zvtest::SelectedTitles(List()); }
+    void SelectOnly(const char* title) { zvtest::SelectOnlyTitle(List(), title); }
 
     std::string BoxText()
     {

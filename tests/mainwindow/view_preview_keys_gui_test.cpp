@@ -23,6 +23,7 @@
 #include "framework/FrameworkRes.h"
 #include "framework/PrintPreview.h"
 #include "mainwindow/MainWindowIds.h"
+#include "tests/mainwindow/RecordTitles.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/DefaultPrinter.h"
 #include "tests/support/EnableProbe.h"
@@ -84,31 +85,9 @@ protected:
         ::SetForegroundWindow(window);
         return zvtest::PumpUntil([&] { return ::GetForegroundWindow() == window; }, 10000);
     }
-    Names Records()
-    {
-        Names names;
-        for (POSITION pos = Db().GetRecords().GetHeadPosition(); pos;) {
-            auto* record = static_cast<CRecord*>(Db().GetRecords().GetNext(pos));
-            if (!record->IsDeleted()) names.push_back(record->GetField(0).Std());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    Names SelectedRows()
-    {
-        Names names;
-        for (int row = List().GetNextItem(-1, LVNI_SELECTED); row != -1; row = List().GetNextItem(row, LVNI_SELECTED))
-            names.push_back(List().GetRecordAt(row)->GetField(0).Std());
-        return names;
-    }
-    void SelectOnly(const char* title)
-    {
-        List().SetItemState(-1, 0, LVIS_SELECTED);
-        for (int row = 0; row < List().GetItemCount(); ++row)
-            if (List().GetRecordAt(row)->GetField(0) == title)
-                List().SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        ASSERT_EQ(SelectedRows(), Names{title});
-    }
+    Names Records() { return zvtest::RecordTitles(Db()); }
+    Names SelectedRows() { return zvtest::SelectedTitles(List()); }
+    void SelectOnly(const char* title) { zvtest::SelectOnlyTitle(List(), title); }
 
     // File > Print Preview, chosen from the menu.
     CPreviewWnd* OpenPreview()
