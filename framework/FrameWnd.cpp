@@ -10,6 +10,30 @@
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
+namespace {
+
+// The command of the accelerator table's entry for the key message (a
+// virtual key with exactly the modifiers held down), or 0.
+UINT AcceleratorCommand(HACCEL table, const MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return 0;
+    const int count = ::CopyAcceleratorTableA(table, nullptr, 0);
+    if (count <= 0) return 0;
+    std::vector<ACCEL> entries((size_t)count);
+    if (::CopyAcceleratorTableA(table, entries.data(), count) != count) return 0;
+    BYTE held = 0;
+    if (::GetKeyState(VK_CONTROL) < 0) held |= FCONTROL;
+    if (::GetKeyState(VK_SHIFT) < 0) held |= FSHIFT;
+    if (::GetKeyState(VK_MENU) < 0) held |= FALT;
+    for (const ACCEL& entry : entries)
+        if ((entry.fVirt & FVIRTKEY) && entry.key == (WORD)msg.wParam &&
+            (entry.fVirt & (FCONTROL | FSHIFT | FALT)) == held)
+            return entry.cmd;
+    return 0;
+}
+
+}  // namespace
+
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
@@ -195,13 +219,43 @@ HWND CFrameWnd::GetFocusedEditBox() const
     return m_hWnd && IsEditBox(focus) && ::IsChild(m_hWnd, focus) ? focus : nullptr;
 }
 
+void CFrameWnd::PassPastPreview(UINT nID)
+{
+    if (!PassesPastPreview(nID)) m_passPastPreview.push_back(nID);
+}
+
+bool CFrameWnd::PassesPastPreview(UINT nID) const
+{
+    return nID && std::find(m_passPastPreview.begin(), m_passPastPreview.end(), nID) != m_passPastPreview.end();
+}
+
+HWND CFrameWnd::GetPreviewWindow() const
+{
+    // A preview that is being closed is hidden first: it holds nothing then.
+    HWND preview = m_hWnd ? ::GetDlgItem(m_hWnd, AFX_IDW_PREVIEW) : nullptr;
+    return preview && ::IsWindowVisible(preview) ? preview : nullptr;
+}
+
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, ZvHandlerInfo* pHandlerInfo)
 {
+    // While a print preview covers the frame its window is the only one that
+    // takes commands, whichever road they came by (menu, accelerator, tool
+    // button, tray menu): the view beneath, the frame and the application
+    // never hear of them, and menus show them grey. The bars' controls keep
+    // the state they had, under the preview.
+    const bool command = nCode == CN_COMMAND || nCode == (int)CN_UPDATE_COMMAND_UI;
+    if (!pHandlerInfo && command && GetPreviewWindow() && !PassesPastPreview(nID)) {
+        CWnd* preview = FromHandlePermanent(GetPreviewWindow());
+        if (preview && preview->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+        auto* item = nCode == CN_COMMAND ? nullptr : static_cast<CCmdUI*>(pExtra);
+        if (item && !item->m_pOther) item->Enable(FALSE);
+        return TRUE;
+    }
     // A text command while an edit box of the frame has the focus is the
     // edit box's, whichever road it came by (menu, accelerator, tool
     // button): its text is cut, copied, pasted or selected, and the view
     // never hears of it.
-    if (!pHandlerInfo && (nCode == CN_COMMAND || nCode == (int)CN_UPDATE_COMMAND_UI)) {
+    if (!pHandlerInfo && command) {
         for (const auto& route : m_editBoxCommands) {
             if (route.first != nID) continue;
             HWND edit = GetFocusedEditBox();
@@ -222,9 +276,13 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, ZvHandlerInfo* pHand
 BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST || !m_hAccelTable) return FALSE;
-    // A key an edit box answers itself is left to it while it has the focus:
-    // Ctrl+X in an edit box cuts its text, never what the view shows.
+    // Keys act where the focus is. A key an edit box answers itself is left
+    // to it while it has the focus: Ctrl+X in an edit box cuts its text,
+    // never what the view shows. While a print preview covers the frame every
+    // key is the preview's but those of the commands that pass it: Del,
+    // Ctrl+C and the other record keys never reach the records it covers.
     if (IsEditBoxKey(*pMsg)) return FALSE;
+    if (GetPreviewWindow() && !PassesPastPreview(AcceleratorCommand(m_hAccelTable, *pMsg))) return FALSE;
     return ::TranslateAcceleratorA(m_hWnd, m_hAccelTable, pMsg);
 }
 
@@ -331,7 +389,11 @@ void CFrameWnd::OnSize(UINT nType, int cx, int cy)
 
 void CFrameWnd::OnSetFocus(CWnd* pOldWnd)
 {
-    if (m_pViewActive && m_pViewActive->m_hWnd)
+    // Back in front (the frame activated again), the keyboard goes to the
+    // print preview while one covers the frame, never to the view beneath.
+    if (HWND preview = GetPreviewWindow())
+        ::SetFocus(preview);
+    else if (m_pViewActive && m_pViewActive->m_hWnd)
         m_pViewActive->SetFocus();
     else
         CWnd::OnSetFocus(pOldWnd);

@@ -3,10 +3,14 @@
 // commands to its active view (which passes them to its document) before
 // its own map and the application's, keeps menus and bars up to date through
 // update handlers (CCmdUI), shows menu prompts in its status bar, and lays
-// out its bars and view when it is sized. While an edit box of the frame has
-// the focus, editing is the edit box's (FocusedEdit.h): the keys it answers
-// itself are not translated into the frame's accelerators, and the frame's
-// text commands act on its text, not on the view.
+// out its bars and view when it is sized. Keys and commands act where the
+// focus is. While an edit box of the frame has the focus, editing is the edit
+// box's (FocusedEdit.h): the keys it answers itself are not translated into
+// the frame's accelerators, and the frame's text commands act on its text,
+// not on the view. While a print preview covers the frame, the preview holds
+// the keyboard and the commands, but for the few that pass it: no other key
+// is translated into the frame's accelerators, and no other command reaches
+// the view it covers, the frame or the application; menus show them grey.
 
 #include <utility>
 #include <vector>
@@ -71,6 +75,13 @@ public:
     void RouteToFocusedEditBox(UINT nID, EditBoxCommand command);
     // The frame's edit box that has the focus, or null.
     HWND GetFocusedEditBox() const;
+    // The command still acts, by its usual roads (its key among them), while
+    // a print preview covers the frame (ending the program, locking it,
+    // bringing its window back).
+    void PassPastPreview(UINT nID);
+    bool PassesPastPreview(UINT nID) const;
+    // The print preview that covers the frame, while it is shown; or null.
+    HWND GetPreviewWindow() const;
     const CString& GetTitle() const { return m_strTitle; }
     void SetTitle(LPCSTR lpszTitle) { m_strTitle = lpszTitle; }
     HMENU GetDefaultMenu() const { return m_hMenuDefault; }
@@ -97,6 +108,7 @@ protected:
     HMENU m_hMenuDefault = nullptr;
     HACCEL m_hAccelTable = nullptr;
     std::vector<std::pair<UINT, EditBoxCommand>> m_editBoxCommands;
+    std::vector<UINT> m_passPastPreview;
     UINT m_nIDHelp = 0;
 
     DECLARE_MESSAGE_MAP()

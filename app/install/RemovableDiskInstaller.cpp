@@ -181,8 +181,9 @@ std::vector<CString> CRemovableDiskInstaller::CopyAll(const CString& target)
     const CString prefsFolder = JoinPath(folder, kPreferencesFolderName);
     MakeFolder(prefsFolder);
     const CString prefsFile = JoinPath(prefsFolder, kPreferencesFileName);
-    CAppPrefMgr::GetInstance()->CopyPreferencesTo(m_plan.prefsSection, prefsFile, m_plan.user.get());
-    if (!IsThere(prefsFile)) failed.push_back(prefsFile);
+    if (CAppPrefMgr::GetInstance()->CopyPreferencesTo(m_plan.prefsSection, prefsFile, m_plan.user.get()) != 1 ||
+        !IsThere(prefsFile))
+        failed.push_back(prefsFile);
     const CString eventsLog = JoinPath(prefsFolder, kEventsLogFileName);
     if (!CopyOne(m_plan.eventsLog, eventsLog, false)) failed.push_back(eventsLog);
     const CString smartFolder = JoinPath(folder, kSmartTypesFolderName);

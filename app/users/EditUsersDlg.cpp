@@ -8,6 +8,7 @@
 #include "app/users/StandaloneUsers.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
+#include "core/os/SystemErrorText.h"
 #include "core/users/UserItem.h"
 #include "framework/DataExchange.h"
 #include "framework/ModalSeam.h"
@@ -85,8 +86,15 @@ void CEditUsersDlg::OnNew()
         AfxGetModalSeam().MessageBox(m_hWnd, kNameExistsText, kInvalidNameCaption, MB_OK);
         return;
     }
-    CAppPrefMgr::GetInstance()->GetPrefs()->AddUser(user);
-    m_users.AddTail(user);
+    if (const int error = m_users.AddUser(user)) {
+        // A user without its section would be gone at the next start.
+        delete user;
+        AfxMessageBox(
+            WithSystemReason("The user \"" + name + "\" could not be added: the preferences file could not be written.",
+                             error),
+            MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     const int row = m_list.AddString(StandaloneShownName(user->GetDisplayName()));
     m_list.SetItemData(row, (DWORD_PTR)user);
     UpdateButtons();

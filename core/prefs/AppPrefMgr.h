@@ -91,7 +91,8 @@ public:
     // registry user and setting into it. 1 when it migrated, else 0.
     int MigrateLegacyPreferences(const CString& section, std::shared_ptr<CLegacyPrefs> legacy);
     // Copies the application section and the user (all users when null) from
-    // this manager's preferences file into another one. Always 1.
+    // this manager's preferences file into another one: 1, or -1 when
+    // something could not be written there (the user's section among them).
     int CopyPreferencesTo(const CString& section, const CString& targetPath, CUserItem* user);
     // Copies every user the source enumerates (mode: kPrefCopyMigrate or
     // kPrefCopyCopy of PreferenceCopy.h).

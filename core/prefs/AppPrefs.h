@@ -44,7 +44,9 @@ public:
     virtual CString GetCurrentUser(const CString& section) = 0;
     virtual void SetCurrentUser(const CString& section, const CString& keyName) = 0;
     virtual void EnumUsers(const CString& productName, const CString& legacyKeyPrefix, CUserList& users) = 0;
-    virtual bool AddUser(CUserItem* user) = 0;
+    // Writes the user's section (its display name): 0, or the system's error
+    // code of the failed write (-1 without one, and for a null user).
+    virtual int AddUser(CUserItem* user) = 0;
     virtual int DeleteUser(CUserItem* user) = 0;
     virtual int DeleteSection(const CString& section) = 0;
     virtual int GetDBVersion(const CString& section) = 0;

@@ -263,16 +263,20 @@ void CINIAppPrefs::EnumUsers(const CString& productName, const CString& legacyKe
         prefix.Format(kLegacyUserKeyFormat, "");
         user->SetLegacyKey(prefix);
         user->SetStandalone(true);
+        // Listed even when its section cannot be written: the program starts
+        // with it, and it is made again at the next start.
         AddUser(user);
         users.AddTail(user);
     }
 }
 
-bool CINIAppPrefs::AddUser(CUserItem* user)
+int CINIAppPrefs::AddUser(CUserItem* user)
 {
-    if (!user) return false;
-    SetDisplayName(user);
-    return true;
+    if (!user || m_path.IsEmpty()) return -1;
+    ::SetLastError(0);
+    if (SetText(PrefId::DisplayName, user, user->GetDisplayName())) return 0;
+    const DWORD error = ::GetLastError();
+    return error ? (int)error : -1;
 }
 
 int CINIAppPrefs::DeleteUser(CUserItem* user)

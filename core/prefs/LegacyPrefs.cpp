@@ -214,13 +214,13 @@ void CLegacyPrefs::EnumUsers(const CString& productName, const CString& legacyKe
     EnumLegacyUsers(productName, legacyKeyPrefix, users);
 }
 
-bool CLegacyPrefs::AddUser(CUserItem* user)
+int CLegacyPrefs::AddUser(CUserItem* user)
 {
-    if (!user) return false;
+    if (!user) return -1;
     CString path = user->GetLegacyKey();
-    if (path.IsEmpty()) return true;
+    if (path.IsEmpty()) return 0;
     CRegistry key(HKEY_CURRENT_USER, path);
-    return key.CreateKey() && key.WriteString(PrefNameOf(PrefId::DisplayName), user->GetDisplayName());
+    return key.CreateKey() && key.WriteString(PrefNameOf(PrefId::DisplayName), user->GetDisplayName()) ? 0 : -1;
 }
 
 int CLegacyPrefs::DeleteUser(CUserItem* user)

@@ -23,7 +23,7 @@ public:
     CString GetCurrentUser(const CString& section) override;
     void SetCurrentUser(const CString& section, const CString& keyName) override;
     void EnumUsers(const CString& productName, const CString& legacyKeyPrefix, CUserList& users) override;
-    bool AddUser(CUserItem* user) override;
+    int AddUser(CUserItem* user) override;
     int DeleteUser(CUserItem* user) override;
     int DeleteSection(const CString& section) override;
     int GetDBVersion(const CString& section) override;

@@ -150,7 +150,7 @@ int CopyUserPreferences(CUserItem* user, const CString& section, CAppPrefMgr& en
     // copies the user's folder itself): the source's files stay where the
     // source preferences expect them, and the copy keeps the default folder.
     int result = mode == kPrefCopyMigrate ? MoveUserDatabase(source, target, user, env) : 0;
-    if (!target.AddUser(user)) result = -1;
+    if (target.AddUser(user) != 0) result = -1;
     CopyUserValues(section, user, source, target);
     target.SetVirginSync(section, false);
 
@@ -212,6 +212,5 @@ int CAppPrefMgr::CopyPreferencesTo(const CString& section, const CString& target
 {
     CINIAppPrefs source(m_prefsPath);
     CINIAppPrefs target(targetPath);
-    CopyPreferences(kPrefCopyCopy, section, *this, user, source, target);
-    return 1;
+    return CopyPreferences(kPrefCopyCopy, section, *this, user, source, target) == 0 ? 1 : -1;
 }

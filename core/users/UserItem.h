@@ -64,14 +64,17 @@ public:
     // Has the program's preferences fill this list.
     void LoadUsers(const CString& productName, const CString& legacyKeyPrefix);
     // A new handheld user from the platform; null for an empty, over-long or
-    // unusable name (nothing is written then).
+    // unusable name (nothing is written then), and when its section could not
+    // be written.
     CUserItem* AddNewUser(const CString& displayName, const CString& keyName);
     // The same user made but not yet known: neither in the list nor in the
     // preferences until AddUser takes it (a sync creates its user only once
     // the session has completed). Null for the names AddNewUser refuses.
     static CUserItem* MakeNewUser(const CString& displayName, const CString& keyName);
-    // Writes the user's section and appends it; the list owns it from then.
-    void AddUser(CUserItem* user);
+    // Writes the user's section and appends the user, which the list owns
+    // from then: 0. A user whose section could not be written is not taken
+    // (it stays the caller's): the system's error code, or -1.
+    int AddUser(CUserItem* user);
     // The first user whose key name equals keyName exactly; its display name
     // is updated first when it differs.
     CUserItem* FindByKeyNameAndUpdate(const CString& displayName, const CString& keyName);

@@ -17,7 +17,10 @@ void CUserList::LoadUsers(const CString& productName, const CString& legacyKeyPr
 CUserItem* CUserList::AddNewUser(const CString& displayName, const CString& keyName)
 {
     CUserItem* user = MakeNewUser(displayName, keyName);
-    if (user) AddUser(user);
+    if (user && AddUser(user) != 0) {
+        delete user;
+        return nullptr;
+    }
     return user;
 }
 
@@ -34,11 +37,13 @@ CUserItem* CUserList::MakeNewUser(const CString& displayName, const CString& key
     return new CUserItem(record);
 }
 
-void CUserList::AddUser(CUserItem* user)
+int CUserList::AddUser(CUserItem* user)
 {
-    if (!user) return;
-    CAppPrefMgr::GetInstance()->GetPrefs()->AddUser(user);
+    if (!user) return -1;
+    // A user without its section would be gone at the next start.
+    if (const int error = CAppPrefMgr::GetInstance()->GetPrefs()->AddUser(user)) return error;
     AddTail(user);
+    return 0;
 }
 
 CString CUserItem::GetNextBackupFilePath()

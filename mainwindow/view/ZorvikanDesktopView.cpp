@@ -123,6 +123,12 @@ int CZorvikanDesktopView::OnCreate(LPCREATESTRUCTA lpcs)
         frame->RouteToFocusedEditBox(ID_EDIT_COPY, EditBoxCommand::Copy);
         frame->RouteToFocusedEditBox(ID_EDIT_PASTE, EditBoxCommand::Paste);
         frame->RouteToFocusedEditBox(ID_SELECT_ALL, EditBoxCommand::SelectAll);
+        // While the print preview is up it alone takes commands, but the
+        // program can still be locked (the preview goes with the records)
+        // and ended, and the tray can bring its window back.
+        frame->PassPastPreview(ID_LOCK_APP);
+        frame->PassPastPreview(ID_APP_EXIT);
+        frame->PassPastPreview(ID_TRAY_OPEN);
     }
     return 0;
 }

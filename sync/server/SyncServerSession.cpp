@@ -11,6 +11,7 @@
 #include "core/prefs/AppPrefMgr.h"
 #include "core/os/FileUtils.h"
 #include "core/os/ShellFileOps.h"
+#include "core/os/SystemErrorText.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/prefs/ProductNames.h"
 #include "core/users/UserItem.h"
@@ -191,14 +192,28 @@ public:
             // a section has its whole folder. The handheld hears of the
             // success only after both.
             HoldSessionIfAsked("new-user-folder");
-            if (m_newFolder->PutInPlace() == 0 && m_app) {
-                HoldSessionIfAsked("new-user-section");
-                m_app->GetUsers().AddUser(m_newUser.release());
-            } else {
+            if (m_newFolder->PutInPlace() != 0 || !m_app) {
                 CLogEvents::GetInstance()->AddEvent(
                     "Wi-Fi sync", "Sync failed: the new user's folder could not be made", m_user->GetDisplayName(),
                     NewUserFolderOf(m_user->GetDisplayName(), m_user->GetKeyName()));
                 outcome = SyncOutcome::kFailed;
+            } else {
+                HoldSessionIfAsked("new-user-section");
+                if (const int error = m_app->GetUsers().AddUser(m_newUser.get())) {
+                    // Without its section the user would be gone at the next
+                    // start. Its folder stays in place, as a program that
+                    // ended between the two leaves it: the next session
+                    // syncs with it.
+                    CString where = CAppPrefMgr::GetInstance()->GetPreferencesFilePath();
+                    const CString reason = SystemErrorText(error);
+                    if (!reason.IsEmpty()) where += " -- " + reason;
+                    CLogEvents::GetInstance()->AddEvent("Wi-Fi sync",
+                                                        "Sync failed: the new user's settings could not be written",
+                                                        m_user->GetDisplayName(), where);
+                    outcome = SyncOutcome::kFailed;
+                } else {
+                    m_newUser.release();  // the list's now
+                }
             }
         }
         m_completed = outcome == SyncOutcome::kSucceeded;

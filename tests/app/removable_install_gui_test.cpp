@@ -180,6 +180,19 @@ TEST_F(RemovableInstall, AMissingProgramFileIsReported)
     EXPECT_TRUE(fs::exists(m_target / "Zorvikan" / "ann" / "ZorvikanDatabase.zdb"));
 }
 
+// A folder where the copy's preferences file goes: nothing can be written
+// there, though a path of that name is there.
+TEST_F(RemovableInstall, PreferencesThatCannotBeWrittenAreReported)
+{
+    fs::create_directories(m_target / "Zorvikan" / "Preferences" / "Preferences.ini");
+    CRemovableDiskInstaller installer(*m_plan);
+    const std::vector<CString> failed = installer.CopyAll(Str(m_target));
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(fs::path(failed[0].GetString()).filename(), "Preferences.ini");
+    EXPECT_EQ(DescribeInstallResult(failed).Find("succeeded"), -1);
+    EXPECT_TRUE(fs::exists(m_target / "Zorvikan" / "ann" / "ZorvikanDatabase.zdb"));
+}
+
 TEST_F(RemovableInstall, ATargetThatCannotHoldTheFolderIsReported)
 {
     Touch(m_target, "a file, not a folder");

@@ -93,6 +93,21 @@ protected:
         };
     }
     static void Done(CWnd& wnd) { zvtest::ScriptedModal::PressButton(wnd, IDOK); }
+    // Edit Users > New with this name typed and OK pressed, then the list
+    // closed by OK: the rows the list shows after it.
+    std::vector<std::string> AddThroughNew(zvtest::ScriptedModal& modal, const char* typed)
+    {
+        std::vector<std::string> rows;
+        modal.OnModal([&rows](CWnd& wnd) {
+            zvtest::ScriptedModal::PressButton(wnd, IDC_USERS_NEW);
+            rows = Rows(wnd);
+            Done(wnd);
+        });
+        modal.OnModal(TypeName(typed));
+        CEditUsersDlg dlg(m_users, me, nullptr);
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        return rows;
+    }
 
     zvtest::ScratchDir m_root{"users"};
     std::shared_ptr<CAppPrefMgr> m_manager;
@@ -130,17 +145,7 @@ TEST_F(UserDialogs, ListsOtherStandaloneUsersWithButtonsOffUntilARowIsChosen)
 TEST_F(UserDialogs, NewUserIsTrimmedStoredAndListed)
 {
     zvtest::ScriptedModal modal;
-    std::vector<std::string> rows;
-    modal.OnModal([&](CWnd& wnd) {
-        zvtest::ScriptedModal::PressButton(wnd, IDC_USERS_NEW);
-        rows = Rows(wnd);
-        Done(wnd);
-    });
-    modal.OnModal(TypeName("  Carl  "));
-    CEditUsersDlg dlg(m_users, me, nullptr);
-    EXPECT_EQ(dlg.DoModal(), IDOK);
-
-    EXPECT_EQ(rows, (std::vector<std::string>{"Bob", "Carl"}));
+    EXPECT_EQ(AddThroughNew(modal, "  Carl  "), (std::vector<std::string>{"Bob", "Carl"}));
     ASSERT_EQ(m_users.GetCount(), 4);
     auto* carl = static_cast<CUserItem*>(m_users.GetTail());
     EXPECT_STREQ(carl->GetDisplayName().GetString(), "Standalone-Carl");
@@ -148,6 +153,26 @@ TEST_F(UserDialogs, NewUserIsTrimmedStoredAndListed)
     EXPECT_TRUE(carl->IsStandalone());
     EXPECT_TRUE(HasSection(carl->GetSectionName().GetString()));
     EXPECT_TRUE(modal.MessageBoxes().empty());
+}
+
+// A new user whose section cannot be written (a folder stands where the
+// preferences file was) is not added: the user is told so with the system's
+// reason, and the list and the users stay as they were.
+TEST_F(UserDialogs, ANewUserWhoseSectionCannotBeWrittenIsToldAndNotAdded)
+{
+    const fs::path prefs(m_manager->GetPreferencesFilePath().GetString());
+    fs::remove(prefs);
+    fs::create_directory(prefs);
+    zvtest::ScriptedModal modal;
+    modal.AnswerMessageBox(IDOK);
+    EXPECT_EQ(AddThroughNew(modal, "  Carl  "), std::vector<std::string>{"Bob"});
+    EXPECT_EQ(m_users.GetCount(), 3);
+    ASSERT_EQ(modal.MessageBoxes().size(), 1u);
+    const std::string told = modal.MessageBoxes()[0].text;
+    const std::string first = "The user \"Carl\" could not be added: the preferences file could not be written.";
+    EXPECT_EQ(told.substr(0, first.size()), first);
+    EXPECT_GT(told.size(), first.size() + 4) << "the system's reason follows: " << told;
+    EXPECT_TRUE(modal.Unanswered().empty());
 }
 
 TEST_F(UserDialogs, NewNamesThatAreBlankOrTakenAreRefused)
@@ -163,13 +188,7 @@ TEST_F(UserDialogs, NewNamesThatAreBlankOrTakenAreRefused)
     for (const Case& c : cases) {
         zvtest::ScriptedModal modal;
         modal.AnswerMessageBox(IDOK);
-        modal.OnModal([&](CWnd& wnd) {
-            zvtest::ScriptedModal::PressButton(wnd, IDC_USERS_NEW);
-            Done(wnd);
-        });
-        modal.OnModal(TypeName(c.typed));
-        CEditUsersDlg dlg(m_users, me, nullptr);
-        EXPECT_EQ(dlg.DoModal(), IDOK);
+        AddThroughNew(modal, c.typed);
         ASSERT_EQ(modal.MessageBoxes().size(), 1u) << c.typed;
         EXPECT_EQ(modal.MessageBoxes()[0].text, c.message) << c.typed;
         EXPECT_EQ(modal.MessageBoxes()[0].caption, "Invalid Username");
@@ -182,13 +201,7 @@ TEST_F(UserDialogs, KeyNameOfAnotherUserIsTakenToo)
     AddUser("Somebody", "_Standalone_zed", 3);
     zvtest::ScriptedModal modal;
     modal.AnswerMessageBox(IDOK);
-    modal.OnModal([&](CWnd& wnd) {
-        zvtest::ScriptedModal::PressButton(wnd, IDC_USERS_NEW);
-        Done(wnd);
-    });
-    modal.OnModal(TypeName("Zed"));
-    CEditUsersDlg dlg(m_users, me, nullptr);
-    EXPECT_EQ(dlg.DoModal(), IDOK);
+    AddThroughNew(modal, "Zed");
     EXPECT_EQ(modal.MessageTexts(), std::vector<std::string>{"Username already exists."});
     EXPECT_EQ(m_users.GetCount(), 4);
 }

@@ -149,7 +149,7 @@ TEST_F(ScratchPrefs, NullUserGivesNoUserValuesAndWritesNothing)
     EXPECT_EQ(p.GetExportImportHint(nullptr), 0);
     EXPECT_EQ(p.GetBackupRestoreHint(nullptr), 0);
     EXPECT_EQ(p.GetRowColor(nullptr), 0xFFFFFFu);
-    EXPECT_FALSE(p.AddUser(nullptr));
+    EXPECT_NE(p.AddUser(nullptr), 0);
     EXPECT_FALSE(p.SetUserDirectory(nullptr, "C:\\x"));
     EXPECT_FALSE(p.SetBackupDirectory(nullptr, "C:\\x"));
     EXPECT_FALSE(p.SetRestoreDirectory(nullptr, "C:\\x"));
@@ -271,7 +271,7 @@ TEST_F(ScratchPrefs, ValuesAreWrittenInTheirFileForms)
     const BYTE hint[3] = {'A', 'B', 'C'};
     p.SetHintBuffer(&user, hint, 3);
     p.SetExportImportHint(&user, 0x00010001);
-    EXPECT_TRUE(p.AddUser(&user));
+    EXPECT_EQ(p.AddUser(&user), 0);
 
     std::map<std::string, std::string> app = RawSection(IniPath(), kApp);
     EXPECT_EQ(app["Current User"], "_Standalone_");

@@ -434,7 +434,7 @@ TEST_F(Legacy, DirectValuesAndTheirKey)
     ASSERT_EQ(pair.length, 3);
     EXPECT_EQ(0, std::memcmp(pair.buffer, hint, 3));
     delete[] pair.buffer;
-    EXPECT_TRUE(m_prefs.AddUser(m_user.get()));
+    EXPECT_EQ(m_prefs.AddUser(m_user.get()), 0);
     EXPECT_EQ(m_prefs.GetDisplayName(m_user.get()), "Bob");
     EXPECT_EQ(m_prefs.DeleteUser(m_user.get()), 0);
     EXPECT_FALSE(zvtest::ScratchRegistry::KeyExists(m_userKey));
@@ -444,10 +444,10 @@ TEST_F(Legacy, DirectValuesAndTheirKey)
     auto bare = MakeUser("Bare", "bare", nullptr);
     EXPECT_TRUE(m_prefs.SetUserDirectory(bare.get(), "C:\\X"));
     EXPECT_EQ(m_prefs.GetUserDirectory(bare.get()), "");
-    EXPECT_TRUE(m_prefs.AddUser(bare.get()));
+    EXPECT_EQ(m_prefs.AddUser(bare.get()), 0);
     EXPECT_EQ(m_prefs.DeleteUser(bare.get()), 0);
     EXPECT_EQ(m_prefs.DeleteUser(nullptr), 0);
-    EXPECT_FALSE(m_prefs.AddUser(nullptr));
+    EXPECT_NE(m_prefs.AddUser(nullptr), 0);
     EXPECT_NE(m_prefs.DeleteSection(""), 0);
 }
 

@@ -221,6 +221,25 @@ TEST_F(ScratchRoot, AddNewUserTakesThePlatformsAnswers)
     EXPECT_EQ(other->GetSectionName(), "User-Standalone-Home-Home");
 }
 
+// A user whose section cannot be written (a folder stands where the
+// preferences file belongs) is not taken: the list hands up the system's
+// code, and the user stays the caller's.
+TEST_F(ScratchRoot, AUserWhoseSectionCannotBeWrittenIsNotTaken)
+{
+    fs::create_directories(IniPath());
+    CUserList users;
+    std::unique_ptr<CUserItem> user(CUserList::MakeNewUser("Work phone", "Work"));
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(users.AddUser(user.get()), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(users.AddNewUser("Home", "Home"), nullptr);
+    EXPECT_EQ(users.GetCount(), 0);
+
+    fs::remove(IniPath());
+    EXPECT_EQ(users.AddUser(user.release()), 0);
+    EXPECT_EQ(users.GetCount(), 1);
+    EXPECT_EQ(Sections(), std::vector<CString>{"User-Standalone-Work-Work phone"});
+}
+
 // ----- folders -----
 
 TEST_F(ScratchRoot, FixedFoldersAndFiles)

@@ -23,10 +23,11 @@
 #include "core/store/AttachmentCrypter.h"
 #include "core/store/DatabaseObj.h"
 #include "exchange/clipboard/RecordClipboardExchange.h"
-#include "framework/WinApp.h"
 #include "mainwindow/MainWindowIds.h"
+#include "tests/mainwindow/RecordTitles.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/EnableProbe.h"
+#include "tests/support/KeyPress.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/TestText.h"
@@ -50,10 +51,6 @@ const struct {
                 {"Visa", nullptr, nullptr},
                 {"Mail", nullptr, nullptr},
                 {"Notes", nullptr, nullptr}};
-
-// A key no window of the program uses: sent after the keys of a test, its
-// release taken from the queue says that they were all handled.
-const BYTE kLastKey = VK_F24;
 
 class ViewEditKeys : public zvtest::AppWindowTest {
 protected:
@@ -121,16 +118,7 @@ protected:
         return nullptr;
     }
     // Field 1 of the records in memory, and of the selected rows.
-    Names Records()
-    {
-        Names names;
-        for (POSITION pos = Db().GetRecords().GetHeadPosition(); pos;) {
-            auto* record = static_cast<CRecord*>(Db().GetRecords().GetNext(pos));
-            if (!record->IsDeleted()) names.push_back(record->GetField(0).Std());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    Names Records() { return zvtest::RecordTitles(Db()); }
     static Names AllRecords()
     {
         Names names;
@@ -138,21 +126,8 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    Names SelectedRows()
-    {
-        Names names;
-        for (int row = List().GetNextItem(-1, LVNI_SELECTED); row != -1; row = List().GetNextItem(row, LVNI_SELECTED))
-            names.push_back(List().GetRecordAt(row)->GetField(0).Std());
-        return names;
-    }
-    void SelectOnly(const char* title)
-    {
-        List().SetItemState(-1, 0, LVIS_SELECTED);
-        for (int row = 0; row < List().GetItemCount(); ++row)
-            if (List().GetRecordAt(row)->GetField(0) == title)
-                List().SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        ASSERT_EQ(SelectedRows(), Names{title});
-    }
+    Names SelectedRows() { return zvtest::SelectedTitles(List()); }
+    void SelectOnly(const char* title) { zvtest::SelectOnlyTitle(List(), title); }
 
     std::string BoxText()
     {
@@ -167,35 +142,9 @@ protected:
         return {start, end};
     }
 
-    // Keys as the keyboard gives them to whatever has the focus: the
-    // modifiers held down around the key. The program's loop handles them
-    // (its pre-translation, the frame's accelerators included); done once
-    // the release of a last key no window uses has come through the queue.
-    void Press(std::initializer_list<BYTE> held, BYTE key)
-    {
-        for (BYTE modifier : held) ::keybd_event(modifier, 0, 0, 0);
-        ::keybd_event(key, 0, 0, 0);
-        ::keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
-        for (auto modifier = std::rbegin(held); modifier != std::rend(held); ++modifier)
-            ::keybd_event(*modifier, 0, KEYEVENTF_KEYUP, 0);
-        ::keybd_event(kLastKey, 0, 0, 0);
-        ::keybd_event(kLastKey, 0, KEYEVENTF_KEYUP, 0);
-        bool through = false;
-        const DWORD start = ::GetTickCount();
-        while (!through && ::GetTickCount() - start < 10000) {
-            MSG msg;
-            while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                if (msg.message == WM_QUIT) continue;
-                if (msg.message == WM_KEYUP && msg.wParam == kLastKey) through = true;
-                if (AfxPreTranslateMessage(&msg)) continue;
-                ::TranslateMessage(&msg);
-                ::DispatchMessageA(&msg);
-            }
-            if (!through) ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        }
-        ASSERT_TRUE(through) << "the keys never came through the queue";
-        zvtest::PumpPendingMessagesPreTranslated();
-    }
+    // Keys as the keyboard gives them to whatever has the focus, handled by
+    // the program's loop (tests/support/KeyPress.h).
+    void Press(std::initializer_list<BYTE> held, BYTE key) { zvtest::PressKeys(held, key); }
     void Type(const char* letters)
     {
         for (const char* c = letters; *c; ++c) Press({}, (BYTE)::toupper((unsigned char)*c));

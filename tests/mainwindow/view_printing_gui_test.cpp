@@ -33,6 +33,7 @@
 #include "framework/PrintPreview.h"
 #include "mainwindow/MainWindowIds.h"
 #include "tests/support/AppWindowTest.h"
+#include "tests/support/DefaultPrinter.h"
 #include "tests/support/EnableProbe.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/ScriptedModal.h"
@@ -198,15 +199,6 @@ std::string AllWindowTexts()
     std::string all;
     ::EnumThreadWindows(::GetCurrentThreadId(), &AddTopLevelText, reinterpret_cast<LPARAM>(&all));
     return all;
-}
-
-// Why Wine has no default printer to preview on (empty when it has one).
-std::string NoDefaultPrinter()
-{
-    char name[256] = {};
-    DWORD size = sizeof name;
-    if (::GetDefaultPrinterA(name, &size)) return "";
-    return "Wine sees no default printer (scripts/test.sh sets up a CUPS PDF queue when it can)";
 }
 
 // The test script's PDF queue, when there is one and Wine prints to it.
@@ -564,7 +556,8 @@ TEST_F(ViewPrinting, LockedPrintsNothing)
 
 TEST_F(ViewPrinting, PreviewPagesThroughTheListAndLearnsTheCountAtTheEnd)
 {
-    if (const std::string why = NoDefaultPrinter(); !why.empty()) GTEST_SKIP() << "preview test skipped: " << why;
+    if (const std::string why = zvtest::NoDefaultPrinter(); !why.empty())
+        GTEST_SKIP() << "preview test skipped: " << why;
     char name[32];
     for (int i = 1; i <= 190; ++i) {
         std::snprintf(name, sizeof name, "Entry%03d", i);
@@ -641,7 +634,8 @@ TEST_F(ViewPrinting, LockedPreviewShowsNothing)
 
 TEST_F(ViewPrinting, PrintInThePreviewClosesItAndAsksForThePrinter)
 {
-    if (const std::string why = NoDefaultPrinter(); !why.empty()) GTEST_SKIP() << "preview test skipped: " << why;
+    if (const std::string why = zvtest::NoDefaultPrinter(); !why.empty())
+        GTEST_SKIP() << "preview test skipped: " << why;
     AddRecord("Only One");
     ShowList();
     zvtest::ScriptedModal modal;
@@ -662,7 +656,8 @@ TEST_F(ViewPrinting, PrintInThePreviewClosesItAndAsksForThePrinter)
 // nor in the frame's pixels where the page showed its ink.
 TEST_F(ViewPrinting, TheLockAndTheAutoLockEndThePreviewAndLeaveNoRecordOnTheScreen)
 {
-    if (const std::string why = NoDefaultPrinter(); !why.empty()) GTEST_SKIP() << "preview test skipped: " << why;
+    if (const std::string why = zvtest::NoDefaultPrinter(); !why.empty())
+        GTEST_SKIP() << "preview test skipped: " << why;
     const char kPassword[] = "Preview-Pw-4";
     Protect(CSecretString(kPassword));
     std::vector<std::string> values;
@@ -733,7 +728,8 @@ TEST_F(ViewPrinting, TheLockAndTheAutoLockEndThePreviewAndLeaveNoRecordOnTheScre
 // keyboard is back in the view.
 TEST_F(ViewPrinting, TheCloseButtonAndEscEndOnlyThePreview)
 {
-    if (const std::string why = NoDefaultPrinter(); !why.empty()) GTEST_SKIP() << "preview test skipped: " << why;
+    if (const std::string why = zvtest::NoDefaultPrinter(); !why.empty())
+        GTEST_SKIP() << "preview test skipped: " << why;
     AddRecord("Only One");
     AddRecord("And Two");
     ShowList();

@@ -156,6 +156,16 @@ bool SocketHandheld::FailedWith(const std::string& code)
 
 bool SocketHandheld::SucceedingSession(int mode, const std::string& database)
 {
+    return Phases(mode, database) && Expect("EndConnection") && Say("OK") && ExpectClose();
+}
+
+bool SocketHandheld::SessionTheDesktopFails(int mode, const std::string& database, const std::string& code)
+{
+    return Phases(mode, database) && FailedWith(code);
+}
+
+bool SocketHandheld::Phases(int mode, const std::string& database)
+{
     const std::vector<std::pair<std::string, std::string>> attachments = {{"3e9.zfa", std::string(5400, 'a')}};
     if (!SendDatabase(database)) return false;
     bool ok = true;
@@ -179,7 +189,7 @@ bool SocketHandheld::SucceedingSession(int mode, const std::string& database)
     }
     if (ok && mode != 0) ok = Expect("SendiPhoneCustomIcons") && Batch({{"1000.png", "\x89PNG icon"}});
     if (ok && mode != 1) ok = Say("SendDesktopCustomIcons") && ReceiveFolder();
-    return ok && Expect("EndConnection") && Say("OK") && ExpectClose();
+    return ok;
 }
 
 std::string HandheldDatabaseFor(const std::string& folder, const std::string& userName, const std::string& userId,

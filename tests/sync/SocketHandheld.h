@@ -22,6 +22,9 @@ public:
     // A whole session in the mode that succeeds: the handheld's database
     // and one attachment go, whatever the desktop sends comes back.
     bool SucceedingSession(int mode, const std::string& database);
+    // The same session, whose end the desktop tells as a failure with this
+    // code.
+    bool SessionTheDesktopFails(int mode, const std::string& database, const std::string& code);
     // Phase one only: the database batch.
     bool SendDatabase(const std::string& database);
     // The closing words of a failure with this code.
@@ -40,6 +43,8 @@ public:
     const std::map<std::string, std::string>& Received() const { return m_received; }
 
 private:
+    // The session's phases, up to the desktop's closing words.
+    bool Phases(int mode, const std::string& database);
     bool Read(size_t count, std::string& data);
     bool ReadOne(std::string& data);
     bool SendFile(const std::string& name, const std::string& data);

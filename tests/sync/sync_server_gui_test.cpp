@@ -7,11 +7,13 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "app/history/LogEvents.h"
 #include "app/options/PrefSettingPS.h"
 #include "app/res/Resource.h"
 #include "app/res/ShellDialogsRes.h"
@@ -24,6 +26,7 @@
 #include "sync/dialogs/ProgramSyncCommands.h"
 #include "sync/server/SyncServer.h"
 #include "tests/support/AppWindowTest.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/sync/SocketHandheld.h"
 #include "toolkit/ToolkitIds.h"
@@ -199,6 +202,40 @@ TEST_F(SyncServerWindow, TheModeChosenInOptionsIsTheNextSessionsMode)
     EXPECT_EQ(Session(kSyncDesktopOverwrites), "");
     // The end of that session restored the stored mode, which is the chosen one.
     EXPECT_EQ(Session(kSyncDesktopOverwrites), "");
+}
+
+// A new handheld user whose section cannot be written (a folder stands
+// where the preferences file was): the handheld hears that its first sync
+// failed, never that it is done, the event log says why, and the program
+// knows no such user. With the file back the next session makes it.
+TEST_F(SyncServerWindow, AFirstSyncWhoseUserCannotBeWrittenFails)
+{
+    namespace fs = std::filesystem;
+    m_server->SetShowProgress(false);
+    Start();
+    const std::string phone = zvtest::HandheldDatabaseFor(m_root.Path().string(), "New Phone", "newphone");
+    const fs::path prefs(CAppPrefMgr::GetInstance()->GetPreferencesFilePath().GetString());
+    const std::string kept = zvtest::ReadFileBytes(prefs);
+    fs::remove(prefs);
+    fs::create_directory(prefs);
+    const int users = App().GetUsers().GetCount();
+    const int events = CLogEvents::GetInstance()->GetCount();
+
+    EXPECT_EQ(Play([&](SocketHandheld& h) { return h.SessionTheDesktopFails(kSyncBothWays, phone, "00000005"); }), "");
+    EXPECT_EQ(App().GetUsers().GetCount(), users);
+    const auto logged = CLogEvents::GetInstance()->GetEvents();
+    ASSERT_EQ((int)logged.size(), events + 1);
+    EXPECT_EQ(logged.back()->GetName(), "Wi-Fi sync");
+    EXPECT_EQ(logged.back()->GetAction(), "Sync failed: the new user's settings could not be written");
+    EXPECT_EQ(logged.back()->GetUserName(), "New Phone");
+
+    fs::remove(prefs);
+    std::ofstream(prefs, std::ios::binary) << kept;
+    EXPECT_EQ(Play([&](SocketHandheld& h) { return h.SucceedingSession(kSyncBothWays, phone); }), "");
+    ASSERT_EQ(App().GetUsers().GetCount(), users + 1);
+    auto* made = static_cast<CUserItem*>(App().GetUsers().GetTail());
+    EXPECT_EQ(made->GetKeyName(), "newphone");
+    EXPECT_EQ(CAppPrefMgr::GetInstance()->GetPrefs()->GetDisplayName(made), "New Phone");
 }
 
 // The progress window waits for its messages as in the program.
