@@ -13,7 +13,9 @@ __attribute__((format(printf, 1, 2))) void Print(const char* format, ...);
 // Dispatches every message queued for this thread.
 void Pump();
 
+class CSingleDocTemplate;
 class CUserItem;
+class CZorvikanDesktopView;
 
 // A scratch data root of this run's own in the system's temporary folder
 // (BenchFolder.h), its name starting with the name; empty when none could
@@ -23,6 +25,10 @@ std::filesystem::path ScratchRoot(const std::string& name);
 // Points the application at the scratch data root and makes its first user
 // the current one; null if there is none.
 CUserItem* OpenScratchUser(const std::filesystem::path& root);
+
+// The main window as the program opens it from the template, shown, its
+// start-up messages dispatched; its view, null (said) when there is none.
+CZorvikanDesktopView* OpenMainView(CSingleDocTemplate& docTemplate);
 
 // Closes the main window the bench opened and leaves the application as
 // before it: no main window, user or event log, the scratch data root gone.

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/frame/MainFrm.h"
 #include "app/history/LogEvents.h"
 #include "app/services/ZorvikanDesktopApp.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchWindow.h"
 #include "core/prefs/AppPrefMgr.h"
+#include "framework/DocTemplate.h"
+#include "mainwindow/view/ZorvikanDesktopView.h"
 
 void Print(const char* format, ...)
 {
@@ -53,4 +56,22 @@ void CloseMainWindow(HWND frame, const std::filesystem::path& root)
     app->GetUsers().DeleteAll();
     CLogEvents::ReplaceInstance(nullptr);
     std::filesystem::remove_all(root);
+}
+
+CZorvikanDesktopView* OpenMainView(CSingleDocTemplate& docTemplate)
+{
+    auto* app = static_cast<CZorvikanDesktopApp*>(AfxGetApp());
+    docTemplate.LoadTemplate();
+    app->m_pMainWnd = nullptr;
+    app->m_nCmdShow = -1;
+    docTemplate.OpenDocumentFile(nullptr);
+    CMainFrame* frame = app->GetMainFrame();
+    auto* view = frame ? static_cast<CZorvikanDesktopView*>(frame->GetMainView()) : nullptr;
+    if (!view) {
+        Print("no view\n");
+        return nullptr;
+    }
+    frame->ShowWindow(SW_SHOW);
+    Pump();
+    return view;
 }

@@ -116,25 +116,6 @@ double ExchangeOnly(const std::filesystem::path& file, const std::filesystem::pa
     return MsSince(start);
 }
 
-// The main window as the program opens it, shown, its start-up messages
-// dispatched; its view, null when there is none.
-CZorvikanDesktopView* OpenMainView(CSingleDocTemplate& docTemplate)
-{
-    docTemplate.LoadTemplate();
-    theApp.m_pMainWnd = nullptr;
-    theApp.m_nCmdShow = -1;
-    docTemplate.OpenDocumentFile(nullptr);
-    CMainFrame* frame = theApp.GetMainFrame();
-    auto* view = frame ? static_cast<CZorvikanDesktopView*>(frame->GetMainView()) : nullptr;
-    if (!view) {
-        Print("no view\n");
-        return nullptr;
-    }
-    frame->ShowWindow(SW_SHOW);
-    Pump();
-    return view;
-}
-
 // The text as the clipboard's only content.
 void PutOnClipboard(const std::string& text)
 {

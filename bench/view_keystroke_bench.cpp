@@ -141,18 +141,9 @@ void Bench(int n)
     auto docTemplate =
         std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CZorvikanDesktopDoc),
                                              RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CZorvikanDesktopView));
-    docTemplate->LoadTemplate();
-    theApp.m_pMainWnd = nullptr;
-    theApp.m_nCmdShow = -1;
-    docTemplate->OpenDocumentFile(nullptr);
+    CZorvikanDesktopView* view = OpenMainView(*docTemplate);
+    if (!view) return;
     CMainFrame* frame = theApp.GetMainFrame();
-    auto* view = frame ? static_cast<CZorvikanDesktopView*>(frame->GetMainView()) : nullptr;
-    if (!view) {
-        Print("no view\n");
-        return;
-    }
-    frame->ShowWindow(SW_SHOW);
-    Pump();
     CRecordListCtrl& list = view->GetRecordList();
     CEditWithButton& box = frame->GetDialogToolbar().m_edSearch;
     CComboBox& types = frame->GetDialogToolbar().m_cbTypes;

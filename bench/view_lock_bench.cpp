@@ -151,18 +151,9 @@ void Bench(int n, bool attachments)
     auto docTemplate =
         std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CZorvikanDesktopDoc),
                                              RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CZorvikanDesktopView));
-    docTemplate->LoadTemplate();
-    theApp.m_pMainWnd = nullptr;
-    theApp.m_nCmdShow = -1;
-    docTemplate->OpenDocumentFile(nullptr);
+    CZorvikanDesktopView* view = OpenMainView(*docTemplate);
+    if (!view) return;
     CMainFrame* frame = theApp.GetMainFrame();
-    auto* view = frame ? static_cast<CZorvikanDesktopView*>(frame->GetMainView()) : nullptr;
-    if (!view) {
-        Print("no view\n");
-        return;
-    }
-    frame->ShowWindow(SW_SHOW);
-    Pump();
     if (GetMasterPwdMgr()->StoreNewPassword(CSecretString(kPassword), view->GetDatabase()) != 0) {
         Print("no password\n");
         return;
