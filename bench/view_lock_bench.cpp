@@ -55,6 +55,7 @@ struct LockRun {
     HWND list = nullptr;
     Clock::time_point start;
     HWND prompt = nullptr;
+    double promptMade = -1;
     double promptPainted = -1;
     double listPaintedEmpty = -1;
     double settled = -1;
@@ -92,6 +93,7 @@ LRESULT CALLBACK AfterMessage(int code, WPARAM wParam, LPARAM lParam)
     const auto* message = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
     if (code == HC_ACTION && message->message == WM_INITDIALOG && IsPrompt(message->hwnd) && !g_run.prompt) {
         g_run.prompt = message->hwnd;
+        g_run.promptMade = MsSince(g_run.start);
         g_promptProc = (WNDPROC)::SetWindowLongPtrA(message->hwnd, GWLP_WNDPROC, (LONG_PTR)&PromptProc);
     }
     return ::CallNextHookEx(g_hook, code, wParam, lParam);
@@ -181,11 +183,11 @@ void Bench(int n, bool attachments)
         }
         Pump();
         const double unlocked = MsSince(g_run.start);
-        Print("  lock %d: prompt %8.1f ms (prompt painted %8.1f, list painted empty %8.1f), settled %8.1f ms, "
-              "unlock %8.1f ms (rows %d -> %d)\n",
+        Print("  lock %d: prompt %8.1f ms (list painted empty %8.1f, prompt made %8.1f, prompt painted %8.1f), "
+              "settled %8.1f ms, unlock %8.1f ms (rows %d -> %d)\n",
               lock, g_run.promptPainted > g_run.listPaintedEmpty ? g_run.promptPainted : g_run.listPaintedEmpty,
-              g_run.promptPainted, g_run.listPaintedEmpty, g_run.settled, unlocked - g_run.settled, rows,
-              view->GetRecordList().GetItemCount());
+              g_run.listPaintedEmpty, g_run.promptMade, g_run.promptPainted, g_run.settled, unlocked - g_run.settled,
+              rows, view->GetRecordList().GetItemCount());
     }
     ::UnhookWindowsHookEx(g_hook);
     g_hook = nullptr;
