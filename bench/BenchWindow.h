@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 // printf, flushed at once: a bench that hangs or dies under Wine still shows
@@ -25,6 +26,9 @@ std::filesystem::path ScratchRoot(const std::string& name);
 // Points the application at the scratch data root and makes its first user
 // the current one; null if there is none.
 CUserItem* OpenScratchUser(const std::filesystem::path& root);
+
+// The program's template of its main window (frame, document, view).
+std::unique_ptr<CSingleDocTemplate> MainWindowTemplate();
 
 // The main window as the program opens it from the template, shown, its
 // start-up messages dispatched; its view, null (said) when there is none.

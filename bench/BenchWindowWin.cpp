@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "app/frame/MainFrm.h"
+#include "app/frame/ZorvikanDesktopDoc.h"
 #include "app/history/LogEvents.h"
+#include "app/res/Resource.h"
 #include "app/services/ZorvikanDesktopApp.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchWindow.h"
@@ -56,6 +58,12 @@ void CloseMainWindow(HWND frame, const std::filesystem::path& root)
     app->GetUsers().DeleteAll();
     CLogEvents::ReplaceInstance(nullptr);
     std::filesystem::remove_all(root);
+}
+
+std::unique_ptr<CSingleDocTemplate> MainWindowTemplate()
+{
+    return std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CZorvikanDesktopDoc),
+                                                RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CZorvikanDesktopView));
 }
 
 CZorvikanDesktopView* OpenMainView(CSingleDocTemplate& docTemplate)

@@ -159,9 +159,8 @@ void BenchPasteDelete(int n, int pasted)
     const std::vector<const CRecord*> copied = CollectAllRecords(source);
     PutOnClipboard(g_clipboardText.WriteRecords(source, copied));
 
-    CSingleDocTemplate docTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CZorvikanDesktopDoc), RUNTIME_CLASS(CMainFrame),
-                                   RUNTIME_CLASS(CZorvikanDesktopView));
-    CZorvikanDesktopView* view = OpenMainView(docTemplate);
+    const auto docTemplate = MainWindowTemplate();
+    CZorvikanDesktopView* view = OpenMainView(*docTemplate);
     if (!view) return;
     CMainFrame* frame = theApp.GetMainFrame();
     CRecordListCtrl& list = view->GetRecordList();
@@ -200,9 +199,8 @@ void Bench(int n, int existing)
     const std::filesystem::path file = WriteExchangeFile(root / "files", n);
     const double alone = ExchangeOnly(file, root / "files");
 
-    CSingleDocTemplate docTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CZorvikanDesktopDoc), RUNTIME_CLASS(CMainFrame),
-                                   RUNTIME_CLASS(CZorvikanDesktopView));
-    CZorvikanDesktopView* view = OpenMainView(docTemplate);
+    const auto docTemplate = MainWindowTemplate();
+    CZorvikanDesktopView* view = OpenMainView(*docTemplate);
     if (!view) return;
     CMainFrame* frame = theApp.GetMainFrame();
     const int rowsBefore = view->GetRecordList().GetItemCount();

@@ -138,9 +138,7 @@ void Bench(int n)
 {
     const std::filesystem::path root = ScratchRoot("zv-keystroke-bench-" + std::to_string(n));
     if (!OpenUserWithRecords(root, n)) return;
-    auto docTemplate =
-        std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CZorvikanDesktopDoc),
-                                             RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CZorvikanDesktopView));
+    auto docTemplate = MainWindowTemplate();
     CZorvikanDesktopView* view = OpenMainView(*docTemplate);
     if (!view) return;
     CMainFrame* frame = theApp.GetMainFrame();

@@ -150,9 +150,7 @@ void Bench(int n, bool attachments)
     CAppPrefMgr::GetInstance()->GetPrefs()->SetLatestView(user, 0);
     CAppPrefMgr::GetInstance()->GetPrefs()->SetAutoLock(user, 0);
 
-    auto docTemplate =
-        std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CZorvikanDesktopDoc),
-                                             RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CZorvikanDesktopView));
+    auto docTemplate = MainWindowTemplate();
     CZorvikanDesktopView* view = OpenMainView(*docTemplate);
     if (!view) return;
     CMainFrame* frame = theApp.GetMainFrame();

@@ -100,9 +100,7 @@ void Bench(int n)
     CAppPrefMgr::GetInstance()->GetPrefs()->SetLatestView(user, 0);
 
     Run run;
-    run.docTemplate =
-        std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CZorvikanDesktopDoc),
-                                             RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CZorvikanDesktopView));
+    run.docTemplate = MainWindowTemplate();
     run.docTemplate->LoadTemplate();
     theApp.m_pMainWnd = nullptr;
     theApp.m_nCmdShow = -1;
