@@ -142,19 +142,14 @@ void CViewLock::ClearProgramClipboard()
     const DWORD sequence = ::GetClipboardSequenceNumber();
     bool clear = false;
     if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
-        if (const char* text = static_cast<const char*>(::GlobalLock(data))) {
+        if (char* text = static_cast<char*>(::GlobalLock(data))) {
             clear = m_clipboard.ShouldClear(text, ::GlobalSize(data), sequence);
+            // The text goes overwritten: emptied as it is, the clipboard
+            // would free its memory with the values in it.
+            if (clear) SecureZero(text, ::GlobalSize(data));
             ::GlobalUnlock(data);
         }
     }
-    // The text goes overwritten: emptied as it is, the clipboard would free
-    // its memory with the values in it.
-    if (clear)
-        if (HANDLE data = ::GetClipboardData(CF_TEXT))
-            if (void* text = ::GlobalLock(data)) {
-                SecureZero(text, ::GlobalSize(data));
-                ::GlobalUnlock(data);
-            }
     if (clear && ::EmptyClipboard()) m_clipboard.NoteCleared();
     ::CloseClipboard();
 }
