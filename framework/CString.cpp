@@ -29,6 +29,25 @@ void ZeroBytes(void* p, size_t n)
     __asm__ __volatile__("" : : "r"(p) : "memory");
 }
 
+// The byte-wise comparison of the two texts folded to lower case. Short
+// texts are folded on the stack, so a search or a sort over names makes no
+// copies on the heap; the folded copies are wiped either way.
+int CompareFolded(const char* a, size_t na, const char* b, size_t nb)
+{
+    constexpr size_t kRoom = 256;
+    if (na > kRoom || nb > kRoom) return Sign(Folded(a, na).Std().compare(Folded(b, nb).Std()));
+    char foldedA[kRoom], foldedB[kRoom];
+    std::memcpy(foldedA, a, na);
+    std::memcpy(foldedB, b, nb);
+    if (na) ZvFoldLower(foldedA, na);
+    if (nb) ZvFoldLower(foldedB, nb);
+    const int common = std::memcmp(foldedA, foldedB, std::min(na, nb));
+    ZeroBytes(foldedA, na);
+    ZeroBytes(foldedB, nb);
+    if (common != 0) return Sign(common);
+    return na < nb ? -1 : (na > nb ? 1 : 0);
+}
+
 }  // namespace
 
 void CString::Wipe() noexcept { ZeroBytes(&m_s[0], m_s.capacity()); }
@@ -76,11 +95,11 @@ int CString::Compare(const CString& s) const { return Sign(m_s.compare(s.m_s)); 
 int CString::CompareNoCase(const char* psz) const
 {
     const char* other = psz ? psz : "";
-    return Sign(Folded(m_s.data(), m_s.size()).Std().compare(Folded(other, std::strlen(other)).Std()));
+    return CompareFolded(m_s.data(), m_s.size(), other, std::strlen(other));
 }
 int CString::CompareNoCase(const CString& s) const
 {
-    return Sign(Folded(m_s.data(), m_s.size()).Std().compare(Folded(s.m_s.data(), s.m_s.size()).Std()));
+    return CompareFolded(m_s.data(), m_s.size(), s.m_s.data(), s.m_s.size());
 }
 
 CString CString::Mid(int nFirst) const { return Mid(nFirst, GetLength() - std::max(nFirst, 0)); }

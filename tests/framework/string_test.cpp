@@ -135,6 +135,15 @@ TEST(CString, CaseAndComparison)
     // Folding to lower case: '_' (0x5F) sorts before 'a' whatever the case.
     EXPECT_LT(CString("_x").CompareNoCase("Ax"), 0);
     EXPECT_GT(CString("b").CompareNoCase("A"), 0);
+    // A text that begins the other sorts first; bytes compare unsigned; a
+    // text of any length folds and compares the same way.
+    EXPECT_LT(CString("ab").CompareNoCase("AB c"), 0);
+    EXPECT_GT(CString("AB c").CompareNoCase(CString("ab")), 0);
+    EXPECT_GT(CString("\xE9").CompareNoCase("Z"), 0);
+    const CString longer = CString('x', 300) + "A", longerLower = CString('X', 300) + "a";
+    EXPECT_EQ(longer.CompareNoCase(longerLower), 0);
+    EXPECT_LT(longer.CompareNoCase(CString('x', 300) + "b"), 0);
+    EXPECT_GT(longer.CompareNoCase(CString('x', 255)), 0);
     EXPECT_TRUE(CString("a") == "a");
     EXPECT_TRUE("a" == CString("a"));
     EXPECT_TRUE(CString("a") != CString("b"));
