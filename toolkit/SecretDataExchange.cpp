@@ -41,7 +41,11 @@ BOOL CALLBACK WipeIfEditBox(HWND hWnd, LPARAM)
 
 void WipeListBox(HWND hWnd)
 {
-    if (!hWnd || (::GetWindowLongA(hWnd, GWL_STYLE) & LBS_HASSTRINGS) == 0) return;
+    if (!hWnd) return;
+    // A list box keeps strings unless it is owner-drawn without them (the
+    // style bit is set only on owner-drawn ones).
+    const LONG style = ::GetWindowLongA(hWnd, GWL_STYLE);
+    if ((style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) && !(style & LBS_HASSTRINGS)) return;
     // Each text freed is at once replaced by a filler of its size, which
     // takes the memory it left.
     const int count = (int)::SendMessageA(hWnd, LB_GETCOUNT, 0, 0);
