@@ -1,5 +1,6 @@
 #include "mainwindow/data/OpenDatabase.h"
 
+#include "core/crypto/FreedMemoryWipe.h"
 #include "core/items/Record.h"
 #include "core/store/DatabaseObj.h"
 #include "mainwindow/data/UserDatabaseOpen.h"
@@ -50,8 +51,10 @@ int COpenDatabase::Release()
     JoinFreeing();
     m_freed = false;
     m_freeing = std::thread([this, list = std::move(records)] {
-        // Each record's values are wiped as it is freed.
+        // Each record's values are wiped as it is freed; then whatever the
+        // system and the controls freed unwiped after showing them.
         while (!list->IsEmpty()) delete static_cast<CBaseItem*>(list->RemoveHead());
+        WipeFreedHeapMemory();
         m_freed = true;
     });
     return 0;

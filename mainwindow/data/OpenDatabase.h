@@ -12,7 +12,9 @@
 //
 // The lock releases the records: they leave the database at once, whatever
 // their number, and are freed with their values wiped on a thread of their
-// own, so the window's thread never waits for them; the unlock reads them
+// own, so the window's thread never waits for them; that thread then wipes
+// the memory the process's heaps hold free, where the system and the
+// controls left their own copies of the values shown; the unlock reads them
 // back from the file. The file holds them already: every change to the
 // records is saved as it is made. Changes whose write failed never go with
 // a release: the records then stay, and the caller tells the user. The view

@@ -118,17 +118,34 @@ bool MaskedSecret::At(const uint8_t* data) const
 
 std::vector<std::string> FindInProcessMemory(const MaskedSecret& secret)
 {
-    std::vector<std::string> found;
-    if (secret.Size() < 8) return found;
+    return FindEachInProcessMemory({secret})[0];
+}
+
+std::vector<std::vector<std::string>> FindEachInProcessMemory(const std::vector<MaskedSecret>& secrets)
+{
+    std::vector<std::vector<std::string>> found(secrets.size());
+    // Looked up by their first two bytes, so that a pass over the memory
+    // costs about the same for one secret as for hundreds.
+    std::vector<std::vector<size_t>> byLead(1 << 16);
+    size_t longest = 0;
+    for (size_t s = 0; s < secrets.size(); ++s) {
+        if (secrets[s].Size() < 8) continue;
+        byLead[secrets[s].ByteAt(0) | secrets[s].ByteAt(1) << 8].push_back(s);
+        if (secrets[s].Size() > longest) longest = secrets[s].Size();
+    }
+    if (longest == 0) return found;
     const std::vector<HeapBlock> blocks = HeapBlocks();
     // A region of its own, skipped by the search: between chunks it holds
     // nothing but zeros.
     uint8_t* buffer = static_cast<uint8_t*>(::VirtualAlloc(nullptr, kChunk, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-    if (!buffer) return {"no buffer"};
+    if (!buffer) {
+        for (std::vector<std::string>& where : found) where.push_back("no buffer");
+        return found;
+    }
     SYSTEM_INFO system{};
     ::GetSystemInfo(&system);
     const uintptr_t end = (uintptr_t)system.lpMaximumApplicationAddress;
-    const size_t overlap = secret.Size() - 1;
+    const size_t overlap = longest - 1;
     uintptr_t address = (uintptr_t)system.lpMinimumApplicationAddress;
     MEMORY_BASIC_INFORMATION info{};
     while (address < end && ::VirtualQuery((const void*)address, &info, sizeof info) == sizeof info) {
@@ -143,13 +160,19 @@ std::vector<std::string> FindInProcessMemory(const MaskedSecret& secret)
                     at += system.dwPageSize;
                     continue;
                 }
-                const uint8_t first = secret.First();
-                for (size_t i = 0; i + secret.Size() <= got; ++i) {
-                    if (buffer[i] != first || !secret.At(buffer + i)) continue;
-                    found.push_back(Describe(at + i, info, blocks));
+                // A copy that runs past this chunk is found in the next one,
+                // which starts 'overlap' bytes back.
+                const bool last = got < want || at + got >= regionEnd;
+                const size_t starts = last ? got : (got > overlap ? got - overlap : 0);
+                for (size_t i = 0; i + 1 < got && i < starts; ++i) {
+                    const std::vector<size_t>& candidates = byLead[buffer[i] | buffer[i + 1] << 8];
+                    for (size_t s : candidates) {
+                        if (i + secrets[s].Size() > got || !secrets[s].At(buffer + i)) continue;
+                        found[s].push_back(Describe(at + i, info, blocks));
+                    }
                 }
                 SecureZeroMemory(buffer, got);
-                at += got > overlap && got == want && at + got < regionEnd ? got - overlap : got;
+                at += last ? got : (starts > 0 ? starts : got);
             }
         }
         address = regionEnd;

@@ -28,7 +28,8 @@ public:
     size_t Size() const { return m_masked.size(); }
     // Whether the memory at data holds the secret.
     bool At(const uint8_t* data) const;
-    uint8_t First() const { return (uint8_t)(m_masked[0] ^ m_mask[0]); }
+    uint8_t First() const { return ByteAt(0); }
+    uint8_t ByteAt(size_t i) const { return (uint8_t)(m_masked[i] ^ m_mask[i]); }
 
 private:
     std::vector<uint8_t> m_masked;
@@ -39,5 +40,8 @@ private:
 // per copy (its address and the kind of region). The secret must be at least
 // 8 bytes long.
 std::vector<std::string> FindInProcessMemory(const MaskedSecret& secret);
+// The same for many secrets in one pass over the memory: per secret, where
+// it lies.
+std::vector<std::vector<std::string>> FindEachInProcessMemory(const std::vector<MaskedSecret>& secrets);
 
 }  // namespace zvtest

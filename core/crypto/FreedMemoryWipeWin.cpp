@@ -1,0 +1,158 @@
+#include <windows.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/crypto/FreedMemoryWipe.h"
+#include "core/crypto/SecureZero.h"
+
+namespace {
+
+struct FreeBlock {
+    uintptr_t start;
+    size_t size;
+};
+
+// A list kept in pages of its own: blocks of the heap being wiped must not
+// be taken or given back for the bookkeeping.
+template <class T> class PageList {
+public:
+    ~PageList()
+    {
+        if (m_items) ::VirtualFree(m_items, 0, MEM_RELEASE);
+    }
+    bool Push(const T& item)
+    {
+        if (m_count == m_room && !Grow()) return false;
+        m_items[m_count++] = item;
+        return true;
+    }
+    void Clear() { m_count = 0; }
+    size_t Count() const { return m_count; }
+    T* begin() { return m_items; }
+    T* end() { return m_items + m_count; }
+
+private:
+    bool Grow()
+    {
+        const size_t room = m_room ? m_room * 2 : 4096;
+        T* items = static_cast<T*>(::VirtualAlloc(nullptr, room * sizeof(T), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        if (!items) return false;
+        if (m_items) {
+            std::copy(m_items, m_items + m_count, items);
+            ::VirtualFree(m_items, 0, MEM_RELEASE);
+        }
+        m_items = items;
+        m_room = room;
+        return true;
+    }
+    T* m_items = nullptr;
+    size_t m_count = 0;
+    size_t m_room = 0;
+};
+
+// Requests stay well below the size from which a heap gives a block pages
+// of its own: a larger free block is taken in pieces.
+constexpr size_t kPiece = 256 * 1024;
+
+// The free blocks of the heap, largest first, each cut to the committed
+// memory it lies in (the system may tell a size past it for a heap's last
+// block).
+bool ListFreeBlocks(HANDLE heap, PageList<FreeBlock>& blocks)
+{
+    blocks.Clear();
+    PROCESS_HEAP_ENTRY entry{};
+    while (::HeapWalk(heap, &entry)) {
+        if (entry.wFlags & (PROCESS_HEAP_ENTRY_BUSY | PROCESS_HEAP_REGION | PROCESS_HEAP_UNCOMMITTED_RANGE)) continue;
+        MEMORY_BASIC_INFORMATION info{};
+        if (!entry.lpData || ::VirtualQuery(entry.lpData, &info, sizeof info) != sizeof info) continue;
+        if (info.State != MEM_COMMIT) continue;
+        const uintptr_t start = (uintptr_t)entry.lpData;
+        const uintptr_t committedEnd = (uintptr_t)info.BaseAddress + info.RegionSize;
+        const size_t size = std::min<size_t>(entry.cbData, committedEnd - start);
+        if (size < 16) continue;
+        if (!blocks.Push({start, size})) return false;
+    }
+    std::sort(blocks.begin(), blocks.end(), [](const FreeBlock& a, const FreeBlock& b) { return a.size > b.size; });
+    return true;
+}
+
+// A block of the request that lies in the free block; none when the heap
+// met it elsewhere.
+void* TakeFrom(HANDLE heap, const FreeBlock& free, size_t request)
+{
+    void* block = ::HeapAlloc(heap, 0, request);
+    const uintptr_t at = (uintptr_t)block;
+    // The data of a block taken from it starts at most a header before it.
+    if (block && (at + 64 < free.start || at >= free.start + free.size)) {
+        ::HeapFree(heap, 0, block);
+        return nullptr;
+    }
+    return block;
+}
+
+// Takes every free block of the heap, zeroes it and gives it back. A request
+// the size of a free block is met by that block, or by another of its size,
+// largest first; what a round leaves free (a request met elsewhere) the next
+// takes.
+size_t WipeFreeBlocks(HANDLE heap)
+{
+    size_t wiped = 0;
+    if (!::HeapLock(heap)) return 0;
+    {
+        PageList<FreeBlock> blocks;
+        PageList<void*> taken;
+        bool full = false;
+        for (int round = 0; round < 8 && !full; ++round) {
+            if (!ListFreeBlocks(heap, blocks) || blocks.Count() == 0) break;
+            size_t landed = 0;
+            for (const FreeBlock& free : blocks) {
+                uintptr_t done = free.start;
+                while (done < free.start + free.size && !full) {
+                    const size_t left = free.start + free.size - done;
+                    const FreeBlock rest{done, left};
+                    void* block = nullptr;
+                    if (left <= kPiece) {
+                        // Its whole room first: a request of its data size
+                        // leaves a tail of it unused.
+                        block = TakeFrom(heap, rest, left + 8);
+                        if (!block) block = TakeFrom(heap, rest, left);
+                    } else {
+                        block = TakeFrom(heap, rest, kPiece);
+                    }
+                    if (!block) break;
+                    const SIZE_T size = ::HeapSize(heap, 0, block);
+                    const bool sized = size != (SIZE_T)-1;
+                    if (sized) {
+                        SecureZero(block, size);
+                        wiped += size;
+                    }
+                    ++landed;
+                    if (!taken.Push(block)) {
+                        ::HeapFree(heap, 0, block);
+                        full = true;
+                    }
+                    // The rest of the free block, if this one took it further.
+                    if (!sized || (uintptr_t)block + size <= done) break;
+                    done = (uintptr_t)block + size;
+                }
+            }
+            if (landed == 0) break;
+        }
+        for (void* block : taken) ::HeapFree(heap, 0, block);
+    }
+    ::HeapUnlock(heap);
+    return wiped;
+}
+
+}  // namespace
+
+size_t WipeFreedHeapMemory()
+{
+    size_t wiped = WipeFreeBlocks(::GetProcessHeap());
+    const HANDLE runtime = reinterpret_cast<HANDLE>(_get_heap_handle());
+    if (runtime && runtime != ::GetProcessHeap()) wiped += WipeFreeBlocks(runtime);
+    return wiped;
+}

@@ -1,0 +1,154 @@
+// The wipe of what the process's heaps hold free: blocks freed by the system's
+// heap and by the C runtime's, small, large and larger than one request,
+// are overwritten, whatever lay in them; blocks in use keep every byte, and
+// both heaps stay whole. The whole memory of the process is searched, as
+// another program could read it.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <malloc.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/crypto/FreedMemoryWipe.h"
+#include "tests/support/ProcessMemory.h"
+
+namespace {
+
+// Random bytes, never a run the search could take for something else.
+void FillAtRandom(void* block, size_t size)
+{
+    std::random_device random;
+    auto* bytes = static_cast<uint8_t*>(block);
+    for (size_t i = 0; i < size; ++i) bytes[i] = (uint8_t)(random() % 255 + 1);
+}
+
+// What a block holds at its start, middle and end, masked.
+std::vector<zvtest::MaskedSecret> SamplesOf(const void* block, size_t size)
+{
+    const auto* bytes = static_cast<const uint8_t*>(block);
+    const size_t sample = 16;
+    return {zvtest::MaskedSecret(bytes, sample), zvtest::MaskedSecret(bytes + size / 2, sample),
+            zvtest::MaskedSecret(bytes + size - sample, sample)};
+}
+
+struct Freed {
+    const char* heap;
+    size_t size;
+};
+
+TEST(FreedMemoryWipe, FreedBlocksOfTheSystemsHeapAndTheRuntimesAreOverwrittenAndBlocksInUseAreKept)
+{
+    const HANDLE system = ::GetProcessHeap();
+    const HANDLE runtime = reinterpret_cast<HANDLE>(_get_heap_handle());
+    // Small, as a conversion of a few words; a page; and more than the wipe
+    // asks for at once. Each has a neighbour that stays in use.
+    const Freed cases[] = {{"system", 300},  {"system", 5000},  {"system", 300000},  {"system", 700000},
+                           {"runtime", 300}, {"runtime", 5000}, {"runtime", 300000}, {"runtime", 700000}};
+    std::vector<std::vector<zvtest::MaskedSecret>> freedSamples;
+    std::vector<void*> freed;
+    std::vector<void*> kept;
+    std::vector<std::vector<zvtest::MaskedSecret>> keptSamples;
+    for (const Freed& c : cases) {
+        const bool onSystem = std::string(c.heap) == "system";
+        void* block = onSystem ? ::HeapAlloc(system, 0, c.size) : std::malloc(c.size);
+        void* neighbour = onSystem ? ::HeapAlloc(system, 0, 64) : std::malloc(64);
+        ASSERT_NE(nullptr, block);
+        ASSERT_NE(nullptr, neighbour);
+        FillAtRandom(block, c.size);
+        FillAtRandom(neighbour, 64);
+        freedSamples.push_back(SamplesOf(block, c.size));
+        keptSamples.push_back(SamplesOf(neighbour, 64));
+        freed.push_back(block);
+        kept.push_back(neighbour);
+    }
+    // What is looked for and where, made before anything is freed: a block
+    // taken after the frees could be a freed one.
+    std::vector<zvtest::MaskedSecret> all;
+    std::vector<size_t> caseOf;
+    std::vector<const uint8_t*> where;
+    for (size_t i = 0; i < freedSamples.size(); ++i) {
+        const size_t at[] = {0, cases[i].size / 2, cases[i].size - 16};
+        for (size_t k = 0; k < 3; ++k) {
+            all.push_back(freedSamples[i][k]);
+            caseOf.push_back(i);
+            where.push_back(static_cast<const uint8_t*>(freed[i]) + at[k]);
+        }
+    }
+    for (size_t i = 0; i < keptSamples.size(); ++i)
+        for (const zvtest::MaskedSecret& sample : keptSamples[i]) {
+            all.push_back(sample);
+            caseOf.push_back(i + freedSamples.size());
+            where.push_back(nullptr);
+        }
+    std::vector<bool> left(all.size(), true);
+    // A block after them all in each heap: freed, they lie between blocks in
+    // use, and the heap keeps their pages (it gives back the pages of a free
+    // end of itself).
+    void* systemTail = ::HeapAlloc(system, 0, 65536);
+    void* runtimeTail = std::malloc(65536);
+    for (size_t i = 0; i < freed.size(); ++i) {
+        if (std::string(cases[i].heap) == "system")
+            ::HeapFree(system, 0, freed[i]);
+        else
+            std::free(freed[i]);
+    }
+    // The heap keeps its own links at the start and end of a free block:
+    // what is left of each freed one is read where it lay.
+    for (size_t i = 0; i < freed.size(); ++i) {
+        bool any = false;
+        for (size_t s = 0; s < all.size(); ++s) {
+            if (caseOf[s] != i) continue;
+            uint8_t copy[16];
+            SIZE_T got = 0;
+            left[s] = ::ReadProcessMemory(::GetCurrentProcess(), where[s], copy, sizeof copy, &got) &&
+                      got == sizeof copy && all[s].At(copy);
+            SecureZeroMemory(copy, sizeof copy);
+            any = any || left[s];
+        }
+        ASSERT_TRUE(any) << "the freed block of case " << i << " still holds its bytes";
+    }
+
+    EXPECT_GT(WipeFreedHeapMemory(), 0u);
+
+    const std::vector<std::vector<std::string>> after = zvtest::FindEachInProcessMemory(all);
+    for (size_t s = 0; s < all.size(); ++s) {
+        const bool freedSample = caseOf[s] < freedSamples.size();
+        const Freed& c = cases[freedSample ? caseOf[s] : caseOf[s] - freedSamples.size()];
+        SCOPED_TRACE(std::string(freedSample ? "freed " : "kept neighbour of ") + c.heap + " " +
+                     std::to_string(c.size));
+        if (freedSample && left[s]) {
+            EXPECT_EQ(std::vector<std::string>{}, after[s]);
+        }
+        // The neighbour in use holds what it held.
+        if (!freedSample) {
+            EXPECT_EQ(1u, after[s].size());
+        }
+    }
+    EXPECT_TRUE(::HeapValidate(system, 0, nullptr));
+    EXPECT_TRUE(::HeapValidate(runtime, 0, nullptr));
+    // Both go on giving and taking blocks.
+    for (size_t size : {size_t(24), size_t(4096), size_t(500000)}) {
+        void* systemBlock = ::HeapAlloc(system, 0, size);
+        void* runtimeBlock = std::malloc(size);
+        EXPECT_NE(nullptr, systemBlock);
+        EXPECT_NE(nullptr, runtimeBlock);
+        ::HeapFree(system, 0, systemBlock);
+        std::free(runtimeBlock);
+    }
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (std::string(cases[i].heap) == "system")
+            ::HeapFree(system, 0, kept[i]);
+        else
+            std::free(kept[i]);
+    }
+    ::HeapFree(system, 0, systemTail);
+    std::free(runtimeTail);
+}
+
+}  // namespace
