@@ -38,6 +38,7 @@
 #include "framework/FrameworkRes.h"
 #include "framework/ModalSeam.h"
 #include "framework/ResourceModuleWin.h"
+#include "toolkit/FirstTexts.h"
 
 IMPLEMENT_DYNAMIC(CZorvikanDesktopApp, CWinApp)
 
@@ -136,6 +137,9 @@ BOOL CZorvikanDesktopApp::InitInstance()
     // The language library's resources replace the program's own.
     m_hLanguageLib = ::LoadLibraryA(kLanguageLibraryFileName);
     if (m_hLanguageLib) AfxSetResourceHandle(m_hLanguageLib);
+
+    // Before any record is shown (toolkit/FirstTexts.h).
+    GiveTextPathsAFillerFirst();
 
     SetRegistryKey(IDS_COMPANY_KEY);
     LoadStdProfileSettings(4);
