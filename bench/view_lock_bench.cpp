@@ -3,6 +3,9 @@
 // service installed), with or without an attachment file on every record:
 // - "prompt": from the Lock command as the window receives it until the
 //   log-on prompt has painted over a record list that has painted empty;
+// - "let go": until the lock's sign that nothing of the records is left
+//   (freed with their values wiped, and the memory the heaps hold free
+//   wiped), on a thread of its own while the prompt waits;
 // - "settled": until the program has nothing more to do with the prompt up
 //   (its message queue idle, the records let go of);
 // - "unlock": from the prompt's OK until the list is filled again and the
@@ -58,10 +61,12 @@ struct LockRun {
     double promptMade = -1;
     double promptPainted = -1;
     double listPaintedEmpty = -1;
+    double letGo = -1;
     double settled = -1;
     bool answered = false;
 };
 LockRun g_run;
+CZorvikanDesktopView* g_view = nullptr;
 HHOOK g_hook = nullptr;
 
 bool IsPrompt(HWND window) { return ::GetDlgItem(window, IDC_PASSWORD) != nullptr; }
@@ -104,7 +109,8 @@ LRESULT CALLBACK AfterMessage(int code, WPARAM wParam, LPARAM lParam)
 // then answered with the password.
 void CALLBACK WatchPrompt(HWND, UINT, UINT_PTR id, DWORD)
 {
-    if (g_run.answered || g_run.promptPainted < 0 || g_run.listPaintedEmpty < 0) return;
+    if (g_run.letGo < 0 && g_view->GetLock().HasLetGoOfRecords()) g_run.letGo = MsSince(g_run.start);
+    if (g_run.answered || g_run.promptPainted < 0 || g_run.listPaintedEmpty < 0 || g_run.letGo < 0) return;
     if (HIWORD(::GetQueueStatus(QS_ALLINPUT & ~QS_TIMER)) != 0) return;
     g_run.settled = MsSince(g_run.start);
     g_run.answered = true;
@@ -153,6 +159,7 @@ void Bench(int n, bool attachments)
     auto docTemplate = MainWindowTemplate();
     CZorvikanDesktopView* view = OpenMainView(*docTemplate);
     if (!view) return;
+    g_view = view;
     CMainFrame* frame = theApp.GetMainFrame();
     if (GetMasterPwdMgr()->StoreNewPassword(CSecretString(kPassword), view->GetDatabase()) != 0) {
         Print("no password\n");
@@ -182,14 +189,15 @@ void Bench(int n, bool attachments)
         Pump();
         const double unlocked = MsSince(g_run.start);
         Print("  lock %d: prompt %8.1f ms (list painted empty %8.1f, prompt made %8.1f, prompt painted %8.1f), "
-              "settled %8.1f ms, unlock %8.1f ms (rows %d -> %d)\n",
+              "let go %8.1f ms, settled %8.1f ms, unlock %8.1f ms (rows %d -> %d)\n",
               lock, g_run.promptPainted > g_run.listPaintedEmpty ? g_run.promptPainted : g_run.listPaintedEmpty,
-              g_run.listPaintedEmpty, g_run.promptMade, g_run.promptPainted, g_run.settled, unlocked - g_run.settled,
-              rows, view->GetRecordList().GetItemCount());
+              g_run.listPaintedEmpty, g_run.promptMade, g_run.promptPainted, g_run.letGo, g_run.settled,
+              unlocked - g_run.settled, rows, view->GetRecordList().GetItemCount());
     }
     ::UnhookWindowsHookEx(g_hook);
     g_hook = nullptr;
     SetBackupService(before);
+    g_view = nullptr;
     CloseMainWindow(frame->m_hWnd, root);
 }
 
