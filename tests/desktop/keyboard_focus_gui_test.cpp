@@ -2,23 +2,30 @@
 // window has ended (by its Enter or its Esc, typed as the keyboard gives
 // them and handled by the program's own loop), the focus is back on the
 // control that had it, the record list, the tree, the panel's lists or the
-// search box, and the arrows move on from there. Run at 100 and 150 %
-// (tests/support/at_dpi.sh).
+// search box, and the arrows move on from there. And a dialog that scrolls
+// on a small screen shows the control Tab gives the keyboard to, and
+// scrolls by the mouse wheel, turned, turned with Shift and tilted. Run at
+// 100 and 150 % (tests/support/at_dpi.sh).
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <commctrl.h>
 
+#include <set>
 #include <string>
 
 #include "core/items/Record.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/store/DatabaseObj.h"
+#include "app/res/RecordDialogsRes.h"
+#include "app/res/SyncFilesRes.h"
 #include "mainwindow/MainWindowIds.h"
 #include "tests/desktop/InstalledServices.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/KeyPress.h"
+#include "tests/support/ScopedWorkArea.h"
 #include "tests/support/ScriptedModal.h"
+#include "tests/support/TestDpi.h"
 #include "toolkit/ToolkitIds.h"
 
 CZorvikanDesktopApp theApp(RUNTIME_CLASS(CZorvikanDesktopView));
@@ -166,6 +173,112 @@ TEST_F(KeyboardFocus, TheViewHandsItsFocusToTheRecordsShown)
     Command(ID_VIEW_TREE);
     m_view->SetFocus();
     EXPECT_EQ(NameOf(m_view->GetTree().m_hWnd), NameOf(::GetFocus()));
+}
+
+// Lies wholly inside the client area of the dialog, a combo box's edit with
+// its combo; along an axis where it is larger than that area, from its start.
+bool InSight(HWND dialog, HWND control)
+{
+    char name[16] = {};
+    HWND parent = ::GetParent(control);
+    if (parent != dialog && ::GetClassNameA(parent, name, sizeof name) && lstrcmpiA(name, "ComboBox") == 0)
+        control = parent;
+    RECT r{}, client{};
+    ::GetWindowRect(control, &r);
+    ::MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&r), 2);
+    ::GetClientRect(dialog, &client);
+    auto shown = [](LONG from, LONG to, LONG end) { return to - from > end ? from == 0 : from >= 0 && to <= end; };
+    return shown(r.left, r.right, client.right) && shown(r.top, r.bottom, client.bottom);
+}
+
+int TabStops(HWND dialog)
+{
+    int stops = 0;
+    for (HWND c = ::GetWindow(dialog, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+        if ((::GetWindowLongA(c, GWL_STYLE) & WS_TABSTOP) && ::IsWindowVisible(c) && ::IsWindowEnabled(c)) ++stops;
+    return stops;
+}
+
+// On a screen as small for the text size as 1024 x 768 is at 150 %, File
+// Synchronization and the record editor open within it and scroll: Tab
+// round every control shows each as it gets the keyboard, the buttons at
+// the far end among them, and the wheel scrolls the dialog.
+TEST_F(KeyboardFocus, ADialogThatScrollsShowsTheFocusedControlAndScrollsByTheWheel)
+{
+    const int dpi = zvtest::AskedDpi();
+    const RECT work{0, 0, ::MulDiv(1024, dpi, 144), ::MulDiv(768, dpi, 144)};
+    const zvtest::ScopedWorkArea small(work);
+    const struct {
+        const char* name;
+        UINT command;
+        std::set<int> buttons;  // the buttons Tab must show
+        int beyond;             // one beyond the part first shown
+    } cases[] = {{"File Synchronization", ID_DATABASE_SYNC, {IDC_SYNC_OK, IDCANCEL, IDC_SYNC_APPLY}, IDCANCEL},
+                 {"the record editor", ID_EDIT_ITEM, {IDOK, IDCANCEL, IDC_DV_PRINT}, IDC_DV_PRINT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FocusTheFirstRow();
+        ScriptedModal modal;
+        modal.OnModal([&](CWnd& wnd) {
+            HWND dialog = wnd.m_hWnd;
+            RECT r{};
+            ::GetWindowRect(dialog, &r);
+            EXPECT_TRUE(r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom)
+                << "within the work area";
+            const LONG style = ::GetWindowLongA(dialog, GWL_STYLE);
+            ASSERT_TRUE(style & (WS_HSCROLL | WS_VSCROLL)) << "the dialog scrolls on this screen";
+
+            std::set<int> shown;
+            for (int tab = 0; tab <= TabStops(dialog); ++tab) {
+                HWND focus = ::GetFocus();
+                ASSERT_TRUE(focus && ::IsChild(dialog, focus)) << "tab " << tab;
+                if (InSight(dialog, focus))
+                    shown.insert(::GetDlgCtrlID(focus));
+                else
+                    ADD_FAILURE() << NameOf(focus) << " has the keyboard out of sight";
+                zvtest::PressKeys({}, VK_TAB);
+            }
+            for (int id : c.buttons) EXPECT_TRUE(shown.count(id)) << "button " << id << " shown with the keyboard";
+
+            // The wheel, with the keyboard on a button beyond the part first
+            // shown, the part that shows it in sight and the pointer kept
+            // where it shows (a list under the pointer would scroll itself):
+            // turned or tilted back towards the start and forth again.
+            HWND beyond = ::GetDlgItem(dialog, c.beyond);
+            auto pointAtBeyond = [beyond] {
+                RECT button{};
+                ::GetWindowRect(beyond, &button);
+                ::SetCursorPos((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+            };
+            const int bar = (style & WS_VSCROLL) ? SB_VERT : SB_HORZ;
+            const struct {
+                const char* how;
+                std::initializer_list<BYTE> held;
+                DWORD wheel;
+                int back;  // the delta towards the start
+                int bar;
+            } turns[] = {{"turned", {}, MOUSEEVENTF_WHEEL, WHEEL_DELTA, bar},
+                         {"turned with Shift", {VK_SHIFT}, MOUSEEVENTF_WHEEL, WHEEL_DELTA, SB_HORZ},
+                         {"tilted", {}, MOUSEEVENTF_HWHEEL, -WHEEL_DELTA, SB_HORZ}};
+            for (const auto& turn : turns) {
+                if (!(style & (turn.bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL))) continue;
+                ::SendMessageA(dialog, turn.bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL, SB_TOP, 0);
+                // From the control before it, as by Shift+Tab from there.
+                ::SetFocus(::GetNextDlgTabItem(dialog, beyond, TRUE));
+                ::SetFocus(beyond);
+                const int shown = ::GetScrollPos(dialog, turn.bar);
+                ASSERT_GT(shown, 0) << NameOf(beyond) << " lies beyond the part first shown";
+                pointAtBeyond();
+                zvtest::TurnWheel(turn.held, turn.wheel, turn.back);
+                EXPECT_LT(::GetScrollPos(dialog, turn.bar), shown) << "the wheel " << turn.how << " back";
+                zvtest::TurnWheel(turn.held, turn.wheel, -turn.back);
+                EXPECT_EQ(shown, ::GetScrollPos(dialog, turn.bar)) << "the wheel " << turn.how << " forth";
+            }
+            zvtest::PressKeys({}, VK_ESCAPE);
+        });
+        Command(c.command);
+        EXPECT_EQ(0u, modal.PendingAnswers());
+    }
 }
 
 }  // namespace
