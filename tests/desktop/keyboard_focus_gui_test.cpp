@@ -20,6 +20,7 @@
 #include "app/res/RecordDialogsRes.h"
 #include "app/res/SyncFilesRes.h"
 #include "mainwindow/MainWindowIds.h"
+#include "mainwindow/details/ZorvikanDetailView.h"
 #include "tests/desktop/InstalledServices.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/KeyPress.h"
@@ -161,6 +162,45 @@ TEST_F(KeyboardFocus, TheFocusGoesBackWhereItWas)
     ASSERT_EQ(records.m_hWnd, ::GetFocus());
     RunAndEndByKey(ID_EDIT_ITEM, VK_ESCAPE);
     EXPECT_EQ(NameOf(records.m_hWnd), NameOf(::GetFocus()));
+}
+
+// A click on a tool button, the view's, the tool bar's or a copy button of
+// the details pane, leaves the keyboard on the list, with the dialog the
+// button opened or without one.
+TEST_F(KeyboardFocus, AClickOnAToolButtonLeavesTheKeyboardWhereItWas)
+{
+    const HWND view = m_view->m_hWnd, pane = m_view->GetDetailsPane().m_hWnd;
+    const struct {
+        const char* name;
+        HWND parent;
+        UINT id;
+        bool opensDialog;
+    } cases[] = {{"Edit Item", view, ID_EDIT_ITEM, true},
+                 {"Options", m_frame->GetDialogToolbar().m_hWnd, ID_OPTIONS, true},
+                 {"Copy Field 1", pane, CZorvikanDetailView::kCopyFieldFirstId, false},
+                 {"Show / Hide Details", view, ID_SHOW_DETAILS, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FocusTheFirstRow();
+        zvtest::PumpPendingMessages();
+        const HWND button = ::GetDlgItem(c.parent, c.id);
+        ASSERT_TRUE(button && ::IsWindowVisible(button));
+        if (c.opensDialog) {
+            ScriptedModal modal;
+            bool ended = false;
+            modal.OnModal([&](CWnd&) {
+                zvtest::PressKeys({}, VK_ESCAPE);
+                ended = true;
+            });
+            zvtest::SendClickOn(button);
+            ASSERT_TRUE(zvtest::PumpUntil([&] { return ended && !m_view->GetModalGuard().IsModalOpen(); }, 10000));
+        } else {
+            zvtest::ClickOn(button);
+        }
+        EXPECT_EQ(NameOf(List().m_hWnd), NameOf(::GetFocus()));
+        zvtest::PressKeys({}, VK_DOWN);
+        EXPECT_EQ(1, SelectedRow()) << "Down selects the next record";
+    }
 }
 
 // A focus the view itself is given (the frame activated with nothing of

@@ -1,6 +1,6 @@
 #pragma once
-// Keys as the keyboard gives them to whatever has the focus, and the mouse
-// wheel's turns, handled by the program's own loop: each message first
+// Keys as the keyboard gives them to whatever has the focus, and the mouse's
+// clicks and wheel, handled by the program's own loop: each message first
 // offered to the windows' pre-translation (the frame's accelerators
 // included), then translated and dispatched. Windows build only.
 #include <gtest/gtest.h>
@@ -63,6 +63,25 @@ inline void TurnWheel(std::initializer_list<BYTE> held, DWORD wheel, int delta)
     ::mouse_event(wheel, 0, 0, static_cast<DWORD>(delta), 0);
     for (auto modifier = std::rbegin(held); modifier != std::rend(held); ++modifier)
         ::keybd_event(*modifier, 0, KEYEVENTF_KEYUP, 0);
+    HandleInputUpToTheLastKey();
+}
+
+// A click of the left mouse button in the middle of the window, given to
+// the queue only: for a click that opens something modal, whose loop takes
+// what follows it from the queue.
+inline void SendClickOn(HWND window)
+{
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    ::SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ::mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+    ::mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+}
+
+// The same click, handled by the program's loop.
+inline void ClickOn(HWND window)
+{
+    SendClickOn(window);
     HandleInputUpToTheLastKey();
 }
 

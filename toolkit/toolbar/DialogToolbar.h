@@ -20,6 +20,7 @@
 
 #include "framework/BitmapButton.h"
 #include "framework/Controls.h"
+#include "toolkit/buttons/ToolButton.h"
 #include "toolkit/editors/EditWithButton.h"
 #include "toolkit/toolbar/DialogBarEx.h"
 
@@ -42,15 +43,15 @@ public:
     void DoDataExchange(CDataExchange* pDX) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    CBitmapButton m_btnLock;
-    CBitmapButton m_btnOptions;
+    CToolButton m_btnLock;
+    CToolButton m_btnOptions;
     CStatic m_stTypes;
     CComboBox m_cbTypes;
     CEditWithButton m_edSearch;
     CComboBox m_cbCategories;
-    CBitmapButton m_btnPanelView;
-    CBitmapButton m_btnListView;
-    CBitmapButton m_btnTreeView;
+    CToolButton m_btnPanelView;
+    CToolButton m_btnListView;
+    CToolButton m_btnTreeView;
     CStatic m_stSearchCue;
 
 private:
