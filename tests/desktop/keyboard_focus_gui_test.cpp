@@ -17,6 +17,7 @@
 #include "core/items/Record.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/store/DatabaseObj.h"
+#include "app/logon/LogonRes.h"
 #include "app/res/RecordDialogsRes.h"
 #include "app/res/SyncFilesRes.h"
 #include "mainwindow/MainWindowIds.h"
@@ -162,6 +163,41 @@ TEST_F(KeyboardFocus, TheFocusGoesBackWhereItWas)
     ASSERT_EQ(records.m_hWnd, ::GetFocus());
     RunAndEndByKey(ID_EDIT_ITEM, VK_ESCAPE);
     EXPECT_EQ(NameOf(records.m_hWnd), NameOf(::GetFocus()));
+}
+
+// The lock hides the records and its prompt comes over the window; the
+// password typed and Enter pressed, the keys act where they did before, on
+// the list and on the tree.
+TEST_F(KeyboardFocus, AfterTheLockTheKeysActWhereTheyDidBefore)
+{
+    Protect(CSecretString("pw"));
+    auto unlock = [this] {
+        ScriptedModal modal;
+        modal.OnModal([](CWnd& prompt) {
+            ::SetDlgItemTextA(prompt.m_hWnd, IDC_PASSWORD, "pw");
+            zvtest::PressKeys({}, VK_RETURN);
+        });
+        LockByCommand();
+        zvtest::PumpPendingMessagesPreTranslated();
+        EXPECT_FALSE(m_view->IsLocked());
+        EXPECT_TRUE(modal.Unanswered().empty());
+    };
+    FocusTheFirstRow();
+    unlock();
+    EXPECT_EQ(NameOf(List().m_hWnd), NameOf(::GetFocus()));
+    zvtest::PressKeys({}, VK_DOWN);
+    EXPECT_EQ(1, SelectedRow()) << "Down selects the next record";
+
+    Command(ID_VIEW_TREE);
+    CTreeCtrlEx& tree = m_view->GetTree();
+    tree.SetFocus();
+    unlock();
+    EXPECT_EQ(NameOf(tree.m_hWnd), NameOf(::GetFocus()));
+    const HTREEITEM selected = tree.GetSelectedItem();
+    ASSERT_NE(nullptr, selected);
+    tree.Expand(selected, TVE_EXPAND);  // its records below it
+    zvtest::PressKeys({}, VK_DOWN);
+    EXPECT_NE(selected, tree.GetSelectedItem()) << "Down moves in the tree";
 }
 
 // A click on a tool button, the view's, the tool bar's or a copy button of
