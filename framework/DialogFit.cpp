@@ -176,15 +176,17 @@ LRESULT CALLBACK FollowFocus(int code, WPARAM wParam, LPARAM lParam)
 // The wheel tilted over a control goes to that control, and not every
 // system hands it on to the window around when the control does nothing
 // with it, as it does a turn: a tilt over a control that does not scroll
-// across itself goes to the window in scroll mode around it.
+// across itself scrolls the window in scroll mode around it instead.
 LRESULT CALLBACK PassTilts(int code, WPARAM wParam, LPARAM lParam)
 {
-    MSG* msg = reinterpret_cast<MSG*>(lParam);
-    if (code == HC_ACTION && msg && msg->message == WM_MOUSEHWHEEL) {
-        for (HWND up = msg->hwnd; up && up != ::GetDesktopWindow(); up = ::GetAncestor(up, GA_PARENT)) {
+    const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCTEX*>(lParam);
+    if (code == HC_ACTION && wParam == WM_MOUSEHWHEEL && mouse) {
+        for (HWND up = mouse->hwnd; up && up != ::GetDesktopWindow(); up = ::GetAncestor(up, GA_PARENT)) {
             if (Scrolls(up)) {
-                msg->hwnd = up;
-                break;
+                if (up == mouse->hwnd) break;
+                ::SendMessageA(up, WM_MOUSEHWHEEL, MAKEWPARAM(0, HIWORD(mouse->mouseData)),
+                               MAKELPARAM(mouse->pt.x, mouse->pt.y));
+                return 1;
             }
             if (::GetWindowLongA(up, GWL_STYLE) & WS_HSCROLL) break;
         }
@@ -197,7 +199,7 @@ void StartScrollMode(HWND hWnd)
     const DWORD thread = ::GetWindowThreadProcessId(hWnd, nullptr);
     auto* hooks = new ScrollHooks;
     hooks->focus = ::SetWindowsHookExA(WH_CBT, FollowFocus, nullptr, thread);
-    hooks->tilt = ::SetWindowsHookExA(WH_GETMESSAGE, PassTilts, nullptr, thread);
+    hooks->tilt = ::SetWindowsHookExA(WH_MOUSE, PassTilts, nullptr, thread);
     ::SetPropA(hWnd, kScrollsProperty, hooks);
     ::SetWindowSubclass(hWnd, ScrollingProc, kScrollSubclass, 0);
 }

@@ -13,6 +13,7 @@
 #include "framework/DialogFit.h"
 #include "framework/PropertySheet.h"
 #include "tests/framework/GuiTestRes.h"
+#include "tests/support/KeyPress.h"
 #include "tests/support/ScriptedModal.h"
 
 namespace {
@@ -118,16 +119,6 @@ TEST(DialogFit, AFormWithNothingToGiveScrollsToEveryControl)
     EXPECT_EQ(cancel.left, ClientRectOf(dialog.Item(IDCANCEL)).left);
 }
 
-// Dispatches what the queue holds for this thread, as a message loop does.
-void DispatchQueued()
-{
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-    }
-}
-
 // In scroll mode the part shown follows the control given the keyboard, by
 // whatever road, and the wheel scrolls: turned, down (or across where the
 // dialog scrolls only across); with Shift, across; tilted, across, over a
@@ -139,6 +130,8 @@ TEST(DialogFit, AFormThatScrollsShowsTheControlWithTheKeyboardAndScrollsByTheWhe
     FitWindowToArea(dialog.Window(), RECT{100, 50, 100 + Width(before) - 60, 50 + Height(before) - 60});
     ASSERT_TRUE(::GetWindowLongA(dialog.Window(), GWL_STYLE) & WS_HSCROLL);
     ASSERT_TRUE(::GetWindowLongA(dialog.Window(), GWL_STYLE) & WS_VSCROLL);
+    ::ShowWindow(dialog.Window(), SW_SHOW);
+    ::SetForegroundWindow(dialog.Window());
     ASSERT_FALSE(InSight(dialog.Item(IDCANCEL)));
     for (int id : {IDCANCEL, IDC_NAME, IDOK, IDC_MODE_FIRST, IDCANCEL}) {
         ::SetFocus(dialog.Item(id));
@@ -155,10 +148,16 @@ TEST(DialogFit, AFormThatScrollsShowsTheControlWithTheKeyboardAndScrollsByTheWhe
     EXPECT_EQ(across, ::GetScrollPos(dialog.Window(), SB_HORZ));
     ::SendMessageA(button, WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, WHEEL_DELTA), 0);
     EXPECT_LT(::GetScrollPos(dialog.Window(), SB_HORZ), across) << "with Shift: left";
-    const int left = ::GetScrollPos(dialog.Window(), SB_HORZ);
-    ::PostMessageA(button, WM_MOUSEHWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
-    DispatchQueued();
-    EXPECT_GT(::GetScrollPos(dialog.Window(), SB_HORZ), left) << "tilted right over a control: right";
+
+    // Tilted right with the pointer over the name's box, at the start.
+    ::SendMessageA(dialog.Window(), WM_HSCROLL, SB_LEFT, 0);
+    ::SendMessageA(dialog.Window(), WM_VSCROLL, SB_TOP, 0);
+    const RECT name = WindowRect(dialog.Item(IDC_NAME));
+    ::SetCursorPos((name.left + name.right) / 2, (name.top + name.bottom) / 2);
+    ASSERT_EQ(dialog.Item(IDC_NAME),
+              ::WindowFromPoint(POINT{(name.left + name.right) / 2, (name.top + name.bottom) / 2}));
+    zvtest::TurnWheel({}, MOUSEEVENTF_HWHEEL, WHEEL_DELTA);
+    EXPECT_GT(::GetScrollPos(dialog.Window(), SB_HORZ), 0) << "tilted right over a control: right";
 }
 
 TEST(DialogFit, BlankRoomGoesFirstAndADialogThatFitsStaysAsItIs)
