@@ -39,6 +39,12 @@ CString SetAsideStem();
 CString UpgradeCopyStem(int formatVersion);
 constexpr char kUpgradeCopyExt[] = ".bak";
 
+// True when name is one of the names the program gives a copy of the file
+// named fileName that it keeps beside it (any of the stems above, "-<n>"
+// after a dated stem or a format's, the sync's copy) or the file's new
+// version on its way in (".tmp"). Letter case is not looked at.
+bool IsKeptCopyName(const std::string& name, const std::string& fileName);
+
 // The copy a sync keeps of a database file before it writes over it,
 // "<filePath>.before-sync.bak": one per file, the file as it was before the
 // latest sync that wrote it, so that any record the sync replaced or
@@ -73,3 +79,4 @@ private:
     bool m_made = false;
 };
 constexpr char kBeforeSyncCopyExt[] = ".before-sync.bak";
+constexpr char kBeforeSyncNewExt[] = ".before-sync.new";
