@@ -30,8 +30,9 @@ CString DatedStem(const char* what)
 }  // namespace
 
 int KeepCopyBeside(const CString& filePath, const CString& stem, const CString& ext, const std::string& bytes,
-                   CString& keptPath)
+                   CString& keptPath, bool* made)
 {
+    if (made) *made = false;
     for (int n = 1; n <= kMaxCopies; ++n) {
         const CString name = CopyName(filePath, stem, ext, n);
         const std::string path = name.Std();
@@ -39,6 +40,7 @@ int KeepCopyBeside(const CString& filePath, const CString& stem, const CString& 
             const int error = zvos::WriteNewFile(path, bytes);
             if (error == 0) {
                 keptPath = name;
+                if (made) *made = true;
                 return 0;
             }
             // Someone took the name meanwhile: try the next one.

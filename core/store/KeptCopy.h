@@ -11,10 +11,11 @@
 // Writes bytes (the file's contents as read) to "<filePath><stem><ext>", or,
 // when that name is taken, to "<filePath><stem>-2<ext>", "-3" ... A copy
 // already there with the same bytes counts as kept, so loading one file
-// again makes no second copy. 0 with keptPath set; else the system's error
-// code (-1 without one) and no copy.
+// again makes no second copy. 0 with keptPath set (and made, when given,
+// telling whether this call wrote it); else the system's error code (-1
+// without one) and no copy.
 int KeepCopyBeside(const CString& filePath, const CString& stem, const CString& ext, const std::string& bytes,
-                   CString& keptPath);
+                   CString& keptPath, bool* made = nullptr);
 
 // Moves whatever stands at filePath (a file, or a folder in a file's place)
 // aside whole, to "<filePath><stem><ext>", or "-2", "-3" ... after the stem
