@@ -166,7 +166,7 @@ std::vector<CString> CRemovableDiskInstaller::CopyAll(const CString& target)
     // that fills up, or a file that cannot be read, leaves the disk as it was.
     CReplacingFileSet files;
     const CString folder = JoinPath(target, kProductFolderName);
-    if (files.MakeFolder(folder) != 0 || !zvos::IsFolder(folder.Std())) {
+    if (files.MakeFolder(folder) != 0) {
         failed.push_back(folder);
         return failed;
     }

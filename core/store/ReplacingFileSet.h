@@ -2,13 +2,15 @@
 // CReplacingFileSet: files that reach their places together or not at all,
 // for a copy of many files (an installation) that must never leave some of
 // them new and some old, or a piece of one. Each new version is written
-// beside its target under a name of its own ("<target>.new-version") and
-// counts only once it is whole. Commit puts them in place through the
-// program's file replacement (ReplacingFile.h), each target's old version
-// set aside ("<target>.old-version") until every one is in and removed
-// then; a step that fails puts every old version back. Discard (also at
-// destruction without a commit) removes every new version, every file made
-// for the set and every folder it created, so that nothing begun is left.
+// beside its target under a name of its own ("<target>.new-version"), and a
+// folder that is not there yet is made whole under such a name, with every
+// file in it; each counts only once it is whole. Commit puts them in place
+// (a folder by one rename, a file through the program's file replacement,
+// ReplacingFile.h), each target's old version set aside
+// ("<target>.old-version") until every one is in and removed then; a step
+// that fails puts everything back as it was. Discard (also at destruction
+// without a commit) removes every new version, folder made and file made
+// for the set, so that nothing begun is left.
 #include <string>
 #include <vector>
 
@@ -26,9 +28,9 @@ public:
     CReplacingFileSet(const CReplacingFileSet&) = delete;
     CReplacingFileSet& operator=(const CReplacingFileSet&) = delete;
 
-    // Creates the folder and any missing folder above it; the set removes
-    // those it created, when they are empty, if it is discarded. 0 or the
-    // system's error code.
+    // The folder, for the files that go into it: one that is not there is
+    // made under its new name (with any missing folder above it) and takes
+    // its place at the commit. 0 or the system's error code.
     int MakeFolder(const CString& folder);
     // Where the new version of target is written. 0, or an error when a
     // folder stands in the target's place.
@@ -49,15 +51,21 @@ public:
     // then still beside it as "<target>.old-version"). The set is discarded
     // after a failure.
     int Commit(CString& failedTarget, bool& restored);
-    // Removes every new version, adopted file and created folder.
+    // Removes every new version, folder made and adopted file.
     void Discard();
 
 private:
     struct Staged {
         CString target;
         CString staged;
+        bool targetWasThere;
+        bool written;  // by the set itself: known to be whole
     };
+    // Where a path inside a folder made under its new name is written;
+    // empty for a path in no such folder.
+    CString InNewFolder(const CString& path) const;
+
     std::vector<Staged> m_staged;
+    std::vector<Staged> m_folders;  // folders made whole under their new names
     std::vector<CString> m_adopted;
-    std::vector<CString> m_folders;  // in the order created
 };
