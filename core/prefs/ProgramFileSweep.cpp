@@ -125,6 +125,8 @@ Verdict JudgeFile(ProgramFolder kind, const std::string& name, const fs::directo
     std::error_code ec;
     switch (kind) {
     case ProgramFolder::kUserData:
+    // An archive's name may also be a user's folder's (a key name ending so).
+    case ProgramFolder::kArchive:
         if (IsFileOrKeptCopy(name, kDatabaseFileName)) return File();
         break;
     case ProgramFolder::kAttachments: {
@@ -177,9 +179,12 @@ Verdict JudgeFolder(ProgramFolder kind, const std::string& name)
         if (IsArchiveName(name)) return Folder(ProgramFolder::kArchive);
         // Any other folder of the data root is a user's, or was one.
         return Folder(ProgramFolder::kUserData);
-    case ProgramFolder::kArchive:
+    case ProgramFolder::kArchive: {
+        const Verdict own = JudgeFolder(ProgramFolder::kUserData, name);
+        if (own.ours) return own;
         if (EqualsNoCase(name, kBackupFolderName)) return Folder(ProgramFolder::kBackupRoot);
         return Folder(ProgramFolder::kUserData);
+    }
     case ProgramFolder::kUserData:
         if (EqualsNoCase(name, kAttachmentsFolderName) || EqualsNoCase(name, (files + kRestoringFilesSuffix).c_str()) ||
             EqualsNoCase(name, (files + kSyncOldFilesSuffix).c_str()))

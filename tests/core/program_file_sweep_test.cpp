@@ -58,6 +58,8 @@ const Entry kOurs[] = {
     {"ann/Icons/65535.PNG", kPng},
     {"ann.old/ann/ZorvikanDatabase.zdb", "archived"},
     {"ann.old2/Backup/ann/Backup-2.zkv/Backup-2.zkv", "archived"},
+    {"carol.old/ZorvikanDatabase.zdb", "a user whose key name ends so"},
+    {"carol.old/Files/1.zfa", kBlocks},
 };
 
 // What the user keeps there, among them names and forms close to the
