@@ -8,6 +8,7 @@
 #include "core/items/BaseItem.h"
 #include "core/os/FileSystemOs.h"
 #include "core/os/PathUtils.h"
+#include "core/prefs/ProductNames.h"
 #include "core/store/DatabaseObj.h"
 #include "exchange/ExchangeIds.h"
 #include "exchange/import/ExchangeImport.h"
@@ -19,8 +20,8 @@
 
 namespace {
 
-const char kTypesListName[] = "Types.txt";
-const char kCategoriesListName[] = "Categories.txt";
+const char* const kTypesListName = kBackupTypesListName;
+const char* const kCategoriesListName = kBackupCategoriesListName;
 // The report names this many of each kind and counts the rest.
 const int kNamesListed = 10;
 // A name is shown up to this many characters.

@@ -3,6 +3,7 @@
 
 #include "core/os/ChangeNotify.h"
 #include "core/os/FileUtils.h"
+#include "core/prefs/ProductNames.h"
 #include "core/store/DatabaseObj.h"
 #include "exchange/ExchangeIds.h"
 #include "exchange/backup/BackupFolders.h"
@@ -20,7 +21,7 @@ void MoveList(CObjectList& from, CObjectList& to)
 // Where the restored attachment files wait until the database is saved.
 CString StagingFolder(const CString& attachmentsFolder)
 {
-    return attachmentsFolder.IsEmpty() ? CString() : attachmentsFolder + ".restoring";
+    return attachmentsFolder.IsEmpty() ? CString() : attachmentsFolder + kRestoringFilesSuffix;
 }
 
 }  // namespace
