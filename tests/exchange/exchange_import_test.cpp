@@ -110,14 +110,27 @@ TEST(ExchangeImport, ALineWithoutValuesIsSkippedAndTheRestIsRead)
     EXPECT_EQ(r.ReportText(), "2 item(s) were imported.\r\n1 line(s) without values were skipped: line(s) 5.");
 }
 
-// Lines of blanks and tabs in a comma-separated text are blank lines, as in
-// a ZkvFile: no line left out, and the one that is, named by its own number.
-TEST(ExchangeImport, LinesOfBlanksAreNoSkippedLines)
+// Lines of blanks and tabs are blank lines in every format, as in a
+// ZkvFile: no empty record, no line left out, and the one that is, named by
+// its own number.
+TEST(ExchangeImport, LinesOfBlanksAreNoSkippedLinesNorRecords)
 {
-    CDatabaseObj db;
-    const ImportResult r = Import(db, kFormatDetect, "a,b\r\n  \r\n\t\r\nc,d\r\nx\r\n   ");
-    EXPECT_EQ(r.records, 2);
-    EXPECT_EQ(r.ReportText(), "2 item(s) were imported.\r\n1 line(s) without values were skipped: line(s) 5.");
+    const struct {
+        int format;
+        const char* text;
+        const char* report;
+    } cases[] = {
+        {kFormatDetect, "a,b\r\n  \r\n\t\r\nc,d\r\nx\r\n   ",
+         "2 item(s) were imported.\r\n1 line(s) without values were skipped: line(s) 5."},
+        {kFormatTopSecret, "a,b,c\r\n   \r\nd,e,f\r\n", "2 item(s) were imported."},
+        {kFormatOnePassword, "Category\r\ntitle\tx\r\na\tb\tc\r\n  \r\nd\te\r\n", "2 item(s) were imported."},
+    };
+    for (const auto& c : cases) {
+        CDatabaseObj db;
+        const ImportResult r = Import(db, c.format, c.text);
+        EXPECT_EQ(r.ReportText(), c.report) << c.text;
+        EXPECT_EQ((int)LiveRecords(db).size(), r.records) << c.text;
+    }
 }
 
 TEST(ExchangeImport, AHeaderAloneIsNoSkippedLineInAnyFormat)
