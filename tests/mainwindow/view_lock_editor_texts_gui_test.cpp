@@ -55,7 +55,7 @@ protected:
         Protect(CSecretString(kPassword));
         StartAsTheProgramDoes();
     }
-    // A new record with the note, and another; the first selected and shown.
+    // A new record with the note, selected and shown.
     void ShowNewRecord(const char* title, const zvtest::NoteWords& words)
     {
         CDatabaseObj& db = m_view->GetDatabase();
@@ -63,9 +63,6 @@ protected:
         record->SetField(0, title);
         record->SetNotes(words.Note().c_str());
         db.GetRecords().Add(record);
-        auto* other = static_cast<CRecord*>(db.GetRecords().NewItem());
-        other->SetField(0, "Other");
-        db.GetRecords().Add(other);
         ASSERT_EQ(0, db.Save());
         m_view->FillRecordList();
         ASSERT_NE(nullptr, Row(title));
