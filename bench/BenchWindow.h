@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,3 +38,8 @@ CZorvikanDesktopView* OpenMainView(CSingleDocTemplate& docTemplate);
 // Closes the main window the bench opened and leaves the application as
 // before it: no main window, user or event log, the scratch data root gone.
 void CloseMainWindow(HWND frame, const std::filesystem::path& root);
+
+// Calls made with each dialog of this thread as its WM_INITDIALOG returns,
+// until StopWatchingDialogs.
+void WatchDialogs(std::function<void(HWND)> made);
+void StopWatchingDialogs();

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "app/frame/MainFrm.h"
 #include "app/frame/ZorvikanDesktopDoc.h"
@@ -82,4 +83,32 @@ CZorvikanDesktopView* OpenMainView(CSingleDocTemplate& docTemplate)
     frame->ShowWindow(SW_SHOW);
     Pump();
     return view;
+}
+
+namespace {
+
+HHOOK g_dialogHook = nullptr;
+std::function<void(HWND)> g_dialogMade;
+
+LRESULT CALLBACK AfterDialogMessage(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* message = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && message->message == WM_INITDIALOG && g_dialogMade) g_dialogMade(message->hwnd);
+    return ::CallNextHookEx(g_dialogHook, code, wParam, lParam);
+}
+
+}  // namespace
+
+void WatchDialogs(std::function<void(HWND)> made)
+{
+    StopWatchingDialogs();
+    g_dialogMade = std::move(made);
+    g_dialogHook = ::SetWindowsHookExA(WH_CALLWNDPROCRET, &AfterDialogMessage, nullptr, ::GetCurrentThreadId());
+}
+
+void StopWatchingDialogs()
+{
+    if (g_dialogHook) ::UnhookWindowsHookEx(g_dialogHook);
+    g_dialogHook = nullptr;
+    g_dialogMade = nullptr;
 }

@@ -67,7 +67,6 @@ struct LockRun {
 };
 LockRun g_run;
 CZorvikanDesktopView* g_view = nullptr;
-HHOOK g_hook = nullptr;
 
 bool IsPrompt(HWND window) { return ::GetDlgItem(window, IDC_PASSWORD) != nullptr; }
 
@@ -93,15 +92,12 @@ LRESULT CALLBACK PromptProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 // The prompt, as it is made: its paints are watched from then on.
-LRESULT CALLBACK AfterMessage(int code, WPARAM wParam, LPARAM lParam)
+void PromptMade(HWND dialog)
 {
-    const auto* message = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-    if (code == HC_ACTION && message->message == WM_INITDIALOG && IsPrompt(message->hwnd) && !g_run.prompt) {
-        g_run.prompt = message->hwnd;
-        g_run.promptMade = MsSince(g_run.start);
-        g_promptProc = (WNDPROC)::SetWindowLongPtrA(message->hwnd, GWLP_WNDPROC, (LONG_PTR)&PromptProc);
-    }
-    return ::CallNextHookEx(g_hook, code, wParam, lParam);
+    if (!IsPrompt(dialog) || g_run.prompt) return;
+    g_run.prompt = dialog;
+    g_run.promptMade = MsSince(g_run.start);
+    g_promptProc = (WNDPROC)::SetWindowLongPtrA(dialog, GWLP_WNDPROC, (LONG_PTR)&PromptProc);
 }
 
 // Runs inside the prompt's modal loop: once both paints were seen and the
@@ -171,7 +167,7 @@ void Bench(int n, bool attachments)
     Pump();
 
     g_listProc = (WNDPROC)::SetWindowLongPtrA(view->GetRecordList().m_hWnd, GWLP_WNDPROC, (LONG_PTR)&ListProc);
-    g_hook = ::SetWindowsHookExA(WH_CALLWNDPROCRET, &AfterMessage, nullptr, ::GetCurrentThreadId());
+    WatchDialogs(&PromptMade);
     for (int lock = 1; lock <= kLocks; ++lock) {
         g_run = LockRun();
         g_run.list = view->GetRecordList().m_hWnd;
@@ -194,8 +190,7 @@ void Bench(int n, bool attachments)
               g_run.listPaintedEmpty, g_run.promptMade, g_run.promptPainted, g_run.letGo, g_run.settled,
               unlocked - g_run.settled, rows, view->GetRecordList().GetItemCount());
     }
-    ::UnhookWindowsHookEx(g_hook);
-    g_hook = nullptr;
+    StopWatchingDialogs();
     SetBackupService(before);
     g_view = nullptr;
     CloseMainWindow(frame->m_hWnd, root);

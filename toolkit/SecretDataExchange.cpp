@@ -17,11 +17,29 @@ CSecretString GetSecretWindowText(HWND hWnd)
     return text;
 }
 
+namespace {
+
+// A filler of the length. For a box of many lines it is short words over
+// short lines, laid out as quickly as a note: under Wine a box that breaks
+// lines into words takes seconds over one word of thousands of characters.
+CString Filler(HWND hWnd, int length)
+{
+    CString filler('*', length);
+    if (!(::GetWindowLongA(hWnd, GWL_STYLE) & ES_MULTILINE)) return filler;
+    char* text = filler.GetBuffer(length);
+    for (int i = 7; i < length; i += 8) text[i] = ' ';
+    for (int i = 62; i + 1 < length; i += 64) text[i] = '\r', text[i + 1] = '\n';
+    filler.ReleaseBuffer(length);
+    return filler;
+}
+
+}  // namespace
+
 void WipeSecretWindowText(HWND hWnd)
 {
     if (!hWnd) return;
     const int length = ::GetWindowTextLengthA(hWnd);
-    if (length > 0) ::SetWindowTextA(hWnd, CString('*', length));
+    if (length > 0) ::SetWindowTextA(hWnd, Filler(hWnd, length));
     ::SendMessageA(hWnd, EM_EMPTYUNDOBUFFER, 0, 0);
     ::SetWindowTextA(hWnd, "");
 }
