@@ -53,12 +53,24 @@ std::string Describe(uintptr_t address, const MEMORY_BASIC_INFORMATION& info, co
     const char* kind = info.Type == MEM_IMAGE ? "image" : info.Type == MEM_MAPPED ? "mapped" : "private";
     std::snprintf(text, sizeof text, "%p %s base %p", (void*)address, kind, info.AllocationBase);
     std::string out = text;
+    bool inBlock = false;
+    const HeapBlock* before = nullptr;
     for (const HeapBlock& block : blocks) {
         if (address >= block.start && address < block.start + block.size) {
             std::snprintf(text, sizeof text, " heap %u %s block %p+%u", (unsigned)block.heap,
                           block.busy ? "used" : "free", (void*)block.start, (unsigned)(address - block.start));
             out += text;
+            inBlock = true;
         }
+        if (block.start <= address && (!before || block.start > before->start)) before = &block;
+    }
+    // Between the blocks of a heap: a block's unused tail or the heap's own
+    // bookkeeping.
+    if (!inBlock && before && address - before->start < 4096) {
+        std::snprintf(text, sizeof text, " %u bytes past heap %u %s block %p+%u",
+                      (unsigned)(address - before->start - before->size), (unsigned)before->heap,
+                      before->busy ? "used" : "free", (void*)before->start, (unsigned)before->size);
+        out += text;
     }
     const NT_TIB* tib = reinterpret_cast<const NT_TIB*>(::NtCurrentTeb());
     if (address >= (uintptr_t)tib->StackLimit && address < (uintptr_t)tib->StackBase) out += " this thread's stack";
