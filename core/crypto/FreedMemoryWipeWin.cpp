@@ -147,12 +147,66 @@ size_t WipeFreeBlocks(HANDLE heap)
     return wiped;
 }
 
+// The most a block in use is given beyond its size: the rest of a free
+// block too small to stand alone.
+constexpr size_t kTail = 64;
+
+// How far the block grows in place, in steps of 8 up to kTail; it is left
+// that large.
+size_t GrowOverTail(HANDLE heap, void* data, size_t size)
+{
+    const auto grows = [&](size_t room) {
+        return ::HeapReAlloc(heap, HEAP_REALLOC_IN_PLACE_ONLY, data, size + room) == data;
+    };
+    if (grows(kTail)) return kTail;
+    size_t grown = 0;
+    size_t refused = kTail;
+    while (refused - grown > 8) {
+        const size_t room = (grown + refused) / 2 & ~(size_t)7;
+        if (grows(room))
+            grown = room;
+        else
+            refused = room;
+    }
+    return grown;
+}
+
+// The unused tail of every block in use: a block is often larger than its
+// size, and what lay there before stays. Each block is grown in place over
+// its tail, the tail zeroed, and the block shrunk back; its data is neither
+// moved nor touched.
+size_t WipeTails(HANDLE heap)
+{
+    size_t wiped = 0;
+    if (!::HeapLock(heap)) return 0;
+    {
+        PageList<void*> used;
+        PROCESS_HEAP_ENTRY entry{};
+        bool listed = true;
+        while (listed && ::HeapWalk(heap, &entry))
+            if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) && entry.lpData) listed = used.Push(entry.lpData);
+        for (void* data : used) {
+            const SIZE_T size = ::HeapSize(heap, 0, data);
+            if (size == (SIZE_T)-1) continue;
+            const size_t room = GrowOverTail(heap, data, size);
+            if (room == 0) continue;
+            SecureZero(static_cast<uint8_t*>(data) + size, room);
+            ::HeapReAlloc(heap, HEAP_REALLOC_IN_PLACE_ONLY, data, size);
+            wiped += room;
+        }
+    }
+    ::HeapUnlock(heap);
+    return wiped;
+}
+
+size_t WipeHeap(HANDLE heap) { return WipeFreeBlocks(heap) + WipeTails(heap); }
+
 }  // namespace
 
 size_t WipeFreedHeapMemory()
 {
-    size_t wiped = WipeFreeBlocks(::GetProcessHeap());
+    size_t wiped = WipeHeap(::GetProcessHeap());
     const HANDLE runtime = reinterpret_cast<HANDLE>(_get_heap_handle());
-    if (runtime && runtime != ::GetProcessHeap()) wiped += WipeFreeBlocks(runtime);
+    if (runtime && runtime != ::GetProcessHeap()) wiped += WipeHeap(runtime);
     return wiped;
 }

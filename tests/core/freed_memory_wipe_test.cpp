@@ -1,8 +1,8 @@
 // The wipe of what the process's heaps hold free: blocks freed by the system's
 // heap and by the C runtime's, small, large and larger than one request,
-// are overwritten, whatever lay in them; blocks in use keep every byte, and
-// both heaps stay whole. The whole memory of the process is searched, as
-// another program could read it.
+// are overwritten, whatever lay in them, and so is the unused tail of a block
+// in use; blocks in use keep every byte, and both heaps stay whole. The whole
+// memory of the process is searched, as another program could read it.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -149,6 +149,35 @@ TEST(FreedMemoryWipe, FreedBlocksOfTheSystemsHeapAndTheRuntimesAreOverwrittenAnd
     }
     ::HeapFree(system, 0, systemTail);
     std::free(runtimeTail);
+}
+
+// A block freed and taken again for less than its size keeps the rest as
+// the new block's unused tail, with what the larger use left there: the tail
+// is overwritten, the block keeps its size and every byte of it.
+TEST(FreedMemoryWipe, TheUnusedTailOfABlockInUseIsOverwritten)
+{
+    const HANDLE heaps[] = {::GetProcessHeap(), reinterpret_cast<HANDLE>(_get_heap_handle())};
+    for (HANDLE heap : heaps) {
+        auto* block = static_cast<uint8_t*>(::HeapAlloc(heap, 0, 48));
+        ASSERT_NE(nullptr, block);
+        FillAtRandom(block, 48);
+        const zvtest::MaskedSecret tail(block + 32, 8);
+        ::HeapFree(heap, 0, block);
+        auto* again = static_cast<uint8_t*>(::HeapAlloc(heap, 0, 32));
+        ASSERT_EQ(block, again) << "the heap gives the freed block again";
+        ASSERT_TRUE(tail.At(again + 32)) << "its tail still holds what lay there";
+        FillAtRandom(again, 32);
+        const zvtest::MaskedSecret own(again, 16);
+
+        EXPECT_GT(WipeFreedHeapMemory(), 0u);
+
+        const std::vector<std::vector<std::string>> after = zvtest::FindEachInProcessMemory({own, tail});
+        EXPECT_EQ(1u, after[0].size()) << "the block's own bytes";
+        EXPECT_EQ(std::vector<std::string>{}, after[1]) << "its tail";
+        EXPECT_EQ(32u, ::HeapSize(heap, 0, again));
+        EXPECT_TRUE(::HeapValidate(heap, 0, nullptr));
+        ::HeapFree(heap, 0, again);
+    }
 }
 
 }  // namespace
