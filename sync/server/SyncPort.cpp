@@ -28,7 +28,7 @@ int ParseSyncReceiveMs(const char* text)
         if (*p < '0' || *p > '9') return kSyncReceiveMs;
         value = value * 10 + (*p - '0');
     }
-    return value >= 100 && value <= 600000 ? value : kSyncReceiveMs;
+    return value >= 100 && value <= kSyncReceiveMs ? value : kSyncReceiveMs;
 }
 
 int SyncReceiveTimeoutMs() { return ParseSyncReceiveMs(std::getenv("ZV_SYNC_RECEIVE_MS")); }
