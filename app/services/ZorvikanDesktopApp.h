@@ -111,10 +111,6 @@ public:
     // an empty text); shifted when the command line is "/rl".
     void RestoreWindowPlacement(CWnd& frame, const CString& winpos, const CString& commandLine);
 
-    // The environment variable that points the program at another data root.
-    // Only tests set it, so that a run never touches real user data.
-    static const char kDataRootVariable[];
-
 protected:
     void OnAppAbout();
 

@@ -13,9 +13,3 @@ int ParseSyncPort(const char* text);
 inline constexpr int kSyncReceiveMs = 30000;
 int SyncReceiveTimeoutMs();
 int ParseSyncReceiveMs(const char* text);
-
-// Holds the calling session for ever at the moment named, when ZV_SYNC_HOLD_AT
-// (set only by tests that end the program there, as a power cut would) is
-// "<moment>:<file>": the session first creates the file, the sign that it is
-// there. Nothing otherwise.
-void HoldSessionIfAsked(const char* moment);

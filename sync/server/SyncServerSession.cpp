@@ -1,6 +1,7 @@
 // One Wi-Fi sync session of the server: the program's side of the session's
 // local work (users, lock state, messages to the registered windows).
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 
@@ -10,6 +11,7 @@
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/os/FileUtils.h"
+#include "core/os/ProcessSeams.h"
 #include "core/os/ShellFileOps.h"
 #include "core/os/SystemErrorText.h"
 #include "core/prefs/AppPrefs.h"
@@ -19,12 +21,18 @@
 #include "sync/handheld/SQLiteLibrary.h"
 #include "sync/server/SocketTransport.h"
 #include "sync/server/SyncGateTransport.h"
-#include "sync/server/SyncPort.h"
 #include "sync/server/SyncServer.h"
 #include "sync/session/HandheldSession.h"
 #include "sync/session/NewUserFolder.h"
 
 namespace {
+
+std::atomic<SyncMomentObserver> g_momentObserver{nullptr};
+
+void TellMoment(const char* moment)
+{
+    if (SyncMomentObserver observer = g_momentObserver.load()) observer(moment);
+}
 
 CUserItem* FindByKeyName(CUserList& users, const CString& keyName)
 {
@@ -191,14 +199,14 @@ public:
             // The user's folder in place, then its section: a user that has
             // a section has its whole folder. The handheld hears of the
             // success only after both.
-            HoldSessionIfAsked("new-user-folder");
+            TellMoment("new-user-folder");
             if (m_newFolder->PutInPlace() != 0 || !m_app) {
                 CLogEvents::GetInstance()->AddEvent(
                     "Wi-Fi sync", "Sync failed: the new user's folder could not be made", m_user->GetDisplayName(),
                     NewUserFolderOf(m_user->GetDisplayName(), m_user->GetKeyName()));
                 outcome = SyncOutcome::kFailed;
             } else {
-                HoldSessionIfAsked("new-user-section");
+                TellMoment("new-user-section");
                 if (const int error = m_app->GetUsers().AddUser(m_newUser.get())) {
                     // Without its section the user would be gone at the next
                     // start. Its folder stays in place, as a program that
@@ -349,6 +357,8 @@ private:
 };
 
 }  // namespace
+
+SyncMomentObserver SetSyncMomentObserver(SyncMomentObserver observer) { return g_momentObserver.exchange(observer); }
 
 SyncOutcome CSyncServer::RunSession(SOCKET socket, const std::string&, unsigned ticket)
 {

@@ -1,9 +1,10 @@
-// The program itself, started as a child process on a scratch data root
-// (ZV_DATA_ROOT): it starts from nothing and exits cleanly, restores its
-// placement, runs as one copy only (also while the first copy has no window
-// yet, as during its log-on) and hands a second start's file path to the
-// running copy, opens its own window when the last run is still ending (its
-// backup), and ends at once when started for automation.
+// The program itself (its tests' build, which alone takes a scratch data
+// root, ZV_DATA_ROOT), started as a child process: it starts from nothing
+// and exits cleanly, restores its placement, runs as one copy only (also
+// while the first copy has no window yet, as during its log-on) and hands a
+// second start's file path to the running copy, opens its own window when
+// the last run is still ending (its backup), and ends at once when started
+// for automation.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -29,7 +30,7 @@ const char kEndingProperty[] = "Zorvikan Desktop Ending";
 const char kEndingNoticeClass[] = "Zorvikan Desktop Ending Notice";
 const DWORD kStartTimeout = 60000;
 
-std::string ProgramPath() { return zvtest::SiblingExe("Zorvikan Desktop.exe"); }
+std::string ProgramPath() { return zvtest::SiblingExe("test-build\\Zorvikan Desktop.exe"); }
 
 void PumpFor(DWORD milliseconds)
 {

@@ -447,9 +447,10 @@ def without_sqlite(args, work):
     failures = []
     folder = os.path.join(work, 'nosqlite-bin')
     os.makedirs(folder)
-    for name in os.listdir(args.bin):
-        if name == 'Zorvikan Desktop.exe' or (name.lower().endswith('.dll') and name.lower() != 'sqlite3.dll'):
-            shutil.copy(os.path.join(args.bin, name), folder)
+    program = os.path.join(args.bin, wh.TESTS_BUILD)
+    for name in os.listdir(program):
+        if name == wh.PROGRAM or (name.lower().endswith('.dll') and name.lower() != 'sqlite3.dll'):
+            shutil.copy(os.path.join(program, name), folder)
     program = Program(args, work, 'nosqlite', folder=folder)
     try:
         good = wh.handheld_database(work, 'nosqlite.db')
