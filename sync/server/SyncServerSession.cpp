@@ -307,10 +307,10 @@ private:
 };
 
 // The session's work as the conversation sees it: the session takes the
-// stage just before its password check.
+// stage just before its password check (stage: false when it did not).
 class CStagedWork : public ISyncSessionWork {
 public:
-    CStagedWork(CHandheldSession& session, std::function<void()> stage, std::function<void()> noLibrary)
+    CStagedWork(CHandheldSession& session, std::function<bool()> stage, std::function<void()> noLibrary)
         : m_session(session), m_stage(std::move(stage)), m_noLibrary(std::move(noLibrary))
     {}
 
@@ -334,7 +334,7 @@ public:
     }
     SyncMergeResult CheckPasswordAndMerge() override
     {
-        m_stage();
+        if (!m_stage()) return SyncMergeResult::kFailed;
         return m_session.CheckPasswordAndMerge();
     }
     bool ReserveBeforeCheck(int64_t size) override { return !m_reserve || m_reserve(size); }
@@ -351,7 +351,7 @@ public:
 
 private:
     CHandheldSession& m_session;
-    std::function<void()> m_stage;
+    std::function<bool()> m_stage;
     std::function<void()> m_noLibrary;
     std::function<bool(int64_t)> m_reserve;
 };
@@ -360,7 +360,8 @@ private:
 
 SyncMomentObserver SetSyncMomentObserver(SyncMomentObserver observer) { return g_momentObserver.exchange(observer); }
 
-SyncOutcome CSyncServer::RunSession(SOCKET socket, const std::string&, unsigned ticket)
+SyncOutcome CSyncServer::RunSession(SOCKET socket, const std::string&, unsigned ticket,
+                                    const std::atomic<bool>* dropped)
 {
     CSocketTransport socketTransport(socket);
     CSyncGateTransport transport(socketTransport, std::min(m_limits.receiveMs, CSyncGateTransport::kQuietMs));
@@ -370,14 +371,25 @@ SyncOutcome CSyncServer::RunSession(SOCKET socket, const std::string&, unsigned 
     CHandheldSession session(host);
     session.SetTimeLimit(m_limits.sessionMs);
     host.OnState(kSyncStateReceiving);
-    std::unique_lock<std::mutex> stage(m_stage, std::defer_lock);
+    // The stage is left at the end, whichever way the session ends.
+    struct StageHeld {
+        CSyncServer* server = nullptr;
+        ~StageHeld()
+        {
+            if (server) server->LeaveStage();
+        }
+    } stage;
     CStagedWork work(
         session,
         [&] {
+            // Until it has the stage the session waits in the room, where
+            // it may still be dropped.
+            if (!TakeStage(dropped)) return false;
+            stage.server = this;
             m_room.PassCheck(ticket);
-            stage.lock();
             transport.Open();
             host.Stage();
+            return true;
         },
         [&] {
             host.OnState(kSyncStateUnreadable);

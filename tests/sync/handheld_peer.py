@@ -76,11 +76,13 @@ def protected_database(folder, name, user_id, user_name, password, records=None)
 
 class Handheld:
     """A handheld connected to the program, which listens (start_program
-    waits for that). With pace (bytes a second) its files go no faster."""
+    waits for that). With pace (bytes a second) its files go no faster; with
+    source it connects from that loopback address."""
 
-    def __init__(self, port, pace=None):
+    def __init__(self, port, pace=None, source=None):
         try:
-            self.s = socket.create_connection(('127.0.0.1', port), timeout=WAIT_S)
+            self.s = socket.create_connection(('127.0.0.1', port), timeout=WAIT_S,
+                                              source_address=(source, 0) if source else None)
         except OSError as e:
             raise Failure('no connection to the desktop on port %d: %s' % (port, e))
         self.s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
@@ -232,11 +234,11 @@ def attachments_request(h, mode, files, split=False):
         h.say('OK')
 
 
-def successful_session(port, mode, database, split=False, hint=None, pace=None, attachment=None):
+def successful_session(port, mode, database, split=False, hint=None, pace=None, attachment=None, handheld=None):
     """A whole session that succeeds; the files the desktop sent. With a hint,
     the desktop asks for it at the end (its first start, mode 1). The
-    attachment is record 1001's."""
-    h = Handheld(port, pace)
+    attachment is record 1001's. The handheld given has connected already."""
+    h = handheld or Handheld(port, pace)
     try:
         phase_one(h, database, split)
         attachments_request(h, mode, [('3e9.zfa', attachment or b'attachment of 1001' * 300)], split)
@@ -472,6 +474,23 @@ def start_program(args, env, folder=None, shipped=False):
         end_program(program)
         raise
     return program
+
+
+def process_use(program):
+    """The program's threads and private bytes (memory no other process
+    shares), read from outside it as any program of its user could: /proc of
+    the Wine process that runs it."""
+    threads = private = 0
+    with open('/proc/%d/status' % program.pid) as f:
+        for line in f:
+            if line.startswith('Threads:'):
+                threads = int(line.split()[1])
+    with open('/proc/%d/smaps_rollup' % program.pid) as f:
+        for line in f:
+            key, _, value = line.partition(':')
+            if key in ('Private_Clean', 'Private_Dirty', 'Swap'):
+                private += int(value.split()[0]) * 1024
+    return threads, private
 
 
 WINESERVER = '/usr/lib/wine/wineserver64'
