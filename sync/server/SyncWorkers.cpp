@@ -1,6 +1,7 @@
 #include "sync/server/SyncWorkers.h"
 
 #include <chrono>
+#include <system_error>
 
 CSyncWorkers::CSyncWorkers(size_t most, int idleMs) : m_most(most > 0 ? most : 1), m_idleMs(idleMs) {}
 
@@ -18,11 +19,19 @@ bool CSyncWorkers::Hand(Job job)
     // Made outside the lock: the threads at work go on meanwhile.
     ++m_starting;
     lock.unlock();
-    std::thread thread([this] { Work(); });
+    std::thread thread;
+    try {
+        thread = std::thread([this] { Work(); });
+    } catch (const std::system_error&) {
+        // None to be had now: the job waits for a thread at work, or for
+        // the one the next hand-over makes.
+    }
     lock.lock();
     --m_starting;
-    const std::thread::id id = thread.get_id();
-    m_threads.emplace(id, std::move(thread));
+    if (thread.joinable()) {
+        const std::thread::id id = thread.get_id();
+        m_threads.emplace(id, std::move(thread));
+    }
     m_listed.notify_all();
     return true;
 }
