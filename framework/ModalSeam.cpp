@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "framework/MessageBoxFit.h"
 #include "framework/WinApp.h"
 #include "framework/Wnd.h"
 
@@ -32,6 +33,12 @@ CModalSeam& AfxGetModalSeam()
 CModalSeam* AfxSetModalSeam(CModalSeam* pSeam) { return g_seam.exchange(pSeam); }
 
 int CModalSeam::MessageBox(HWND hOwner, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType)
+{
+    const CString fitted = FitMessageBoxText(hOwner, lpszText ? lpszText : "");
+    return ShowMessageBox(hOwner, fitted, lpszCaption, nType);
+}
+
+int CModalSeam::ShowMessageBox(HWND hOwner, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType)
 {
     return ::MessageBoxA(hOwner, lpszText, lpszCaption, nType);
 }

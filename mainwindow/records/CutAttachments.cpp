@@ -16,8 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kCutFolderName[] = "Cut";
-
 CString FilesFolderFor(const CString& databasePath)
 {
     return JoinPath(GetDirectoryOfPath(databasePath, false), kAttachmentsFolderName);

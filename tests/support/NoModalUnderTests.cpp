@@ -16,7 +16,7 @@ namespace {
 
 class CRefusingSeam : public CModalSeam {
 public:
-    int MessageBox(HWND, LPCSTR lpszText, LPCSTR, UINT) override
+    int ShowMessageBox(HWND, LPCSTR lpszText, LPCSTR, UINT) override
     {
         Report("message box", lpszText);
         return kMessageBoxDismissed;
