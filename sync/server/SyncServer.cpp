@@ -157,6 +157,9 @@ int CSyncServer::StartServer(int port)
     if (int error = m_listener.Start(port)) return error;
     m_started = true;
     m_thread = std::thread([this] {
+        // Before the first session, off the window's thread: a sweep of a
+        // large leftover waits for the disk.
+        SweepSessionLeftovers();
         m_listener.Run(
             [this](SOCKET socket, const std::string& address, unsigned short) { StartSession(socket, address); });
     });

@@ -139,6 +139,9 @@ private:
     // The accept loop's handler: the session takes a place in the waiting
     // room and goes to a worker.
     void StartSession(SOCKET socket, const std::string& peerAddress);
+    // Takes what killed or crashed runs left in the temporary folder from
+    // their sessions' peers; the living sessions of any program stay.
+    static void SweepSessionLeftovers();
     // Waits for the stage: false when the session is dropped meanwhile.
     bool TakeStage(const std::atomic<bool>* dropped);
     void LeaveStage();

@@ -24,6 +24,7 @@
 #include "sync/server/SyncServer.h"
 #include "sync/session/HandheldSession.h"
 #include "sync/session/NewUserFolder.h"
+#include "sync/session/SyncSessionFolder.h"
 
 namespace {
 
@@ -357,6 +358,8 @@ private:
 };
 
 }  // namespace
+
+void CSyncServer::SweepSessionLeftovers() { CSyncSessionFolder::SweepLeftovers(TempFolder()); }
 
 SyncMomentObserver SetSyncMomentObserver(SyncMomentObserver observer) { return g_momentObserver.exchange(observer); }
 
