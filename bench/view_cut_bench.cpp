@@ -65,10 +65,7 @@ struct Busy {
     double idle = 0;
 };
 
-void Note(Busy& busy, Clock::time_point since)
-{
-    busy.longest = std::max(busy.longest, MsSince(since));
-}
+void Note(Busy& busy, Clock::time_point since) { busy.longest = std::max(busy.longest, MsSince(since)); }
 
 // Every message queued, each timed; then a short while for what other
 // threads post back.

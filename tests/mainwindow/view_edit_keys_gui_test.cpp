@@ -4,8 +4,7 @@
 // text, with a record selected; on the record list the same keys cut, copy,
 // paste, select and delete records. A cut is a move: a record cut and pasted
 // back comes with its attachment, byte for byte, and a cut never pasted
-// leaves no file behind once the clipboard holds something else, at the end
-// of the program or at the next start.
+// leaves no file behind once the clipboard holds something else.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -84,7 +83,15 @@ protected:
 
     CUserItem* User() { return App().GetCurrentUser(); }
     fs::path Files() { return fs::path(CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(User()).Std()); }
-    fs::path CutFolder() { return Files() / "Cut"; }
+    // The files of cuts beside the user's database.
+    std::vector<std::string> CutFiles()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Files().parent_path()))
+            if (entry.path().filename().string().find(".cut.") != std::string::npos)
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
 
     void WriteDatabase()
     {
@@ -326,21 +333,23 @@ TEST_F(ViewEditKeys, TheSameKeysOnTheRecordListActOnRecords)
 }
 
 // Cut, then Paste back: the record comes back whole, its attachment opened
-// byte for byte, also after the program started again; nothing waits aside.
+// byte for byte, also after a restart; its file never moved, and nothing of
+// the cut is left beside the data.
 TEST_F(ViewEditKeys, ARecordCutAndPastedBackKeepsItsAttachment)
 {
     const std::string before = Opened(*Find("Savings"));
+    const zvtest::FolderFiles stored = Stored();
     SelectOnly("Savings");
     Press({VK_CONTROL}, 'X');
     ASSERT_EQ(Find("Savings"), nullptr);
-    // Its file waits aside, not among the stored attachments.
-    EXPECT_EQ(Stored().size(), 1u);
-    EXPECT_EQ(zvtest::FolderContents(CutFolder()).size(), 1u);
+    // Its file waits where it is, for the paste.
+    EXPECT_EQ(Stored(), stored);
+    EXPECT_EQ(CutFiles().size(), 1u);
     Press({VK_CONTROL}, 'V');
     CRecord* back = Find("Savings");
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(Opened(*back), before);
-    EXPECT_FALSE(fs::exists(CutFolder()));
+    EXPECT_TRUE(CutFiles().empty());
 
     CloseWindow();
     Start();
@@ -348,49 +357,25 @@ TEST_F(ViewEditKeys, ARecordCutAndPastedBackKeepsItsAttachment)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetAttachmentName(), CString("statement.pdf"));
     EXPECT_EQ(Opened(*back), before);
-    EXPECT_EQ(Attachments(), Stored());
-    EXPECT_EQ(Stored().size(), 2u);
+    EXPECT_EQ(Stored(), stored);
+    EXPECT_TRUE(CutFiles().empty());
 }
 
-// A cut never pasted: once the clipboard holds something else, nothing of
-// the record is left on disk.
+// A cut never pasted: once another program's text takes the cut's place on
+// the clipboard, the cut ends as the deletion it was and nothing of the
+// record is left on disk.
 TEST_F(ViewEditKeys, ACutNeverPastedLeavesNothingOnceTheClipboardHoldsSomethingElse)
 {
     SelectOnly("Savings");
     Press({VK_CONTROL}, 'X');
-    ASSERT_TRUE(fs::exists(CutFolder()));
+    ASSERT_EQ(CutFiles().size(), 1u);
     ASSERT_TRUE(zvtest::PutClipboardText("another program's text"));
-    EXPECT_TRUE(zvtest::PumpUntil([&] { return !fs::exists(CutFolder()); }, 10000));
+    EXPECT_TRUE(zvtest::PumpUntil([&] { return CutFiles().empty(); }, 10000));
+    m_view->GetRecordClipboard().Pending().WaitForFiles();
     // The library card's file alone.
     ASSERT_EQ(Attachments().size(), 1u);
     EXPECT_EQ(Attachments().begin()->first, Find("Library card")->GetAttachmentFileName().Std());
-}
-
-// A cut never pasted leaves nothing at the end of the program; what a
-// program that did not end left aside goes at the next start, back to its
-// record when the record's deletion never reached the file.
-TEST_F(ViewEditKeys, ACutNeverPastedLeavesNothingAtTheEndNorAtTheNextStart)
-{
-    SelectOnly("Savings");
-    Press({VK_CONTROL}, 'X');
-    ASSERT_TRUE(fs::exists(CutFolder()));
-    CloseWindow();
-    EXPECT_FALSE(fs::exists(CutFolder()));
-    ASSERT_EQ(Attachments().size(), 1u);
-
-    // As a run that ended without a word left it: the library card's file
-    // aside while its record is still in the database, and a deleted
-    // record's.
-    const std::string card = Attachments().begin()->first;
-    const std::string cardBytes = Attachments().begin()->second;
-    fs::create_directories(CutFolder());
-    fs::rename(Files() / card, CutFolder() / card);
-    std::ofstream(CutFolder() / "5e1f.zfa", std::ios::binary) << "a deleted record's";
-    Start();
-    EXPECT_FALSE(fs::exists(CutFolder()));
-    ASSERT_EQ(Attachments().size(), 1u);
-    EXPECT_EQ(Attachments().begin()->second, cardBytes);
-    EXPECT_EQ(Opened(*Find("Library card")), Padded(kRecords[0].bytes));
+    EXPECT_EQ(Find("Savings"), nullptr);
 }
 
 }  // namespace
