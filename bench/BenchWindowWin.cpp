@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "app/frame/MainFrm.h"
@@ -10,8 +12,12 @@
 #include "app/res/Resource.h"
 #include "app/services/ZorvikanDesktopApp.h"
 #include "bench/BenchFolder.h"
+#include "bench/BenchRecords.h"
 #include "bench/BenchWindow.h"
+#include "core/items/Record.h"
+#include "core/items/RecordList.h"
 #include "core/prefs/AppPrefMgr.h"
+#include "core/store/DatabaseObj.h"
 #include "framework/DocTemplate.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
 
@@ -58,6 +64,25 @@ void CloseMainWindow(HWND frame, const std::filesystem::path& root)
     app->GetUsers().DeleteAll();
     CLogEvents::ReplaceInstance(nullptr);
     std::filesystem::remove_all(root);
+}
+
+bool WriteUserDatabase(CUserItem* user, int n, bool attachments)
+{
+    CDatabaseObj db;
+    if (db.OpenInFolder(CAppPrefMgr::GetInstance()->GetUserDirectory(user)) != 0) return false;
+    FillRecords(db, n);
+    if (attachments) {
+        const std::filesystem::path folder(std::string(CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user)));
+        std::filesystem::create_directories(folder);
+        const std::string content(2048, 'a');
+        for (POSITION pos = db.GetRecords().GetHeadPosition(); pos;) {
+            auto* record = static_cast<CRecord*>(db.GetRecords().GetNext(pos));
+            record->SetAttachmentName("scan.pdf");
+            record->SetAttachmentKey("K3Y");
+            std::ofstream(folder / std::string(record->GetAttachmentFileName())) << content;
+        }
+    }
+    return db.Save() == 0;
 }
 
 std::unique_ptr<CSingleDocTemplate> MainWindowTemplate()

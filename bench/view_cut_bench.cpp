@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -109,25 +108,6 @@ Busy TimeClipboardChange()
     return busy;
 }
 
-bool WriteDatabase(CUserItem* user, int n, bool attachments)
-{
-    CDatabaseObj db;
-    if (db.OpenInFolder(CAppPrefMgr::GetInstance()->GetUserDirectory(user)) != 0) return false;
-    FillRecords(db, n);
-    if (attachments) {
-        const std::filesystem::path folder(std::string(CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user)));
-        std::filesystem::create_directories(folder);
-        const std::string content(2048, 'a');
-        for (int i = 0; i < db.GetRecords().GetCount(); ++i) {
-            auto* record = static_cast<CRecord*>(const_cast<CBaseItem*>(ItemAt(db.GetRecords(), i)));
-            record->SetAttachmentName("scan.pdf");
-            record->SetAttachmentKey("K3Y");
-            std::ofstream(folder / std::string(record->GetAttachmentFileName())) << content;
-        }
-    }
-    return db.Save() == 0;
-}
-
 int RecordsWithAttachment(CDatabaseObj& db)
 {
     int count = 0;
@@ -163,7 +143,7 @@ void Bench(int n, bool attachments)
         return;
     }
     const Clock::time_point written = Clock::now();
-    if (!WriteDatabase(user, n, attachments)) {
+    if (!WriteUserDatabase(user, n, attachments)) {
         Print("database not written\n");
         return;
     }

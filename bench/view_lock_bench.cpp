@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,26 +112,6 @@ void CALLBACK WatchPrompt(HWND, UINT, UINT_PTR id, DWORD)
     ::PostMessageA(g_run.prompt, WM_COMMAND, IDOK, 0);
 }
 
-// The database of n records, each with an attachment file when asked.
-bool WriteDatabase(CUserItem* user, int n, bool attachments)
-{
-    CDatabaseObj db;
-    if (db.OpenInFolder(CAppPrefMgr::GetInstance()->GetUserDirectory(user)) != 0) return false;
-    FillRecords(db, n);
-    if (attachments) {
-        const std::filesystem::path folder(std::string(CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user)));
-        std::filesystem::create_directories(folder);
-        const std::string content(2048, 'a');
-        for (int i = 0; i < db.GetRecords().GetCount(); ++i) {
-            auto* record = static_cast<CRecord*>(const_cast<CBaseItem*>(ItemAt(db.GetRecords(), i)));
-            record->SetAttachmentName("scan.pdf");
-            record->SetAttachmentKey("K3Y");
-            std::ofstream(folder / std::string(record->GetAttachmentFileName())) << content;
-        }
-    }
-    return db.Save() == 0;
-}
-
 void Bench(int n, bool attachments)
 {
     const std::filesystem::path root = ScratchRoot("zv-lock-bench-" + std::to_string(n));
@@ -142,7 +121,7 @@ void Bench(int n, bool attachments)
         return;
     }
     const Clock::time_point written = Clock::now();
-    if (!WriteDatabase(user, n, attachments)) {
+    if (!WriteUserDatabase(user, n, attachments)) {
         Print("database not written\n");
         return;
     }

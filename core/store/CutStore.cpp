@@ -291,7 +291,13 @@ int WriteCutFile(const CString& path, const CutHeader& header, const CutKey& key
     uint8_t nonce[8];
     if (!SystemRandomBytes(nonce, sizeof nonce)) return -1;
     bytes.append(reinterpret_cast<const char*>(nonce), sizeof nonce);
+    // Made in a buffer of its final size, so no partial copy of the text or
+    // the keys is left behind in memory; encrypted where it is.
+    size_t size = 4 + static_cast<size_t>(secrets.text.GetLength()) + 2;
+    for (size_t i = 0; i < header.entries.size(); ++i)
+        size += 4 + static_cast<size_t>(secrets.names[i].GetLength() + secrets.keys[i].GetLength());
     std::string plain;
+    plain.reserve(size);
     PutU32(plain, static_cast<uint32_t>(secrets.text.GetLength()));
     plain.append(secrets.text.c_str(), secrets.text.GetLength());
     for (size_t i = 0; i < header.entries.size(); ++i) {
@@ -319,21 +325,31 @@ int WriteCutFile(const CString& path, const CutHeader& header, const CutKey& key
     return WriteWhole(path, bytes);
 }
 
+namespace {
+
+// The whole file checked, its header, and where the part after the header
+// starts. 0, -1 when it is not whole, or the system's error code.
+int ReadParsed(const CString& path, std::string& bytes, CutHeader& header, size_t& end)
+{
+    if (int error = ReadChecked(path, bytes)) return error;
+    return ParseHeader(bytes, header, end) ? 0 : -1;
+}
+
+}  // namespace
+
 int ReadCutHeader(const CString& path, CutHeader& header)
 {
     std::string bytes;
-    if (int error = ReadChecked(path, bytes)) return error;
     size_t end = 0;
-    return ParseHeader(bytes, header, end) ? 0 : -1;
+    return ReadParsed(path, bytes, header, end);
 }
 
 int ReadCutKey(const CString& path, const BlowfishContext* masterKey, CutKey& key)
 {
     std::string bytes;
-    if (int error = ReadChecked(path, bytes)) return error;
     CutHeader header;
     size_t end = 0;
-    if (!ParseHeader(bytes, header, end)) return -1;
+    if (int error = ReadParsed(path, bytes, header, end)) return error;
     Reader in(reinterpret_cast<const uint8_t*>(bytes.data()) + end, bytes.size() - 2 - end);
     uint8_t form = 0;
     uint8_t sealed[kSealedKeySize] = {};
@@ -353,10 +369,9 @@ int ReadCutKey(const CString& path, const BlowfishContext* masterKey, CutKey& ke
 int ReadCutSecrets(const CString& path, const CutKey& key, CutSecrets& secrets)
 {
     std::string bytes;
-    if (int error = ReadChecked(path, bytes)) return error;
     CutHeader header;
     size_t end = 0;
-    if (!ParseHeader(bytes, header, end)) return -1;
+    if (int error = ReadParsed(path, bytes, header, end)) return error;
     Reader in(reinterpret_cast<const uint8_t*>(bytes.data()) + end, bytes.size() - 2 - end);
     in.Skip(1 + kSealedKeySize);
     uint8_t nonce[8] = {};
@@ -404,9 +419,7 @@ void ResealCutFiles(const CString& databasePath, const BlowfishContext* oldKey, 
         std::string bytes;
         CutHeader header;
         size_t end = 0;
-        if (ReadCutKey(file.path, oldKey, key) != 0 || ReadChecked(file.path, bytes) != 0 ||
-            !ParseHeader(bytes, header, end))
-            continue;
+        if (ReadCutKey(file.path, oldKey, key) != 0 || ReadParsed(file.path, bytes, header, end) != 0) continue;
         uint8_t sealed[kSealedKeySize] = {};
         std::memcpy(sealed, key.bytes, kCutKeySize);
         if (newKey) BlowfishEncryptECB(newKey, sealed, sealed, kSealedKeySize);

@@ -28,7 +28,10 @@ constexpr UINT kPutBackRetryMs = 1000;
 // key and the path of the file of the cut, ended by a zero.
 std::string EncodeCut(const CutOnClipboard& cut)
 {
-    std::string data(kCutMark, sizeof kCutMark);
+    std::string data;
+    // At its final size at once: the key is never left in a smaller copy.
+    data.reserve(kCutDataHead + cut.path.GetLength() + 1);
+    data.append(kCutMark, sizeof kCutMark);
     data.push_back(kCutFormatVersion);
     data.append(reinterpret_cast<const char*>(cut.token), kCutTokenSize);
     data.append(reinterpret_cast<const char*>(cut.key.bytes), kCutKeySize);

@@ -104,6 +104,17 @@ std::string HandBuiltFile(const BlowfishContext& master)
     return file;
 }
 
+// An entry of the cut whose attachment file has that id.
+void AddEntry(CutHeader& header, CutSecrets& secrets, int32_t id)
+{
+    CutEntry entry;
+    entry.id = id;
+    entry.hasFile = true;
+    header.entries.push_back(entry);
+    secrets.names.emplace_back("n");
+    secrets.keys.emplace_back("k");
+}
+
 class CutStore : public ::testing::Test {
 protected:
     void SetUp() override
@@ -204,15 +215,8 @@ TEST_F(CutStore, TheIdsOfItsFilesAreNeverDrawnForANewItemOfItsDatabase)
     CutHeader header;
     std::memcpy(header.token, kToken, sizeof kToken);
     CutSecrets secrets;
-    for (int32_t id = 1; id <= 0xFFFF; ++id) {
-        if (id == 7 || id == 300 || id == 4000) continue;
-        CutEntry entry;
-        entry.id = id;
-        entry.hasFile = true;
-        header.entries.push_back(entry);
-        secrets.names.emplace_back("a");
-        secrets.keys.emplace_back("k");
-    }
+    for (int32_t id = 1; id <= 0xFFFF; ++id)
+        if (id != 7 && id != 300 && id != 4000) AddEntry(header, secrets, id);
     CutKey key;
     ASSERT_EQ(0, WriteCutFile(CutPath(), header, key, secrets, nullptr));
     CDatabaseObj db;
@@ -256,12 +260,7 @@ TEST_F(CutStore, AFolderReplacedWholeKeepsTheFilesOfTheCutsNotDropped)
         header.token[0] = first;
         CutSecrets secrets;
         for (int32_t id : ids) {
-            CutEntry entry;
-            entry.id = id;
-            entry.hasFile = true;
-            header.entries.push_back(entry);
-            secrets.names.emplace_back("n");
-            secrets.keys.emplace_back("k");
+            AddEntry(header, secrets, id);
             char name[16];
             std::snprintf(name, sizeof name, "%x.zfa", (unsigned)id);
             std::ofstream(files / name, std::ios::binary) << "old " << id;

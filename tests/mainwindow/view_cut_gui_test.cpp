@@ -31,6 +31,7 @@
 #include "exchange/clipboard/RecordClipboardExchange.h"
 #include "mainwindow/MainWindowIds.h"
 #include "tests/mainwindow/RecordTitles.h"
+#include "tests/mainwindow/AttachedRecordsTest.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/HiddenText.h"
 #include "tests/support/ProcessMemory.h"
@@ -51,58 +52,22 @@ const char kPassword[] = "Cut-Pw-4417";
 const char kPutBack[] = "record(s) you cut and had not pasted are back where they were";
 
 // The records of the user: field 1, field 2, the attachment's name and bytes.
-const struct {
-    const char* title;
-    const char* value;
-    const char* attachment;
-    const char* bytes;
-} kRecords[] = {{"Library card", "Lc-7781-9003", "card.txt", "library card number 77"},
-                {"Savings", "Sv-1188-4420", "statement.pdf", "%PDF-1.4 savings statement, 3 pages"},
-                {"Visa", "Vs-5512-7760", nullptr, nullptr},
-                {"Mail", "Ml-0042-3171", nullptr, nullptr}};
+const zvtest::AttachedRecord kRecords[] = {
+    {"Library card", "Lc-7781-9003", "card.txt", "library card number 77"},
+    {"Savings", "Sv-1188-4420", "statement.pdf", "%PDF-1.4 savings statement, 3 pages"},
+    {"Visa", "Vs-5512-7760", nullptr, nullptr},
+    {"Mail", "Ml-0042-3171", nullptr, nullptr}};
 
-class ViewCut : public zvtest::AppWindowTest {
+class ViewCut : public zvtest::AttachedRecordsTest {
 protected:
-    ViewCut() : AppWindowTest("zvcut") {}
+    ViewCut() : AttachedRecordsTest("zvcut", {std::begin(kRecords), std::end(kRecords)}) {}
 
-    void SetUp() override
-    {
-        AppWindowTest::SetUp();
-        m_previousExchange = SetRecordClipboardText(&m_exchange);
-        WriteDatabase();
-        zvtest::PumpPendingMessages();
-    }
     void TearDown() override
     {
-        AppWindowTest::TearDown();
-        SetRecordClipboardText(m_previousExchange);
+        AttachedRecordsTest::TearDown();
         zvtest::PutClipboardText("");
     }
 
-    CUserItem* User() { return App().GetCurrentUser(); }
-    fs::path Folder(CUserItem* user) { return fs::path(CAppPrefMgr::GetInstance()->GetUserDirectory(user).Std()); }
-    fs::path Files(CUserItem* user) { return Folder(user) / "Files"; }
-
-    // The user's database, with the attachments' files, under the password.
-    void WriteDatabase()
-    {
-        CDatabaseObj db;
-        ASSERT_EQ(0, db.OpenInFolder(zvtest::WinPath(Folder(User()))));
-        fs::create_directories(Files(User()));
-        for (const auto& r : kRecords) {
-            auto* record = static_cast<CRecord*>(db.GetRecords().NewItem());
-            record->SetField(0, r.title);
-            record->SetField(1, r.value);
-            db.GetRecords().Add(record);
-            if (!r.attachment) continue;
-            record->SetAttachmentName(r.attachment);
-            record->SetAttachmentKey(NewAttachmentKeyText());
-            CAttachmentCrypter crypter(record->GetAttachmentKey(), record->GetAttachmentFileName(),
-                                       zvtest::WinPath(Files(User())));
-            ASSERT_EQ(0, crypter.EncryptFromFile(zvtest::WinPath(m_root.WriteFile(r.attachment, r.bytes))));
-        }
-        ASSERT_EQ(0, db.Save());
-    }
     // The window, its user's password given as at the log-on.
     void Start()
     {
@@ -144,21 +109,6 @@ protected:
         for (const std::string& title : titles) ASSERT_EQ(Find(title.c_str()), nullptr) << title;
     }
 
-    // The attachment's bytes as the program opens them.
-    std::string Opened(const CRecord& record)
-    {
-        const fs::path out = m_root / "opened.bin";
-        CAttachmentCrypter crypter(record.GetAttachmentKey(), record.GetAttachmentFileName(),
-                                   zvtest::WinPath(Files(User())));
-        if (crypter.DecryptToFile(zvtest::WinPath(out)) != 0) return "<not opened>";
-        return zvtest::ReadFileBytes(out);
-    }
-    static std::string Padded(const char* bytes)
-    {
-        std::string padded = bytes;
-        padded.resize((padded.size() + 7) / 8 * 8, '\0');
-        return padded;
-    }
     // Every record of the user once, with its value, each attachment opened
     // byte for byte; and nothing on disk but the database and those files.
     void ExpectEveryRecordOnceWhole(bool values = true)
@@ -208,9 +158,6 @@ protected:
         dlg.SetDlgItemText(IDC_PASSWORD, kPassword);
         zvtest::ScriptedModal::PressButton(dlg, IDOK);
     }
-
-    CRecordClipboardExchange m_exchange;
-    IRecordClipboardText* m_previousExchange = nullptr;
 };
 
 // The lock, the countdown, the clipboard's timer and Clear Clipboard each

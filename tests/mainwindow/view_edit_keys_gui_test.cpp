@@ -24,6 +24,7 @@
 #include "exchange/clipboard/RecordClipboardExchange.h"
 #include "mainwindow/MainWindowIds.h"
 #include "tests/mainwindow/RecordTitles.h"
+#include "tests/mainwindow/AttachedRecordsTest.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/EnableProbe.h"
 #include "tests/support/KeyPress.h"
@@ -41,32 +42,20 @@ namespace {
 using Names = std::vector<std::string>;
 
 // The records of the user, field 1 and the attachment's name and bytes.
-const struct {
-    const char* title;
-    const char* attachment;
-    const char* bytes;
-} kRecords[] = {{"Library card", "card.txt", "library card number 77"},
-                {"Savings", "statement.pdf", "%PDF-1.4 savings statement, 3 pages"},
-                {"Visa", nullptr, nullptr},
-                {"Mail", nullptr, nullptr},
-                {"Notes", nullptr, nullptr}};
+const zvtest::AttachedRecord kRecords[] = {{"Library card", nullptr, "card.txt", "library card number 77"},
+                                           {"Savings", nullptr, "statement.pdf", "%PDF-1.4 savings statement, 3 pages"},
+                                           {"Visa", nullptr, nullptr, nullptr},
+                                           {"Mail", nullptr, nullptr, nullptr},
+                                           {"Notes", nullptr, nullptr, nullptr}};
 
-class ViewEditKeys : public zvtest::AppWindowTest {
+class ViewEditKeys : public zvtest::AttachedRecordsTest {
 protected:
-    ViewEditKeys() : AppWindowTest("zveditkeys") {}
+    ViewEditKeys() : AttachedRecordsTest("zveditkeys", {std::begin(kRecords), std::end(kRecords)}) {}
 
     void SetUp() override
     {
-        AppWindowTest::SetUp();
-        m_previousExchange = SetRecordClipboardText(&m_exchange);
-        WriteDatabase();
-        zvtest::PumpPendingMessages();
+        AttachedRecordsTest::SetUp();
         Start();
-    }
-    void TearDown() override
-    {
-        AppWindowTest::TearDown();
-        SetRecordClipboardText(m_previousExchange);
     }
 
     // The main window opened on the user's data, in front, the list in
@@ -81,8 +70,6 @@ protected:
         ASSERT_EQ(::GetFocus(), List().m_hWnd);
     }
 
-    CUserItem* User() { return App().GetCurrentUser(); }
-    fs::path Files() { return fs::path(CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(User()).Std()); }
     // The files of cuts beside the user's database.
     std::vector<std::string> CutFiles()
     {
@@ -91,25 +78,6 @@ protected:
             if (entry.path().filename().string().find(".cut.") != std::string::npos)
                 names.push_back(entry.path().filename().string());
         return names;
-    }
-
-    void WriteDatabase()
-    {
-        CDatabaseObj db;
-        ASSERT_EQ(0, db.OpenInFolder(CAppPrefMgr::GetInstance()->GetUserDirectory(User())));
-        fs::create_directories(Files());
-        for (const auto& r : kRecords) {
-            auto* record = static_cast<CRecord*>(db.GetRecords().NewItem());
-            record->SetField(0, r.title);
-            db.GetRecords().Add(record);
-            if (!r.attachment) continue;
-            record->SetAttachmentName(r.attachment);
-            record->SetAttachmentKey(NewAttachmentKeyText());
-            CAttachmentCrypter crypter(record->GetAttachmentKey(), record->GetAttachmentFileName(),
-                                       zvtest::WinPath(Files()));
-            ASSERT_EQ(0, crypter.EncryptFromFile(zvtest::WinPath(m_root.WriteFile(r.attachment, r.bytes))));
-        }
-        ASSERT_EQ(0, db.Save());
     }
 
     CDatabaseObj& Db() { return m_view->GetDatabase(); }
@@ -177,24 +145,6 @@ protected:
         return files;
     }
     zvtest::FolderFiles Attachments() { return zvtest::FolderContents(Files()); }
-    // The attachment's bytes as the program opens them.
-    std::string Opened(const CRecord& record)
-    {
-        const fs::path out = m_root / "opened.bin";
-        CAttachmentCrypter crypter(record.GetAttachmentKey(), record.GetAttachmentFileName(), zvtest::WinPath(Files()));
-        if (crypter.DecryptToFile(zvtest::WinPath(out)) != 0) return "<not opened>";
-        return zvtest::ReadFileBytes(out);
-    }
-    // The bytes as stored: padded with zeros to whole 8-byte blocks.
-    static std::string Padded(const char* bytes)
-    {
-        std::string padded = bytes;
-        padded.resize((padded.size() + 7) / 8 * 8, '\0');
-        return padded;
-    }
-
-    CRecordClipboardExchange m_exchange;
-    IRecordClipboardText* m_previousExchange = nullptr;
 };
 
 // The road on which Ctrl+X deleted the selected record: a search, the found
