@@ -119,8 +119,7 @@ bool CPendingCut::Make(CDatabaseObj& db, const std::vector<CRecord*>& records, c
         secrets.keys.push_back(std::move(keyText));
     }
     // The new cut's text takes the place of the last one's on the clipboard.
-    if (!m_known.IsEmpty()) Drop(m_known, m_token);
-    Forget();
+    EndKnown(&db);
     const CString path = CutFilePath(db.GetFilePath(), header.token);
     error = WriteCutFile(path, header, key, secrets, masterKey);
     if (error != 0) return false;
@@ -133,10 +132,19 @@ bool CPendingCut::Make(CDatabaseObj& db, const std::vector<CRecord*>& records, c
     return true;
 }
 
-void CPendingCut::ClipboardChanged(const uint8_t* token)
+void CPendingCut::ClipboardChanged(const uint8_t* token, const CDatabaseObj* open)
 {
-    if (m_known.IsEmpty() || SameToken(token, m_token)) return;
-    Drop(m_known, m_token);
+    if (!SameToken(token, m_token)) EndKnown(open);
+}
+
+void CPendingCut::EndKnown(const CDatabaseObj* open)
+{
+    if (m_known.IsEmpty()) return;
+    // A deletion that never reached the file leaves the records there with
+    // their files: the next opening finds them and lets the cut go.
+    const bool inFile =
+        open && open->HasUnsavedChanges() && CutFileDatabase(m_known).CompareNoCase(open->GetFilePath()) == 0;
+    if (!inFile) Drop(m_known, m_token);
     Forget();
 }
 

@@ -84,8 +84,10 @@ public:
 
     // The clipboard changed; token: the cut token it holds now (null: none).
     // Unless the program itself took the known cut's text off, a cut whose
-    // text it no longer holds ends as the deletion it was.
-    void ClipboardChanged(const uint8_t* token);
+    // text it no longer holds ends as the deletion it was; but while the
+    // open database (open) could not save that deletion, its file still
+    // holds the records with their files, which stay.
+    void ClipboardChanged(const uint8_t* token, const CDatabaseObj* open);
     // The program itself takes the cut's text off the clipboard: its records
     // go back where they were at the next Settle of its database.
     void NoteTakenOff();
@@ -129,7 +131,9 @@ private:
     void Queue(const CString& path, Job job);
     void WorkerLoop();
     void Forget() { m_known.Empty(); }
-    // The user's own change ended the cut at path.
+    // The user's own change ended the known cut (ClipboardChanged).
+    void EndKnown(const CDatabaseObj* open);
+    // The cut at path ended: its files go, away from the window's thread.
     void Drop(const CString& path, const uint8_t token[kCutTokenSize]);
 
     CString m_known;  // the file of the cut the program knows

@@ -280,7 +280,7 @@ void CRecordClipboard::OnClipboardUpdate()
         const int read = ReadClipboardToken(token);
         // A clipboard another program holds open is looked at again at its
         // next change.
-        if (read >= 0) m_cut.ClipboardChanged(read > 0 ? token : nullptr);
+        if (read >= 0) m_cut.ClipboardChanged(read > 0 ? token : nullptr, &m_view.GetDatabase());
     }
     WatchClipboard();
 }

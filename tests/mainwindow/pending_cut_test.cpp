@@ -25,8 +25,10 @@
 #include "core/items/Record.h"
 #include "core/os/ChangeNotify.h"
 #include "core/os/FileSystemOs.h"
+#include "core/os/ProcessSeams.h"
 #include "core/store/DatabaseObj.h"
 #include "mainwindow/records/PendingCut.h"
+#include "tests/support/ScopedReplace.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestText.h"
 
@@ -270,9 +272,9 @@ TEST_F(PendingCut, TheUsersChangeEndsTheCutAndTheProgramsTakingOffPutsItBack)
     Add(Ann(), "bank", "bank.pdf");
     Cut({"card", "mail"});
     // A change that leaves the cut's token (a clipboard viewer's) is no change.
-    m_cut->ClipboardChanged(m_clipboard->token);
+    m_cut->ClipboardChanged(m_clipboard->token, &Ann());
     EXPECT_EQ(m_cut->KnownToken()[0], m_clipboard->token[0]);
-    m_cut->ClipboardChanged(nullptr);
+    m_cut->ClipboardChanged(nullptr, &Ann());
     m_clipboard.reset();
     Finish();
     EXPECT_EQ(m_cut->KnownToken(), nullptr);
@@ -291,6 +293,36 @@ TEST_F(PendingCut, TheUsersChangeEndsTheCutAndTheProgramsTakingOffPutsItBack)
     Finish();
     EXPECT_FALSE(m_cut->IsPutBackDue(Ann().GetFilePath()));
     EXPECT_EQ(Holding(Ann()), Whole({"bank"}, {"bank"}));
+    EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
+}
+
+// The database's file, held by another program, cannot be written.
+int DatabaseHeld(const CString&, const CString& target)
+{
+    return target.Right(20).CompareNoCase("ZorvikanDatabase.zdb") == 0 ? 32 : 0;
+}
+
+// A cut whose deletion could not be saved: the file still holds its records
+// with their attachments, so the user's change of the clipboard leaves their
+// files, and the next start finds every record where it was.
+TEST_F(PendingCut, TheUsersChangeLeavesTheFilesOfRecordsWhoseDeletionWasNeverSaved)
+{
+    Add(Ann(), "card", "card.pdf");
+    Add(Ann(), "mail");
+    ASSERT_EQ(0, Ann().Save());
+    {
+        zvtest::ScopedReplace held(&SetBeforeReplaceHook, &DatabaseHeld);
+        Cut({"card", "mail"}, 1);
+        for (const char* title : {"card", "mail"}) Ann().DeleteRecord(Find(Ann(), title), true);
+        EXPECT_NE(0, Ann().Save());
+        ASSERT_TRUE(Ann().HasUnsavedChanges());
+        m_cut->ClipboardChanged(nullptr, &Ann());
+        Finish();
+    }
+    KillAndStart();
+    Open(Ann());
+    Finish();
+    EXPECT_EQ(Holding(Ann()), Whole({"card", "mail"}, {"card"}));
     EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
 }
 
