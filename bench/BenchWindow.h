@@ -27,9 +27,11 @@ std::filesystem::path ScratchRoot(const std::string& name);
 // the current one; null if there is none.
 CUserItem* OpenScratchUser(const std::filesystem::path& root);
 
-// The user's database of n of the bench's records (BenchRecords.h), each
-// with a 2 KB attachment file when asked; false when it was not written.
-bool WriteUserDatabase(CUserItem* user, int n, bool attachments);
+// OpenScratchUser, the user's database then made of n of the bench's
+// records (BenchRecords.h), each with a 2 KB attachment file when asked,
+// and the time that took printed; null (said) when there is no user or
+// the database was not written.
+CUserItem* OpenUserWithDatabase(const std::filesystem::path& root, int n, bool attachments);
 
 // The program's template of its main window (frame, document, view).
 std::unique_ptr<CSingleDocTemplate> MainWindowTemplate();

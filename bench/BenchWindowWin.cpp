@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cstdarg>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,8 @@ void CloseMainWindow(HWND frame, const std::filesystem::path& root)
     std::filesystem::remove_all(root);
 }
 
+namespace {
+
 bool WriteUserDatabase(CUserItem* user, int n, bool attachments)
 {
     CDatabaseObj db;
@@ -83,6 +86,25 @@ bool WriteUserDatabase(CUserItem* user, int n, bool attachments)
         }
     }
     return db.Save() == 0;
+}
+
+}  // namespace
+
+CUserItem* OpenUserWithDatabase(const std::filesystem::path& root, int n, bool attachments)
+{
+    CUserItem* user = OpenScratchUser(root);
+    if (!user) {
+        Print("no user\n");
+        return nullptr;
+    }
+    const auto written = std::chrono::steady_clock::now();
+    if (!WriteUserDatabase(user, n, attachments)) {
+        Print("database not written\n");
+        return nullptr;
+    }
+    Print("%7d records%s: written in %.0f ms\n", n, attachments ? " with attachments" : "",
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - written).count());
+    return user;
 }
 
 std::unique_ptr<CSingleDocTemplate> MainWindowTemplate()

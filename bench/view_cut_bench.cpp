@@ -137,17 +137,8 @@ void Report(const char* step, const Busy& busy, CZorvikanDesktopView& view, cons
 void Bench(int n, bool attachments)
 {
     const std::filesystem::path root = ScratchRoot("zv-cut-bench-" + std::to_string(n));
-    CUserItem* user = OpenScratchUser(root);
-    if (!user) {
-        Print("no user\n");
-        return;
-    }
-    const Clock::time_point written = Clock::now();
-    if (!WriteUserDatabase(user, n, attachments)) {
-        Print("database not written\n");
-        return;
-    }
-    Print("%7d records%s: written in %.0f ms\n", n, attachments ? " with attachments" : "", MsSince(written));
+    CUserItem* user = OpenUserWithDatabase(root, n, attachments);
+    if (!user) return;
     const std::filesystem::path files(std::string(CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user)));
     CAppPrefMgr::GetInstance()->GetPrefs()->SetLatestView(user, 0);
     CAppPrefMgr::GetInstance()->GetPrefs()->SetAutoLock(user, 0);

@@ -115,17 +115,8 @@ void CALLBACK WatchPrompt(HWND, UINT, UINT_PTR id, DWORD)
 void Bench(int n, bool attachments)
 {
     const std::filesystem::path root = ScratchRoot("zv-lock-bench-" + std::to_string(n));
-    CUserItem* user = OpenScratchUser(root);
-    if (!user) {
-        Print("no user\n");
-        return;
-    }
-    const Clock::time_point written = Clock::now();
-    if (!WriteUserDatabase(user, n, attachments)) {
-        Print("database not written\n");
-        return;
-    }
-    Print("%7d records%s: written in %.0f ms\n", n, attachments ? " with attachments" : "", MsSince(written));
+    CUserItem* user = OpenUserWithDatabase(root, n, attachments);
+    if (!user) return;
     CAppPrefMgr::GetInstance()->GetPrefs()->SetLatestView(user, 0);
     CAppPrefMgr::GetInstance()->GetPrefs()->SetAutoLock(user, 0);
 
