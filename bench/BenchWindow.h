@@ -40,6 +40,11 @@ std::unique_ptr<CSingleDocTemplate> MainWindowTemplate();
 // start-up messages dispatched; its view, null (said) when there is none.
 CZorvikanDesktopView* OpenMainView(CSingleDocTemplate& docTemplate);
 
+// OpenMainView over the user in list mode, without the auto-lock, its
+// database then protected by the password; null (said) when it could not
+// be.
+CZorvikanDesktopView* OpenProtectedMainView(CSingleDocTemplate& docTemplate, CUserItem* user, const char* password);
+
 // Closes the main window the bench opened and leaves the application as
 // before it: no main window, user or event log, the scratch data root gone.
 void CloseMainWindow(HWND frame, const std::filesystem::path& root);

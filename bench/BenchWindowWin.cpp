@@ -15,10 +15,13 @@
 #include "bench/BenchFolder.h"
 #include "bench/BenchRecords.h"
 #include "bench/BenchWindow.h"
+#include "core/crypto/SecretString.h"
 #include "core/items/Record.h"
 #include "core/items/RecordList.h"
 #include "core/prefs/AppPrefMgr.h"
+#include "core/prefs/AppPrefs.h"
 #include "core/store/DatabaseObj.h"
+#include "core/store/MasterPwdMgr.h"
 #include "framework/DocTemplate.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
 
@@ -128,5 +131,17 @@ CZorvikanDesktopView* OpenMainView(CSingleDocTemplate& docTemplate)
     }
     frame->ShowWindow(SW_SHOW);
     Pump();
+    return view;
+}
+
+CZorvikanDesktopView* OpenProtectedMainView(CSingleDocTemplate& docTemplate, CUserItem* user, const char* password)
+{
+    CAppPrefMgr::GetInstance()->GetPrefs()->SetLatestView(user, 0);
+    CAppPrefMgr::GetInstance()->GetPrefs()->SetAutoLock(user, 0);
+    CZorvikanDesktopView* view = OpenMainView(docTemplate);
+    if (view && GetMasterPwdMgr()->StoreNewPassword(CSecretString(password), view->GetDatabase()) != 0) {
+        Print("no password\n");
+        return nullptr;
+    }
     return view;
 }

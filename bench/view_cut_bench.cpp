@@ -140,17 +140,11 @@ void Bench(int n, bool attachments)
     CUserItem* user = OpenUserWithDatabase(root, n, attachments);
     if (!user) return;
     const std::filesystem::path files(std::string(CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user)));
-    CAppPrefMgr::GetInstance()->GetPrefs()->SetLatestView(user, 0);
-    CAppPrefMgr::GetInstance()->GetPrefs()->SetAutoLock(user, 0);
 
     auto docTemplate = MainWindowTemplate();
-    CZorvikanDesktopView* view = OpenMainView(*docTemplate);
+    CZorvikanDesktopView* view = OpenProtectedMainView(*docTemplate, user, kPassword);
     if (!view) return;
     CMainFrame* frame = theApp.GetMainFrame();
-    if (GetMasterPwdMgr()->StoreNewPassword(CSecretString(kPassword), view->GetDatabase()) != 0) {
-        Print("no password\n");
-        return;
-    }
     CAnswerOk ok;
     CModalSeam* previous = AfxSetModalSeam(&ok);
     Pump();
@@ -172,14 +166,6 @@ int main(int argc, char** argv)
 {
     SetRecordClipboardText(&g_clipboardText);
     bool attachments = false;
-    std::vector<int> counts;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--attachments") == 0)
-            attachments = true;
-        else
-            counts.push_back(std::atoi(argv[i]));
-    }
-    if (counts.empty()) counts = {1000, 10000};
-    for (int n : counts) Bench(n, attachments);
+    for (int n : RecordCounts(argc, argv, "--attachments", attachments, {1000, 10000})) Bench(n, attachments);
     return 0;
 }

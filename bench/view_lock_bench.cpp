@@ -117,17 +117,11 @@ void Bench(int n, bool attachments)
     const std::filesystem::path root = ScratchRoot("zv-lock-bench-" + std::to_string(n));
     CUserItem* user = OpenUserWithDatabase(root, n, attachments);
     if (!user) return;
-    CAppPrefMgr::GetInstance()->GetPrefs()->SetLatestView(user, 0);
-    CAppPrefMgr::GetInstance()->GetPrefs()->SetAutoLock(user, 0);
 
     auto docTemplate = MainWindowTemplate();
-    CZorvikanDesktopView* view = OpenMainView(*docTemplate);
+    CZorvikanDesktopView* view = OpenProtectedMainView(*docTemplate, user, kPassword);
     if (!view) return;
     CMainFrame* frame = theApp.GetMainFrame();
-    if (GetMasterPwdMgr()->StoreNewPassword(CSecretString(kPassword), view->GetDatabase()) != 0) {
-        Print("no password\n");
-        return;
-    }
     CExchangeBackupService backups;
     IBackupService* before = SetBackupService(&backups);
     view->GetRecordList().SelectItem(0, TRUE);
@@ -168,14 +162,6 @@ void Bench(int n, bool attachments)
 int main(int argc, char** argv)
 {
     bool attachments = false;
-    std::vector<int> counts;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--attachments") == 0)
-            attachments = true;
-        else
-            counts.push_back(std::atoi(argv[i]));
-    }
-    if (counts.empty()) counts = {1000, 10000, 100000};
-    for (int n : counts) Bench(n, attachments);
+    for (int n : RecordCounts(argc, argv, "--attachments", attachments, {1000, 10000, 100000})) Bench(n, attachments);
     return 0;
 }

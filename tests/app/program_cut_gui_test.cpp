@@ -29,13 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using zvtest::ChildTexts;
-using zvtest::kFrameClass;
-using zvtest::kStartTimeout;
-using zvtest::Program;
-using zvtest::PumpFor;
-using zvtest::TopWindows;
-
 constexpr int kRecords = 300;
 // The commands as the Edit menu sends them.
 constexpr UINT kSelectAll = 32802;
@@ -99,7 +92,7 @@ protected:
     static void Command(HWND frame, UINT id) { ::PostMessageA(frame, WM_COMMAND, id, 0); }
 
     // The program started, its records shown.
-    HWND Start(Program& program)
+    HWND Start(zvtest::Program& program)
     {
         EXPECT_TRUE(program.Started());
         HWND frame = program.WaitForFrame();
@@ -109,13 +102,13 @@ protected:
     // Until every record is there: a message that records came back is
     // answered, and where they are missing while the clipboard holds their
     // text, the user pastes once. False when that did not come about.
-    bool BringBack(Program& program, HWND frame)
+    bool BringBack(zvtest::Program& program, HWND frame)
     {
         bool pasted = false;
-        for (DWORD end = ::GetTickCount() + kStartTimeout; (LONG)(end - ::GetTickCount()) > 0 && program.Running();
-             PumpFor(50)) {
-            for (HWND box : TopWindows(program.Pid(), "#32770")) {
-                const std::string texts = ChildTexts(box);
+        for (DWORD end = ::GetTickCount() + zvtest::kStartTimeout;
+             (LONG)(end - ::GetTickCount()) > 0 && program.Running(); zvtest::PumpFor(50)) {
+            for (HWND box : zvtest::TopWindows(program.Pid(), "#32770")) {
+                const std::string texts = zvtest::ChildTexts(box);
                 EXPECT_NE(texts.find("are back where they were"), std::string::npos) << texts;
                 ::PostMessageA(box, WM_COMMAND, IDOK, 0);
             }
@@ -128,7 +121,7 @@ protected:
         }
         return false;
     }
-    void Close(Program& program, HWND frame)
+    void Close(zvtest::Program& program, HWND frame)
     {
         ::PostMessageA(frame, WM_CLOSE, 0, 0);
         DWORD code = 1;
@@ -176,7 +169,7 @@ TEST_F(ProgramCut, AKillOrTheEndAtAnyMomentOfACutOrItsPasteLosesNoRecordNorBring
     auto cut = [&](int killMs, bool end) {
         WriteDatabase();
         EmptyClipboard();
-        Program program("");
+        zvtest::Program program("");
         HWND frame = Start(program);
         if (!frame) return 0.0;
         EXPECT_EQ(Rows(frame), kRecords);
@@ -184,11 +177,12 @@ TEST_F(ProgramCut, AKillOrTheEndAtAnyMomentOfACutOrItsPasteLosesNoRecordNorBring
         const DWORD start = ::GetTickCount();
         Command(frame, kCut);
         if (killMs >= 0) {
-            PumpFor(killMs);
+            zvtest::PumpFor(killMs);
             program.Kill();
             return 0.0;
         }
-        while ((Rows(frame) != 0 || !ClipboardHoldsRecords()) && ::GetTickCount() - start < kStartTimeout) PumpFor(5);
+        while ((Rows(frame) != 0 || !ClipboardHoldsRecords()) && ::GetTickCount() - start < zvtest::kStartTimeout)
+            zvtest::PumpFor(5);
         const double took = ::GetTickCount() - start;
         EXPECT_EQ(Rows(frame), 0);
         if (end)
@@ -200,18 +194,18 @@ TEST_F(ProgramCut, AKillOrTheEndAtAnyMomentOfACutOrItsPasteLosesNoRecordNorBring
     // The paste at the next start, timed until every record is there; or
     // killed after killMs.
     auto paste = [&](int killMs) {
-        Program program("");
+        zvtest::Program program("");
         HWND frame = Start(program);
         if (!frame) return 0.0;
         EXPECT_TRUE(ClipboardHoldsRecords());
         const DWORD start = ::GetTickCount();
         Command(frame, kPaste);
         if (killMs >= 0) {
-            PumpFor(killMs);
+            zvtest::PumpFor(killMs);
             program.Kill();
             return 0.0;
         }
-        while (Rows(frame) != kRecords && ::GetTickCount() - start < kStartTimeout) PumpFor(5);
+        while (Rows(frame) != kRecords && ::GetTickCount() - start < zvtest::kStartTimeout) zvtest::PumpFor(5);
         const double took = ::GetTickCount() - start;
         Close(program, frame);
         return took;
@@ -219,7 +213,7 @@ TEST_F(ProgramCut, AKillOrTheEndAtAnyMomentOfACutOrItsPasteLosesNoRecordNorBring
     // Started again: every record there once, whole, once the user pasted
     // where they were missing.
     auto startAgain = [&] {
-        Program program("");
+        zvtest::Program program("");
         HWND frame = Start(program);
         ASSERT_NE(frame, nullptr);
         EXPECT_TRUE(BringBack(program, frame));
