@@ -99,15 +99,14 @@ bool CPendingCut::Make(CDatabaseObj& db, const std::vector<CRecord*>& records, c
     CutKey key;
     if (!SystemRandomBytes(header.token, kCutTokenSize) || !key.MakeNew()) return false;
     secrets.text = CSecretString(text.data(), static_cast<int>(text.size()));
-    const CString files = AttachmentsBeside(db.GetFilePath());
     for (CRecord* record : records) {
         CutEntry entry;
         entry.id = record->GetId();
         CopyUniqueKey(entry.uid, record->GetUid());
         NewUniqueKey(entry.newUid);
         CSecretString name, keyText;
-        // A file already missing leaves nothing to keep.
-        if (record->HasAttachment() && FileExists(JoinPath(files, record->GetAttachmentFileName()))) {
+        // No file is looked at: one that is missing is named at the paste.
+        if (record->HasAttachment()) {
             entry.hasFile = true;
             name = record->GetAttachmentName();
             CString plain = record->GetAttachmentKey();

@@ -244,6 +244,22 @@ TEST_F(PendingCut, APasteIntoTheSameDatabaseGivesEachRecordItsOldIdAndItsFileWhe
     EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
 }
 
+// A record whose attachment file went missing before the cut comes back
+// without it, and the paste names it.
+TEST_F(PendingCut, APasteNamesAnAttachmentWhoseFileWasMissing)
+{
+    CRecord* card = Add(Ann(), "card", "card.pdf");
+    Add(Ann(), "bank", "bank.pdf");
+    fs::remove(Files(Ann()) / card->GetAttachmentFileName().Std());
+    Cut({"card", "bank"});
+    const std::vector<CString> notBack = Paste(Ann());
+    Finish();
+    EXPECT_EQ(notBack, std::vector<CString>{"card.pdf"});
+    EXPECT_FALSE(Find(Ann(), "card")->HasAttachment());
+    EXPECT_EQ(Holding(Ann()), Whole({"card", "bank"}, {"bank"}));
+    EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
+}
+
 // Into bob's database: the records come with their attachments, the files
 // follow once bob's file holds them, and nothing of the cut is left with ann.
 TEST_F(PendingCut, APasteIntoAnotherUsersDatabaseMovesTheFilesOnceItsFileHoldsTheRecords)
