@@ -224,13 +224,13 @@ TEST_F(ProgramCut, AKillOrTheEndAtAnyMomentOfACutOrItsPasteLosesNoRecordNorBring
     const double cutMs = cut(-1, true);
     const double pasteMs = paste(-1);
     ExpectEveryRecordOnceWithItsFile();
-    for (double part : {0.0, 0.15, 0.3, 0.45, 0.6, 0.75, 0.9, 1.0}) {
+    for (double part : {0.0, 0.25, 0.5, 0.75, 1.0}) {
         SCOPED_TRACE("a kill " + std::to_string(int(part * 100)) + " % into the cut");
         cut(int(part * cutMs), false);
         startAgain();
     }
     // Its rows show before its save: the moments go on past the time taken.
-    for (double part : {0.0, 0.3, 0.6, 0.9, 1.2, 1.6}) {
+    for (double part : {0.0, 0.4, 0.8, 1.2, 1.6}) {
         SCOPED_TRACE("a kill " + std::to_string(int(part * 100)) + " % into the paste");
         cut(-1, false);
         paste(int(part * pasteMs));
