@@ -50,7 +50,7 @@ CRecordClipboardExchange g_clipboardText;
 // Whatever the program says is noted, never waited for.
 class CAnswerOk : public CModalSeam {
 public:
-    int MessageBox(HWND, LPCSTR text, LPCSTR, UINT) override
+    int ShowMessageBox(HWND, LPCSTR text, LPCSTR, UINT) override
     {
         Print("  message: %s\n", text);
         return IDOK;

@@ -69,7 +69,7 @@ double CpuMs()
 // Every question is answered Yes; nothing else modal is expected.
 class CAnswerYes : public CModalSeam {
 public:
-    int MessageBox(HWND, LPCSTR text, LPCSTR, UINT) override
+    int ShowMessageBox(HWND, LPCSTR text, LPCSTR, UINT) override
     {
         ++m_asked;
         if (std::strncmp(text, "Do you want to import", 21) != 0 &&

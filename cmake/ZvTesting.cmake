@@ -1,12 +1,14 @@
 # zv_add_test(<name> SOURCES <files...> [LIBS <targets...>] [GUI] [HOST_ONLY] [WINDOWS_ONLY]
-#             [DPIS <dpi...>])
+#             [DPIS <dpi...>] [RUN_WITH <script> <arguments...>])
 #
 # One GoogleTest executable. In the host build its cases are registered one by
 # one with the label "host". In the windows build the executable runs whole
 # under Wine (through CMAKE_CROSSCOMPILING_EMULATOR) with the label "wine", or
 # "gui" when it opens windows and so needs the X display the test script starts.
 # With DPIS it runs once per text size instead, as <name>_dpi<dpi>, each time
-# in a scratch prefix set to that DPI (tests/support/at_dpi.sh).
+# in a scratch prefix set to that DPI (tests/support/at_dpi.sh). With RUN_WITH
+# (windows build) a script of tests/support sets the run up and starts the
+# program under Wine: bash <script> <arguments...> <program> --gtest_color=no.
 
 # Test code is built to compile quickly, not to run fast (speed is measured in
 # bench/, never in tests): -Og where the configuration optimises. The layers'
@@ -25,7 +27,7 @@ endif()
 include(GoogleTest)
 
 function(zv_add_test name)
-  cmake_parse_arguments(ZT "GUI;HOST_ONLY;WINDOWS_ONLY" "" "SOURCES;LIBS;DPIS" ${ARGN})
+  cmake_parse_arguments(ZT "GUI;HOST_ONLY;WINDOWS_ONLY" "" "SOURCES;LIBS;DPIS;RUN_WITH" ${ARGN})
   if(ZT_HOST_ONLY AND NOT ZV_HOST)
     return()
   endif()
@@ -56,6 +58,10 @@ function(zv_add_test name)
           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/at_dpi.sh ${dpi} $<TARGET_FILE:${name}> --gtest_color=no)
         list(APPEND runs ${name}_dpi${dpi})
       endforeach()
+    elseif(ZT_RUN_WITH)
+      list(POP_FRONT ZT_RUN_WITH script)
+      add_test(NAME ${name}
+        COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/${script} ${ZT_RUN_WITH} $<TARGET_FILE:${name}> --gtest_color=no)
     else()
       add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
     endif()

@@ -52,6 +52,13 @@ const char kTextImportTakenLines[] =
 const char kTextImportTitleRow[] = "Line %d held the column titles and was not imported.";
 const char kTextImportReplacedChars[] =
     "%d line(s) held characters that cannot be kept here and were imported with \"?\" in their place: line(s) %s.";
+// The type names an import cut short: %s lists them as kTextRestoreNameInto
+// does (beyond ten only counted).
+const char kTextImportTypesCut[] = "%d type name(s) longer than 31 characters were cut to 31: %s.";
+// Why an import that left out no line brought no record.
+const char kTextImportFileEmpty[] = "The file is empty.";
+const char kTextImportFileNoRecords[] = "The file holds no records.";
+const char kTextImportClipboardNoRecords[] = "The clipboard's text holds no records.";
 // A restore whose types or categories did not all come back as the backup's
 // database held them (BackupLists.h): the heading, then a sentence for each
 // kind; %s lists the names (kTextRestoreNameInto: a name and the one it came

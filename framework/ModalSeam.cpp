@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/MessageBoxFit.h"
 #include "framework/WinApp.h"
 #include "framework/Wnd.h"
 
@@ -15,7 +16,7 @@ namespace {
 // Esc) and a line on stderr instead of a window that nobody will click.
 class CRefusingSeam : public CModalSeam {
 public:
-    int MessageBox(HWND, LPCSTR lpszText, LPCSTR, UINT) override
+    int ShowMessageBox(HWND, LPCSTR lpszText, LPCSTR, UINT) override
     {
         Report("message box", lpszText);
         return kMessageBoxDismissed;
@@ -85,6 +86,12 @@ CModalSeam& AfxGetModalSeam()
 CModalSeam* AfxSetModalSeam(CModalSeam* pSeam) { return g_seam.exchange(pSeam); }
 
 int CModalSeam::MessageBox(HWND hOwner, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType)
+{
+    const CString fitted = FitMessageBoxText(hOwner, lpszText ? lpszText : "");
+    return ShowMessageBox(hOwner, fitted, lpszCaption, nType);
+}
+
+int CModalSeam::ShowMessageBox(HWND hOwner, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType)
 {
     return ::MessageBoxA(hOwner, lpszText, lpszCaption, nType);
 }

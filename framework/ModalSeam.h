@@ -21,8 +21,11 @@ class CModalSeam {
 public:
     virtual ~CModalSeam() = default;
 
-    // MessageBox: returns IDOK, IDYES, ...
-    virtual int MessageBox(HWND hOwner, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType);
+    // A message box: returns IDOK, IDYES, ... Its text is first fitted to
+    // the owner's screen (MessageBoxFit.h), then the box is shown.
+    int MessageBox(HWND hOwner, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType);
+    // Shows the box (MessageBoxA); a test's seam answers it instead.
+    virtual int ShowMessageBox(HWND hOwner, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType);
     // GetOpenFileName / GetSaveFileName: TRUE when a file was chosen
     // (written into ofn.lpstrFile).
     virtual BOOL GetFileName(OPENFILENAMEA& ofn, BOOL bOpen);

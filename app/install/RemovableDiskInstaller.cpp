@@ -5,7 +5,6 @@
 
 #include "app/res/ShellDialogsRes.h"
 #include "app/services/ZorvikanDesktopApp.h"
-#include "core/os/DirTree.h"
 #include "core/os/FileSystemOs.h"
 #include "core/os/FileUtils.h"
 #include "core/os/PathUtils.h"
@@ -14,9 +13,8 @@
 #include "core/prefs/ProductNames.h"
 #include "core/store/DatabaseMutex.h"
 #include "core/store/KeptCopy.h"
-#include "core/store/ReplacingFile.h"
+#include "core/store/ReplacingFileSet.h"
 #include "core/users/UserItem.h"
-#include "framework/CException.h"
 #include "framework/ModalSeam.h"
 #include "toolkit/ToolkitIds.h"
 #include "toolkit/progress/BasicProgressBar.h"
@@ -33,73 +31,82 @@ const char kDatabaseKept[] = "The removable disk held a copy of this user's data
 
 bool IsThere(const CString& path) { return ::GetFileAttributesA(path.GetString()) != INVALID_FILE_ATTRIBUTES; }
 
-void MakeFolder(const CString& folder) { ::CreateDirectoryA(folder.GetString(), nullptr); }
-
-// Copies one file, overwriting. A source that is not there fails only when
-// the installation needs it.
-bool CopyOne(const CString& source, const CString& destination, bool required)
-{
-    if (!IsThere(source)) return !required;
-    return ::CopyFileA(source.GetString(), destination.GetString(), FALSE) != FALSE;
-}
-
 int LastError()
 {
     const DWORD error = ::GetLastError();
     return error ? static_cast<int>(error) : -1;
 }
 
-// Puts the user's database in place of the disk's copy through the one way
-// the program replaces a file. A copy on the disk that differs from it is
-// kept beside it first (kept: where), and when it cannot be kept it is not
-// replaced. 0 or the system's error.
-int ReplaceDiskDatabase(const CString& source, const CString& target, CString& kept)
+// The user's database as the new version of the disk's copy. A copy on the
+// disk that differs from it is kept beside it first (kept: where), made for
+// the set, so that an installation that does not complete takes it away
+// again; one that cannot be kept is not replaced. 0 or the system's error.
+int StageDiskDatabase(CReplacingFileSet& files, const CString& source, const CString& target, CString& kept)
 {
     std::string bytes;
-    if (const int error = zvos::ReadWholeFile(source.Std(), bytes)) return error;
+    {
+        // Read whole, never while another process writes it.
+        CDatabaseMutexLock lock;
+        if (!lock.IsLocked()) return -1;
+        if (const int error = zvos::ReadWholeFile(source.Std(), bytes)) return error;
+    }
     if (zvos::AccessExists(target.Std())) {
         std::string onDisk;
         if (const int error = zvos::ReadWholeFile(target.Std(), onDisk)) return error;
         if (onDisk == bytes) return 0;
-        if (const int error = KeepCopyBeside(target, ReplacedCopyStem(), "", onDisk, kept)) return error;
+        bool made = false;
+        if (const int error = KeepCopyBeside(target, ReplacedCopyStem(), "", onDisk, kept, &made)) return error;
+        if (made) files.Adopt(kept);
     }
-    CReplacingFile out(target);
-    if (const int error = out.Open()) return error;
-    try {
-        out.GetFile().Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    } catch (const CFileException& e) {
-        return e.m_lOsError > 0 ? static_cast<int>(e.m_lOsError) : -1;
-    } catch (const CException&) {
-        return -1;
-    }
-    return out.Commit();
+    return files.WriteIn(target, bytes);
 }
 
-// Copies the user's folder onto the disk's copy of it, overwriting; its
-// database goes through ReplaceDiskDatabase. 0 or the first error.
-int CopyUserFolder(const CString& source, const CString& destination, CString& kept)
+// Every file below source as the new version of the same place below
+// destination; an entry named skip (at the top) is left to the caller. 0 or
+// the first error.
+int StageTree(CReplacingFileSet& files, const CString& source, const CString& destination, const char* skip = nullptr)
 {
-    if (!IsThere(destination)) MakeFolder(destination);
-    const CString database = JoinPath(source, kDatabaseFileName);
-    if (IsThere(database)) {
-        if (const int error = ReplaceDiskDatabase(database, JoinPath(destination, kDatabaseFileName), kept))
-            return error;
-    }
+    if (const int error = files.MakeFolder(destination)) return error;
     WIN32_FIND_DATAA data;
     HANDLE find = ::FindFirstFileA(JoinPath(source, "*").GetString(), &data);
     if (find == INVALID_HANDLE_VALUE) return LastError();
     int result = 0;
     do {
         const CString name = data.cFileName;
-        if (name == "." || name == ".." || name.CompareNoCase(kDatabaseFileName) == 0) continue;
+        if (name == "." || name == ".." || (skip && name.CompareNoCase(skip) == 0)) continue;
         const CString from = JoinPath(source, name), to = JoinPath(destination, name);
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            result = CopyDirectoryTree(from, to);
-        else if (!::CopyFileA(from.GetString(), to.GetString(), FALSE))
-            result = LastError();
+        result =
+            (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? StageTree(files, from, to) : files.CopyIn(from, to);
     } while (result == 0 && ::FindNextFileA(find, &data));
+    // A listing cut short would leave files out.
+    if (result == 0 && ::GetLastError() != ERROR_NO_MORE_FILES) result = LastError();
     ::FindClose(find);
     return result;
+}
+
+// The user's folder as the disk's copy of it: its database through
+// StageDiskDatabase, everything else as it is. 0 or the first error.
+int StageUserFolder(CReplacingFileSet& files, const CString& source, const CString& destination, CString& kept)
+{
+    if (const int error = files.MakeFolder(destination)) return error;
+    const CString database = JoinPath(source, kDatabaseFileName);
+    if (IsThere(database)) {
+        if (const int error = StageDiskDatabase(files, database, JoinPath(destination, kDatabaseFileName), kept))
+            return error;
+    }
+    return StageTree(files, source, destination, kDatabaseFileName);
+}
+
+// The disk's preferences file with the application section and the user
+// copied into it, as its new version. True when it was written.
+bool StagePreferences(CReplacingFileSet& files, const CString& section, const CString& target, CUserItem* user)
+{
+    CString staged;
+    if (files.Stage(target, staged) != 0) return false;
+    // What the disk's file holds besides stays in it.
+    zvos::DeleteFileAt(staged.Std());
+    if (IsThere(target) && !zvos::CopyFileOverwrite(target.Std(), staged.Std())) return false;
+    return CAppPrefMgr::GetInstance()->CopyPreferencesTo(section, staged, user) == 1 && IsThere(staged);
 }
 
 CString Lower(CString text)
@@ -153,65 +160,90 @@ bool CRemovableDiskInstaller::IsTargetAllowed(const CString& target) const
 std::vector<CString> CRemovableDiskInstaller::CopyAll(const CString& target)
 {
     std::vector<CString> failed;
+    m_kept.clear();
+    m_diskUnchanged = true;
+    // Nothing is put in place until every file is whole on the disk: a disk
+    // that fills up, or a file that cannot be read, leaves the disk as it was.
+    CReplacingFileSet files;
     const CString folder = JoinPath(target, kProductFolderName);
-    MakeFolder(folder);
-    if (!IsThere(folder)) {
+    if (files.MakeFolder(folder) != 0) {
         failed.push_back(folder);
         return failed;
     }
-    const CString& program = m_plan.programFolder;
-    auto file = [&](const char* name, bool required) {
-        const CString destination = JoinPath(folder, name);
-        if (!CopyOne(JoinPath(program, name), destination, required)) failed.push_back(destination);
-    };
-    file("Zorvikan Desktop.exe", true);
-    file("CVPlatformMgr.dll", true);
-    file("sqlite3.dll", true);
-    file("Zorvikan User Guide.pdf", false);
-    {
-        // The database file is copied whole, never while another process
-        // writes it.
-        const CString destination = JoinPath(folder, m_plan.safeKey);
-        CDatabaseMutexLock lock;
-        CString kept;
-        if (!lock.IsLocked() || CopyUserFolder(m_plan.userFolder, destination, kept) != 0)
+    // A source that is not there fails only when the installation needs it.
+    auto copy = [&](const CString& source, const CString& destination, bool required) {
+        if (!IsThere(source)) {
+            if (required) failed.push_back(destination);
+        } else if (files.CopyIn(source, destination) != 0) {
             failed.push_back(destination);
-        if (!kept.IsEmpty()) m_kept.push_back(kept);
-    }
+        }
+    };
+    const CString& program = m_plan.programFolder;
+    auto programFile = [&](const char* name, bool required) {
+        copy(JoinPath(program, name), JoinPath(folder, name), required);
+    };
+    programFile("Zorvikan Desktop.exe", true);
+    programFile("CVPlatformMgr.dll", true);
+    programFile("sqlite3.dll", true);
+    programFile("Zorvikan User Guide.pdf", false);
+    CString kept;
+    const CString userFolder = JoinPath(folder, m_plan.safeKey);
+    if (StageUserFolder(files, m_plan.userFolder, userFolder, kept) != 0) failed.push_back(userFolder);
     const CString prefsFolder = JoinPath(folder, kPreferencesFolderName);
-    MakeFolder(prefsFolder);
     const CString prefsFile = JoinPath(prefsFolder, kPreferencesFileName);
-    if (CAppPrefMgr::GetInstance()->CopyPreferencesTo(m_plan.prefsSection, prefsFile, m_plan.user.get()) != 1 ||
-        !IsThere(prefsFile))
+    if (files.MakeFolder(prefsFolder) != 0 ||
+        !StagePreferences(files, m_plan.prefsSection, prefsFile, m_plan.user.get()))
         failed.push_back(prefsFile);
-    const CString eventsLog = JoinPath(prefsFolder, kEventsLogFileName);
-    if (!CopyOne(m_plan.eventsLog, eventsLog, false)) failed.push_back(eventsLog);
-    const CString smartFolder = JoinPath(folder, kSmartTypesFolderName);
-    MakeFolder(smartFolder);
-    MakeFolder(JoinPath(smartFolder, m_plan.safeKey));
-    const CString smartTypes = JoinPath(JoinPath(smartFolder, m_plan.safeKey), kSmartTypesFileName);
-    if (!CopyOne(m_plan.smartTypes, smartTypes, false)) failed.push_back(smartTypes);
+    copy(m_plan.eventsLog, JoinPath(prefsFolder, kEventsLogFileName), false);
+    const CString smartFolder = JoinPath(JoinPath(folder, kSmartTypesFolderName), m_plan.safeKey);
+    const CString smartTypes = JoinPath(smartFolder, kSmartTypesFileName);
+    if (files.MakeFolder(smartFolder) != 0)
+        failed.push_back(smartTypes);
+    else
+        copy(m_plan.smartTypes, smartTypes, false);
     const CString backupFolder = JoinPath(folder, kBackupFolderName);
-    MakeFolder(backupFolder);
     const CString backup = JoinPath(backupFolder, m_plan.safeKey);
-    if (IsThere(m_plan.backupFolder) && CopyDirectoryTree(m_plan.backupFolder, backup) != 0) failed.push_back(backup);
-    const CString dnssd = JoinPath(folder, "dnssd.dll");
-    if (!m_plan.systemFolder.IsEmpty() && !CopyOne(JoinPath(m_plan.systemFolder, "dnssd.dll"), dnssd, false))
-        failed.push_back(dnssd);
+    if (files.MakeFolder(backupFolder) != 0 ||
+        (IsThere(m_plan.backupFolder) && StageTree(files, m_plan.backupFolder, backup) != 0))
+        failed.push_back(backup);
+    if (!m_plan.systemFolder.IsEmpty())
+        copy(JoinPath(m_plan.systemFolder, "dnssd.dll"), JoinPath(folder, "dnssd.dll"), false);
     const CString installers = JoinPath(folder, kInstallersFolderName);
-    MakeFolder(installers);
-    for (const char* name : {"Bonjour.msi", "wuwinstaller.exe"}) {
-        const CString destination = JoinPath(installers, name);
-        if (!CopyOne(JoinPath(program, name), destination, false)) failed.push_back(destination);
+    if (files.MakeFolder(installers) != 0) failed.push_back(installers);
+    for (const char* name : {"Bonjour.msi", "wuwinstaller.exe"})
+        copy(JoinPath(program, name), JoinPath(installers, name), false);
+    programFile(kBrowserPluginFileName, false);
+    if (!failed.empty()) return failed;  // the set takes back all it began
+
+    CString failedTarget;
+    bool restored = true;
+    int error;
+    {
+        // The disk's database is replaced whole, never while another process
+        // reads it.
+        CDatabaseMutexLock lock;
+        error = lock.IsLocked() ? files.Commit(failedTarget, restored) : -1;
     }
-    file(kBrowserPluginFileName, false);
+    if (error) {
+        failed.push_back(failedTarget.IsEmpty() ? folder : failedTarget);
+        m_diskUnchanged = restored;
+    } else if (!kept.IsEmpty()) {
+        m_kept.push_back(kept);
+    }
     return failed;
 }
 
-CString DescribeInstallResult(const std::vector<CString>& failed)
+CString DescribeInstallResult(const std::vector<CString>& failed, bool diskUnchanged)
 {
     if (failed.empty()) return kSucceeded;
-    CString text = "Installation to removable disk did not complete. These could not be copied:";
+    CString text;
+    if (diskUnchanged)
+        text = "Installation to removable disk did not complete, and nothing on the disk was changed. These could not "
+               "be copied:";
+    else
+        text.Format("Installation to removable disk did not complete, and files of the disk it could not put back "
+                    "wait beside their places as \"<name>%s\". These could not be copied:",
+                    kOldVersionSuffix);
     for (const CString& path : failed) text += "\n" + path;
     return text;
 }
@@ -235,7 +267,8 @@ UINT RemovableDiskInstallThread(LPVOID param)
     progress->SendProgress(WM_PROGRESSBAR_SET_TEXT, kInProgress);
     CString result;
     try {
-        result = DescribeInstallResult(installer.CopyAll(target));
+        const std::vector<CString> failed = installer.CopyAll(target);
+        result = DescribeInstallResult(failed, installer.LeftTheDiskUnchanged());
     } catch (...) {
         result = "Installation to removable disk failed.";
     }

@@ -42,21 +42,28 @@ public:
     // A target whose installation folder would lie inside the data root
     // (or hold it) is refused: the copy would copy into what it copies.
     bool IsTargetAllowed(const CString& target) const;
-    // Creates target\Zorvikan and runs every copy step; the destinations of
-    // the steps that failed (empty: all went). A database of the user's that
-    // the disk holds already and that differs from the one installed is kept
-    // beside it, dated, before it is replaced.
+    // Creates target\Zorvikan and copies everything into it: each file
+    // beside its place under a name of its own, all put in place only once
+    // every one is whole. The destinations that failed (empty: all went);
+    // after a failure the disk holds nothing the copy began and every file
+    // it held as it was (see LeftTheDiskUnchanged). A database of the
+    // user's that the disk holds already and that differs from the one
+    // installed is kept beside it, dated, before it is replaced.
     std::vector<CString> CopyAll(const CString& target);
     // Where the disk's own databases were kept by CopyAll.
     const std::vector<CString>& KeptCopies() const { return m_kept; }
+    // False only when a failed CopyAll could not put back one of the files
+    // it was replacing (that old version then waits beside it).
+    bool LeftTheDiskUnchanged() const { return m_diskUnchanged; }
 
 private:
     const RemovableInstallPlan& m_plan;
     std::vector<CString> m_kept;
+    bool m_diskUnchanged = true;
 };
 
 // The final text of the progress window for the failed steps.
-CString DescribeInstallResult(const std::vector<CString>& failed);
+CString DescribeInstallResult(const std::vector<CString>& failed, bool diskUnchanged = true);
 
 // The worker thread's procedure; its argument is a RemovableInstallPlan it
 // takes over. Asks for the target, shows the progress window, copies and

@@ -218,6 +218,9 @@ BOOL CResetDBPP3::OnInitDialog()
         m_strResult += wizard.GetArchive() ? "archived the data for " : "erased the data for ";
         m_strResult += wizard.GetCurrentUserOnly() ? wizard.GetCurrentUserName() + "." : CString("all users.");
     }
+    // What the erase left is never told as erased.
+    const CString kept = DescribeKeptFolders(wizard.GetKeptFolders());
+    if (!kept.IsEmpty()) m_strResult += "\r\n\r\n" + kept;
     SetDlgItemText(IDC_RESET_RESULT, m_strResult);
     return TRUE;
 }
@@ -284,6 +287,8 @@ BOOL CResetDBWizard::OnInitDialog()
     ModifyStyle(WS_SYSMENU, 0);
     return result;
 }
+
+const std::vector<CString>& CResetDBWizard::GetKeptFolders() const { return m_reset.KeptFolders(); }
 
 int CResetDBWizard::RunReset(bool removePlugin)
 {

@@ -5,6 +5,8 @@
 // whichever way the wizard is left.
 #include <windows.h>
 
+#include <vector>
+
 #include "framework/CString.h"
 #include "framework/PropertySheet.h"
 
@@ -89,6 +91,8 @@ public:
     // Runs the reset once (page 2's "Reset").
     int RunReset(bool removePlugin);
     const CString& GetCurrentUserName() const { return m_strCurrentUserName; }
+    // The folders the erase left because they hold files it did not make.
+    const std::vector<CString>& GetKeptFolders() const;
 
     CResetDBPP1 m_page1;
     CResetDBPP2 m_page2;

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "app/pluginlink/BrowserPlugin.h"
 #include "core/os/PathUtils.h"
 #include "core/os/ShellFileOps.h"
@@ -11,6 +13,9 @@
 #include "core/users/UserItem.h"
 
 namespace {
+
+// The result page has room for this many lines of folders.
+const size_t kKeptFoldersShown = 4;
 
 bool PathExistsHere(const CString& path) { return ::GetFileAttributesA(path.GetString()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -86,7 +91,7 @@ bool CResetDatabase::ArchiveAllUsers()
 bool CResetDatabase::DeleteUser(CUserItem* user)
 {
     if (!user) return false;
-    return CAppPrefMgr::GetInstance()->DeleteUserData(user) == 0;
+    return CAppPrefMgr::GetInstance()->DeleteUserData(user, &m_sweep) == 0;
 }
 
 bool CResetDatabase::DeleteAllUsers()
@@ -98,7 +103,22 @@ bool CResetDatabase::DeleteAllUsers()
     for (POSITION pos = m_users.GetHeadPosition(); pos;) {
         auto* user = static_cast<CUserItem*>(m_users.GetNext(pos));
         if (manager->HasCustomUserDirectory(user) || manager->HasCustomBackupDirectory(user))
-            ok &= manager->DeleteUserData(user) == 0;
+            ok &= manager->DeleteUserData(user, &m_sweep) == 0;
     }
-    return DeletePathSilently(m_dataRoot, nullptr) && ok;
+    // The users' own files may lie in the program's folders too.
+    return m_sweep.Sweep(m_dataRoot, ProgramFolder::kDataRoot) && ok;
+}
+
+CString DescribeKeptFolders(const std::vector<CString>& kept)
+{
+    if (kept.empty()) return CString();
+    // By path, so that a folder comes before those in it.
+    std::vector<CString> folders = kept;
+    std::sort(folders.begin(), folders.end(),
+              [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
+    CString text = "Files that Zorvikan did not make were kept where they were, in:";
+    const size_t shown = folders.size() <= kKeptFoldersShown ? folders.size() : kKeptFoldersShown - 1;
+    for (size_t i = 0; i < shown; ++i) text += "\r\n" + folders[i];
+    if (shown < folders.size()) text.AppendFormat("\r\nand %d more folders.", static_cast<int>(folders.size() - shown));
+    return text;
 }

@@ -4,7 +4,9 @@
 // browser plug-in first when asked to (windows only: shell file operations
 // and the registry).
 #include <functional>
+#include <vector>
 
+#include "core/prefs/ProgramFileSweep.h"
 #include "framework/CString.h"
 
 class CUserItem;
@@ -31,15 +33,27 @@ public:
     // Each true when all of its data went where it should.
     bool ArchiveUser(CUserItem* user);
     bool ArchiveAllUsers();
+    // An erase takes only what the program made: the user's own files in
+    // the folders it empties stay (KeptFolders).
     bool DeleteUser(CUserItem* user);
     bool DeleteAllUsers();
+
+    // The folders an erase left because they hold what the program did not
+    // make.
+    const std::vector<CString>& KeptFolders() const { return m_sweep.KeptFolders(); }
 
 private:
     CUserList& m_users;
     CUserItem* m_pCurrentUser;
     CString m_dataRoot;
     std::function<int()> m_removePlugin;
+    CProgramFileSweep m_sweep;
 };
+
+// What the result of an erase adds when it kept files the program did not
+// make: where they are (the first few folders, and how many more). Empty
+// when nothing was kept.
+CString DescribeKeptFolders(const std::vector<CString>& folders);
 
 // path + ".old", or, when that exists already, path + ".old2", ".old3", ...:
 // an archive never lands inside an older one.

@@ -49,8 +49,9 @@ public:
     // the database in memory; an "added" notice per item goes to notices.
     // The records added, in file order, are appended to imported. Returns
     // what was left out (damaged lines, lines without values, a title row,
-    // with their line numbers) and whether the text was taken for UTF-8, one
-    // sentence a line; empty when there is nothing to tell.
+    // with their line numbers), the type names cut short, why no record came
+    // when none did, and whether the text was taken for UTF-8, one sentence
+    // a line; empty when there is nothing to tell.
     virtual CString ImportText(CDatabaseObj& db, int format, const std::string& text, const BlowfishContext* cipher,
                                const CString& sourcePath, const CString& attachmentsFolder,
                                CNotifyProviderList* notices, std::vector<CRecord*>& imported) = 0;

@@ -3,11 +3,10 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include <vector>
-
 #include "core/os/FileUtils.h"
 #include "core/prefs/INIAppPrefs.h"
 #include "core/prefs/ProductNames.h"
+#include "core/prefs/ProgramFileSweep.h"
 #include "core/os/PathUtils.h"
 #include "core/os/ProcessWide.h"
 #include "core/os/ShellFileOps.h"
@@ -59,64 +58,6 @@ bool IsSameOrAbove(const CString& ancestor, const CString& folder)
     if (ancestor == folder) return true;
     return folder.GetLength() > ancestor.GetLength() && folder.Left(ancestor.GetLength()) == ancestor &&
            folder[ancestor.GetLength()] == '\\';
-}
-
-bool StartsWithNoCase(const CString& text, const CString& prefix)
-{
-    return text.GetLength() >= prefix.GetLength() && text.Left(prefix.GetLength()).CompareNoCase(prefix) == 0;
-}
-
-// What the program makes in a user's data folder: the database file with
-// the files kept beside it (the save's temporary file, the copies of a
-// damaged or upgraded file, a sync's copies), and the attachment and icon
-// folders.
-bool IsUserFolderEntry(const CString& name, bool isFolder)
-{
-    if (isFolder) return name.CompareNoCase(kAttachmentsFolderName) == 0 || name.CompareNoCase(kIconsFolderName) == 0;
-    return name.CompareNoCase(kDatabaseFileName) == 0 || StartsWithNoCase(name, CString(kDatabaseFileName) + ".");
-}
-
-// What the automatic backup makes in a backup folder: "Backup-<n>.zkv", and
-// the same name while it is written ("Backup-<n>.new.zkv") or set aside
-// ("Backup-<n>.zkv.old").
-bool IsBackupFolderEntry(const CString& name, bool)
-{
-    const CString prefix = "Backup-";
-    if (!StartsWithNoCase(name, prefix)) return false;
-    int at = prefix.GetLength();
-    const int digits = at;
-    while (at < name.GetLength() && name[at] >= '0' && name[at] <= '9') ++at;
-    if (at == digits) return false;
-    const CString rest = name.Mid(at);
-    return rest.CompareNoCase(".zkv") == 0 || rest.CompareNoCase(".new.zkv") == 0 ||
-           rest.CompareNoCase(".zkv.old") == 0;
-}
-
-// Deletes the entries of a folder of the user's choosing that the program
-// made (isOurs tells them), then the folder itself when nothing else is left
-// in it: the user's own files there stay. True when every entry of the
-// program's went (a folder that is not there has none).
-bool DeleteProgramEntries(const CString& folder, bool (*isOurs)(const CString&, bool))
-{
-    if (!FileExists(folder)) return true;
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA(JoinPath(folder, "*"), &data);
-    if (find == INVALID_HANDLE_VALUE) return false;
-    std::vector<CString> ours;
-    do {
-        const CString name = data.cFileName;
-        if (name == "." || name == "..") continue;
-        if (isOurs(name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0))
-            ours.push_back(JoinPath(folder, name));
-    } while (FindNextFileA(find, &data));
-    // A listing cut short may have missed one of ours: that is said.
-    bool ok = GetLastError() == ERROR_NO_MORE_FILES;
-    FindClose(find);
-    for (const CString& path : ours)
-        if (!DeletePathSilently(path, nullptr)) ok = false;
-    // Refused by the system while anything is left in it.
-    RemoveDirectoryA(folder);
-    return ok;
 }
 
 }  // namespace
@@ -349,33 +290,31 @@ bool CAppPrefMgr::IsProtectedPath(const CString& path) const
     return false;
 }
 
-int CAppPrefMgr::DeleteUserData(CUserItem* user)
+int CAppPrefMgr::DeleteUserData(CUserItem* user, CProgramFileSweep* sweep)
 {
     if (!user) return -1;
-    // A folder of the user's own choosing may hold the user's own files too:
-    // only what the program made there goes. The program's own folders go
-    // whole.
-    using OursTest = bool (*)(const CString&, bool);
+    CProgramFileSweep own;
+    CProgramFileSweep& sweeping = sweep ? *sweep : own;
+    // Any of these may be a folder of the user's own choosing, and even one
+    // of the program's may hold what the user put there: only what the
+    // program made goes.
     const struct {
         CString folder;
-        OursTest ours;
+        ProgramFolder kind;
     } folders[] = {
-        {GetUserDirectory(user), HasCustomUserDirectory(user) ? &IsUserFolderEntry : nullptr},
-        {GetUserBackupDirectory(user), HasCustomBackupDirectory(user) ? &IsBackupFolderEntry : nullptr},
-        {GetUserSmartTypesFolder(user), nullptr},
-        {GetUserSearchHistoryFolder(user), nullptr},
+        {GetUserDirectory(user), ProgramFolder::kUserData},
+        {GetUserBackupDirectory(user), ProgramFolder::kBackups},
+        {GetUserSmartTypesFolder(user), ProgramFolder::kSmartTypes},
+        {GetUserSearchHistoryFolder(user), ProgramFolder::kSearchHistory},
     };
     int result = 0;
     for (const auto& entry : folders) {
-        const CString& folder = entry.folder;
-        if (folder.IsEmpty()) continue;
-        if (IsProtectedPath(folder)) {
+        if (entry.folder.IsEmpty()) continue;
+        if (IsProtectedPath(entry.folder)) {
             result = -1;
             continue;
         }
-        const bool gone = entry.ours ? DeleteProgramEntries(folder, entry.ours)
-                                     : !FileExists(folder) || DeletePathSilently(folder, nullptr);
-        if (!gone) result = -1;
+        if (!sweeping.Sweep(entry.folder, entry.kind)) result = -1;
     }
     GetPrefs()->DeleteUser(user);
     return result;

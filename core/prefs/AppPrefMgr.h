@@ -13,6 +13,7 @@
 
 class CAppPrefs;
 class CLegacyPrefs;
+class CProgramFileSweep;
 class CUserItem;
 
 class CAppPrefMgr {
@@ -72,14 +73,16 @@ public:
     // CUserItem::SetNames) or a folder that cannot be renamed gives -1 and
     // leaves the user, its folders and its section as they were.
     int RenameUser(CUserItem* user, const CString& displayName, const CString& keyName);
-    // Deletes the user's folders and preference section. From a data or
-    // backup folder of the user's own choosing only what the program made
-    // goes (the database with the files kept beside it, the attachments and
-    // icons, the automatic backups); the folder itself goes only when that
-    // leaves it empty. The data root, any folder above it and the fixed
-    // folders under it are never deleted: such a folder is left and the
-    // result is -1; 0 when everything of the program's went.
-    int DeleteUserData(CUserItem* user);
+    // Deletes the user's data, backup, smart-list and search-history
+    // folders and preference section. From each folder only what the
+    // program made goes (the database with the files kept beside it, the
+    // attachments and pictures, the automatic backups, the lists: see
+    // ProgramFileSweep.h); a folder goes only when that leaves it empty. The
+    // data root, any folder above it and the fixed folders under it are
+    // never deleted: such a folder is left and the result is -1; 0 when
+    // everything of the program's went. sweep, when given, gathers what was
+    // kept.
+    int DeleteUserData(CUserItem* user, CProgramFileSweep* sweep = nullptr);
 
     // True when deleting path would take the data root, a folder above it or
     // one of the fixed folders under it.

@@ -35,6 +35,23 @@ constexpr char kInstallersFolderName[] = "Installers";
 // In a user's folder.
 constexpr char kAttachmentsFolderName[] = "Files";
 constexpr char kIconsFolderName[] = "Icons";
+// In the "Files" folder: where the attachments of cut records waited for
+// their paste before they stayed in place (what a run then left there).
+constexpr char kCutFolderName[] = "Cut";
+// Beside the "Files" folder while a restore or a handheld's sync replaces
+// it: the new attachments until they are in place, and the old ones until
+// the sync is done.
+constexpr char kRestoringFilesSuffix[] = ".restoring";
+constexpr char kSyncOldFilesSuffix[] = ".zvsync-old";
+
+// ----- backups -----
+
+// An automatic backup is "Backup-<n>.zkv", a folder with the exchange file
+// of that name, the lists of types and categories, and the attachments and
+// pictures of its records ("Files", "Icons").
+constexpr char kAutomaticBackupPrefix[] = "Backup-";
+constexpr char kBackupTypesListName[] = "Types.txt";
+constexpr char kBackupCategoriesListName[] = "Categories.txt";
 
 // ----- registry, below HKEY_CURRENT_USER -----
 

@@ -266,6 +266,21 @@ std::vector<CutFile> CutFilesBeside(const CString& databasePath)
     return files;
 }
 
+bool IsCutFileName(const std::string& name)
+{
+    std::string rest;
+    for (const char* infix : {kCutInfix, kNoteInfix}) {
+        const std::string prefix = std::string(kDatabaseFileName) + infix;
+        if (name.size() > prefix.size() &&
+            CString(name.substr(0, prefix.size()).c_str()).CompareNoCase(prefix.c_str()) == 0)
+            rest = name.substr(prefix.size());
+    }
+    if (!IsHex(rest.substr(0, 2 * kCutTokenSize), 2 * kCutTokenSize)) return false;
+    CString suffix(rest.substr(2 * kCutTokenSize).c_str());
+    if (suffix.Right(4).CompareNoCase(".tmp") == 0) suffix = suffix.Left(suffix.GetLength() - 4);
+    return suffix.IsEmpty() || suffix.CompareNoCase(kPastingSuffix) == 0 || suffix.CompareNoCase(kDropSuffix) == 0;
+}
+
 int WriteCutFile(const CString& path, const CutHeader& header, const CutKey& key, const CutSecrets& secrets,
                  const BlowfishContext* masterKey)
 {

@@ -93,6 +93,9 @@ CString CutFilePath(const CString& databasePath, const uint8_t token[kCutTokenSi
 CString CutFileDatabase(const CString& cutPath);
 // Every file of a cut beside the database.
 std::vector<CutFile> CutFilesBeside(const CString& databasePath);
+// Whether the name is one the program gives a file of a cut or a note of a
+// paste beside the user's database (in any state, or on its way in).
+bool IsCutFileName(const std::string& name);
 
 // Writes the file of a new cut at path (nothing may be there): the cut's
 // key under masterKey (null: in the clear, as the database of a user without

@@ -30,8 +30,9 @@ CString DatedStem(const char* what)
 }  // namespace
 
 int KeepCopyBeside(const CString& filePath, const CString& stem, const CString& ext, const std::string& bytes,
-                   CString& keptPath)
+                   CString& keptPath, bool* made)
 {
+    if (made) *made = false;
     for (int n = 1; n <= kMaxCopies; ++n) {
         const CString name = CopyName(filePath, stem, ext, n);
         const std::string path = name.Std();
@@ -39,6 +40,7 @@ int KeepCopyBeside(const CString& filePath, const CString& stem, const CString& 
             const int error = zvos::WriteNewFile(path, bytes);
             if (error == 0) {
                 keptPath = name;
+                if (made) *made = true;
                 return 0;
             }
             // Someone took the name meanwhile: try the next one.
@@ -69,6 +71,42 @@ int MoveAsideBeside(const CString& filePath, const CString& stem, const CString&
     return -1;
 }
 
+bool IsKeptCopyName(const std::string& name, const std::string& fileName)
+{
+    auto lower = [](std::string text) {
+        for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        return text;
+    };
+    auto digits = [](const std::string& text, size_t from, size_t count) {
+        if (from + count > text.size() || count == 0) return false;
+        for (size_t i = from; i < from + count; ++i)
+            if (text[i] < '0' || text[i] > '9') return false;
+        return true;
+    };
+    // "-<n>" of a second or later copy, or nothing.
+    auto copyNumber = [&](const std::string& text, size_t from) {
+        return from == text.size() || (text[from] == '-' && digits(text, from + 1, text.size() - from - 1));
+    };
+    if (name.size() <= fileName.size() || lower(name.substr(0, fileName.size())) != lower(fileName)) return false;
+    const std::string rest = lower(name.substr(fileName.size()));
+    if (rest == ".tmp" || rest == kBeforeSyncCopyExt || rest == kBeforeSyncNewExt) return true;
+    for (const char* what : {"damaged", "replaced", "full", "set-aside"}) {
+        const std::string stem = std::string(".") + what + "-";
+        if (rest.compare(0, stem.size(), stem) != 0) continue;
+        const size_t date = stem.size();
+        return digits(rest, date, 4) && rest[date + 4] == '-' && digits(rest, date + 5, 2) && rest[date + 7] == '-' &&
+               digits(rest, date + 8, 2) && copyNumber(rest, date + 10);
+    }
+    const std::string ext = kUpgradeCopyExt;
+    if (rest.compare(0, 2, ".v") != 0 || rest.size() <= ext.size() + 2 ||
+        rest.compare(rest.size() - ext.size(), ext.size(), ext) != 0)
+        return false;
+    const std::string version = rest.substr(2, rest.size() - ext.size() - 2);
+    size_t end = 0;
+    while (end < version.size() && version[end] >= '0' && version[end] <= '9') ++end;
+    return end > 0 && copyNumber(version, end);
+}
+
 CString DamagedCopyStem() { return DatedStem("damaged"); }
 
 CString FullCopyStem() { return DatedStem("full"); }
@@ -85,7 +123,7 @@ CString UpgradeCopyStem(int formatVersion)
 }
 
 CBeforeSyncCopy::CBeforeSyncCopy(const CString& filePath)
-    : m_copyPath(filePath + kBeforeSyncCopyExt), m_pendingPath(filePath + ".before-sync.new"), m_filePath(filePath)
+    : m_copyPath(filePath + kBeforeSyncCopyExt), m_pendingPath(filePath + kBeforeSyncNewExt), m_filePath(filePath)
 {}
 
 CBeforeSyncCopy::~CBeforeSyncCopy() { Discard(); }

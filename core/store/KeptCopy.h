@@ -11,10 +11,11 @@
 // Writes bytes (the file's contents as read) to "<filePath><stem><ext>", or,
 // when that name is taken, to "<filePath><stem>-2<ext>", "-3" ... A copy
 // already there with the same bytes counts as kept, so loading one file
-// again makes no second copy. 0 with keptPath set; else the system's error
-// code (-1 without one) and no copy.
+// again makes no second copy. 0 with keptPath set (and made, when given,
+// telling whether this call wrote it); else the system's error code (-1
+// without one) and no copy.
 int KeepCopyBeside(const CString& filePath, const CString& stem, const CString& ext, const std::string& bytes,
-                   CString& keptPath);
+                   CString& keptPath, bool* made = nullptr);
 
 // Moves whatever stands at filePath (a file, or a folder in a file's place)
 // aside whole, to "<filePath><stem><ext>", or "-2", "-3" ... after the stem
@@ -38,6 +39,12 @@ CString SetAsideStem();
 // version (".v4"), and its extension.
 CString UpgradeCopyStem(int formatVersion);
 constexpr char kUpgradeCopyExt[] = ".bak";
+
+// True when name is one of the names the program gives a copy of the file
+// named fileName that it keeps beside it (any of the stems above, "-<n>"
+// after a dated stem or a format's, the sync's copy) or the file's new
+// version on its way in (".tmp"). Letter case is not looked at.
+bool IsKeptCopyName(const std::string& name, const std::string& fileName);
 
 // The copy a sync keeps of a database file before it writes over it,
 // "<filePath>.before-sync.bak": one per file, the file as it was before the
@@ -73,3 +80,4 @@ private:
     bool m_made = false;
 };
 constexpr char kBeforeSyncCopyExt[] = ".before-sync.bak";
+constexpr char kBeforeSyncNewExt[] = ".before-sync.new";

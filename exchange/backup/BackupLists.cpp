@@ -4,10 +4,12 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "core/items/BaseItem.h"
 #include "core/os/FileSystemOs.h"
 #include "core/os/PathUtils.h"
+#include "core/prefs/ProductNames.h"
 #include "core/store/DatabaseObj.h"
 #include "exchange/ExchangeIds.h"
 #include "exchange/import/ExchangeImport.h"
@@ -19,12 +21,8 @@
 
 namespace {
 
-const char kTypesListName[] = "Types.txt";
-const char kCategoriesListName[] = "Categories.txt";
-// The report names this many of each kind and counts the rest.
-const int kNamesListed = 10;
-// A name is shown up to this many characters.
-const int kShownNameMax = 40;
+const char* const kTypesListName = kBackupTypesListName;
+const char* const kCategoriesListName = kBackupCategoriesListName;
 
 // Every item of the list that is not deleted, a type line each. A
 // category's line carries its name and empty labels: the reader takes a
@@ -78,40 +76,6 @@ bool ReadList(const CString& path, const BlowfishContext* cipher, bool& present,
     return whole;
 }
 
-// One kind of difference: how many, and the first names.
-struct Differences {
-    int count = 0;
-    CString names;
-
-    void Add(const CString& name, const CString& cameBackAs)
-    {
-        if (count++ >= kNamesListed) return;
-        CString entry;
-        entry.Format(kTextRestoreNameInto, (LPCSTR)Shown(name), (LPCSTR)Shown(cameBackAs));
-        names += (names.IsEmpty() ? "" : ", ") + entry;
-    }
-    // The sentence of the kind: its format takes the count, then the names
-    // (a format that names none leaves them).
-    void Tell(const char* format, CString& report) const
-    {
-        if (count == 0) return;
-        CString list = names;
-        if (count > kNamesListed) {
-            CString more;
-            more.Format(kTextAttachmentsMore, count - kNamesListed);
-            list += " " + more;
-        }
-        CString sentence;
-        sentence.Format(format, count, (LPCSTR)list);
-        report += "\r\n" + sentence;
-    }
-
-    static CString Shown(const CString& name)
-    {
-        return name.GetLength() > kShownNameMax ? name.Left(kShownNameMax) + "..." : name;
-    }
-};
-
 bool NamesNothing(const CString& name) { return name.IsEmpty() || name.CompareNoCase(kUnfiledName) == 0; }
 
 }  // namespace
@@ -126,7 +90,7 @@ bool WriteBackupLists(const CDatabaseObj& db, const CString& backupFolder, const
 }
 
 CString BringBackBackupLists(CDatabaseObj& db, const CString& exchangeFile, const BlowfishContext* cipher,
-                             CNotifyProviderList* notices)
+                             CNotifyProviderList* notices, const CChangedNames& typesCutByImport)
 {
     const CString folder = GetDirectoryOfPath(exchangeFile, false);
     CDatabaseIdIndexScope ids(db);
@@ -135,26 +99,26 @@ CString BringBackBackupLists(CDatabaseObj& db, const CString& exchangeFile, cons
     // another name of the lists that finds one of them came back as one
     // with it.
     std::set<const CBaseItem*> cameBack;
-    Differences typesMerged, typesCut, typesUnnamed, categoriesMerged, categoriesUnnamed;
+    CChangedNames typesMerged, typesCut = typesCutByImport, typesUnnamed, categoriesMerged, categoriesUnnamed;
     bool present = false;
     auto bringBackType = [&](const ExchangeRecord& line) {
         const CString& name = line.values[0];
         const CBaseItem* type = ImportTypeLine(db, line, notices);
         if (!type) {
-            if (NamesNothing(name)) ++typesUnnamed.count;
+            if (NamesNothing(name)) typesUnnamed.Count();
             return;
         }
         const CString cut = name.Left(kImportTypeNameMax);
         if (type->GetName() != cut || !cameBack.insert(type).second)
             typesMerged.Add(name, type->GetName());
-        else if (cut != name)
+        else if (cut != name && !typesCut.Holds(name))
             typesCut.Add(name, cut);
     };
     auto bringBackCategory = [&](const ExchangeRecord& line) {
         const CString& name = line.values[0];
         const CBaseItem* category = db.ImportCategory(name, notices);
         if (!category) {
-            if (NamesNothing(name)) ++categoriesUnnamed.count;
+            if (NamesNothing(name)) categoriesUnnamed.Count();
             return;
         }
         if (category->GetName() != name || !cameBack.insert(category).second)
@@ -162,13 +126,16 @@ CString BringBackBackupLists(CDatabaseObj& db, const CString& exchangeFile, cons
     };
     const bool typesWhole = ReadList(JoinPath(folder, kTypesListName), cipher, present, bringBackType);
     const bool categoriesWhole = ReadList(JoinPath(folder, kCategoriesListName), cipher, present, bringBackCategory);
-    if (!present) return CString();
     CString report;
-    typesMerged.Tell(kTextRestoreTypesMerged, report);
-    typesCut.Tell(kTextRestoreTypesCut, report);
-    typesUnnamed.Tell(kTextRestoreTypesUnnamed, report);
-    categoriesMerged.Tell(kTextRestoreCategoriesMerged, report);
-    categoriesUnnamed.Tell(kTextRestoreCategoriesUnnamed, report);
-    if (!typesWhole || !categoriesWhole) report += CString("\r\n") + kTextRestoreListsUnreadable;
+    const std::pair<const CChangedNames*, const char*> kinds[] = {{&typesMerged, kTextRestoreTypesMerged},
+                                                                  {&typesCut, kTextRestoreTypesCut},
+                                                                  {&typesUnnamed, kTextRestoreTypesUnnamed},
+                                                                  {&categoriesMerged, kTextRestoreCategoriesMerged},
+                                                                  {&categoriesUnnamed, kTextRestoreCategoriesUnnamed}};
+    for (const auto& kind : kinds) {
+        const CString sentence = kind.first->Sentence(kind.second);
+        if (!sentence.IsEmpty()) report += "\r\n" + sentence;
+    }
+    if (present && (!typesWhole || !categoriesWhole)) report += CString("\r\n") + kTextRestoreListsUnreadable;
     return report.IsEmpty() ? report : CString(kTextRestoreNotAsItWas) + report;
 }

@@ -9,6 +9,7 @@
 // what the records did not, and tells what could not come back as it was.
 // Older backups have no lists and restore as before.
 #include "core/crypto/Blowfish.h"
+#include "exchange/import/ChangedNames.h"
 #include "framework/CString.h"
 
 class CDatabaseObj;
@@ -22,7 +23,8 @@ bool WriteBackupLists(const CDatabaseObj& db, const CString& backupFolder, const
 // categories of the lists beside exchangeFile (read with the file's cipher)
 // that db lacks are added to it as the import adds them, each with an
 // "added" notice. What did not come back as the lists name it is told: a
-// heading and a sentence for each kind. Empty when everything did, or when
-// there are no lists.
+// heading and a sentence for each kind, the type names the import of the
+// exchange file cut short among them (also without lists). Empty when
+// everything came back as it was.
 CString BringBackBackupLists(CDatabaseObj& db, const CString& exchangeFile, const BlowfishContext* cipher,
-                             CNotifyProviderList* notices);
+                             CNotifyProviderList* notices, const CChangedNames& typesCutByImport);

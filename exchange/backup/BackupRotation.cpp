@@ -4,6 +4,7 @@
 #include "core/items/Record.h"
 #include "core/os/FileUtils.h"
 #include "core/os/PathUtils.h"
+#include "core/prefs/ProductNames.h"
 #include "core/store/DatabaseObj.h"
 #include "core/store/PasswordVerifier.h"
 #include "exchange/ExchangeIds.h"
@@ -37,7 +38,7 @@ bool AttachmentsComplete(const std::vector<const CRecord*>& records, const CStri
 CString AutomaticBackupName(int number)
 {
     CString name;
-    name.Format("Backup-%d.zkv", number);
+    name.Format("%s%d.zkv", kAutomaticBackupPrefix, number);
     return name;
 }
 
@@ -90,7 +91,7 @@ AutomaticBackupResult WriteAutomaticBackup(const CDatabaseObj& db, const CString
     // Written under a name of its own (ending in ".zkv", as a ZkvFolder's
     // must), so that the backup it replaces stays whole until it is done.
     CString partName;
-    partName.Format("Backup-%d.new.zkv", number);
+    partName.Format("%s%d.new.zkv", kAutomaticBackupPrefix, number);
     const CString part = JoinPath(folder, partName);
     backup::RemoveTree(part);
     result.messageId = WriteExportFile(db, kFormatZkv4, records, true, part, cipher, attachmentsFolder);

@@ -3,6 +3,7 @@
 
 #include "core/os/ChangeNotify.h"
 #include "core/os/FileUtils.h"
+#include "core/prefs/ProductNames.h"
 #include "core/store/CutStore.h"
 #include "core/store/DatabaseObj.h"
 #include "exchange/ExchangeIds.h"
@@ -21,7 +22,7 @@ void MoveList(CObjectList& from, CObjectList& to)
 // Where the restored attachment files wait until the database is saved.
 CString StagingFolder(const CString& attachmentsFolder)
 {
-    return attachmentsFolder.IsEmpty() ? CString() : attachmentsFolder + ".restoring";
+    return attachmentsFolder.IsEmpty() ? CString() : attachmentsFolder + kRestoringFilesSuffix;
 }
 
 }  // namespace
@@ -77,6 +78,8 @@ RestoreResult RestoreFromFile(CDatabaseObj& db, const CString& path, const Blowf
         if (!staging.IsEmpty()) backup::RemoveTree(staging);
         result.outcome = RestoreResult::kNothingFound;
         result.messageId = IDS_IMPORT_READ_ERROR;
+        // An empty file, or one of types alone, says so.
+        if (result.leftOut.IsEmpty()) result.leftOut = imported.NothingText();
         return result;
     }
     // Lines were lost on the way: the user sees what is left before it
@@ -89,7 +92,7 @@ RestoreResult RestoreFromFile(CDatabaseObj& db, const CString& path, const Blowf
     }
 
     // The types and categories that no record brought back.
-    result.notAsItWas = BringBackBackupLists(restored, path, cipher.get(), notices.get());
+    result.notAsItWas = BringBackBackupLists(restored, path, cipher.get(), notices.get(), imported.typesCut);
 
     // A picture of the backup whose id the user's icons hold with another
     // picture comes back under a free id, which its records and types show.

@@ -28,7 +28,7 @@ struct RestoreResult {
         kRestored,      // the database holds the file's records and was saved
         kCancelled,     // the password prompt was cancelled
         kRefused,       // the file could not be read or is of no known kind (messageId)
-        kNothingFound,  // the file holds no record (messageId 605; leftOut says which lines were lost)
+        kNothingFound,  // the file holds no record (messageId 605; leftOut says which lines were lost, or why)
         kDeclined,      // lines were left out and the user kept the database
         kSaveFailed,    // the database could not be saved (saveResult); its old items are back
     };

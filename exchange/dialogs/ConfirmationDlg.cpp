@@ -2,9 +2,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "app/res/ExchangeRes.h"
 #include "core/items/BaseItem.h"
 #include "exchange/ExchangeIds.h"
+#include "framework/DialogFit.h"
+#include "framework/MessageFit.h"
 
 namespace {
 
@@ -36,7 +40,6 @@ BOOL CConfirmationDlg::OnInitDialog()
     } else {
         text.Format("%d duplicate item(s) found. Do you want to delete these item(s)?", count);
     }
-    SetDlgItemText(IDC_CONFIRMATION_TEXT, text);
     FitText(text);
     const HWND list = ::GetDlgItem(m_hWnd, IDC_CONFIRMATION_LIST);
     for (CBaseItem* item : m_items)
@@ -47,24 +50,35 @@ BOOL CConfirmationDlg::OnInitDialog()
 void CConfirmationDlg::FitText(const CString& text)
 {
     const HWND label = ::GetDlgItem(m_hWnd, IDC_CONFIRMATION_TEXT);
-    RECT r;
-    if (!label || !::GetWindowRect(label, &r)) return;
+    RECT r, frame;
+    if (!label || !::GetWindowRect(label, &r) || !::GetWindowRect(m_hWnd, &frame)) return;
     ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
-    RECT need = {0, 0, r.right - r.left, 0};
     const HDC dc = ::GetDC(label);
     const HGDIOBJ old = ::SelectObject(dc, (HGDIOBJ)::SendMessageA(label, WM_GETFONT, 0, 0));
-    ::DrawTextA(dc, text, text.GetLength(), &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    TEXTMETRICA tm = {};
+    ::GetTextMetricsA(dc, &tm);
+    // The text may take what the screen leaves beside the rest of the
+    // dialog: a longer one shows its first lines and counts the others.
+    const RECT area = WorkAreaOf(m_hWnd);
+    const int room = (r.bottom - r.top) + (area.bottom - area.top) - (frame.bottom - frame.top);
+    auto heightOf = [&](const CString& lines) {
+        RECT need = {0, 0, r.right - r.left, 0};
+        ::DrawTextA(dc, lines, lines.GetLength(), &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        return (int)need.bottom;
+    };
+    const CString shown = FitMessageText(text, room / std::max(1, (int)tm.tmHeight),
+                                         [&](const CString& lines) { return heightOf(lines) <= room; });
+    const int height = heightOf(shown);
     ::SelectObject(dc, old);
     ::ReleaseDC(label, dc);
+    ::SetWindowTextA(label, shown);
     // A report of lines left out may need more lines than the template
     // gives: the text grows, and the list, the buttons and the dialog move
     // down with it.
-    const int dy = need.bottom - (r.bottom - r.top);
+    const int dy = height - (r.bottom - r.top);
     if (dy <= 0) return;
-    ::SetWindowPos(label, nullptr, 0, 0, r.right - r.left, need.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(label, nullptr, 0, 0, r.right - r.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     for (int id : {IDC_CONFIRMATION_LIST, IDOK, IDCANCEL}) MoveDown(m_hWnd, id, dy);
-    RECT frame;
-    ::GetWindowRect(m_hWnd, &frame);
     ::SetWindowPos(m_hWnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + dy,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

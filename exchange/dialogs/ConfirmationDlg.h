@@ -22,6 +22,6 @@ public:
     BOOL OnInitDialog() override;
 
 private:
-    // Makes the text as tall as it needs.
+    // Shows the text, as tall as it needs and the screen allows.
     void FitText(const CString& text);
 };

@@ -1,6 +1,8 @@
 // Reading a file to import and adding what it holds to the database.
 #include "exchange/import/ExchangeImport.h"
 
+#include <algorithm>
+
 #include "core/items/Record.h"
 #include "core/items/TypeItem.h"
 #include "core/os/ChangeNotify.h"
@@ -132,9 +134,11 @@ public:
                 NoteTakenLines(text, start, cursor.pos, lines);
                 continue;
             }
-            if (record.values.GetSize() == 0) {
-                // A header alone, or blank lines, are not skipped lines.
-                if (start < cursor.pos) {
+            // A header alone, or lines of blanks (which a comma-separated
+            // reader reads as one empty value), are not skipped lines.
+            const bool blank = start >= cursor.pos;
+            if (record.values.GetSize() == 0 || blank) {
+                if (!blank) {
                     ++m_result.skippedLines;
                     NoteLine(m_result.skippedAt, lines.LineAt(start));
                 }
@@ -190,7 +194,16 @@ private:
     void AddTypeLine(const ExchangeRecord& r)
     {
         m_typeName = r.values[0].Left(kImportTypeNameMax);
-        ImportTypeLine(m_db, r, m_notices);
+        const CBaseItem* type = ImportTypeLine(m_db, r, m_notices);
+        NoteCut(r.values[0], type ? type->GetName() : m_typeName);
+    }
+
+    // A type name longer than the import keeps is named, once, with the name
+    // its records were filed under.
+    void NoteCut(const CString& name, const CString& filedUnder)
+    {
+        if (name.GetLength() > kImportTypeNameMax && !m_result.typesCut.Holds(name))
+            m_result.typesCut.Add(name, filedUnder);
     }
 
     // False when the line was left out for want of values.
@@ -202,8 +215,11 @@ private:
             // below one without a name) it has no type. Its values are never
             // taken for a type name.
             values.InsertAt(0, m_typeName.IsEmpty() ? CString(kUnfiledName) : m_typeName);
-        } else {
-            values[0] = values[0].Left(kImportTypeNameMax);
+        } else if (values[0].GetLength() > kImportTypeNameMax) {
+            const CString name = values[0];
+            values[0] = name.Left(kImportTypeNameMax);
+            const CBaseItem* type = m_db.GetTypes().FindByName(values[0]);
+            if (values.GetSize() >= 2) NoteCut(name, type ? type->GetName() : values[0]);
         }
         if (values.GetSize() < 2) return false;
         WORD mask = r.mask, icon = r.icon;
@@ -351,9 +367,20 @@ CString ImportResult::LeftOutText() const
     return text;
 }
 
+CString ImportResult::CutText() const { return typesCut.Sentence(kTextImportTypesCut); }
+
+CString ImportResult::NothingText() const
+{
+    if (records > 0 || !LeftOutText().IsEmpty()) return CString();
+    if (!fromFile) return kTextImportClipboardNoRecords;
+    return emptyText ? kTextImportFileEmpty : kTextImportFileNoRecords;
+}
+
 CString ImportResult::NoticeText() const
 {
     CString text = LeftOutText();
+    for (const CString& line : {CutText(), NothingText()})
+        if (!line.IsEmpty()) text += (text.IsEmpty() ? "" : "\r\n") + line;
     if (readAsUtf8) text += (text.IsEmpty() ? "" : "\r\n") + CString(kTextImportReadAsUtf8);
     return text;
 }
@@ -376,6 +403,9 @@ void ImportExchangeText(CDatabaseObj& db, int format, const std::string& text, c
     result.readAsUtf8 = result.readAsUtf8 || decoding.guessed;
     result.replacedLines += decoding.replacedLines;
     result.replacedAt.insert(result.replacedAt.end(), decoding.replacedAt.begin(), decoding.replacedAt.end());
+    result.fromFile = !sourcePath.IsEmpty();
+    result.emptyText = std::all_of(text.begin() + (std::ptrdiff_t)Utf8MarkLength(text.data(), text.size()), text.end(),
+                                   [](char c) { return IsTextWhiteSpace(c); });
     CImportRun(db, format, cipher, sourcePath, attachmentsFolder, notices, result)
         .Run(decoding.utf8 ? converted : text);
 }

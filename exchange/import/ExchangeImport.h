@@ -9,6 +9,7 @@
 
 #include "core/crypto/BlowfishKey.h"
 #include "core/crypto/SecretString.h"
+#include "exchange/import/ChangedNames.h"
 #include "exchange/readers/ExchangeFormats.h"
 #include "framework/CString.h"
 
@@ -73,6 +74,13 @@ struct ImportResult {
     // The text had no byte-order mark nor the program's own header, and was
     // taken for UTF-8 because it is valid UTF-8 (TextEncoding.h).
     bool readAsUtf8 = false;
+    // The type names longer than kImportTypeNameMax characters, each with
+    // the name the records were filed under.
+    CChangedNames typesCut;
+    // The text came from a file (else from the clipboard), and held nothing
+    // but blanks, line breaks and a byte-order mark.
+    bool fromFile = false;
+    bool emptyText = false;
     // The line numbers (from 1, where the line's text starts) of the first
     // kReportedLines skipped, damaged, taken and replaced lines.
     static const size_t kReportedLines = 10;
@@ -86,8 +94,14 @@ struct ImportResult {
     // A sentence for each kind of line that was left out or changed, with
     // the line numbers, one per line; empty when nothing was.
     CString LeftOutText() const;
-    // LeftOutText, and below it that the text was taken for UTF-8 when it
-    // was: what the user is told of an import besides its count.
+    // The sentence that names the type names cut short; empty when none was.
+    CString CutText() const;
+    // Why no record came, when none did and no line left out says why: the
+    // file was empty or held none (or the clipboard's text held none).
+    CString NothingText() const;
+    // LeftOutText, CutText, NothingText, and below them that the text was
+    // taken for UTF-8 when it was: what the user is told of an import
+    // besides its count.
     CString NoticeText() const;
     // "%d item(s) were imported." and NoticeText below it.
     CString ReportText() const;

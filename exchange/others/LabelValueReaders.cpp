@@ -12,8 +12,6 @@ const int kCryptInfoNoteEntry = 7;
 // go to the entry after the fields.
 const int kEWalletValueEntries = 10;
 const int kEWalletNotesEntry = 11;
-// Longest "Card Type:" value taken.
-const int kCardTypeMax = 32;
 
 void PadTo(CStringArray& values, int count)
 {
@@ -82,7 +80,8 @@ void ParseEWalletRecord(CTextCursor& c, CStringArray& values)
         const CString line = TakeLine(c);
         if (TrimValue(line).IsEmpty()) continue;
         if (BeginsWith(line, "Card Type:")) {
-            values[0] = TrimValue(line.Mid(10).Left(kCardTypeMax));
+            // Whole: the import cuts a type name and says so.
+            values[0] = TrimValue(line.Mid(10));
         } else if (!IsEWalletNotesLine(line) && values.GetSize() < kEWalletValueEntries) {
             if (BeginsWith(line, "Label")) continue;
             if (line.Find(':') >= 0) {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/os/FileSystemOs.h"
+#include "core/prefs/ProductNames.h"
 #include "core/store/CutStore.h"
 #include "sync/protocol/SyncFileNames.h"
 
@@ -30,7 +31,7 @@ int CAttachmentReplacement::Replace(const std::string& userFolder, const std::st
     Rollback();
     std::error_code error;
     m_folder = userFolder;
-    m_aside = userFolder + ".zvsync-old";
+    m_aside = userFolder + kSyncOldFilesSuffix;
     const fs::path folder = Native(m_folder), aside = Native(m_aside);
     // A leftover of an earlier session that could not be cleaned up; the
     // files of cuts waiting for their paste it still holds come back first.

@@ -6,99 +6,19 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/install/RemovableDiskInstaller.h"
-#include "app/services/ZorvikanDesktopApp.h"
-#include "core/prefs/AppPrefMgr.h"
-#include "core/prefs/AppPrefs.h"
 #include "core/store/KeptCopy.h"
-#include "core/users/UserItem.h"
-#include "tests/core/UserRecordTestSupport.h"
-#include "tests/support/ProgressRunsAsForTheUser.h"
-#include "tests/support/ScratchDir.h"
-#include "toolkit/ToolkitIds.h"
+#include "tests/app/RemovableInstallTest.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-CString Str(const fs::path& p) { return CString(p.string().c_str()); }
-
-void Touch(const fs::path& path, const std::string& bytes = "x")
-{
-    fs::create_directories(path.parent_path());
-    FILE* f = _wfopen(path.wstring().c_str(), L"wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-}
-
-class RemovableInstall : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_manager = std::make_shared<CAppPrefMgr>(Str(m_root / "root"));
-        m_previous = CAppPrefMgr::ReplaceInstance(m_manager);
-        CZorvikanDesktopApp::GetPrefsSection() = "Preferences Standalone";
-        auto prefs = m_manager->GetPrefs();
-        prefs->SetShowStatusBar(CZorvikanDesktopApp::GetPrefsSection(), 1);
-        m_ann = std::make_unique<CUserItem>(zvtest::MakeUserRecord("Ann", "ann", 3));
-        m_bob = std::make_unique<CUserItem>(zvtest::MakeUserRecord("Bob", "bob", 3));
-        prefs->AddUser(m_ann.get());
-        prefs->AddUser(m_bob.get());
-        prefs->SetSleepMinutes(m_ann.get(), 7);
-        Touch(fs::path(m_manager->GetUserDirectory(m_ann.get()).GetString()) / "ZorvikanDatabase.zdb", "db");
-        Touch(fs::path(m_manager->GetUserDirectory(m_ann.get()).GetString()) / "Files" / "12.bin", "file");
-        Touch(fs::path(m_manager->GetUserBackupDirectory(m_ann.get()).GetString()) / "Backup-1.zkv", "backup");
-        Touch(fs::path(m_manager->GetSmartTypesPath(m_ann.get()).GetString()), "<smart/>");
-        Touch(fs::path(m_manager->GetEventsLogPath().GetString()), "<log/>");
-        for (const char* name : {"Zorvikan Desktop.exe", "CVPlatformMgr.dll", "sqlite3.dll", "ZorvikanToolBar.dll"})
-            Touch(m_program / name, name);
-        m_plan = MakePlan();
-        ASSERT_NE(m_plan, nullptr);
-    }
-    std::unique_ptr<RemovableInstallPlan> MakePlan()
-    {
-        std::unique_ptr<RemovableInstallPlan> plan = CRemovableDiskInstaller::MakePlan(m_ann.get());
-        if (plan) {
-            plan->programFolder = Str(m_program);
-            plan->systemFolder.Empty();
-        }
-        return plan;
-    }
-    // The install as the menu command runs it, on this thread: the target
-    // chosen in the folder box, the progress window to its last text (which
-    // goes to finalText), a message box answered with OK.
-    std::vector<zvtest::ScriptedModal::MessageBoxCall> InstallAsTheUserDoes(std::string& finalText)
-    {
-        zvtest::ProgressRunsAsForTheUser modal;
-        modal.AnswerFolder(m_target.string().c_str());
-        modal.AnswerMessageBox(IDOK);
-        RemovableDiskInstallThread(MakePlan().release());
-        auto bar = CBasicProgressBar::GetInstance();
-        char text[1024] = {};
-        ::GetDlgItemTextA(bar->WaitUntilReady(5000), IDC_PROGRESS_TEXT, text, sizeof text);
-        finalText = text;
-        EXPECT_TRUE(bar->EndRun());
-        EXPECT_TRUE(modal.Unanswered().empty());
-        return modal.MessageBoxes();
-    }
-    void TearDown() override
-    {
-        CZorvikanDesktopApp::GetPrefsSection().Empty();
-        CAppPrefMgr::ReplaceInstance(m_previous);
-    }
-
-    zvtest::ScratchDir m_root{"removable"};
-    fs::path m_program = m_root / "program";
-    fs::path m_target = m_root / "stick";
-    std::shared_ptr<CAppPrefMgr> m_manager, m_previous;
-    std::unique_ptr<CUserItem> m_ann, m_bob;
-    std::unique_ptr<RemovableInstallPlan> m_plan;
-};
+using zvtest::RemovableInstall;
+using zvtest::Str;
+using zvtest::Touch;
 
 TEST_F(RemovableInstall, CopiesProgramAndUserDataAsADataRoot)
 {
@@ -173,11 +93,12 @@ TEST_F(RemovableInstall, AMissingProgramFileIsReported)
     const std::vector<CString> failed = installer.CopyAll(Str(m_target));
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(fs::path(failed[0].GetString()).filename(), "sqlite3.dll");
-    const std::string text = DescribeInstallResult(failed).GetString();
+    const std::string text = DescribeInstallResult(failed, installer.LeftTheDiskUnchanged()).GetString();
     EXPECT_EQ(text.find("succeeded"), std::string::npos);
+    EXPECT_NE(text.find("nothing on the disk was changed"), std::string::npos);
     EXPECT_NE(text.find("sqlite3.dll"), std::string::npos);
-    // The rest was copied all the same.
-    EXPECT_TRUE(fs::exists(m_target / "Zorvikan" / "ann" / "ZorvikanDatabase.zdb"));
+    // A program without it would not run: nothing of it was left there.
+    EXPECT_TRUE(fs::is_empty(m_target));
 }
 
 // A folder where the copy's preferences file goes: nothing can be written
@@ -190,7 +111,8 @@ TEST_F(RemovableInstall, PreferencesThatCannotBeWrittenAreReported)
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(fs::path(failed[0].GetString()).filename(), "Preferences.ini");
     EXPECT_EQ(DescribeInstallResult(failed).Find("succeeded"), -1);
-    EXPECT_TRUE(fs::exists(m_target / "Zorvikan" / "ann" / "ZorvikanDatabase.zdb"));
+    EXPECT_TRUE(zvtest::FolderContents(m_target).empty());
+    EXPECT_FALSE(fs::exists(m_target / "Zorvikan" / "ann"));
 }
 
 TEST_F(RemovableInstall, ATargetThatCannotHoldTheFolderIsReported)

@@ -18,6 +18,7 @@
 #include "core/prefs/AppPrefs.h"
 #include "core/users/UserItem.h"
 #include "tests/core/UserRecordTestSupport.h"
+#include "tests/support/DialogLayout.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/ScratchRegistry.h"
 #include "tests/support/ScriptedModal.h"
@@ -35,6 +36,16 @@ void Touch(const fs::path& path, const std::string& bytes = "x")
     ASSERT_NE(f, nullptr);
     fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);
+}
+
+// What the program writes in a file of that name: a stored attachment is
+// whole 8-byte blocks, a picture a PNG.
+std::string ProgramBytes(const std::string& name)
+{
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".zfa") == 0) return std::string(16, '\x33');
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+        return std::string("\x89PNG\r\n\x1a\n", 8) + "picture";
+    return "x";
 }
 
 class Reset : public ::testing::Test {
@@ -190,26 +201,32 @@ protected:
     }
     // Erase and all users, Yes to the question, Reset, Finish: the result
     // page's text; ran tells whether the reset ran.
-    std::string EraseAllUsers(bool& ran)
+    std::string EraseAllUsers(bool& ran) { return Erase(ann, "Ann", IDC_RESET_ALL_USERS, ran); }
+    // The same for the users chosen (IDC_RESET_ALL_USERS or
+    // IDC_RESET_CURRENT_USER) with current as the current user; cut gets
+    // what of the result text its control cannot show.
+    std::string Erase(CUserItem* current, const char* name, int users, bool& ran, std::string* cut = nullptr)
     {
-        auto reset = MakeReset(ann);
-        ResetDBWizard::CResetDBWizard wizard("", nullptr, 0, *reset, "Ann");
+        auto reset = MakeReset(current);
+        ResetDBWizard::CResetDBWizard wizard("", nullptr, 0, *reset, name);
         wizard.SetWizardMode();
         zvtest::ScriptedModal modal;
         modal.AnswerMessageBox(IDYES);
         std::string result;
         modal.OnModal([&](CWnd& sheet) {
             Click(*Active(sheet), IDC_RESET_ERASE);
-            Click(*Active(sheet), IDC_RESET_ALL_USERS);
+            Click(*Active(sheet), users);
             Press(sheet, PSBTN_NEXT);
         });
         modal.OnModal([&](CWnd& sheet) { Press(sheet, PSBTN_NEXT); });
         modal.OnModal([&](CWnd& sheet) {
             result = Text(*Active(sheet), IDC_RESET_RESULT);
+            if (cut) *cut = zvtest::CutText(::GetDlgItem(Active(sheet)->m_hWnd, IDC_RESET_RESULT));
             Press(sheet, PSBTN_FINISH);
         });
         wizard.DoModal();
         ran = wizard.HasResetRun();
+        EXPECT_TRUE(modal.Unanswered().empty());
         return result;
     }
 };
@@ -308,13 +325,64 @@ TEST_F(ResetWizard, ErasingAllUsersLeavesTheUsersOwnFilesInAFolderOfTheirChoosin
     const fs::path custom = m_root / "elsewhere" / "alice";
     for (const char* name :
          {"ZorvikanDatabase.zdb", "ZorvikanDatabase.zdb.damaged-2026-01-02", "Files/0000012C.zfa", "Icons/1000.png"})
-        Touch(custom / name);
+        Touch(custom / name, ProgramBytes(name));
     Touch(custom / "mine.txt", "the user's own");
     m_manager->GetPrefs()->SetUserDirectory(bob, Str(custom));
     bool ran = false;
-    EXPECT_EQ(EraseAllUsers(ran), "You successfully erased the data for all users.");
+    EXPECT_EQ(EraseAllUsers(ran), "You successfully erased the data for all users.\r\n\r\nFiles that Zorvikan did "
+                                  "not make were kept where they were, in:\r\n" +
+                                      custom.string());
     EXPECT_EQ(zvtest::FolderContents(custom), (zvtest::FolderFiles{{"mine.txt", "the user's own"}}));
     EXPECT_FALSE(fs::exists(DataRoot()));
+}
+
+// A user whose folder is one the user keeps other things in, Files and
+// Icons folders of the user's own among them: the erase, of all users or of
+// that user alone, takes only the program's files from them, and the result
+// says where the rest was kept.
+class ResetWizardUsersOwnFolder : public ResetWizard {
+protected:
+    // The erase as the user runs it with Bob current; the result page's text.
+    std::string EraseAsBob(int users)
+    {
+        for (const char* name : {"ZorvikanDatabase.zdb", "ZorvikanDatabase.zdb.before-sync.bak", "Files/1a2b.zfa",
+                                 "Files/Cut/7.zfa", "Icons/1000.png"})
+            Touch(m_documents / name, ProgramBytes(name));
+        Touch(m_documents / "Files" / "taxes-2025.pdf", "the user's taxes");
+        Touch(m_documents / "Icons" / "holiday.png", m_photo);
+        m_manager->GetPrefs()->SetUserDirectory(bob, Str(m_documents));
+        bool ran = false;
+        std::string cut;
+        const std::string result = Erase(bob, "Bob", users, ran, &cut);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(cut, "");
+        EXPECT_EQ(zvtest::FolderContents(m_documents),
+                  (zvtest::FolderFiles{{"Files/taxes-2025.pdf", "the user's taxes"}, {"Icons/holiday.png", m_photo}}));
+        return result;
+    }
+    std::string Kept() const
+    {
+        return "\r\n\r\nFiles that Zorvikan did not make were kept where they were, in:\r\n" +
+               (m_documents / "Files").string() + "\r\n" + (m_documents / "Icons").string();
+    }
+
+    const fs::path m_documents = m_root / "Documents";
+    const std::string m_photo = ProgramBytes("holiday.png");
+};
+
+TEST_F(ResetWizardUsersOwnFolder, ErasingAllUsersKeepsThemAndSaysWhere)
+{
+    EXPECT_EQ(EraseAsBob(IDC_RESET_ALL_USERS), "You successfully erased the data for all users." + Kept());
+    EXPECT_FALSE(fs::exists(DataRoot()));
+}
+
+TEST_F(ResetWizardUsersOwnFolder, ErasingTheCurrentUserKeepsThemAndSaysWhere)
+{
+    const fs::path backups = BackupFolder(bob);
+    EXPECT_EQ(EraseAsBob(IDC_RESET_CURRENT_USER), "You successfully erased the data for Bob." + Kept());
+    EXPECT_FALSE(fs::exists(backups));
+    EXPECT_TRUE(fs::exists(UserFolder(ann) / "ZorvikanDatabase.zdb"));
+    EXPECT_TRUE(fs::exists(BackupFolder(ann) / "Backup-1.zkv"));
 }
 
 TEST_F(ResetWizard, AnIncompleteResetIsReportedNotCalledASuccess)

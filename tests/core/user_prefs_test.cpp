@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/prefs/INIAppPrefs.h"
+#include "core/prefs/ProgramFileSweep.h"
 #include "core/users/Platform.h"
 #include "core/os/SystemInfo.h"
 #include "core/users/UserItem.h"
@@ -32,6 +34,16 @@ const char kPrefix[] = "software\\corvantide\\zorvikan desktop\\iPhone - ";
 const auto& Record = zvtest::MakeUserRecord;
 
 CString Str(const fs::path& p) { return CString(p.string().c_str()); }
+
+// What the program writes in a file of that name: a stored attachment is
+// whole 8-byte blocks, a picture a PNG.
+std::string ProgramBytes(const std::string& name)
+{
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".zfa") == 0) return std::string(8, '\x33');
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+        return std::string("\x89PNG\r\n\x1a\n", 8) + "picture";
+    return "ours";
+}
 
 class ScratchRoot : public ::testing::Test {
 protected:
@@ -429,7 +441,7 @@ TEST_F(ScratchRoot, DeleteUserDataTakesTheUsersFoldersAndSection)
     m_prefs->AddUser(&user);
     m_prefs->AddUser(&other);
     m_root.WriteFile("Gone/ZorvikanDatabase.zdb", "db");
-    m_root.WriteFile("Gone/Files/1.dat", "f");
+    m_root.WriteFile("Gone/Files/1.zfa", ProgramBytes("1.zfa"));
     m_root.WriteFile("Kept/ZorvikanDatabase.zdb", "db");
     m_manager->GetUserBackupDirectory(&user);
     m_manager->GetSmartTypesPath(&user);
@@ -455,33 +467,44 @@ TEST_F(ScratchRoot, DeleteUserDataTakesOnlyTheProgramsFilesFromTheUsersOwnFolder
     const fs::path backups = Root() / "elsewhere" / "saved";
     for (const char* name : {"ZorvikanDatabase.zdb", "ZorvikanDatabase.zdb.tmp", "ZorvikanDatabase.zdb.v4.bak",
                              "ZorvikanDatabase.zdb.damaged-2026-01-02", "zorvikandatabase.zdb.before-sync.bak",
-                             "Files/0000012C.zfa", "Icons/1000.png"})
-        m_root.WriteFile("elsewhere/mine/" + std::string(name), "ours");
+                             "Files/0000012C.zfa", "Files/Cut/7.zfa", "Icons/1000.png"})
+        m_root.WriteFile("elsewhere/mine/" + std::string(name), ProgramBytes(name));
     m_root.WriteFile("elsewhere/mine/mine.txt", "the user's");
     m_root.WriteFile("elsewhere/mine/notes/n.txt", "the user's");
     m_root.WriteFile("elsewhere/mine/ZorvikanDatabase.txt", "the user's");
+    m_root.WriteFile("elsewhere/mine/Files/taxes-2025.pdf", "the user's");
+    m_root.WriteFile("elsewhere/mine/Icons/holiday.png", ProgramBytes("holiday.png"));
     for (const char* name : {"Backup-1.zkv/Backup-1.zkv", "Backup-2.new.zkv/Backup-2.new.zkv",
                              "Backup-3.zkv.old/Backup-3.zkv", "Backup-4.zkv/Files/1.zfa"})
-        m_root.WriteFile("elsewhere/saved/" + std::string(name), "ours");
+        m_root.WriteFile("elsewhere/saved/" + std::string(name), ProgramBytes(name));
     m_root.WriteFile("elsewhere/saved/Mine.zkv/Mine.zkv", "a backup the user named");
     m_root.WriteFile("elsewhere/saved/Backup-.zkv", "the user's");
     m_root.WriteFile("elsewhere/saved/Backup-1.zkv.txt", "the user's");
     m_prefs->SetUserDirectory(&user, Str(custom));
     m_prefs->SetBackupDirectory(&user, Str(backups));
 
-    EXPECT_EQ(m_manager->DeleteUserData(&user), 0);
-    const zvtest::FolderFiles usersOwn = {
-        {"ZorvikanDatabase.txt", "the user's"}, {"mine.txt", "the user's"}, {"notes/n.txt", "the user's"}};
+    CProgramFileSweep sweep;
+    EXPECT_EQ(m_manager->DeleteUserData(&user, &sweep), 0);
+    const zvtest::FolderFiles usersOwn = {{"Files/taxes-2025.pdf", "the user's"},
+                                          {"Icons/holiday.png", ProgramBytes("holiday.png")},
+                                          {"ZorvikanDatabase.txt", "the user's"},
+                                          {"mine.txt", "the user's"},
+                                          {"notes/n.txt", "the user's"}};
     EXPECT_EQ(zvtest::FolderContents(custom), usersOwn);
     const zvtest::FolderFiles usersBackups = {{"Backup-.zkv", "the user's"},
                                               {"Backup-1.zkv.txt", "the user's"},
                                               {"Mine.zkv/Mine.zkv", "a backup the user named"}};
     EXPECT_EQ(zvtest::FolderContents(backups), usersBackups);
+    std::vector<std::string> kept;
+    for (const CString& folder : sweep.KeptFolders()) kept.push_back(folder.GetString());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{custom.string(), (custom / "Files").string(), (custom / "Icons").string(),
+                                              backups.string()}));
 
     // Holding nothing else, the folders go.
     CUserItem other(Record("Other", "Other", 3));
     m_root.WriteFile("elsewhere/only/ZorvikanDatabase.zdb", "ours");
-    m_root.WriteFile("elsewhere/only/Files/1.zfa", "ours");
+    m_root.WriteFile("elsewhere/only/Files/1.zfa", ProgramBytes("1.zfa"));
     m_prefs->SetUserDirectory(&other, Str(Root() / "elsewhere" / "only"));
     m_prefs->SetBackupDirectory(&other, Str(Root() / "elsewhere" / "onlysaved"));
     m_root.WriteFile("elsewhere/onlysaved/Backup-0.zkv/Backup-0.zkv", "ours");

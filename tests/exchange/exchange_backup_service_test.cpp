@@ -65,7 +65,7 @@ TEST(BackupService, TheServiceNamesItsMessages)
     IBackupService::RestoreOutcome r = service.Restore(db, nullptr, WinPath(dir / "empty.zkv"), nullptr, nullptr);
     EXPECT_FALSE(r.restored);
     EXPECT_EQ(r.messageId, IDS_IMPORT_READ_ERROR);
-    EXPECT_EQ(r.messageText, CString("There was an error reading the import file."));
+    EXPECT_EQ(r.messageText, CString("There was an error reading the import file.\r\nThe file holds no records."));
     EXPECT_EQ(service.MessageText(IDS_EXPORT_WRITE_ERROR),
               CString("There was an error writing to the export file. Make sure you have enough disk space and/or you "
                       "didn't specify a read-only location."));

@@ -208,16 +208,20 @@ TEST(Restore, AFileThatGivesNothingLeavesTheDatabaseAsItWas)
     dir.WriteFile("types.zkv", "Zorvikan Zkv File -v4.0\r\nF\r\nT,3,Kind,a,b,c,d,e,f,g,h,i,j,0\r\n");
     dir.WriteFile("later.zkv", "Zorvikan Zkv File -v9.0\r\nF\r\n");
     dir.WriteFile("binary.zkv", std::string("\0\1\2", 3));
+    dir.WriteFile("zero.zkv", "");
+    // A file that gives no record says why.
     const struct {
         const char* name;
         RestoreResult::Outcome outcome;
         unsigned messageId;
+        const char* why;
     } cases[] = {
-        {"empty.zkv", RestoreResult::kNothingFound, IDS_IMPORT_READ_ERROR},
-        {"types.zkv", RestoreResult::kNothingFound, IDS_IMPORT_READ_ERROR},
-        {"later.zkv", RestoreResult::kRefused, IDS_IMPORT_LATER_ZKV},
-        {"binary.zkv", RestoreResult::kRefused, IDS_IMPORT_NOT_TEXT},
-        {"missing.zkv", RestoreResult::kRefused, IDS_IMPORT_READ_ERROR},
+        {"empty.zkv", RestoreResult::kNothingFound, IDS_IMPORT_READ_ERROR, "The file holds no records."},
+        {"types.zkv", RestoreResult::kNothingFound, IDS_IMPORT_READ_ERROR, "The file holds no records."},
+        {"zero.zkv", RestoreResult::kNothingFound, IDS_IMPORT_READ_ERROR, "The file is empty."},
+        {"later.zkv", RestoreResult::kRefused, IDS_IMPORT_LATER_ZKV, ""},
+        {"binary.zkv", RestoreResult::kRefused, IDS_IMPORT_NOT_TEXT, ""},
+        {"missing.zkv", RestoreResult::kRefused, IDS_IMPORT_READ_ERROR, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,6 +233,7 @@ TEST(Restore, AFileThatGivesNothingLeavesTheDatabaseAsItWas)
         const RestoreResult r = RestoreFromFile(db, WinPath(dir / c.name), nullptr, nullptr, WinPath(dir / "Files"));
         EXPECT_EQ(r.outcome, c.outcome);
         EXPECT_EQ(r.messageId, c.messageId);
+        EXPECT_EQ(r.leftOut.Std(), c.why);
         EXPECT_EQ(FirstFields(db), std::vector<std::string>{"kept"});
         EXPECT_EQ(db.GetTypes().GetCount(), 1);
         EXPECT_EQ(zvtest::ReadFileBytes(dir / "Files" / "kept.zfa"), "kept attachment");
@@ -460,7 +465,7 @@ TEST(Restore, TypesAndCategoriesComeBackOrTheReportNamesEachThatDidNot)
     }
 
     // An older backup, without the lists: the records' types and categories
-    // come back, and nothing is said.
+    // come back, and only the long name's cut is said.
     fs::remove(dir / "Plain.zkv" / "Types.txt");
     fs::remove(dir / "Plain.zkv" / "Categories.txt");
     CDatabaseObj older;
@@ -468,7 +473,10 @@ TEST(Restore, TypesAndCategoriesComeBackOrTheReportNamesEachThatDidNot)
     RestoreResult r = RestoreFromFile(older, WinPath(dir / "Plain.zkv" / "Plain.zkv"), nullptr, nullptr, CString());
     ASSERT_EQ(r.outcome, RestoreResult::kRestored);
     EXPECT_EQ(older.GetTypes().GetCount(), 2);  // "Bank" and the long one
-    EXPECT_EQ(r.notAsItWas, CString());
+    EXPECT_EQ(r.notAsItWas.Std(),
+              "The database was restored, but not all of its types and categories came back as they were:\r\n"
+              "1 type name(s) longer than 31 characters came back cut to 31: \"" +
+                  varied.longName.substr(0, 40) + "...\" as \"" + varied.longName.substr(0, 31) + "\".");
 
     // Lists of another backup's password, or damaged: they are said not to
     // have been read whole.

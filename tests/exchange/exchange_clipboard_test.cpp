@@ -111,8 +111,27 @@ TEST(RecordClipboardText, NothingSelectedIsTheHeaderAlone)
     CRecordClipboardExchange exchange;
     EXPECT_EQ(exchange.WriteRecords(db, {}), "Zorvikan Zkv File -v3.0\r\nF\r\n");
     std::vector<CRecord*> added{nullptr};
-    exchange.ImportText(db, "Zorvikan Zkv File -v3.0\r\nF\r\n", nullptr, added);
+    // Pasted, it brings nothing, and says so.
+    EXPECT_EQ(exchange.ImportText(db, "Zorvikan Zkv File -v3.0\r\nF\r\n", nullptr, added).Std(),
+              "0 item(s) were imported.\r\nThe clipboard's text holds no records.");
     EXPECT_TRUE(added.empty());
+}
+
+// A record of a type whose name is longer than an import keeps (a handheld's
+// sync may bring one) is pasted under the cut name, and the paste says so.
+TEST(RecordClipboardText, APastedTypeNameCutShortIsNamed)
+{
+    const std::string name(60, 'T');
+    CDatabaseObj from;
+    CRecord* record = AddRecord(from, AddType(from, name.c_str()), "alpha");
+    CRecordClipboardExchange exchange;
+    CDatabaseObj to;
+    std::vector<CRecord*> added;
+    EXPECT_EQ(exchange.ImportText(to, exchange.WriteRecords(from, {record}), nullptr, added).Std(),
+              "1 item(s) were imported.\r\n1 type name(s) longer than 31 characters were cut to 31: \"" +
+                  name.substr(0, 40) + "...\" as \"" + name.substr(0, 31) + "\".");
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(zvtest::TypeNameOf(to, *added[0]).Std(), name.substr(0, 31));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/items/DefaultItems.h"
 #include "core/items/Record.h"
@@ -108,6 +110,29 @@ TEST(ExchangeImport, ALineWithoutValuesIsSkippedAndTheRestIsRead)
     EXPECT_EQ(r.ReportText(), "2 item(s) were imported.\r\n1 line(s) without values were skipped: line(s) 5.");
 }
 
+// Lines of blanks and tabs are blank lines in every format, as in a
+// ZkvFile: no empty record, no line left out, and the one that is, named by
+// its own number.
+TEST(ExchangeImport, LinesOfBlanksAreNoSkippedLinesNorRecords)
+{
+    const struct {
+        int format;
+        const char* text;
+        const char* report;
+    } cases[] = {
+        {kFormatDetect, "a,b\r\n  \r\n\t\r\nc,d\r\nx\r\n   ",
+         "2 item(s) were imported.\r\n1 line(s) without values were skipped: line(s) 5."},
+        {kFormatTopSecret, "a,b,c\r\n   \r\nd,e,f\r\n", "2 item(s) were imported."},
+        {kFormatOnePassword, "Category\r\ntitle\tx\r\na\tb\tc\r\n  \r\nd\te\r\n", "2 item(s) were imported."},
+    };
+    for (const auto& c : cases) {
+        CDatabaseObj db;
+        const ImportResult r = Import(db, c.format, c.text);
+        EXPECT_EQ(r.ReportText(), c.report) << c.text;
+        EXPECT_EQ((int)LiveRecords(db).size(), r.records) << c.text;
+    }
+}
+
 TEST(ExchangeImport, AHeaderAloneIsNoSkippedLineInAnyFormat)
 {
     const std::pair<int, const char*> cases[] = {
@@ -120,7 +145,7 @@ TEST(ExchangeImport, AHeaderAloneIsNoSkippedLineInAnyFormat)
         const ImportResult r = Import(db, c.first, c.second);
         EXPECT_EQ(r.records, 0) << c.second;
         EXPECT_EQ(r.skippedLines, 0) << c.second;
-        EXPECT_EQ(r.ReportText(), "0 item(s) were imported.") << c.second;
+        EXPECT_EQ(r.ReportText(), "0 item(s) were imported.\r\nThe clipboard's text holds no records.") << c.second;
     }
 }
 
@@ -283,6 +308,117 @@ TEST(ExchangeImport, ATypeNameIsCutTo31Characters)
     const CBaseItem* type = TypeNamed(db, std::string(31, 'N').c_str());
     ASSERT_TRUE(type);
     EXPECT_EQ(zvtest::TypeNameOf(db, *LiveRecords(db)[0]), CString(std::string(31, 'N')));
+}
+
+// "1 type name(s) ... cut to 31: "name" as "filed"." as the report says it:
+// a name shown up to 40 characters.
+std::string CutSentence(const std::vector<std::pair<std::string, std::string>>& cuts, int more = 0)
+{
+    std::string list;
+    for (const auto& cut : cuts) {
+        const std::string shown = cut.first.size() > 40 ? cut.first.substr(0, 40) + "..." : cut.first;
+        list += (list.empty() ? "\"" : ", \"") + shown + "\" as \"" + cut.second + "\"";
+    }
+    if (more > 0) list += " and " + std::to_string(more) + " more";
+    return std::to_string(cuts.size() + more) + " type name(s) longer than 31 characters were cut to 31: " + list + ".";
+}
+
+// Every way a type name comes into an import, in every format that names
+// one: cut to 31 characters and named in the report, once per name, with
+// the name its records were filed under.
+TEST(ExchangeImport, EveryTypeNameCutShortIsNamed)
+{
+    const std::string n255(255, 'L'), l31(31, 'L'), n32(32, 'M'), m31(31, 'M'), n31(31, 'E');
+    const std::string v1 = "Zorvikan Zkv File -v1.0\r\nF\r\n", v2 = "Zorvikan Zkv File -v2.0\r\nF\r\n";
+    const std::string v4 = "Zorvikan Zkv File -v4.0\r\nF\r\n";
+    const std::string cut255 = CutSentence({{n255, l31}});
+    const struct {
+        const char* name;
+        int format;
+        std::string text;
+        int records;
+        std::string report;
+    } cases[] = {
+        {"version 1.0 type line", kFormatZkv1, v1 + "T,3," + n255 + ",a\r\nF,24,x,,,,,,n\r\n", 1, cut255},
+        {"version 2.0 type line", kFormatZkv2, v2 + "T,3," + n255 + ",a,0\r\nF,24,x,,,,,,0,,,,,,,Cat,n\r\n", 1, cut255},
+        {"version 3.0 type line", kFormatZkv3, kV3 + ("T,3," + n255 + ",0\r\nF,24,x") + kRecordTail, 1, cut255},
+        {"version 4.0 type line, two records", kFormatZkv4,
+         v4 + "T,3," + n255 + ",0\r\n" +
+             "F,24,x,,,,,,,,,,,,,0,,,,,,,,,,,Cat,n\r\nF,24,y,,,,,,,,,,,,,0,,,,,,,,,,,Cat,n\r\n",
+         2, cut255},
+        {"the same type line twice", kFormatZkv3,
+         kV3 + ("T,3," + n255 + ",0\r\nF,24,x") + kRecordTail + "T,3," + n255 + ",0\r\nF,24,y" + kRecordTail, 2,
+         cut255},
+        {"export text", kFormatExportText, "Zorvikan Export File\r\n" + n255 + ",x,y\r\n", 1, cut255},
+        {"comma-separated text told by its content", kFormatDetect, n255 + ",x\r\n" + n255 + ",y\r\n", 2, cut255},
+        {"TopSecret's third value", kFormatTopSecret, "x,y," + n255 + "\r\n", 1, cut255},
+        {"Yaps' first value", kFormatYaps, "#Yaps Data\r\n#" + n255 + ",x,y\r\n", 1, cut255},
+        {"eWallet's card type", kFormatEWallet, "Card Type: " + n255 + "\r\nCard Name: y\r\n", 1, cut255},
+        {"32 characters: cut, and named whole", kFormatDetect, n32 + ",x\r\n", 1, CutSentence({{n32, m31}})},
+        {"31 characters: kept", kFormatDetect, n31 + ",x\r\n", 1, ""},
+        {"a line left out for want of values files nothing", kFormatDetect, n255 + "\r\n", 0,
+         "1 line(s) without values were skipped: line(s) 1."},
+    };
+    for (const auto& c : cases) {
+        CDatabaseObj db;
+        ImportResult r;
+        ImportExchangeText(db, c.format, c.text, nullptr, "C:\\in\\file.txt", CString(), nullptr, r);
+        EXPECT_EQ(r.records, c.records) << c.name;
+        EXPECT_EQ(r.NoticeText().Std(), c.report) << c.name;
+        for (CRecord* record : LiveRecords(db))
+            EXPECT_LE(zvtest::TypeNameOf(db, *record).GetLength(), kImportTypeNameMax) << c.name;
+    }
+
+    // A cut name that finds a type of another letter case is filed there.
+    CDatabaseObj db;
+    const std::string lower(31, 'l');
+    Import(db, kFormatDetect, lower + ",x\r\n");
+    ImportResult r;
+    ImportExchangeText(db, kFormatDetect, n255 + ",y\r\n", nullptr, "C:\\in\\file.csv", CString(), nullptr, r);
+    EXPECT_EQ(r.NoticeText().Std(), CutSentence({{n255, lower}}));
+
+    // Ten are named, the rest counted.
+    std::string many;
+    std::vector<std::pair<std::string, std::string>> named;
+    for (char c = 'a'; c < 'a' + 12; ++c) {
+        const std::string name(40, c);
+        many += name + ",x\r\n";
+        if (named.size() < 10) named.emplace_back(name, name.substr(0, 31));
+    }
+    CDatabaseObj third;
+    ImportResult twelve;
+    ImportExchangeText(third, kFormatDetect, many, nullptr, "C:\\in\\many.csv", CString(), nullptr, twelve);
+    EXPECT_EQ(twelve.NoticeText().Std(), CutSentence(named, 2));
+    EXPECT_EQ(twelve.ReportText().Std(), "12 item(s) were imported.\r\n" + CutSentence(named, 2));
+}
+
+// An import that brings no record and leaves out no line says why.
+TEST(ExchangeImport, AnImportOfNothingSaysWhy)
+{
+    const struct {
+        const char* name;
+        int format;
+        std::string text;
+        bool fromFile;
+        std::string report;
+    } cases[] = {
+        {"an empty file", kFormatDetect, "", true, "The file is empty."},
+        {"a UTF-8 mark alone", kFormatDetect, "\xEF\xBB\xBF", true, "The file is empty."},
+        {"a mark and blank lines", kFormatDetect, "\xEF\xBB\xBF\r\n  \r\n\t\r\n", true, "The file is empty."},
+        {"blank lines", kFormatExportText, "\r\n\r\n", true, "The file is empty."},
+        {"a header alone", kFormatExportText, "Zorvikan Export File\r\n", true, "The file holds no records."},
+        {"types alone", kFormatZkv3, std::string(kV3) + "T,3,Kind,0\r\n", true, "The file holds no records."},
+        {"the clipboard's header alone", kFormatZkv3, kV3, false, "The clipboard's text holds no records."},
+        {"lines left out say why themselves", kFormatDetect, "x\r\n", true,
+         "1 line(s) without values were skipped: line(s) 1."},
+    };
+    for (const auto& c : cases) {
+        CDatabaseObj db;
+        ImportResult r;
+        ImportExchangeText(db, c.format, c.text, nullptr, c.fromFile ? "C:\\in\\x.csv" : "", CString(), nullptr, r);
+        EXPECT_EQ(r.records, 0) << c.name;
+        EXPECT_EQ(r.ReportText().Std(), "0 item(s) were imported.\r\n" + c.report) << c.name;
+    }
 }
 
 TEST(ExchangeImport, AnExistingTypeIsKeptAsItIs)

@@ -482,7 +482,8 @@ TEST_F(ViewBackup, ARestoreThatFindsNothingLeavesTheDatabase)
     Command(ID_RESTORE_ZKV_FOLDER);
     EXPECT_EQ(std::vector<std::string>{"before"}, FirstFields());
     ASSERT_EQ(2u, modal.MessageBoxes().size());
-    EXPECT_EQ("There was an error reading the import file.", modal.MessageBoxes()[1].text);
+    EXPECT_EQ("There was an error reading the import file.\r\nThe file holds no records.",
+              modal.MessageBoxes()[1].text);
     EXPECT_EQ(std::vector<std::string>{"Select the folder which conatins the Zkv file and attached files"},
               modal.FolderTitles());
 }

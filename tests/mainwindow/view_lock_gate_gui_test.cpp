@@ -346,17 +346,17 @@ public:
     int open = 0;
     int most = 0;
 
-    int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) override
+    int ShowMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) override
     {
         const std::string asked = text ? text : "";
         const bool question = asked.rfind("Do you want to import the file ", 0) == 0;
-        if (!question) return ScriptedModal::MessageBox(owner, text, caption, type);
+        if (!question) return ScriptedModal::ShowMessageBox(owner, text, caption, type);
         ++open;
         most = std::max(most, open);
         if (noteView) noteView(asked);
         if (open == 1 && whileUp) whileUp();
         AnswerMessageBox(yes(asked) ? IDYES : IDNO);
-        const int answer = ScriptedModal::MessageBox(owner, text, caption, type);
+        const int answer = ScriptedModal::ShowMessageBox(owner, text, caption, type);
         --open;
         return answer;
     }

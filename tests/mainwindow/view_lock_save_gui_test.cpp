@@ -56,7 +56,7 @@ class NotingModal : public zvtest::ScriptedModal {
 public:
     explicit NotingModal(CZorvikanDesktopView*& view) : m_view(view) {}
     std::vector<AtMessage> seen;
-    int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) override
+    int ShowMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) override
     {
         AtMessage at;
         at.text = text ? text : "";
@@ -67,7 +67,7 @@ public:
         }
         ::EnumThreadWindows(::GetCurrentThreadId(), &NotePrompt, reinterpret_cast<LPARAM>(&at.promptUp));
         seen.push_back(at);
-        return ScriptedModal::MessageBox(owner, text, caption, type);
+        return ScriptedModal::ShowMessageBox(owner, text, caption, type);
     }
 
 private:

@@ -429,12 +429,12 @@ class RealMessageBoxes : public zvtest::ScriptedModal {
 public:
     std::vector<std::string> shown;
     int leftOpen = 0;
-    int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) override
+    int ShowMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) override
     {
         shown.push_back(text ? text : "");
         s_self = this;
         const UINT_PTR timer = ::SetTimer(nullptr, 0, 10000, &AnswerLeftOpen);
-        const int answer = CModalSeam::MessageBox(owner, text, caption, type);
+        const int answer = CModalSeam::ShowMessageBox(owner, text, caption, type);
         ::KillTimer(nullptr, timer);
         s_self = nullptr;
         return answer;

@@ -138,7 +138,7 @@ size_t ScriptedModal::PendingAnswers() const
            m_folderAnswers.size() + m_printAnswers.size() + m_steps.size();
 }
 
-int ScriptedModal::MessageBox(HWND, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType)
+int ScriptedModal::ShowMessageBox(HWND, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType)
 {
     const std::string text = lpszText ? lpszText : "";
     m_messageBoxes.push_back({text, lpszCaption ? lpszCaption : "", nType});

@@ -86,7 +86,7 @@ public:
     size_t PendingAnswers() const;
 
     // ---- The seam ----------------------------------------------------------------
-    int MessageBox(HWND hOwner, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) override;
+    int ShowMessageBox(HWND hOwner, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType) override;
     BOOL GetFileName(OPENFILENAMEA& ofn, BOOL bOpen) override;
     BOOL ChooseFont(CHOOSEFONTA& cf) override;
     BOOL ChooseColor(CHOOSECOLORA& cc) override;

@@ -1,0 +1,154 @@
+// The erase of a user and the install to a removable disk, over a user with
+// N attachment files of 2 KB and 50 pictures:
+//  - erase: Edit Users > Delete and the reset's erase of one user
+//    (CAppPrefMgr::DeleteUserData) of a user whose folder is one of the
+//    user's own choosing, with 20 files of the user's beside the program's;
+//  - install: the copy of a program of 8 MB and the user's data into an
+//    empty folder, then the same install again over it (nothing changed).
+//   erase_install_bench [erase|install] [N ...]        (default: 10000 100000)
+// Times are the best of three runs (the install's: of one), wall clock.
+// Under Wine the files are the system's own.
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/install/RemovableDiskInstaller.h"
+#include "app/services/ZorvikanDesktopApp.h"
+#include "bench/BenchFolder.h"
+#include "bench/BenchTiming.h"
+#include "core/prefs/AppPrefMgr.h"
+#include "core/prefs/AppPrefs.h"
+#include "core/users/UserItem.h"
+#include "core/users/UserRecord.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const int kRuns = 3;
+const size_t kAttachmentBytes = 2048;
+const int kPictures = 50;
+const int kUsersFiles = 20;
+const size_t kProgramBytes = 8 << 20;
+
+CString PathText(const fs::path& p) { return CString(p.string().c_str()); }
+
+void Write(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The user's folder as the program leaves it after N attachments.
+void FillUserFolder(const fs::path& folder, int attachments)
+{
+    const std::string stored(kAttachmentBytes, '\x5a');
+    const std::string picture = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(1024, 'p');
+    Write(folder / "ZorvikanDatabase.zdb", std::string(attachments * 300, 'd'));
+    char name[32];
+    for (int i = 1; i <= attachments; ++i) {
+        std::snprintf(name, sizeof name, "%x.zfa", i);
+        Write(folder / "Files" / name, stored);
+    }
+    for (int i = 0; i < kPictures; ++i) Write(folder / "Icons" / (std::to_string(1000 + i) + ".png"), picture);
+}
+
+std::unique_ptr<CUserItem> MakeUser()
+{
+    UserRecord record = MakeEmptyUserRecord();
+    SetUserRecordText(record.displayName, sizeof(record.displayName), "Ann");
+    SetUserRecordText(record.keyName, sizeof(record.keyName), "ann");
+    record.platformType = 3;
+    return std::make_unique<CUserItem>(record);
+}
+
+double Erase(const fs::path& root, int attachments)
+{
+    double best = 1e300;
+    for (int run = 0; run < kRuns; ++run) {
+        const fs::path base = root / ("erase-" + std::to_string(run));
+        fs::create_directories(base / "root");
+        auto manager = std::make_shared<CAppPrefMgr>(PathText(base / "root"));
+        auto previous = CAppPrefMgr::ReplaceInstance(manager);
+        std::unique_ptr<CUserItem> user = MakeUser();
+        manager->GetPrefs()->AddUser(user.get());
+        const fs::path chosen = base / "Documents";
+        manager->GetPrefs()->SetUserDirectory(user.get(), PathText(chosen));
+        FillUserFolder(chosen, attachments);
+        for (int i = 0; i < kUsersFiles; ++i) Write(chosen / ("letter-" + std::to_string(i) + ".doc"), "mine");
+        const Clock::time_point start = Clock::now();
+        const int result = manager->DeleteUserData(user.get());
+        best = std::min(best, MsSince(start));
+        size_t left = 0;
+        for (auto it = fs::recursive_directory_iterator(chosen); it != fs::recursive_directory_iterator(); ++it) ++left;
+        if (result != 0 || left != kUsersFiles)
+            std::printf("  (the erase gave %d and left %u entries)\n", result, (unsigned)left);
+        CAppPrefMgr::ReplaceInstance(previous);
+        fs::remove_all(base);
+    }
+    return best;
+}
+
+void Install(const fs::path& root, int attachments, double& first, double& again)
+{
+    first = again = 1e300;
+    // Each run copies the whole user's folder twice: one is enough to see.
+    for (int run = 0; run < 1; ++run) {
+        const fs::path base = root / ("install-" + std::to_string(run));
+        fs::create_directories(base / "root");
+        auto manager = std::make_shared<CAppPrefMgr>(PathText(base / "root"));
+        auto previous = CAppPrefMgr::ReplaceInstance(manager);
+        CZorvikanDesktopApp::GetPrefsSection() = "Preferences Standalone";
+        std::unique_ptr<CUserItem> user = MakeUser();
+        manager->GetPrefs()->AddUser(user.get());
+        FillUserFolder(fs::path(manager->GetUserDirectory(user.get()).GetString()), attachments);
+        const fs::path program = base / "program";
+        Write(program / "Zorvikan Desktop.exe", std::string(kProgramBytes, 'P'));
+        for (const char* name : {"CVPlatformMgr.dll", "sqlite3.dll"}) Write(program / name, std::string(1 << 20, 'L'));
+        std::unique_ptr<RemovableInstallPlan> plan = CRemovableDiskInstaller::MakePlan(user.get());
+        plan->programFolder = PathText(program);
+        plan->systemFolder.Empty();
+        const fs::path disk = base / "disk";
+        fs::create_directories(disk);
+        CRemovableDiskInstaller installer(*plan);
+        Clock::time_point start = Clock::now();
+        const bool whole = installer.CopyAll(PathText(disk)).empty();
+        first = std::min(first, MsSince(start));
+        start = Clock::now();
+        const bool wholeAgain = installer.CopyAll(PathText(disk)).empty();
+        again = std::min(again, MsSince(start));
+        if (!whole || !wholeAgain) std::printf("  (an install did not complete)\n");
+        CZorvikanDesktopApp::GetPrefsSection().Empty();
+        CAppPrefMgr::ReplaceInstance(previous);
+        fs::remove_all(base);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    CBenchFolder folder("erase_install_bench");
+    if (folder.Path().empty()) return 1;
+    // "erase" or "install" first: only that one.
+    const std::string only = argc > 1 && !std::isdigit(static_cast<unsigned char>(argv[1][0])) ? argv[1] : "";
+    if (!only.empty()) --argc, ++argv;
+    for (int n : RecordCounts(argc, argv, {10000, 100000})) {
+        std::printf("%d attachment files of %u bytes, %d pictures\n", n, (unsigned)kAttachmentBytes, kPictures);
+        if (only != "install")
+            std::printf("  erase of a user with a folder of the user's own: %10.1f ms\n", Erase(folder.Path(), n));
+        if (only != "erase") {
+            double first = 0, again = 0;
+            Install(folder.Path(), n, first, again);
+            std::printf("  install into an empty folder:                    %10.1f ms\n", first);
+            std::printf("  the same install again over it:                  %10.1f ms\n", again);
+        }
+        std::fflush(stdout);
+    }
+    return 0;
+}

@@ -1,0 +1,263 @@
+#include "core/prefs/ProgramFileSweep.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <type_traits>
+
+#include "core/os/FileSystemOs.h"
+#include "core/os/PathUtils.h"
+#include "core/prefs/ProductNames.h"
+#include "core/store/CutStore.h"
+#include "core/store/KeptCopy.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Deeper than any folder the program makes: what lies below is not its own.
+const int kDeepestProgramFolder = 12;
+
+// A stored attachment is whole Blowfish blocks.
+const uintmax_t kAttachmentBlock = 8;
+const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsNoCase(const std::string& text, const char* word)
+{
+    const size_t n = std::strlen(word);
+    if (text.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (Lower(text[i]) != Lower(word[i])) return false;
+    return true;
+}
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix)
+{
+    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix.c_str());
+}
+
+bool EndsWithNoCase(const std::string& text, const char* suffix)
+{
+    const size_t n = std::strlen(suffix);
+    return text.size() >= n && EqualsNoCase(text.substr(text.size() - n), suffix);
+}
+
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (Lower(c) >= 'a' && Lower(c) <= 'f'); }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// stem + suffix, the stem 1 to maxStem characters that all pass the test.
+bool HasForm(const std::string& name, const char* suffix, size_t maxStem, bool (*allowed)(char))
+{
+    if (!EndsWithNoCase(name, suffix)) return false;
+    const size_t stem = name.size() - std::strlen(suffix);
+    if (stem == 0 || stem > maxStem) return false;
+    for (size_t i = 0; i < stem; ++i)
+        if (!allowed(name[i])) return false;
+    return true;
+}
+
+// The file itself, or a copy of it the program keeps beside it or writes on
+// its way in ("SmartTypes.xml.tmp", "ZorvikanDatabase.zdb.damaged-2026-01-02").
+bool IsFileOrKeptCopy(const std::string& name, const char* file)
+{
+    return EqualsNoCase(name, file) || IsKeptCopyName(name, file);
+}
+
+// The name of an entry when it is plain text (every name the program gives
+// is); empty for any other, which is never the program's.
+std::string PlainName(const fs::path& name)
+{
+    using Unit = std::make_unsigned_t<fs::path::value_type>;
+    std::string plain;
+    for (const auto c : name.native()) {
+        const Unit unit = static_cast<Unit>(c);
+        if (unit == 0 || unit >= 0x7F) return std::string();
+        plain.push_back(static_cast<char>(unit));
+    }
+    return plain;
+}
+
+bool IsAttachmentName(const std::string& name) { return HasForm(name, ".zfa", 8, IsHex); }
+
+bool StartsWithPng(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    char head[sizeof kPngSignature - 1] = {};
+    return in.read(head, sizeof head) && std::memcmp(head, kPngSignature, sizeof head) == 0;
+}
+
+// "Backup-<n>" followed by one of the endings the automatic backup gives.
+bool IsAutomaticBackupName(const std::string& name, std::initializer_list<const char*> endings)
+{
+    const std::string prefix = kAutomaticBackupPrefix;
+    if (!StartsWithNoCase(name, prefix)) return false;
+    size_t at = prefix.size();
+    while (at < name.size() && IsDigit(name[at])) ++at;
+    if (at == prefix.size()) return false;
+    for (const char* ending : endings)
+        if (EqualsNoCase(name.substr(at), ending)) return true;
+    return false;
+}
+
+// The reset's archive of a user's folder: "<folder>.old", "<folder>.old2" ...
+bool IsArchiveName(const std::string& name)
+{
+    size_t end = name.size();
+    while (end > 0 && IsDigit(name[end - 1])) --end;
+    return end > 4 && EqualsNoCase(name.substr(end - 4, 4), ".old");
+}
+
+struct Verdict {
+    bool ours = false;
+    bool folder = false;
+    ProgramFolder inner = ProgramFolder::kUserData;
+};
+
+Verdict File() { return {true, false, ProgramFolder::kUserData}; }
+Verdict Folder(ProgramFolder inner) { return {true, true, inner}; }
+
+Verdict JudgeFile(ProgramFolder kind, const std::string& name, const fs::directory_entry& entry)
+{
+    std::error_code ec;
+    switch (kind) {
+    case ProgramFolder::kUserData:
+    // An archive's name may also be a user's folder's (a key name ending so).
+    case ProgramFolder::kArchive:
+        if (IsFileOrKeptCopy(name, kDatabaseFileName) || IsCutFileName(name)) return File();
+        break;
+    case ProgramFolder::kAttachments: {
+        if (IsAttachmentName(name)) {
+            const uintmax_t size = entry.file_size(ec);
+            if (!ec && size % kAttachmentBlock == 0) return File();
+            break;
+        }
+        // A copy on its way in (the file replacement's, a merge's).
+        const size_t dot = name.rfind('.');
+        if (dot != std::string::npos && IsAttachmentName(name.substr(0, dot)) &&
+            (EqualsNoCase(name.substr(dot), ".tmp") || EqualsNoCase(name.substr(dot), ".merge")))
+            return File();
+        break;
+    }
+    case ProgramFolder::kIcons:
+        if (HasForm(name, ".png", 5, IsDigit) && StartsWithPng(entry.path())) return File();
+        break;
+    case ProgramFolder::kBackups:
+        if (IsAutomaticBackupName(name, {".zkv", ".new.zkv", ".zkv.old"})) return File();
+        break;
+    case ProgramFolder::kBackupSet:
+        if (IsAutomaticBackupName(name, {".zkv", ".new.zkv", ".zkv.tmp", ".new.zkv.tmp"}) ||
+            IsFileOrKeptCopy(name, kBackupTypesListName) || IsFileOrKeptCopy(name, kBackupCategoriesListName))
+            return File();
+        break;
+    case ProgramFolder::kSmartTypes:
+        if (IsFileOrKeptCopy(name, kSmartTypesFileName)) return File();
+        break;
+    case ProgramFolder::kSearchHistory:
+        if (IsFileOrKeptCopy(name, kSearchHistoryFileName)) return File();
+        break;
+    case ProgramFolder::kPreferences:
+        if (IsFileOrKeptCopy(name, kPreferencesFileName) || IsFileOrKeptCopy(name, kEventsLogFileName)) return File();
+        break;
+    default: break;
+    }
+    return Verdict();
+}
+
+Verdict JudgeFolder(ProgramFolder kind, const std::string& name)
+{
+    const std::string files = kAttachmentsFolderName;
+    switch (kind) {
+    case ProgramFolder::kDataRoot:
+        if (EqualsNoCase(name, kPreferencesFolderName)) return Folder(ProgramFolder::kPreferences);
+        if (EqualsNoCase(name, kBackupFolderName)) return Folder(ProgramFolder::kBackupRoot);
+        if (EqualsNoCase(name, kSmartTypesFolderName)) return Folder(ProgramFolder::kSmartTypesRoot);
+        if (EqualsNoCase(name, kSearchHistoryFolderName)) return Folder(ProgramFolder::kSearchHistoryRoot);
+        if (IsArchiveName(name)) return Folder(ProgramFolder::kArchive);
+        // Any other folder of the data root is a user's, or was one.
+        return Folder(ProgramFolder::kUserData);
+    case ProgramFolder::kArchive: {
+        const Verdict own = JudgeFolder(ProgramFolder::kUserData, name);
+        if (own.ours) return own;
+        if (EqualsNoCase(name, kBackupFolderName)) return Folder(ProgramFolder::kBackupRoot);
+        return Folder(ProgramFolder::kUserData);
+    }
+    case ProgramFolder::kUserData:
+        if (EqualsNoCase(name, kAttachmentsFolderName) || EqualsNoCase(name, (files + kRestoringFilesSuffix).c_str()) ||
+            EqualsNoCase(name, (files + kSyncOldFilesSuffix).c_str()))
+            return Folder(ProgramFolder::kAttachments);
+        if (EqualsNoCase(name, kIconsFolderName)) return Folder(ProgramFolder::kIcons);
+        break;
+    case ProgramFolder::kAttachments:
+        if (EqualsNoCase(name, kCutFolderName)) return Folder(ProgramFolder::kAttachments);
+        break;
+    case ProgramFolder::kBackups:
+        if (IsAutomaticBackupName(name, {".zkv", ".new.zkv", ".zkv.old"})) return Folder(ProgramFolder::kBackupSet);
+        break;
+    case ProgramFolder::kBackupSet:
+        if (EqualsNoCase(name, kAttachmentsFolderName)) return Folder(ProgramFolder::kAttachments);
+        if (EqualsNoCase(name, kIconsFolderName)) return Folder(ProgramFolder::kIcons);
+        break;
+    case ProgramFolder::kBackupRoot: return Folder(ProgramFolder::kBackups);
+    case ProgramFolder::kSmartTypesRoot: return Folder(ProgramFolder::kSmartTypes);
+    case ProgramFolder::kSearchHistoryRoot: return Folder(ProgramFolder::kSearchHistory);
+    default: break;
+    }
+    return Verdict();
+}
+
+}  // namespace
+
+bool CProgramFileSweep::Sweep(const CString& folder, ProgramFolder kind)
+{
+    const bool complete = SweepFolder(folder, kind, 0);
+    if (!complete) m_complete = false;
+    return complete;
+}
+
+bool CProgramFileSweep::SweepFolder(const CString& folder, ProgramFolder kind, int depth)
+{
+    const fs::path path(zvos::NativePath(folder.Std()));
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return !ec;
+    // Listed whole before anything goes: the folder does not change while it
+    // is listed.
+    std::vector<fs::directory_entry> entries;
+    fs::directory_iterator it(path, ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
+    // A listing cut short may have missed something of the program's.
+    bool complete = !ec;
+
+    bool keptHere = false;
+    for (const fs::directory_entry& entry : entries) {
+        const std::string name = PlainName(entry.path().filename());
+        std::error_code kindError;
+        // A link leads elsewhere: what it leads to is not the program's.
+        const bool link = entry.is_symlink(kindError);
+        const bool isFolder = !link && entry.is_directory(kindError);
+        Verdict verdict;
+        if (!name.empty() && !link && !kindError && depth < kDeepestProgramFolder)
+            verdict = isFolder ? JudgeFolder(kind, name) : JudgeFile(kind, name, entry);
+        if (!verdict.ours) {
+            keptHere = true;
+            ++m_keptEntries;
+            continue;
+        }
+        if (isFolder) {
+            if (!SweepFolder(JoinPath(folder, name.c_str()), verdict.inner, depth + 1)) complete = false;
+        } else {
+            std::error_code removeError;
+            fs::remove(entry.path(), removeError);
+            if (removeError) complete = false;
+        }
+    }
+    if (keptHere) m_keptFolders.push_back(folder);
+    // Only an empty folder goes; one the system keeps (a process's current
+    // folder) holds nothing of anyone's.
+    if (fs::is_empty(path, ec) && !ec) fs::remove(path, ec);
+    return complete;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Which lines of a message a box too small for it shows. A message that
+// lists items (attachments, files, lines of a file) may need more lines than
+// its screen holds; it keeps its first lines, then one line says how many
+// lines follow unseen, then its last paragraph, which stands apart by a
+// blank line and so keeps the question or the advice a message ends with.
+// The box measures; the choice of lines is portable and tested on the host.
+#include <functional>
+
+#include "framework/CString.h"
+
+// The line that stands for the lines left out.
+extern const char kTextMoreLines[];
+
+// The text itself when it fits; else its first lines that fit with the line
+// that counts the rest (the first line at least) and its last paragraph
+// when it has one of its own; else as much of its beginning as fits, ended
+// by "...". fits measures a text; mostLines is the most lines the box could
+// ever show, so that a text of many more is never measured whole.
+CString FitMessageText(const CString& text, int mostLines, const std::function<bool(const CString&)>& fits);
