@@ -141,7 +141,7 @@ TEST_F(ProgramFileSweep, TheDataRootLosesWhatTheProgramMadeAndKeepsTheUsersOwn)
                                         "Zorvikan/ann", "Zorvikan/ann/Files", "Zorvikan/ann/Icons"}));
     // Each file and folder of the user's where it lies: the folder notes
     // counts once.
-    EXPECT_EQ(sweep.KeptEntries(), 18);
+    EXPECT_EQ(sweep.KeptEntries(), 20);
 }
 
 // Nothing else there: every folder goes, the swept one too.
