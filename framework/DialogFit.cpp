@@ -101,7 +101,122 @@ void ScrollByRequest(HWND hWnd, int bar, WORD request)
     Scroll(hWnd, bar, position);
 }
 
-// The window's own scroll bars move its controls.
+bool HasBar(HWND hWnd, int bar)
+{
+    return (::GetWindowLongA(hWnd, GWL_STYLE) & (bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL)) != 0;
+}
+
+// A turn of the wheel, by the system's lines (down) or characters (across)
+// a notch, a line as long as a scroll bar's arrow. Positive: down or right.
+void ScrollByWheel(HWND hWnd, int bar, int delta)
+{
+    UINT perNotch = 3;
+    ::SystemParametersInfoA(bar == SB_HORZ ? SPI_GETWHEELSCROLLCHARS : SPI_GETWHEELSCROLLLINES, 0, &perNotch, 0);
+    if (perNotch == WHEEL_PAGESCROLL) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_PAGE;
+        ::GetScrollInfo(hWnd, bar, &info);
+        Scroll(hWnd, bar, ::GetScrollPos(hWnd, bar) + delta * (int)info.nPage / WHEEL_DELTA);
+        return;
+    }
+    const int line = ::GetSystemMetrics(bar == SB_HORZ ? SM_CXHSCROLL : SM_CYVSCROLL);
+    Scroll(hWnd, bar, ::GetScrollPos(hWnd, bar) + delta * (int)perNotch * line / WHEEL_DELTA);
+}
+
+// The control that has the keyboard wholly in sight where it fits, its
+// start where it does not: a combo box's edit brings the whole combo.
+void BringIntoView(HWND hWnd, HWND control)
+{
+    char name[16] = {};
+    HWND parent = ::GetParent(control);
+    if (parent && parent != hWnd && ::GetClassNameA(parent, name, sizeof name) && _stricmp(name, "ComboBox") == 0)
+        control = parent;
+    RECT r{}, client{};
+    ::GetWindowRect(control, &r);
+    ::MapWindowPoints(HWND_DESKTOP, hWnd, reinterpret_cast<POINT*>(&r), 2);
+    ::GetClientRect(hWnd, &client);
+    auto by = [](LONG from, LONG to, LONG end) -> int {
+        const LONG move = to > end ? to - end : 0;
+        return static_cast<int>(from - move < 0 ? from : move);
+    };
+    if (HasBar(hWnd, SB_HORZ))
+        if (const int across = by(r.left, r.right, client.right))
+            Scroll(hWnd, SB_HORZ, ::GetScrollPos(hWnd, SB_HORZ) + across);
+    if (HasBar(hWnd, SB_VERT))
+        if (const int down = by(r.top, r.bottom, client.bottom))
+            Scroll(hWnd, SB_VERT, ::GetScrollPos(hWnd, SB_VERT) + down);
+}
+
+LRESULT CALLBACK ScrollingProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR);
+
+// A window in scroll mode carries this property: the hooks of its thread
+// that serve it while it lives.
+const char kScrollsProperty[] = "ZvScrolls";
+struct ScrollHooks {
+    HHOOK focus = nullptr;
+    HHOOK tilt = nullptr;
+};
+
+bool Scrolls(HWND hWnd) { return ::GetPropA(hWnd, kScrollsProperty) != nullptr; }
+
+// Whatever gives a control the keyboard (Tab, an arrow, a mnemonic, a
+// click, the program itself), the windows in scroll mode around it show it.
+LRESULT CALLBACK FollowFocus(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_SETFOCUS && wParam) {
+        HWND focus = reinterpret_cast<HWND>(wParam);
+        for (HWND up = ::GetAncestor(focus, GA_PARENT); up && up != ::GetDesktopWindow();
+             up = ::GetAncestor(up, GA_PARENT))
+            if (Scrolls(up)) BringIntoView(up, focus);
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The wheel tilted over a control goes to that control, and not every
+// system hands it on to the window around when the control does nothing
+// with it, as it does a turn: a tilt over a control that does not scroll
+// across itself scrolls the window in scroll mode around it instead.
+LRESULT CALLBACK PassTilts(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCTEX*>(lParam);
+    if (code == HC_ACTION && wParam == WM_MOUSEHWHEEL && mouse) {
+        for (HWND up = mouse->hwnd; up && up != ::GetDesktopWindow(); up = ::GetAncestor(up, GA_PARENT)) {
+            if (Scrolls(up)) {
+                if (up == mouse->hwnd) break;
+                ::SendMessageA(up, WM_MOUSEHWHEEL, MAKEWPARAM(0, HIWORD(mouse->mouseData)),
+                               MAKELPARAM(mouse->pt.x, mouse->pt.y));
+                return 1;
+            }
+            if (::GetWindowLongA(up, GWL_STYLE) & WS_HSCROLL) break;
+        }
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void StartScrollMode(HWND hWnd)
+{
+    const DWORD thread = ::GetWindowThreadProcessId(hWnd, nullptr);
+    auto* hooks = new ScrollHooks;
+    hooks->focus = ::SetWindowsHookExA(WH_CBT, FollowFocus, nullptr, thread);
+    hooks->tilt = ::SetWindowsHookExA(WH_MOUSE, PassTilts, nullptr, thread);
+    ::SetPropA(hWnd, kScrollsProperty, hooks);
+    ::SetWindowSubclass(hWnd, ScrollingProc, kScrollSubclass, 0);
+}
+
+void EndScrollMode(HWND hWnd)
+{
+    auto* hooks = static_cast<ScrollHooks*>(::RemovePropA(hWnd, kScrollsProperty));
+    if (hooks) {
+        if (hooks->focus) ::UnhookWindowsHookEx(hooks->focus);
+        if (hooks->tilt) ::UnhookWindowsHookEx(hooks->tilt);
+        delete hooks;
+    }
+    ::RemoveWindowSubclass(hWnd, ScrollingProc, kScrollSubclass);
+}
+
+// The window's own scroll bars and the wheel move its controls, and the
+// part shown follows the keyboard.
 LRESULT CALLBACK ScrollingProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
 {
     switch (message) {
@@ -110,14 +225,21 @@ LRESULT CALLBACK ScrollingProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lP
         if (lParam) break;  // a scroll bar control of the dialog's own
         ScrollByRequest(hWnd, message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam));
         return 0;
-    case WM_MOUSEWHEEL:
-        if (::GetWindowLongA(hWnd, GWL_STYLE) & WS_VSCROLL) {
-            const int lines = -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
-            Scroll(hWnd, SB_VERT, ::GetScrollPos(hWnd, SB_VERT) + lines * ::GetSystemMetrics(SM_CYVSCROLL));
-            return 0;
-        }
-        break;
-    case WM_NCDESTROY: ::RemoveWindowSubclass(hWnd, ScrollingProc, kScrollSubclass); break;
+    case WM_MOUSEWHEEL: {
+        // Down where the window scrolls down, unless Shift is held; across
+        // where it scrolls only across. Turned towards the user: down.
+        const bool across = (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT) || !HasBar(hWnd, SB_VERT);
+        const int bar = across ? SB_HORZ : SB_VERT;
+        if (!HasBar(hWnd, bar)) break;
+        ScrollByWheel(hWnd, bar, -GET_WHEEL_DELTA_WPARAM(wParam));
+        return 0;
+    }
+    case WM_MOUSEHWHEEL:
+        // Tilted right: to the right.
+        if (!HasBar(hWnd, SB_HORZ)) break;
+        ScrollByWheel(hWnd, SB_HORZ, GET_WHEEL_DELTA_WPARAM(wParam));
+        return TRUE;
+    case WM_NCDESTROY: EndScrollMode(hWnd); break;
     default: break;
     }
     return ::DefSubclassProc(hWnd, message, wParam, lParam);
@@ -189,7 +311,7 @@ void FitWindowToArea(HWND hWnd, const RECT& area)
     if (scrollAcross || scrollDown) {
         const LONG style = ::GetWindowLongA(hWnd, GWL_STYLE);
         ::SetWindowLongA(hWnd, GWL_STYLE, style | (scrollAcross ? WS_HSCROLL : 0) | (scrollDown ? WS_VSCROLL : 0));
-        ::SetWindowSubclass(hWnd, ScrollingProc, kScrollSubclass, 0);
+        if (!Scrolls(hWnd)) StartScrollMode(hWnd);
     }
     // Where it was, as far as the area lets it.
     const int centreX = (window.left + window.right) / 2, centreY = (window.top + window.bottom) / 2;
@@ -209,4 +331,7 @@ void FitWindowToArea(HWND hWnd, const RECT& area)
     }
     if (scrollAcross) SetScrollRange(hWnd, SB_HORZ, contentWidth, width - frameWidth - barWidth);
     if (scrollDown) SetScrollRange(hWnd, SB_VERT, contentHeight, height - frameHeight - barHeight);
+    // A control given the keyboard before the fit is shown too.
+    HWND focus = ::GetFocus();
+    if ((scrollAcross || scrollDown) && focus && ::IsChild(hWnd, focus)) BringIntoView(hWnd, focus);
 }

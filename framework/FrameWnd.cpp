@@ -42,6 +42,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_DESTROY()
     ON_WM_SIZE()
     ON_WM_SETFOCUS()
+    ON_WM_ACTIVATE()
     ON_WM_INITMENUPOPUP()
     ON_WM_MENUSELECT()
     ON_MESSAGE(WM_IDLEUPDATECMDUI, &CFrameWnd::OnIdleUpdateCmdUI)
@@ -397,6 +398,36 @@ void CFrameWnd::OnSetFocus(CWnd* pOldWnd)
         m_pViewActive->SetFocus();
     else
         CWnd::OnSetFocus(pOldWnd);
+}
+
+void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
+{
+    if (nState == WA_INACTIVE) {
+        // A note not yet given back was taken before a modal window of the
+        // frame's own came up: that one still holds.
+        HWND focus = ::GetFocus();
+        if (IsWindowEnabled() || !m_hWndFocusBefore)
+            m_hWndFocusBefore = focus && ::IsChild(m_hWnd, focus) ? focus : nullptr;
+        CWnd::OnActivate(nState, pWndOther, bMinimized);
+        return;
+    }
+    // Brought forward under a modal window of its own, which is then brought
+    // forward in turn: the control is given the keyboard when that has ended.
+    if (!IsWindowEnabled()) {
+        CWnd::OnActivate(nState, pWndOther, bMinimized);
+        return;
+    }
+    // The system would give the keyboard to the frame itself, and so to the
+    // view, wherever it was before. A control since hidden or disabled, or a
+    // print preview over the frame, leaves it to the frame's own rule.
+    HWND before = m_hWndFocusBefore;
+    m_hWndFocusBefore = nullptr;
+    if (!bMinimized && before && ::IsChild(m_hWnd, before) && ::IsWindowVisible(before) && ::IsWindowEnabled(before) &&
+        !GetPreviewWindow()) {
+        ::SetFocus(before);
+        return;
+    }
+    CWnd::OnActivate(nState, pWndOther, bMinimized);
 }
 
 void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu)

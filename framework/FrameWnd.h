@@ -95,6 +95,10 @@ protected:
     void OnDestroy();
     void OnSize(UINT nType, int cx, int cy);
     void OnSetFocus(CWnd* pOldWnd);
+    // Going to the back (a dialog, a message box or another program came in
+    // front), the frame notes the control that has the keyboard; back in
+    // front, that control has it again, as in a dialog.
+    void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
@@ -103,6 +107,9 @@ protected:
     BOOL OnBarCheck(UINT nID);
 
     CView* m_pViewActive = nullptr;
+    // The control of the frame that had the keyboard when it last went to
+    // the back, or null.
+    HWND m_hWndFocusBefore = nullptr;
     std::vector<CControlBar*> m_controlBars;
     CString m_strTitle;
     HMENU m_hMenuDefault = nullptr;

@@ -16,6 +16,7 @@
 #include "core/os/PathUtils.h"
 #include "core/os/ShellFileOps.h"
 #include "core/users/UserItem.h"
+#include "framework/DialogFit.h"
 #include "framework/FrameworkRes.h"
 #include "framework/PrintPreview.h"
 #include "framework/ResourceModuleWin.h"
@@ -155,25 +156,38 @@ void CMainFrame::KeepToolbarInWindow()
     if (!m_wndDialogToolbar.m_hWnd) return;
     RECT window{};
     GetWindowRect(&window);
-    const int least = m_wndDialogToolbar.LeastWindowWidth();
-    if (IsZoomed() || IsIconic() || window.right - window.left >= least) {
+    if (IsZoomed() || IsIconic()) {
         m_wndDialogToolbar.LayoutBar();
         return;
     }
-    // Wider to the right, or to the left where the screen ends.
-    RECT work{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    const int left = std::max<int>(work.left, std::min<int>(window.left, work.right - least));
+    // As wide as the bar asks, but never wider or taller than the screen's
+    // work area, and wholly on it: there the bar gives way.
+    const RECT work = WorkAreaOf(m_hWnd);
+    const int workWidth = work.right - work.left, workHeight = work.bottom - work.top;
+    const int width =
+        std::min<int>(std::max<int>(window.right - window.left, m_wndDialogToolbar.LeastWindowWidth()), workWidth);
+    const int height = std::min<int>(window.bottom - window.top, workHeight);
+    // Wider to the right, or to the left where the work area ends.
+    const int left = std::max<int>(work.left, std::min<int>(window.left, work.right - width));
+    const int top = std::max<int>(work.top, std::min<int>(window.top, work.bottom - height));
+    if (left == window.left && top == window.top && width == window.right - window.left &&
+        height == window.bottom - window.top) {
+        m_wndDialogToolbar.LayoutBar();
+        return;
+    }
     // The frame's layout moves the bar, which then lays its controls out.
-    SetWindowPos(nullptr, left, window.top, least, window.bottom - window.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT CMainFrame::OnGetMainView(WPARAM, LPARAM) { return m_pMainView ? (LRESULT)m_pMainView->m_hWnd : 0; }
 
 void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
 {
-    lpMMI->ptMinTrackSize.x = std::max(kMinTrackWidth, m_wndDialogToolbar.LeastWindowWidth());
-    lpMMI->ptMinTrackSize.y = kMinTrackHeight;
+    // Held no larger than the screen's work area, which the window fits.
+    const RECT work = WorkAreaOf(m_hWnd);
+    lpMMI->ptMinTrackSize.x =
+        std::min<LONG>(std::max(kMinTrackWidth, m_wndDialogToolbar.LeastWindowWidth()), work.right - work.left);
+    lpMMI->ptMinTrackSize.y = std::min<LONG>(kMinTrackHeight, work.bottom - work.top);
     Default();
 }
 

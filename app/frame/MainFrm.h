@@ -41,7 +41,9 @@ public:
     CDialogToolbar& GetDialogToolbar() { return m_wndDialogToolbar; }
     // Widens the window when its tool bar cannot show every control in it
     // (at a large text size, or after the bar's fonts changed), and lays the
-    // bar out again. The window can then not be made narrower either.
+    // bar out again. The window can then not be made narrower either. It is
+    // never wider or taller than the screen's work area, and is moved wholly
+    // onto it: on a small screen the bar gives way.
     void KeepToolbarInWindow();
     // The owner-drawn main menu, which keeps its items' texts itself.
     BCMenu& GetMainMenu() { return m_menu; }

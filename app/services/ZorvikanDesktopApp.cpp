@@ -285,9 +285,7 @@ BOOL CZorvikanDesktopApp::CreateMainWindow()
     if (!frame) return FALSE;
 
     const CString commandLine(m_lpCmdLine ? m_lpCmdLine : "");
-    RestoreWindowPlacement(*frame, Prefs()->GetWindowPos(m_pCurrentUser), commandLine);
-    // A placement kept at a smaller text size may be too narrow now.
-    frame->KeepToolbarInWindow();
+    PlaceMainWindow(*frame, commandLine);
 
     EnableShellOpen();
     RegisterShellFileTypes(TRUE);
@@ -302,6 +300,13 @@ BOOL CZorvikanDesktopApp::CreateMainWindow()
 
     frame->InstallMainMenu(frame->BuildMainMenu());
     return TRUE;
+}
+
+void CZorvikanDesktopApp::PlaceMainWindow(CMainFrame& frame, const CString& commandLine)
+{
+    RestoreWindowPlacement(frame, Prefs()->GetWindowPos(m_pCurrentUser), commandLine);
+    // A placement kept at a smaller text size may be too narrow now.
+    frame.KeepToolbarInWindow();
 }
 
 void CZorvikanDesktopApp::RestoreWindowPlacement(CWnd& frame, const CString& winpos, const CString& commandLine)

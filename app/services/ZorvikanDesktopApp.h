@@ -110,6 +110,10 @@ public:
     // Restores the window placement from the text of "Winpos" (nothing for
     // an empty text); shifted when the command line is "/rl".
     void RestoreWindowPlacement(CWnd& frame, const CString& winpos, const CString& commandLine);
+    // The main window placed as the start-up places it: as the current user
+    // left it, within the screen's work area, and wide enough for its tool
+    // bar where the work area has the room.
+    void PlaceMainWindow(CMainFrame& frame, const CString& commandLine);
 
     // The environment variable that points the program at another data root.
     // Only tests set it, so that a run never touches real user data.

@@ -6,9 +6,11 @@
 #include "framework/ResourceModuleWin.h"
 #include "framework/WndMessages.h"
 #include "mainwindow/icons/IconList.h"
+#include "toolkit/buttons/ToolButton.h"
 
 BEGIN_MESSAGE_MAP(CIconListButton, CButton)
     ON_WM_ERASEBKGND()
+    ON_WM_SETFOCUS()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_LBUTTONDBLCLK()
@@ -36,6 +38,12 @@ void CIconListButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
 
 // The pane around the button draws the background itself.
 BOOL CIconListButton::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CIconListButton::OnSetFocus(CWnd* pOldWnd)
+{
+    Default();
+    GiveBackClickFocus(m_hWnd, pOldWnd ? pOldWnd->m_hWnd : nullptr);
+}
 
 void CIconListButton::ActivateMainView()
 {

@@ -24,6 +24,8 @@ public:
 
 protected:
     BOOL OnEraseBkgnd(CDC* pDC);
+    // A click leaves the keyboard where it was (toolkit/buttons/ToolButton.h).
+    void OnSetFocus(CWnd* pOldWnd);
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnLButtonUp(UINT nFlags, CPoint point);
     void OnLButtonDblClk(UINT nFlags, CPoint point);

@@ -4,6 +4,7 @@
 #include "framework/BitmapButton.h"
 #include "framework/CommonControls.h"
 #include "mainwindow/view/ViewConcern.h"
+#include "toolkit/buttons/ToolButton.h"
 
 class CViewToolButtons : public CViewConcern {
 public:
@@ -18,7 +19,7 @@ public:
     CToolTipCtrl& ViewTip() { return m_viewTip; }
 
 private:
-    CBitmapButton m_toolButtons[11];
+    CToolButton m_toolButtons[11];
     CToolTipCtrl m_viewTip;
     CToolTipCtrl m_frameTip;
 };

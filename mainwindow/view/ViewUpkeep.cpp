@@ -148,6 +148,15 @@ bool CZorvikanDesktopView::FocusModeDisplay()
     return true;
 }
 
+void CZorvikanDesktopView::FocusShownDisplay()
+{
+    CWnd& display = m_nViewMode == kViewModeTree    ? static_cast<CWnd&>(m_tree)
+                    : m_nViewMode == kViewModePanel ? static_cast<CWnd&>(m_panelTypes)
+                                                    : static_cast<CWnd&>(m_recordList);
+    // Hidden (the lock, a change of mode on its way), it is left alone.
+    if (display.m_hWnd && display.IsWindowVisible() && display.IsWindowEnabled()) display.SetFocus();
+}
+
 COLORREF CZorvikanDesktopView::GetHeadingColour() const
 {
     return (COLORREF)HeadingColourOf((uint32_t)m_viewState.rowColor);

@@ -385,6 +385,10 @@ void CZorvikanDesktopView::OnFind()
 }
 
 void CZorvikanDesktopView::OnUpdateAlwaysEnabled(CCmdUI*) {}
-void CZorvikanDesktopView::OnSetFocus(CWnd*) {}
+void CZorvikanDesktopView::OnSetFocus(CWnd*)
+{
+    // The view takes no keys of its own: they go to the records it shows.
+    FocusShownDisplay();
+}
 void CZorvikanDesktopView::OnRButtonDown(UINT nFlags, CPoint point) { CView::OnRButtonDown(nFlags, point); }
 void CZorvikanDesktopView::OnControlNotifyNothing(UINT, NMHDR*, LRESULT* pResult) { *pResult = 0; }

@@ -562,6 +562,9 @@ protected:
     LRESULT OnCloseForIconDeletion(WPARAM, LPARAM) { return m_icons.CloseForIconDeletion(); }
     void SelectPanelRow(CListCtrlEx& list, int row);
     bool FocusModeDisplay();
+    // The keyboard given to the view goes on to the records shown: the
+    // record list, the tree or the panel's type list, when shown.
+    void FocusShownDisplay();
     // ---- end of ViewUpkeep.cpp ---------------------------------------------
     // A panel list emptied at once: no notice per row.
     void OnPanelListDeleteAll(NMHDR* pNMHDR, LRESULT* pResult);

@@ -25,25 +25,19 @@
 #include "app/res/RecordListRes.h"
 #include "app/res/ShellDialogsRes.h"
 #include "app/res/SyncFilesRes.h"
-#include "app/services/ExchangeService.h"
-#include "app/services/RecordClipboardText.h"
-#include "app/services/SyncCommands.h"
 #include "core/crypto/BlowfishKey.h"
 #include "core/crypto/SecretString.h"
 #include "core/prefs/AppPrefMgr.h"
-#include "exchange/backup/ExchangeBackupService.h"
-#include "exchange/clipboard/RecordClipboardExchange.h"
-#include "exchange/dialogs/ExchangeService.h"
 #include "framework/DialogFit.h"
 #include "framework/FrameworkRes.h"
 #include "framework/PropertySheet.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/models/RecordColumns.h"
-#include "sync/dialogs/ProgramSyncCommands.h"
 #include "sync/files/SyncFileRecord.h"
 #include "toolkit/dpi/DpiScale.h"
 #include "toolkit/menus/BCMenuData.h"
 #include "toolkit/menus/MenuLook.h"
+#include "tests/desktop/InstalledServices.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/DialogLayout.h"
 #include "tests/support/ScreenPixels.h"
@@ -61,31 +55,6 @@ using zvtest::ScriptedModal;
 
 // A length of the design at the text size asked for.
 int Scaled(int length) { return (length * zvtest::AskedDpi() + 48) / 96; }
-
-// The layers beside the main window, installed as the program installs them.
-class InstalledServices {
-public:
-    InstalledServices()
-        : m_exchange(SetExchangeService(&m_exchangeService)), m_sync(SetSyncCommands(&m_syncCommands)),
-          m_clipboard(SetRecordClipboardText(&m_clipboardText)), m_backup(&m_backupService)
-    {}
-    ~InstalledServices()
-    {
-        SetExchangeService(m_exchange);
-        SetSyncCommands(m_sync);
-        SetRecordClipboardText(m_clipboard);
-    }
-
-private:
-    CExchangeService m_exchangeService;
-    CProgramSyncCommands m_syncCommands;
-    CRecordClipboardExchange m_clipboardText;
-    CExchangeBackupService m_backupService;
-    IExchangeService* m_exchange;
-    ISyncCommands* m_sync;
-    IRecordClipboardText* m_clipboard;
-    CScopedBackupService m_backup;
-};
 
 class DesktopDialogs : public zvtest::AppWindowTest {
 protected:
@@ -234,7 +203,7 @@ protected:
         EXPECT_EQ(windows, m_checked.size());
     }
 
-    InstalledServices m_services;
+    zvtest::InstalledServices m_services;
     std::vector<std::string> m_checked;
 };
 

@@ -1,7 +1,8 @@
 // A dialog never wider or taller than the work area: where its list can
 // give way it shrinks and what lies beyond moves in, with every button in
-// sight; where nothing can, it scrolls to every control; blank room goes
-// first; a dialog that fits is left as it is. Every dialog and sheet of the
+// sight; where nothing can, it scrolls to every control, shows the one with
+// the keyboard and scrolls by the wheel; blank room goes first; a dialog
+// that fits is left as it is. Every dialog and sheet of the
 // framework is fitted so when it opens.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "framework/DialogFit.h"
 #include "framework/PropertySheet.h"
 #include "tests/framework/GuiTestRes.h"
+#include "tests/support/KeyPress.h"
 #include "tests/support/ScriptedModal.h"
 
 namespace {
@@ -115,6 +117,47 @@ TEST(DialogFit, AFormWithNothingToGiveScrollsToEveryControl)
     ::SendMessageA(dialog.Window(), WM_VSCROLL, SB_TOP, 0);
     EXPECT_TRUE(InSight(dialog.Item(IDC_NAME))) << "and back";
     EXPECT_EQ(cancel.left, ClientRectOf(dialog.Item(IDCANCEL)).left);
+}
+
+// In scroll mode the part shown follows the control given the keyboard, by
+// whatever road, and the wheel scrolls: turned, down (or across where the
+// dialog scrolls only across); with Shift, across; tilted, across, over a
+// control too, which does nothing with a tilt itself.
+TEST(DialogFit, AFormThatScrollsShowsTheControlWithTheKeyboardAndScrollsByTheWheel)
+{
+    Modeless dialog(IDD_TEST_DIALOG);
+    const RECT before = WindowRect(dialog.Window());
+    FitWindowToArea(dialog.Window(), RECT{100, 50, 100 + Width(before) - 60, 50 + Height(before) - 60});
+    ASSERT_TRUE(::GetWindowLongA(dialog.Window(), GWL_STYLE) & WS_HSCROLL);
+    ASSERT_TRUE(::GetWindowLongA(dialog.Window(), GWL_STYLE) & WS_VSCROLL);
+    ::ShowWindow(dialog.Window(), SW_SHOW);
+    ::SetForegroundWindow(dialog.Window());
+    ASSERT_FALSE(InSight(dialog.Item(IDCANCEL)));
+    for (int id : {IDCANCEL, IDC_NAME, IDOK, IDC_MODE_FIRST, IDCANCEL}) {
+        ::SetFocus(dialog.Item(id));
+        EXPECT_TRUE(InSight(dialog.Item(id))) << id;
+    }
+    // Cancel at the far corner: both scroll bars at their ends.
+    const int across = ::GetScrollPos(dialog.Window(), SB_HORZ), down = ::GetScrollPos(dialog.Window(), SB_VERT);
+    EXPECT_GT(across, 0);
+    EXPECT_GT(down, 0);
+
+    HWND button = dialog.Item(IDC_ENABLED);
+    ::SendMessageA(button, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    EXPECT_LT(::GetScrollPos(dialog.Window(), SB_VERT), down) << "turned away: up";
+    EXPECT_EQ(across, ::GetScrollPos(dialog.Window(), SB_HORZ));
+    ::SendMessageA(button, WM_MOUSEWHEEL, MAKEWPARAM(MK_SHIFT, WHEEL_DELTA), 0);
+    EXPECT_LT(::GetScrollPos(dialog.Window(), SB_HORZ), across) << "with Shift: left";
+
+    // Tilted right with the pointer over the name's box, at the start.
+    ::SendMessageA(dialog.Window(), WM_HSCROLL, SB_LEFT, 0);
+    ::SendMessageA(dialog.Window(), WM_VSCROLL, SB_TOP, 0);
+    const RECT name = WindowRect(dialog.Item(IDC_NAME));
+    ::SetCursorPos((name.left + name.right) / 2, (name.top + name.bottom) / 2);
+    ASSERT_EQ(dialog.Item(IDC_NAME),
+              ::WindowFromPoint(POINT{(name.left + name.right) / 2, (name.top + name.bottom) / 2}));
+    zvtest::TurnWheel({}, MOUSEEVENTF_HWHEEL, WHEEL_DELTA);
+    EXPECT_GT(::GetScrollPos(dialog.Window(), SB_HORZ), 0) << "tilted right over a control: right";
 }
 
 TEST(DialogFit, BlankRoomGoesFirstAndADialogThatFitsStaysAsItIs)

@@ -18,9 +18,12 @@
 #include "app/res/RecordDialogsRes.h"
 #include "app/res/ShellDialogsRes.h"
 #include "core/items/FilterKeys.h"
+#include "core/prefs/AppPrefMgr.h"
+#include "core/prefs/AppPrefs.h"
 #include "mainwindow/MainWindowIds.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/DialogLayout.h"
+#include "tests/support/ScopedWorkArea.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/TestDpi.h"
 #include "toolkit/ToolkitIds.h"
@@ -182,6 +185,53 @@ TEST_F(ViewDpi, TheEditorShowsItsIconsAtTheTextSizeAndItsControlsWhole)
     ASSERT_EQ(4u, iconSides.size());
     for (int side : iconSides) EXPECT_EQ(Scaled(16), side);
     for (const std::string& fault : faults) ADD_FAILURE() << "editor: " << fault;
+}
+
+// On a screen of 1024 x 768 the main window opens within the work area, as
+// the start-up places it: with no placement kept, with one kept on a larger
+// screen and with one partly off this one. Its tool bar gives way (at 150 %
+// the labels of its button groups are left out) and shows every control it
+// keeps apart and inside the window, the search box and the lock button
+// among them; and the window cannot be made narrower than the bar or wider
+// than the screen.
+TEST_F(ViewDpi, TheMainWindowFitsASmallScreenAndItsBarGivesWay)
+{
+    CloseWindow();
+    const RECT work = zvtest::kSmallScreen;
+    const zvtest::ScopedWorkArea small(work);
+    const struct {
+        const char* name;
+        const char* placement;
+    } cases[] = {{"no placement kept", ""},
+                 {"kept on a larger screen", "0000 0000 1280 1024 0000"},
+                 {"partly off the screen", "0300 0100 1300 0700 0000"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAppPrefMgr::GetInstance()->GetPrefs()->SetWindowPos(App().GetCurrentUser(), c.placement);
+        OpenWindow();
+        App().PlaceMainWindow(*m_frame, "");
+        ::ShowWindow(m_hFrame, SW_SHOW);
+        zvtest::PumpPendingMessages();
+        RECT r = ScreenRect(m_hFrame);
+        EXPECT_GE(r.left, work.left);
+        EXPECT_GE(r.top, work.top);
+        EXPECT_LE(r.right, work.right);
+        EXPECT_LE(r.bottom, work.bottom);
+        for (const std::string& fault : BarFaults(m_hFrame, Bar().m_hWnd)) ADD_FAILURE() << fault;
+        for (HWND kept : {Bar().m_edSearch.m_hWnd, Bar().m_btnLock.m_hWnd, Bar().m_btnOptions.m_hWnd,
+                          Bar().m_btnTreeView.m_hWnd, Bar().m_cbTypes.m_hWnd, Bar().m_cbCategories.m_hWnd})
+            EXPECT_TRUE(::IsWindowVisible(kept)) << Name(kept);
+
+        // As narrow as it goes: no narrower than the bar while the screen
+        // has the room, and no wider than the screen.
+        ::SetWindowPos(m_hFrame, nullptr, 0, 0, 500, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+        zvtest::PumpPendingMessages();
+        r = ScreenRect(m_hFrame);
+        EXPECT_GE(r.right - r.left, std::min<int>(Bar().LeastWindowWidth(), work.right - work.left));
+        EXPECT_LE(r.right - r.left, work.right - work.left);
+        for (const std::string& fault : BarFaults(m_hFrame, Bar().m_hWnd)) ADD_FAILURE() << "made narrow: " << fault;
+        CloseWindow();
+    }
 }
 
 INT_PTR CALLBACK BareDialog(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }

@@ -1,6 +1,8 @@
 // The tool bar's left-to-right plan: widths as asked while there is room,
 // the shrinkable items narrower in proportion to what they can give when it
-// is short, never below their least width; and the DPI scale of lengths.
+// is short, never below their least width while everything fits so; shorter
+// still, the labels that may go left out and the shrinkable items down to
+// their floor; and the DPI scale of lengths.
 #include <gtest/gtest.h>
 
 #include "toolkit/dpi/DpiScale.h"
@@ -51,6 +53,49 @@ TEST(BarLayout, NoComboShrinksBelowItsLeastWidth)
     // Nothing to shrink: the plan runs past the end as asked.
     const std::vector<BarItem> fixed = {{30, 30, 0}, {30, 30, 4}};
     EXPECT_EQ(End(PlanBar(fixed, 0, 10)), 64);
+}
+
+// A label and its combo, then two groups of buttons each after a label that
+// may go, as the bar has them; the combo may go down to 60 once the labels
+// are out.
+const std::vector<BarItem> kGroups = {
+    {60, 60, 5}, {180, 120, 3, 60}, {40, 40, 12, -1, true}, {24, 24, 3}, {30, 30, 12, -1, true}, {24, 24, 3},
+};
+
+std::vector<bool> Shown(const BarPlan& plan) { return plan.shown; }
+
+TEST(BarLayout, ShortOfTheLeastTheLabelsThatMayGoGoTheRightmostFirst)
+{
+    ASSERT_EQ(BarLeastEnd(kGroups, 0), 336);
+    // Everything fits at its least: every label stays.
+    EXPECT_EQ(Shown(PlanBar(kGroups, 0, 336)), std::vector<bool>(6, true));
+    // Six pixels short: the last label goes, its button takes the gap before
+    // it, and the combo takes back the room the label left.
+    const BarPlan plan = PlanBar(kGroups, 0, 330);
+    EXPECT_EQ(Shown(plan), (std::vector<bool>{true, true, true, true, false, true}));
+    EXPECT_EQ(plan.left[5], plan.left[3] + 24 + 12);
+    EXPECT_EQ(plan.width[4], 0);
+    EXPECT_EQ(plan.width[1], 147);
+    EXPECT_EQ(End(plan), 330);
+    // Shorter still: the other label goes too.
+    const BarPlan both = PlanBar(kGroups, 0, 290);
+    EXPECT_EQ(Shown(both), (std::vector<bool>{true, true, false, true, false, true}));
+    EXPECT_EQ(both.left[3], 5 + 60 + 3 + both.width[1] + 12);
+    EXPECT_EQ(End(both), 290);
+    EXPECT_EQ(both.width[1], 290 - (5 + 60 + 3 + 12 + 24 + 12 + 24));
+}
+
+TEST(BarLayout, WithTheLabelsOutTheCombosGiveWayDownToTheirFloor)
+{
+    // Every label out and the combo at 120 end at 260: below that the combo
+    // narrows, down to 60 and no further.
+    const BarPlan plan = PlanBar(kGroups, 0, 230);
+    EXPECT_EQ(plan.width[1], 90);
+    EXPECT_EQ(End(plan), 230);
+    const BarPlan floor = PlanBar(kGroups, 0, 100);
+    EXPECT_EQ(floor.width[1], 60);
+    EXPECT_EQ(End(floor), 200);
+    for (size_t i : {0u, 3u, 5u}) EXPECT_TRUE(floor.shown[i]) << i;
 }
 
 TEST(DpiScale, LengthsGrowWithTheTextSize)

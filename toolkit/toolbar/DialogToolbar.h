@@ -12,11 +12,15 @@
 // as wide as their texts, buttons as their faces, the filter combos as wide
 // as the template has them or, in a narrow window, down to the width that
 // still shows "Edit Categories..."; the search box and its cue at the main
-// window's right edge less 15.
+// window's right edge less 15. In a window narrower still (a small screen at
+// a large text size) the bar gives way, not the window: the labels of the
+// button groups are left out, the rightmost first, and then the combos
+// narrow further, their lists still dropping down whole.
 #include <vector>
 
 #include "framework/BitmapButton.h"
 #include "framework/Controls.h"
+#include "toolkit/buttons/ToolButton.h"
 #include "toolkit/editors/EditWithButton.h"
 #include "toolkit/toolbar/DialogBarEx.h"
 
@@ -39,15 +43,15 @@ public:
     void DoDataExchange(CDataExchange* pDX) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    CBitmapButton m_btnLock;
-    CBitmapButton m_btnOptions;
+    CToolButton m_btnLock;
+    CToolButton m_btnOptions;
     CStatic m_stTypes;
     CComboBox m_cbTypes;
     CEditWithButton m_edSearch;
     CComboBox m_cbCategories;
-    CBitmapButton m_btnPanelView;
-    CBitmapButton m_btnListView;
-    CBitmapButton m_btnTreeView;
+    CToolButton m_btnPanelView;
+    CToolButton m_btnListView;
+    CToolButton m_btnTreeView;
     CStatic m_stSearchCue;
 
 private:
@@ -57,9 +61,11 @@ private:
         HWND window;
         int width;
         int least;
+        int floor;  // below 0: its least
         int gapBefore;
         int height;
         bool combo;
+        bool droppable;  // a label that is left out when the room is short
     };
     std::vector<RunControl> RunControls() const;
     // Where the run starts, and the search box's left edge for a main window

@@ -10,8 +10,10 @@
 namespace {
 
 // The longest entry the filter combos always hold: a combo narrowed for a
-// short window still shows it whole.
+// short window still shows it whole, while everything else fits.
 const char kComboLeastText[] = "Edit Categories...";
+// Where nothing else can give, a combo still shows this much of its entry.
+const char kComboFloorText[] = "All Types";
 // The template's gaps, in its dialog units: before the first control,
 // between a label and its control, and before each further label and the
 // search box.
@@ -72,7 +74,7 @@ std::vector<CDialogToolbar::RunControl> CDialogToolbar::RunControls() const
         const int id = ::GetDlgCtrlID(child);
         if (id == IDC_TOOLBAR_SEARCH || id == IDC_TOOLBAR_SEARCH_CUE) continue;
         const RECT r = WindowRectIn(child, m_hWnd);
-        RunControl control{child, r.right - r.left, r.right - r.left, 0, r.bottom - r.top, false};
+        RunControl control{child, r.right - r.left, r.right - r.left, -1, 0, r.bottom - r.top, false, false};
         const LONG style = ::GetWindowLongA(child, GWL_STYLE);
         const bool label = IsClass(child, "Static") && (style & SS_TYPEMASK) <= SS_RIGHT;
         const bool button = IsClass(child, "Button") && (style & BS_TYPEMASK) == BS_OWNERDRAW;
@@ -87,9 +89,10 @@ std::vector<CDialogToolbar::RunControl> CDialogToolbar::RunControls() const
                                       [child](const std::pair<HWND, int>& c) { return c.first == child; });
             if (known == m_comboWidths.end()) known = m_comboWidths.insert(known, {child, control.width});
             control.width = known->second;
-            const int least = TextSize(child, kComboLeastText).cx + ::GetSystemMetrics(SM_CXVSCROLL) +
-                              4 * ::GetSystemMetrics(SM_CXEDGE) + DialogUnitsAcross(kLabelGapUnits);
-            control.least = std::min(control.width, least);
+            const int frame = ::GetSystemMetrics(SM_CXVSCROLL) + 4 * ::GetSystemMetrics(SM_CXEDGE) +
+                              DialogUnitsAcross(kLabelGapUnits);
+            control.least = std::min<int>(control.width, TextSize(child, kComboLeastText).cx + frame);
+            control.floor = std::min<int>(control.least, TextSize(child, kComboFloorText).cx + frame);
             control.combo = true;
         } else if (button) {
             for (const auto& owner : buttons) {
@@ -106,6 +109,9 @@ std::vector<CDialogToolbar::RunControl> CDialogToolbar::RunControls() const
             control.gapBefore = DialogUnitsAcross(kGroupGapUnits);
         else if (lastLabel || !(button && lastButton))
             control.gapBefore = DialogUnitsAcross(kLabelGapUnits);
+        // A label before a button names what the button's tip names too: it
+        // is what goes first where the room is short.
+        if (button && lastLabel) run.back().droppable = true;
         lastLabel = label;
         lastButton = button;
         run.push_back(control);
@@ -130,7 +136,8 @@ void CDialogToolbar::LayoutBar()
     if (!m_hWnd) return;
     const std::vector<RunControl> run = RunControls();
     std::vector<BarItem> items;
-    for (const RunControl& control : run) items.push_back({control.width, control.least, control.gapBefore});
+    for (const RunControl& control : run)
+        items.push_back({control.width, control.least, control.gapBefore, control.floor, control.droppable});
     RECT main{};
     ::GetWindowRect(::GetAncestor(m_hWnd, GA_ROOT), &main);
     POINT edge{main.right, main.top};
@@ -149,9 +156,12 @@ void CDialogToolbar::LayoutBar()
             RECT dropped{};
             ::SendMessageA(control.window, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
             height = std::max(height, static_cast<int>(dropped.bottom - dropped.top));
+            // Narrowed, it still drops its entries down whole.
+            ::SendMessageA(control.window, CB_SETDROPPEDWIDTH, control.width, 0);
         }
+        const UINT show = plan.shown[i] ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
         defer = ::DeferWindowPos(defer, control.window, nullptr, plan.left[i], middle - control.height / 2,
-                                 plan.width[i], height, SWP_NOZORDER | SWP_NOACTIVATE);
+                                 plan.width[i], height, SWP_NOZORDER | SWP_NOACTIVATE | show);
     }
     for (int id : {IDC_TOOLBAR_SEARCH, IDC_TOOLBAR_SEARCH_CUE}) {
         HWND control = ::GetDlgItem(m_hWnd, id);
@@ -167,7 +177,8 @@ int CDialogToolbar::LeastWindowWidth() const
 {
     if (!m_hWnd) return 0;
     std::vector<BarItem> items;
-    for (const RunControl& control : RunControls()) items.push_back({control.width, control.least, control.gapBefore});
+    for (const RunControl& control : RunControls())
+        items.push_back({control.width, control.least, control.gapBefore, control.floor, control.droppable});
     RECT main{};
     ::GetWindowRect(::GetAncestor(m_hWnd, GA_ROOT), &main);
     POINT edges[2] = {{main.left, main.top}, {main.right, main.top}};
