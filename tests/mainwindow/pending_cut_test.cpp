@@ -237,6 +237,10 @@ TEST_F(PendingCut, APasteIntoTheSameDatabaseGivesEachRecordItsOldIdAndItsFileWhe
     EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
 
     // The file holds them so, and the next opening finds nothing to do.
+    // A second paste of the same text finds no cut: it takes no file.
+    CutSource again;
+    EXPECT_FALSE(m_cut->Recognise(*m_clipboard, again));
+
     KillAndStart();
     Open(Ann());
     Finish();
@@ -274,9 +278,48 @@ TEST_F(PendingCut, APasteIntoAnotherUsersDatabaseMovesTheFilesOnceItsFileHoldsTh
     EXPECT_EQ(Holding(Bob()), Whole({"card", "mail", "bank", "bob's own"}, {"card", "bank", "bob's own"}));
     EXPECT_EQ(FilesOf("bob"), AttachmentFiles(Bob()));
     EXPECT_TRUE(FilesOf("ann").empty());
+    CutSource again;
+    EXPECT_FALSE(m_cut->Recognise(*m_clipboard, again));
     KillAndStart();
     EXPECT_TRUE(Holding(Ann()).empty());
     EXPECT_EQ(Holding(Bob()), Whole({"card", "mail", "bank", "bob's own"}, {"card", "bank", "bob's own"}));
+}
+
+// A paste whose import left a record out cannot tell which record is
+// which: it gives none an attachment and names every one; the cut then
+// ends, and its files go with it.
+TEST_F(PendingCut, APasteThatLeftARecordOutNamesEveryAttachmentItCouldNotGiveBack)
+{
+    Add(Ann(), "card", "card.pdf");
+    Add(Ann(), "mail");
+    Add(Ann(), "bank", "bank.pdf");
+    Cut(kTitles);
+    CutSource source;
+    ASSERT_TRUE(m_cut->Recognise(*m_clipboard, source));
+    const std::vector<CRecord*> added = {Add(Ann(), "card"), Add(Ann(), "bank")};
+    std::vector<CString> notBack = m_cut->GiveBack(source, Ann(), added, nullptr);
+    EXPECT_EQ(notBack, (std::vector<CString>{"card.pdf", "bank.pdf"}));
+    for (CRecord* record : added) EXPECT_FALSE(record->HasAttachment());
+    m_cut->AfterSave(source, Ann(), added, Ann().Save() == 0, notBack);
+    Finish();
+    EXPECT_EQ(Holding(Ann()), Whole({"card", "bank"}, {}));
+    EXPECT_TRUE(FilesOf("ann").empty());
+}
+
+// A new cut takes the last one's place on the clipboard: the last one ends
+// as the deletion it was, the new one waits whole for its paste.
+TEST_F(PendingCut, ANewCutEndsTheLastOne)
+{
+    Add(Ann(), "card", "card.pdf");
+    Add(Ann(), "bank", "bank.pdf");
+    Cut({"card"});
+    Cut({"bank"});
+    Finish();
+    EXPECT_EQ(FilesOf("ann").size(), 2u) << "the new cut's file and its attachment";
+    EXPECT_TRUE(Paste(Ann()).empty());
+    Finish();
+    EXPECT_EQ(Holding(Ann()), Whole({"bank"}, {"bank"}));
+    EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
 }
 
 // The user's own change of the clipboard ends the cut as the deletion it

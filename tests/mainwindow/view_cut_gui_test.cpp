@@ -7,7 +7,7 @@
 // is in memory. A cut waits across the end of the program for its paste at
 // the next start (or comes back by itself when the end cleared the
 // clipboard), goes into another user's database whole, and keeps its files
-// through a restore.
+// through a restore. A cut that cannot keep its records is a copy, told why.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -26,6 +26,7 @@
 #include "core/prefs/AppPrefs.h"
 #include "core/store/AttachmentCrypter.h"
 #include "core/store/DatabaseObj.h"
+#include "core/os/ProcessSeams.h"
 #include "core/store/MasterPwdMgr.h"
 #include "exchange/backup/ExchangeBackupService.h"
 #include "exchange/clipboard/RecordClipboardExchange.h"
@@ -35,6 +36,7 @@
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/HiddenText.h"
 #include "tests/support/ProcessMemory.h"
+#include "tests/support/ScopedReplace.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/TestText.h"
@@ -246,6 +248,32 @@ TEST_F(ViewCut, WhileLockedNothingOfTheCutIsInMemory)
     EXPECT_TRUE(valueFound.empty()) << ::testing::PrintToString(valueFound);
     EXPECT_TRUE(zvtest::PumpUntil([&] { return Told(modal, kPutBack) > 0; }, 10000));
     ExpectEveryRecordOnceWhole(false);
+}
+
+// The file of a cut, held by another program, cannot be written.
+int CutFileHeld(const CString&, const CString& target) { return target.Find(".cut.") >= 0 ? 32 : 0; }
+
+// A cut whose records cannot be kept for their paste deletes nothing: the
+// records are copied, and the user is told why.
+TEST_F(ViewCut, ACutThatCannotKeepItsRecordsCopiesThemAndSaysWhy)
+{
+    StartProtected();
+    zvtest::ScriptedModal modal;
+    {
+        zvtest::ScopedReplace held(&SetBeforeReplaceHook, &CutFileHeld);
+        Select({"Library card", "Visa"});
+        Command(ID_EDIT_CUT);
+    }
+    ASSERT_EQ(modal.MessageTexts().size(), 1u);
+    EXPECT_EQ(modal.MessageTexts()[0].find("The records could not be kept for their paste, so they were copied, not "
+                                           "cut."),
+              0u)
+        << modal.MessageTexts()[0];
+    EXPECT_NE(zvtest::ClipboardText().find("Library card"), std::string::npos);
+    ExpectEveryRecordOnceWhole();
+    CloseWindow();
+    Start();
+    ExpectEveryRecordOnceWhole();
 }
 
 // A cut waits across the end of the program: at the next start its paste
