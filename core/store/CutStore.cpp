@@ -170,16 +170,6 @@ bool ParseHeader(const std::string& bytes, CutHeader& header, size_t& end)
 }
 
 CString FolderOf(const CString& path) { return GetDirectoryOfPath(path, false); }
-CString AttachmentsBeside(const CString& databasePath)
-{
-    return JoinPath(FolderOf(databasePath), kAttachmentsFolderName);
-}
-CString AttachmentFileName(int32_t id)
-{
-    CString name;
-    name.Format("%x.zfa", static_cast<unsigned int>(id));
-    return name;
-}
 
 bool IsHex(const std::string& text, size_t length)
 {
@@ -204,6 +194,18 @@ std::vector<std::string> NamesBeginning(const CString& folder, const std::string
 }
 
 }  // namespace
+
+CString AttachmentsBeside(const CString& databasePath)
+{
+    return JoinPath(FolderOf(databasePath), kAttachmentsFolderName);
+}
+
+CString AttachmentFileName(int32_t id)
+{
+    CString name;
+    name.Format("%x.zfa", static_cast<unsigned int>(id));
+    return name;
+}
 
 std::unordered_set<int32_t> CutHeader::FileIds() const
 {
@@ -370,9 +372,10 @@ int ReadCutKey(const CString& path, const BlowfishContext* masterKey, CutKey& ke
     uint8_t sealed[kSealedKeySize] = {};
     in.Take(&form, 1);
     in.Take(sealed, sizeof sealed);
-    // A key sealed under the master key needs it; one in the clear (a user
-    // without a password at the cut) is read as it is.
-    if (!in.Ok() || form > kKeyUnderMaster || (form == kKeyUnderMaster && !masterKey)) return -1;
+    // A key sealed under the master key needs it; one in the clear is read
+    // only for a user without a password: under a password, a file that any
+    // program could have written brings no record into the database.
+    if (!in.Ok() || form != (masterKey ? kKeyUnderMaster : kKeyInTheClear)) return -1;
     if (form == kKeyUnderMaster) BlowfishDecryptECB(masterKey, sealed, sealed, kSealedKeySize);
     bool zeros = true;
     for (size_t i = kCutKeySize; i < kSealedKeySize; ++i) zeros = zeros && sealed[i] == 0;

@@ -85,6 +85,11 @@ struct CutFile {
     CutFileState state = CutFileState::Waiting;
 };
 
+// The attachments folder beside a database, and the name an item's
+// attachment file has there.
+CString AttachmentsBeside(const CString& databasePath);
+CString AttachmentFileName(int32_t id);
+
 // The token as 32 hexadecimal digits, as file names and notes carry it.
 CString CutTokenText(const uint8_t token[kCutTokenSize]);
 // The name of the file of a cut waiting beside the database.
@@ -105,8 +110,9 @@ int WriteCutFile(const CString& path, const CutHeader& header, const CutKey& key
 // The part in the clear. 0; -1 when the file is not a whole file of a cut;
 // else the system's error code.
 int ReadCutHeader(const CString& path, CutHeader& header);
-// The cut's key, read under masterKey (null: a file written without one).
-// 0; -1 for a damaged file or another master key; else the system's error.
+// The cut's key, read under masterKey (null: a file written without one;
+// a key in the clear is read only so). 0; -1 for a damaged file or another
+// master key; else the system's error.
 int ReadCutKey(const CString& path, const BlowfishContext* masterKey, CutKey& key);
 // The part under the cut's key. 0; -1 for a damaged file or another key.
 int ReadCutSecrets(const CString& path, const CutKey& key, CutSecrets& secrets);

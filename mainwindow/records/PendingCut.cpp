@@ -13,22 +13,9 @@
 #include "core/os/FileSystemOs.h"
 #include "core/os/FileUtils.h"
 #include "core/os/PathUtils.h"
-#include "core/prefs/ProductNames.h"
 #include "core/store/DatabaseObj.h"
 
 namespace {
-
-CString AttachmentsBeside(const CString& databasePath)
-{
-    return JoinPath(GetDirectoryOfPath(databasePath, false), kAttachmentsFolderName);
-}
-
-CString StoredName(int32_t id)
-{
-    CString name;
-    name.Format("%x.zfa", static_cast<unsigned int>(id));
-    return name;
-}
 
 bool SameToken(const uint8_t* a, const uint8_t* b) { return a && b && std::memcmp(a, b, kCutTokenSize) == 0; }
 
@@ -201,7 +188,7 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
     CutNote note;
     for (size_t i = 0; i < entries.size(); ++i) {
         if (!entries[i].hasFile) continue;
-        const CString from = JoinPath(fromFiles, StoredName(entries[i].id));
+        const CString from = JoinPath(fromFiles, AttachmentFileName(entries[i].id));
         const auto holder = items.find(entries[i].id);
         if (!FileExists(from)) {
             notBack.push_back(CString(source.secrets.names[i].c_str()));
@@ -215,9 +202,9 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
                 notBack.push_back(CString(source.secrets.names[i].c_str()));
         } else {
             const bool free = holder == items.end() && !db.GetHeldIds().count(entries[i].id) &&
-                              !FileExists(JoinPath(toFiles, StoredName(entries[i].id)));
+                              !FileExists(JoinPath(toFiles, AttachmentFileName(entries[i].id)));
             ids[i] = free ? entries[i].id : added[i]->GetId();
-            const CString to = JoinPath(toFiles, StoredName(ids[i]));
+            const CString to = JoinPath(toFiles, AttachmentFileName(ids[i]));
             if (!free && FileExists(to)) {
                 ids[i] = 0;
                 notBack.push_back(CString(source.secrets.names[i].c_str()));

@@ -66,8 +66,10 @@ const uint8_t kCutKeyBytes[kCutKeySize] = {'c', 'u', 't', '-', 'k', 'e', 'y', '-
                                            '0', '1', '2', '3', '4', '5', '6', '7'};
 const uint8_t kNonce[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
 
-// A cut of two records: the first with an attachment, the second without.
-std::string HandBuiltFile(const BlowfishContext& master)
+// A cut of two records: the first with an attachment, the second without;
+// its key under the master key, or in the clear (null: a user without a
+// password).
+std::string HandBuiltFile(const BlowfishContext* master)
 {
     std::string file("ZVCUT\0\1\0", 8);
     file.append(reinterpret_cast<const char*>(kToken), sizeof kToken);
@@ -78,10 +80,10 @@ std::string HandBuiltFile(const BlowfishContext& master)
     U32(file, 0x77);
     file += std::string("\x21\x22\x23\x24\x25\x26\x27\x28", 8) + std::string("\x31\x32\x33\x34\x35\x36\x37\x38", 8);
     file.push_back(0);
-    file.push_back(1);  // the key under the master key
+    file.push_back(master ? 1 : 0);  // the key's form
     uint8_t sealed[24] = {};
     std::memcpy(sealed, kCutKeyBytes, sizeof kCutKeyBytes);
-    BlowfishEncryptECB(&master, sealed, sealed, sizeof sealed);
+    if (master) BlowfishEncryptECB(master, sealed, sealed, sizeof sealed);
     file.append(reinterpret_cast<const char*>(sealed), sizeof sealed);
     file.append(reinterpret_cast<const char*>(kNonce), sizeof kNonce);
     std::string secrets;
@@ -133,7 +135,7 @@ protected:
 
 TEST_F(CutStore, AFileBuiltByHandReadsBackUnderTheMasterKeyAndTheCutsOwn)
 {
-    const std::string bytes = HandBuiltFile(m_master);
+    const std::string bytes = HandBuiltFile(&m_master);
     std::ofstream(Native(CutPath()), std::ios::binary) << bytes;
     EXPECT_EQ(Native(CutPath()).filename().string(), "ZorvikanDatabase.zdb.cut.a00102030405060708090a0b0c0d0eff");
 
@@ -180,9 +182,58 @@ TEST_F(CutStore, AFileBuiltByHandReadsBackUnderTheMasterKeyAndTheCutsOwn)
     EXPECT_EQ(onDisk.find("cut-key"), std::string::npos);
 }
 
+// A user without a password: the key in the clear, which a master key does
+// not read.
+TEST_F(CutStore, AFileBuiltByHandWithTheKeyInTheClearReadsBackWithoutAMasterKey)
+{
+    std::ofstream(Native(CutPath()), std::ios::binary) << HandBuiltFile(nullptr);
+    CutKey key;
+    EXPECT_EQ(-1, ReadCutKey(CutPath(), &m_master, key));
+    ASSERT_EQ(0, ReadCutKey(CutPath(), nullptr, key));
+    EXPECT_EQ(0, std::memcmp(key.bytes, kCutKeyBytes, sizeof kCutKeyBytes));
+    CutSecrets secrets;
+    ASSERT_EQ(0, ReadCutSecrets(CutPath(), key, secrets));
+    EXPECT_STREQ(secrets.keys[0].c_str(), "K3y-Of");
+}
+
+// The note of a paste, line by line as the format has it: the writer's
+// bytes are these, and the reader takes them; a note cut short is not read.
+TEST_F(CutStore, ANoteBuiltByHandIsTheWritersOwnAndReadsBack)
+{
+    const std::string text = "Zorvikan cut note 1\n"
+                             "from C:\\Data\\ann\\ZorvikanDatabase.zdb.cut.a001.pasting\n"
+                             "uid 1112131415161718\n"
+                             "uid 2122232425262728\n"
+                             "move C:\\Data\\ann\\Files\\1a2b.zfa\tC:\\Data\\bob\\Files\\5.zfa\n"
+                             "end\n";
+    CutNote note;
+    note.pastingPath = "C:\\Data\\ann\\ZorvikanDatabase.zdb.cut.a001.pasting";
+    note.uids = {"1112131415161718", "2122232425262728"};
+    note.moves.push_back({"C:\\Data\\ann\\Files\\1a2b.zfa", "C:\\Data\\bob\\Files\\5.zfa"});
+    const CString path = CutNotePath(m_database, kToken);
+    EXPECT_EQ(Native(path).filename().string(), "ZorvikanDatabase.zdb.cutin.a00102030405060708090a0b0c0d0eff");
+    ASSERT_EQ(0, WriteCutNote(path, note));
+    EXPECT_EQ(zvtest::ReadFileBytes(Native(path)), text);
+
+    std::ofstream(Native(path), std::ios::binary) << text;
+    CutNote read;
+    ASSERT_EQ(0, ReadCutNote(path, read));
+    EXPECT_EQ(read.pastingPath, note.pastingPath);
+    EXPECT_EQ(read.uids, note.uids);
+    ASSERT_EQ(read.moves.size(), 1u);
+    EXPECT_EQ(read.moves[0].from, note.moves[0].from);
+    EXPECT_EQ(read.moves[0].to, note.moves[0].to);
+    for (const std::string& damaged :
+         {text.substr(0, text.size() - 4), "Zorvikan cut note 2" + text.substr(19),
+          text.substr(0, text.find("uid")) + "uid 12\n" + text.substr(text.find("move"))}) {
+        std::ofstream(Native(path), std::ios::binary | std::ios::trunc) << damaged;
+        EXPECT_EQ(-1, ReadCutNote(path, read)) << damaged;
+    }
+}
+
 TEST_F(CutStore, AnotherKeyReadsNothingAndAChangedByteIsFound)
 {
-    const std::string bytes = HandBuiltFile(m_master);
+    const std::string bytes = HandBuiltFile(&m_master);
     std::ofstream(Native(CutPath()), std::ios::binary) << bytes;
     BlowfishContext other;
     BlowfishInit(&other, reinterpret_cast<const uint8_t*>("other pw"), 8);
@@ -286,7 +337,7 @@ TEST_F(CutStore, APasswordChangeSealsTheCutKeyUnderTheNewPassword)
 {
     CDatabaseObj db;
     ASSERT_EQ(0, db.Load(m_database, nullptr));
-    const std::string bytes = HandBuiltFile(m_master);
+    const std::string bytes = HandBuiltFile(&m_master);
     std::ofstream(Native(CutPath()), std::ios::binary) << bytes;
     const BlowfishKeyPtr before = MakeBlowfishKey(reinterpret_cast<const uint8_t*>("master pw"), 9);
     GetMasterPwdMgr()->SetKey(before);
@@ -307,7 +358,7 @@ TEST_F(CutStore, ADropDeletesItsFilesThenItselfAndANoteMovesOrUndoes)
     const fs::path files = m_dir / "ann" / "Files";
     std::ofstream(files / "1a2b.zfa", std::ios::binary) << "card";
     std::ofstream(files / "77.zfa", std::ios::binary) << "not the cut's";
-    std::ofstream(Native(CutPath()), std::ios::binary) << HandBuiltFile(m_master);
+    std::ofstream(Native(CutPath()), std::ios::binary) << HandBuiltFile(&m_master);
     const CString dropped = RenameCutFile(CutPath(), kToken, CutFileState::Dropping);
     ASSERT_EQ(Native(dropped).filename().string(), "ZorvikanDatabase.zdb.cut.a00102030405060708090a0b0c0d0eff.drop");
     std::atomic<bool> stop{true};
@@ -322,7 +373,7 @@ TEST_F(CutStore, ADropDeletesItsFilesThenItselfAndANoteMovesOrUndoes)
     const CString bob = zvtest::WinPath(m_dir / "bob" / "ZorvikanDatabase.zdb");
     for (bool committed : {false, true}) {
         std::ofstream(files / "1a2b.zfa", std::ios::binary) << "card";
-        std::ofstream(Native(CutPath()), std::ios::binary) << HandBuiltFile(m_master);
+        std::ofstream(Native(CutPath()), std::ios::binary) << HandBuiltFile(&m_master);
         const CString pasting = RenameCutFile(CutPath(), kToken, CutFileState::Pasting);
         ASSERT_FALSE(pasting.IsEmpty());
         CutNote note;
