@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "core/items/UniqueKey.h"
@@ -21,6 +22,20 @@ inline std::vector<int> RecordCounts(int argc, char** argv, std::vector<int> oth
 {
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+    return counts.empty() ? otherwise : counts;
+}
+
+// The same beside a flag: named tells whether the flag was among them.
+inline std::vector<int> RecordCounts(int argc, char** argv, const char* flag, bool& named, std::vector<int> otherwise)
+{
+    named = false;
+    std::vector<int> counts;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], flag) == 0)
+            named = true;
+        else
+            counts.push_back(std::atoi(argv[i]));
+    }
     return counts.empty() ? otherwise : counts;
 }
 

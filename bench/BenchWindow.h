@@ -28,12 +28,23 @@ std::filesystem::path ScratchRoot(const std::string& name);
 // the current one; null if there is none.
 CUserItem* OpenScratchUser(const std::filesystem::path& root);
 
+// OpenScratchUser, the user's database then made of n of the bench's
+// records (BenchRecords.h), each with a 2 KB attachment file when asked,
+// and the time that took printed; null (said) when there is no user or
+// the database was not written.
+CUserItem* OpenUserWithDatabase(const std::filesystem::path& root, int n, bool attachments);
+
 // The program's template of its main window (frame, document, view).
 std::unique_ptr<CSingleDocTemplate> MainWindowTemplate();
 
 // The main window as the program opens it from the template, shown, its
 // start-up messages dispatched; its view, null (said) when there is none.
 CZorvikanDesktopView* OpenMainView(CSingleDocTemplate& docTemplate);
+
+// OpenMainView over the user in list mode, without the auto-lock, its
+// database then protected by the password; null (said) when it could not
+// be.
+CZorvikanDesktopView* OpenProtectedMainView(CSingleDocTemplate& docTemplate, CUserItem* user, const char* password);
 
 // Closes the main window the bench opened and leaves the application as
 // before it: no main window, user or event log, the scratch data root gone.

@@ -1,7 +1,10 @@
 #include <windows.h>
 
 #include <cstdarg>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <utility>
 
@@ -11,8 +14,15 @@
 #include "app/res/Resource.h"
 #include "app/services/ZorvikanDesktopApp.h"
 #include "bench/BenchFolder.h"
+#include "bench/BenchRecords.h"
 #include "bench/BenchWindow.h"
+#include "core/crypto/SecretString.h"
+#include "core/items/Record.h"
+#include "core/items/RecordList.h"
 #include "core/prefs/AppPrefMgr.h"
+#include "core/prefs/AppPrefs.h"
+#include "core/store/DatabaseObj.h"
+#include "core/store/MasterPwdMgr.h"
 #include "framework/DocTemplate.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
 
@@ -61,6 +71,46 @@ void CloseMainWindow(HWND frame, const std::filesystem::path& root)
     std::filesystem::remove_all(root);
 }
 
+namespace {
+
+bool WriteUserDatabase(CUserItem* user, int n, bool attachments)
+{
+    CDatabaseObj db;
+    if (db.OpenInFolder(CAppPrefMgr::GetInstance()->GetUserDirectory(user)) != 0) return false;
+    FillRecords(db, n);
+    if (attachments) {
+        const std::filesystem::path folder(std::string(CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user)));
+        std::filesystem::create_directories(folder);
+        const std::string content(2048, 'a');
+        for (POSITION pos = db.GetRecords().GetHeadPosition(); pos;) {
+            auto* record = static_cast<CRecord*>(db.GetRecords().GetNext(pos));
+            record->SetAttachmentName("scan.pdf");
+            record->SetAttachmentKey("K3Y");
+            std::ofstream(folder / std::string(record->GetAttachmentFileName())) << content;
+        }
+    }
+    return db.Save() == 0;
+}
+
+}  // namespace
+
+CUserItem* OpenUserWithDatabase(const std::filesystem::path& root, int n, bool attachments)
+{
+    CUserItem* user = OpenScratchUser(root);
+    if (!user) {
+        Print("no user\n");
+        return nullptr;
+    }
+    const auto written = std::chrono::steady_clock::now();
+    if (!WriteUserDatabase(user, n, attachments)) {
+        Print("database not written\n");
+        return nullptr;
+    }
+    Print("%7d records%s: written in %.0f ms\n", n, attachments ? " with attachments" : "",
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - written).count());
+    return user;
+}
+
 std::unique_ptr<CSingleDocTemplate> MainWindowTemplate()
 {
     return std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CZorvikanDesktopDoc),
@@ -82,6 +132,18 @@ CZorvikanDesktopView* OpenMainView(CSingleDocTemplate& docTemplate)
     }
     frame->ShowWindow(SW_SHOW);
     Pump();
+    return view;
+}
+
+CZorvikanDesktopView* OpenProtectedMainView(CSingleDocTemplate& docTemplate, CUserItem* user, const char* password)
+{
+    CAppPrefMgr::GetInstance()->GetPrefs()->SetLatestView(user, 0);
+    CAppPrefMgr::GetInstance()->GetPrefs()->SetAutoLock(user, 0);
+    CZorvikanDesktopView* view = OpenMainView(docTemplate);
+    if (view && GetMasterPwdMgr()->StoreNewPassword(CSecretString(password), view->GetDatabase()) != 0) {
+        Print("no password\n");
+        return nullptr;
+    }
     return view;
 }
 

@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,52 +114,17 @@ void CALLBACK WatchPrompt(HWND, UINT, UINT_PTR id, DWORD)
     ::PostMessageA(g_run.prompt, WM_COMMAND, IDOK, 0);
 }
 
-// The database of n records, each with an attachment file when asked.
-bool WriteDatabase(CUserItem* user, int n, bool attachments)
-{
-    CDatabaseObj db;
-    if (db.OpenInFolder(CAppPrefMgr::GetInstance()->GetUserDirectory(user)) != 0) return false;
-    FillRecords(db, n);
-    if (attachments) {
-        const std::filesystem::path folder(std::string(CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user)));
-        std::filesystem::create_directories(folder);
-        const std::string content(2048, 'a');
-        for (int i = 0; i < db.GetRecords().GetCount(); ++i) {
-            auto* record = static_cast<CRecord*>(const_cast<CBaseItem*>(ItemAt(db.GetRecords(), i)));
-            record->SetAttachmentName("scan.pdf");
-            record->SetAttachmentKey("K3Y");
-            std::ofstream(folder / std::string(record->GetAttachmentFileName())) << content;
-        }
-    }
-    return db.Save() == 0;
-}
-
 void Bench(int n, bool attachments)
 {
     const std::filesystem::path root = ScratchRoot("zv-lock-bench-" + std::to_string(n));
-    CUserItem* user = OpenScratchUser(root);
-    if (!user) {
-        Print("no user\n");
-        return;
-    }
-    const Clock::time_point written = Clock::now();
-    if (!WriteDatabase(user, n, attachments)) {
-        Print("database not written\n");
-        return;
-    }
-    Print("%7d records%s: written in %.0f ms\n", n, attachments ? " with attachments" : "", MsSince(written));
-    CAppPrefMgr::GetInstance()->GetPrefs()->SetLatestView(user, 0);
-    CAppPrefMgr::GetInstance()->GetPrefs()->SetAutoLock(user, 0);
+    CUserItem* user = OpenUserWithDatabase(root, n, attachments);
+    if (!user) return;
 
     auto docTemplate = MainWindowTemplate();
-    CZorvikanDesktopView* view = OpenMainView(*docTemplate);
+    CZorvikanDesktopView* view = OpenProtectedMainView(*docTemplate, user, kPassword);
     if (!view) return;
     g_view = view;
     CMainFrame* frame = theApp.GetMainFrame();
-    if (GetMasterPwdMgr()->StoreNewPassword(CSecretString(kPassword), view->GetDatabase()) != 0) {
-        Print("no password\n");
-        return;
-    }
     CExchangeBackupService backups;
     IBackupService* before = SetBackupService(&backups);
     view->GetRecordList().SelectItem(0, TRUE);
@@ -201,14 +165,6 @@ void Bench(int n, bool attachments)
 int main(int argc, char** argv)
 {
     bool attachments = false;
-    std::vector<int> counts;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--attachments") == 0)
-            attachments = true;
-        else
-            counts.push_back(std::atoi(argv[i]));
-    }
-    if (counts.empty()) counts = {1000, 10000, 100000};
-    for (int n : counts) Bench(n, attachments);
+    for (int n : RecordCounts(argc, argv, "--attachments", attachments, {1000, 10000, 100000})) Bench(n, attachments);
     return 0;
 }

@@ -35,6 +35,10 @@ function(zv_add_test name)
     return()
   endif()
   add_executable(${name} ${ZT_SOURCES})
+  if(ZV_WINDOWS)
+    # Nothing modal waits for a person under the test runner (below).
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/NoModalUnderTests.cpp)
+  endif()
   if(ZV_WINDOWS AND NOT ZT_WINDOWS_ONLY)
     # Suites of both configurations are portable code (framework/ZvTypes.h).
     set(portable ${ZT_SOURCES})

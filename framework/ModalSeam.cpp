@@ -3,70 +3,17 @@
 #include <shlobj.h>
 
 #include <atomic>
-#include <cstdio>
-#include <cstring>
 
 #include "framework/MessageBoxFit.h"
 #include "framework/WinApp.h"
 #include "framework/Wnd.h"
 
 namespace {
-// Under the test runner (ZV_TEST_NO_MODAL set) nothing modal is ever shown:
-// a test that forgot to script an answer gets "cancel" (a box ended as by
-// Esc) and a line on stderr instead of a window that nobody will click.
-class CRefusingSeam : public CModalSeam {
-public:
-    int ShowMessageBox(HWND, LPCSTR lpszText, LPCSTR, UINT) override
-    {
-        Report("message box", lpszText);
-        return kMessageBoxDismissed;
-    }
-    BOOL GetFileName(OPENFILENAMEA& ofn, BOOL) override { return Report("file dialog", ofn.lpstrTitle), FALSE; }
-    BOOL ChooseFont(CHOOSEFONTA&) override { return Report("font dialog", nullptr), FALSE; }
-    BOOL ChooseColor(CHOOSECOLORA&) override { return Report("colour dialog", nullptr), FALSE; }
-    BOOL PrintDlg(PRINTDLGA&) override { return Report("print dialog", nullptr), FALSE; }
-    BOOL BrowseForFolder(HWND, LPCSTR lpszTitle, LPCSTR, CString&) override
-    {
-        return Report("folder picker", lpszTitle), FALSE;
-    }
-    BOOL ModalIdle(CWnd& wndModal) override
-    {
-        char title[256] = {};
-        ::GetWindowTextA(wndModal.m_hWnd, title, sizeof(title));
-        Report("modal window", title);
-        ::SendMessageA(wndModal.m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                       (LPARAM)::GetDlgItem(wndModal.m_hWnd, IDCANCEL));
-        if (wndModal.ContinueModal()) wndModal.EndModalLoop(IDCANCEL);
-        return TRUE;
-    }
-
-private:
-    static void Report(const char* what, const char* text)
-    {
-        fprintf(stderr, "unscripted %s: %s\n", what, text ? text : "");
-        fflush(stderr);
-    }
-};
-
-// ZV_TEST_NO_MODAL names the test program; a program that the test starts
-// inherits the setting but is not the one named.
-bool IsTestProgram()
-{
-    char wanted[MAX_PATH] = {};
-    if (!::GetEnvironmentVariableA("ZV_TEST_NO_MODAL", wanted, MAX_PATH)) return false;
-    char path[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const char* name = strrchr(path, '\\');
-    name = name ? name + 1 : path;
-    return lstrcmpiA(name, wanted) == 0;
-}
 
 CModalSeam& DefaultSeam()
 {
     static CModalSeam real;
-    static CRefusingSeam refusing;
-    static const bool underTests = IsTestProgram();
-    return underTests ? static_cast<CModalSeam&>(refusing) : real;
+    return real;
 }
 std::atomic<CModalSeam*> g_seam{nullptr};
 

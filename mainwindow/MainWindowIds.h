@@ -12,6 +12,8 @@
 #define ZV_TIMER_CLEAR_CLIPBOARD 1002
 // The lock lets go of the records once its prompt has painted.
 #define ZV_TIMER_LET_GO 1003
+// A cut's records wait to go back while a dialog is up: looked at again.
+#define ZV_TIMER_PUT_BACK 1004
 
 // Controls of the main view.
 #define IDC_RECORD_LIST 5000
@@ -125,6 +127,9 @@
 // Posted to the view for the next held hand-over's turn (a second start's
 // file, a web login of the plug-in; locking/LockGate.h).
 #define WM_HAND_OVERS_DUE 0x8134
+// Posted to the view when the records of a cut are to go back where they
+// were (view/RecordClipboard.h).
+#define WM_CUT_PUT_BACK_DUE 0x8135
 // Password and user commands (view/UserCommands.cpp): the User menu's
 // entries are 40000 + n; 33000 stands in no menu of the program's own.
 #define ID_SET_PASSWORD 32781

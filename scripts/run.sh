@@ -36,7 +36,9 @@ cmake --build "$dir" -j "$(nproc)" --target ZorvikanDesktop
 [ -n "${ZV_SCREENSHOT_MENU:-}" ] && cmake --build "$dir" -j "$(nproc)" --target zv_show_menu
 exe="$dir/bin/Zorvikan Desktop.exe"
 if [ -n "$with_handheld" ]; then
-  cmake --build "$dir" -j "$(nproc)" --target window_driver
+  # The first start runs the tests' build of the program, which alone takes
+  # a data root of the scripts' choosing.
+  cmake --build "$dir" -j "$(nproc)" --target window_driver ZorvikanDesktopTestBuild
   handheld_root="$ZV_BUILD/handheld-run"
   rm -rf "$handheld_root"
   first_start=(python3 "$ZV_ROOT/tests/sync/sample_handheld.py" --bin "$dir/bin" --root "$handheld_root")

@@ -49,23 +49,11 @@ BEGIN_MESSAGE_MAP(CZorvikanDesktopApp, CWinApp)
     ON_COMMAND(ID_APP_ABOUT, &CZorvikanDesktopApp::OnAppAbout)
 END_MESSAGE_MAP()
 
-const char CZorvikanDesktopApp::kDataRootVariable[] = "ZV_DATA_ROOT";
-
 namespace {
 
 const char* const kProductWord = kProductName;
 
 std::shared_ptr<CAppPrefs> Prefs() { return CAppPrefMgr::GetInstance()->GetPrefs(); }
-
-// Tests point the program at a scratch data root through ZV_DATA_ROOT; the
-// program itself never sets it and then picks its data root as always.
-void UseDataRootFromEnvironment()
-{
-    char root[MAX_PATH + 1] = {};
-    DWORD n = ::GetEnvironmentVariableA(CZorvikanDesktopApp::kDataRootVariable, root, sizeof(root));
-    if (n == 0 || n >= sizeof(root)) return;
-    CAppPrefMgr::ReplaceInstance(std::make_shared<CAppPrefMgr>(CString(root)));
-}
 
 }  // namespace
 
@@ -132,8 +120,6 @@ void CZorvikanDesktopApp::AssignMissingRecordIds()
 
 BOOL CZorvikanDesktopApp::InitInstance()
 {
-    UseDataRootFromEnvironment();
-
     // The language library's resources replace the program's own.
     m_hLanguageLib = ::LoadLibraryA(kLanguageLibraryFileName);
     if (m_hLanguageLib) AfxSetResourceHandle(m_hLanguageLib);

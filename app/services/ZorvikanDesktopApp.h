@@ -115,10 +115,6 @@ public:
     // bar where the work area has the room.
     void PlaceMainWindow(CMainFrame& frame, const CString& commandLine);
 
-    // The environment variable that points the program at another data root.
-    // Only tests set it, so that a run never touches real user data.
-    static const char kDataRootVariable[];
-
 protected:
     void OnAppAbout();
 

@@ -53,6 +53,18 @@ bool IsFolder(const std::string& path);
 std::string CurrentDirectory();
 // Full path of the running executable; empty on failure.
 std::string ExecutablePath();
+// A mark that something lives as long as the process holding it: a file held
+// open with its first byte locked. The system lets go of both when the
+// holder ends, killed or not; the lock is seen from other sessions too.
+constexpr intptr_t kNoFileMark = -1;
+// Makes (or opens) the mark at path and holds it; kNoFileMark when another
+// holds it or it cannot be made.
+intptr_t HoldFileMark(const std::string& path);
+// Lets go of a held mark (nothing for kNoFileMark); the file stays.
+void ReleaseFileMark(intptr_t mark);
+// Deletes the mark at path unless someone holds it. True when it is gone
+// (or was never there); false while it is held or could not be deleted.
+bool DeleteUnheldFileMark(const std::string& path);
 // The system's own text for an error code it gave (GetLastError's on
 // Windows, errno's on the host), without a closing line break; empty when
 // it has none.

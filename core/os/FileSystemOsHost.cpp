@@ -183,4 +183,44 @@ bool IsFolder(const std::string& path)
     return stat(ToNative(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+namespace {
+
+// Locks of the open file, not of the process: a second open in the same
+// process sees the first one's lock, as on Windows.
+bool LockFirstByte(int fd)
+{
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_len = 1;
+    return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+}  // namespace
+
+intptr_t HoldFileMark(const std::string& path)
+{
+    const int fd = open(ToNative(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return kNoFileMark;
+    if (!LockFirstByte(fd)) {
+        close(fd);
+        return kNoFileMark;
+    }
+    return fd;
+}
+
+void ReleaseFileMark(intptr_t mark)
+{
+    if (mark != kNoFileMark) close(static_cast<int>(mark));
+}
+
+bool DeleteUnheldFileMark(const std::string& path)
+{
+    const int fd = open(ToNative(path).c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;
+    const bool unheld = LockFirstByte(fd);
+    close(fd);
+    return unheld && unlink(ToNative(path).c_str()) == 0;
+}
+
 }  // namespace zvos

@@ -133,4 +133,42 @@ bool IsFolder(const std::string& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+intptr_t HoldFileMark(const std::string& path)
+{
+    // No delete sharing: within one session the mark cannot even be opened
+    // for deletion while held.
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return kNoFileMark;
+    OVERLAPPED at = {};
+    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        CloseHandle(h);
+        return kNoFileMark;
+    }
+    return reinterpret_cast<intptr_t>(h);
+}
+
+void ReleaseFileMark(intptr_t mark)
+{
+    // Closing the handle also lets go of its lock.
+    if (mark != kNoFileMark) CloseHandle(reinterpret_cast<HANDLE>(mark));
+}
+
+bool DeleteUnheldFileMark(const std::string& path)
+{
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
+    // The lock tells a holder in another session, whose delete sharing this
+    // one does not see.
+    OVERLAPPED at = {};
+    const bool unheld = LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
+    if (unheld) UnlockFileEx(h, 0, 1, 0, &at);
+    CloseHandle(h);
+    return unheld && DeleteFileA(path.c_str()) != 0;
+}
+
 }  // namespace zvos

@@ -122,6 +122,17 @@ uint32_t SetAutoFillPageWaitMs(uint32_t waitMs);
 typedef intptr_t (*ShellOpener)(const CString& target);
 ShellOpener SetShellOpener(ShellOpener opener);
 
+// ---- The Wi-Fi sync ----
+
+// Told each moment of a new user's first Wi-Fi sync at which the program
+// could end, as at a power cut, and leave the user half made
+// (sync/server/SyncServerSession.cpp): "new-user-folder", right before the
+// user's folder is put in place, and "new-user-section", with the folder in
+// place and the user's section not yet written. Tests that end the program
+// there hold the session at the moment. nullptr: nothing.
+typedef void (*SyncMomentObserver)(const char* moment);
+SyncMomentObserver SetSyncMomentObserver(SyncMomentObserver observer);
+
 // ---- The browser plug-in ----
 
 // The thread-less system timer that ends the plug-in's unlock

@@ -35,7 +35,8 @@ constexpr char kInstallersFolderName[] = "Installers";
 // In a user's folder.
 constexpr char kAttachmentsFolderName[] = "Files";
 constexpr char kIconsFolderName[] = "Icons";
-// In the "Files" folder: the attachments of cut records until their paste.
+// In the "Files" folder: where the attachments of cut records waited for
+// their paste before they stayed in place (what a run then left there).
 constexpr char kCutFolderName[] = "Cut";
 // Beside the "Files" folder while a restore or a handheld's sync replaces
 // it: the new attachments until they are in place, and the old ones until

@@ -10,6 +10,7 @@
 #include "core/os/FileSystemOs.h"
 #include "core/os/PathUtils.h"
 #include "core/prefs/ProductNames.h"
+#include "core/store/CutStore.h"
 #include "core/store/KeptCopy.h"
 
 namespace fs = std::filesystem;
@@ -127,7 +128,7 @@ Verdict JudgeFile(ProgramFolder kind, const std::string& name, const fs::directo
     case ProgramFolder::kUserData:
     // An archive's name may also be a user's folder's (a key name ending so).
     case ProgramFolder::kArchive:
-        if (IsFileOrKeptCopy(name, kDatabaseFileName)) return File();
+        if (IsFileOrKeptCopy(name, kDatabaseFileName) || IsCutFileName(name)) return File();
         break;
     case ProgramFolder::kAttachments: {
         if (IsAttachmentName(name)) {

@@ -13,8 +13,9 @@ enum class ProgramFolder {
     // The data root: "Preferences", "Backup", "SmartTypes", "SearchHistory",
     // the users' folders and the archives of the reset.
     kDataRoot,
-    // A user's folder: the database with the copies kept beside it, "Files"
-    // and "Icons" (with what a restore or a sync left beside "Files").
+    // A user's folder: the database with the copies kept beside it and the
+    // files of its cuts (CutStore.h), "Files" and "Icons" (with what a
+    // restore or a sync left beside "Files").
     kUserData,
     // "Files": the stored attachments "<hex id>.zfa" and the copies written
     // on their way in; "Cut".

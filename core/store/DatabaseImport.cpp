@@ -132,6 +132,7 @@ CDatabaseIdIndexScope::CDatabaseIdIndexScope(CDatabaseObj& db) : m_db(db)
         for (POSITION pos = list->GetHeadPosition(); pos;)
             m_ids.Insert(static_cast<CBaseItem*>(list->GetNext(pos))->GetId());
     }
+    for (int32_t id : db.GetHeldIds()) m_ids.Insert(id);
     for (CObjectList* list : lists) list->SetIdIndex(&m_ids);
 }
 

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/items/Category.h"
+#include "core/store/CutStore.h"
 #include "core/store/DatabaseMutex.h"
 #include "core/items/DefaultItems.h"
 #include "core/os/FileSystemOs.h"
@@ -87,9 +88,14 @@ CDatabaseObj::CDatabaseObj()
 {
     // The three lists share one id space, so that an id names one item of
     // the database (change notices and FindItemById rely on it).
-    m_records.SetSharedIdCheck([this](int32_t id) { return m_types.FindById(id) || m_categories.FindById(id); });
-    m_types.SetSharedIdCheck([this](int32_t id) { return m_records.FindById(id) || m_categories.FindById(id); });
-    m_categories.SetSharedIdCheck([this](int32_t id) { return m_records.FindById(id) || m_types.FindById(id); });
+    // An id a cut holds names a file waiting for its record: no other item
+    // takes it.
+    m_records.SetSharedIdCheck(
+        [this](int32_t id) { return m_types.FindById(id) || m_categories.FindById(id) || m_heldIds.count(id); });
+    m_types.SetSharedIdCheck(
+        [this](int32_t id) { return m_records.FindById(id) || m_categories.FindById(id) || m_heldIds.count(id); });
+    m_categories.SetSharedIdCheck(
+        [this](int32_t id) { return m_records.FindById(id) || m_types.FindById(id) || m_heldIds.count(id); });
 }
 
 CDatabaseObj::~CDatabaseObj() { Clear(false); }
@@ -161,6 +167,7 @@ int CDatabaseObj::Load(const CString& filePath, const BlowfishContext* key)
     Clear(true);
     m_unsaved = false;
     m_filePath = filePath;
+    m_heldIds = HeldCutFileIds(filePath);
     m_loadCopyPath.Empty();
     m_owedCopy = OwedCopy();
     if (result != 0) {
@@ -289,8 +296,11 @@ int CDatabaseObj::SaveWithVerifier(const uint8_t verifier[40], const BlowfishCon
     uint8_t old[40];
     std::memcpy(old, m_verifier, sizeof old);
     SetVerifier(verifier);
+    const BlowfishKeyPtr before = GetMasterPwdMgr()->GetKey();
     const int result = Save(0, key);
     if (result != 0) SetVerifier(old);
+    // The cuts waiting beside keep their keys under the new password.
+    if (result == 0) ResealCutFiles(m_filePath, before.get(), key);
     return result;
 }
 
@@ -446,9 +456,13 @@ int CDatabaseObj::MoveToFolder(const CString& folder)
 
 // ---------------------------------------------------------------- items
 
-void CDatabaseObj::DeleteRecord(CRecord* record)
+void CDatabaseObj::DeleteRecord(CRecord* record, bool keepAttachmentFile)
 {
     ++m_changeCount;
+    if (keepAttachmentFile && record) {
+        record->SetAttachmentName(CString());
+        record->SetAttachmentKey(CString());
+    }
     m_records.DeleteRecord(record, m_filePath);
 }
 

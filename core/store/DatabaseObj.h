@@ -197,7 +197,14 @@ public:
     const CCategoryList& GetCategories() const { return m_categories; }
 
     // Deletes the record's attachment file; the record stays as a tombstone.
-    void DeleteRecord(CRecord* record);
+    // keepAttachmentFile: the file stays for a cut (CutStore.h); the
+    // tombstone only forgets its name and key.
+    void DeleteRecord(CRecord* record, bool keepAttachmentFile = false);
+    // The ids of the attachment files that cuts keep beside the database
+    // until their paste (CutStore.h): no new item of the database takes
+    // one. Read at every load; a cut adds its own.
+    const std::unordered_set<int32_t>& GetHeldIds() const { return m_heldIds; }
+    void HoldIds(const std::unordered_set<int32_t>& ids) { m_heldIds.insert(ids.begin(), ids.end()); }
     // Records of the type (category) lose it and are marked modified; then
     // the type (category) is soft-deleted.
     void DeleteType(CBaseItem* type);
@@ -302,6 +309,7 @@ private:
     bool m_unsaved = false;
     // The record uids the last load gave (as 64-bit values), until a save.
     std::unordered_set<uint64_t> m_givenUids;
+    std::unordered_set<int32_t> m_heldIds;
     bool m_mergeWroteOther = false;
     bool m_mergeWroteThis = false;
     bool m_mergeFailedWritingOther = false;

@@ -4,6 +4,7 @@
 #include "core/os/ChangeNotify.h"
 #include "core/os/FileUtils.h"
 #include "core/prefs/ProductNames.h"
+#include "core/store/CutStore.h"
 #include "core/store/DatabaseObj.h"
 #include "exchange/ExchangeIds.h"
 #include "exchange/backup/BackupFolders.h"
@@ -66,6 +67,9 @@ RestoreResult RestoreFromFile(CDatabaseObj& db, const CString& path, const Blowf
         CreateFolderPath(staging);
     }
     CDatabaseObj restored;
+    // The files cuts keep beside the database keep their names: no restored
+    // record takes one.
+    restored.HoldIds(db.GetHeldIds());
     ImportResult imported;
     auto notices = std::make_shared<CNotifyProviderList>();
     ImportExchangeText(restored, check.format, check.text, cipher.get(), path, staging, notices.get(), imported);
@@ -107,7 +111,11 @@ RestoreResult RestoreFromFile(CDatabaseObj& db, const CString& path, const Blowf
             return result;
         }
     }
-    if (!staging.IsEmpty() && !backup::ReplaceFolder(staging, attachmentsFolder)) {
+    // The files of cuts waiting for their paste come along into the new
+    // folder; if they cannot, the old folder stays and the restored files
+    // join it.
+    if (!staging.IsEmpty() && (!KeepCutFiles(attachmentsFolder, attachmentsFolder, staging) ||
+                               !backup::ReplaceFolder(staging, attachmentsFolder))) {
         // The old folder could not be moved aside: the restored files join it.
         backup::MoveFilesInto(staging, attachmentsFolder);
         backup::RemoveTree(staging);

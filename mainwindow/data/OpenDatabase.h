@@ -72,8 +72,9 @@ public:
     // out of the list) saves through the database itself. The save's
     // result.
     int SaveRecordChanges(const std::vector<CRecord*>& changed);
-    // Marks the record deleted (it stays as a tombstone, CDatabaseObj).
-    void DeleteRecord(CRecord* record);
+    // Marks the record deleted (it stays as a tombstone, CDatabaseObj);
+    // keepAttachmentFile: its file stays for a cut.
+    void DeleteRecord(CRecord* record, bool keepAttachmentFile = false);
 
     // The list's kept order of the open records.
     CKeptRecordOrder& GetKeptOrder() { return m_order; }

@@ -248,7 +248,7 @@ void CRecordCommands::OnDeleteItem()
 
 void CRecordCommands::DeleteSelectedRecords() { DeleteRecords(m_view.GetSelectedRecords()); }
 
-void CRecordCommands::DeleteRecords(const std::vector<CRecord*>& records)
+void CRecordCommands::DeleteRecords(const std::vector<CRecord*>& records, bool keepAttachmentFiles)
 {
     if (records.empty()) return;
     // The rows go in one pass, before deletion may free their records; the
@@ -259,7 +259,7 @@ void CRecordCommands::DeleteRecords(const std::vector<CRecord*>& records)
     for (CRecord* record : records) {
         if (record->HasAttachment()) record->SetAttachmentChanged(1);
         ids.push_back(record->GetId());
-        m_view.GetOpenDatabase().DeleteRecord(record);
+        m_view.GetOpenDatabase().DeleteRecord(record, keepAttachmentFiles);
     }
     // Hard deletion frees the record: the notice keeps only its id, and the
     // record itself only while the list still finds it by that id. The list

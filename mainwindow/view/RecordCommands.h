@@ -32,8 +32,9 @@ public:
     // Deletes what is selected in the current mode, without asking.
     void DeleteSelectedRecords();
     // Deletes these records (tombstones stay in the list), then saves and
-    // tells the others once.
-    void DeleteRecords(const std::vector<CRecord*>& records);
+    // tells the others once. keepAttachmentFiles: a cut's, whose files wait
+    // for the paste.
+    void DeleteRecords(const std::vector<CRecord*>& records, bool keepAttachmentFiles = false);
     // What follows a change the view made: save, event log and smart lists,
     // change notices, plug-in signal. A failed save is reported. The save's
     // result.

@@ -64,12 +64,6 @@ BEGIN_MESSAGE_MAP(CRecordListDisplay, CViewConcern)
     ON_COMMAND(ID_PAGE_UP, &CRecordListDisplay::OnPageUp)
     ON_COMMAND(ID_PAGE_DOWN, &CRecordListDisplay::OnPageDown)
     ON_COMMAND(ID_SELECT_ALL, &CRecordListDisplay::OnSelectAll)
-    ON_COMMAND(ID_EDIT_CUT, &CRecordListDisplay::OnEditCut)
-    ON_COMMAND(ID_EDIT_COPY, &CRecordListDisplay::OnEditCopy)
-    ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, &CRecordListDisplay::OnUpdateEditCutCopy)
-    ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, &CRecordListDisplay::OnUpdateEditCutCopy)
-    ON_COMMAND(ID_EDIT_PASTE, &CRecordListDisplay::OnEditPaste)
-    ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, &CRecordListDisplay::OnUpdateEditPaste)
     ON_NOTIFY(LVN_ITEMCHANGED, IDC_RECORD_LIST, &CRecordListDisplay::OnRecordListItemChanged)
     ON_NOTIFY(NM_RCLICK, IDC_RECORD_LIST, &CRecordListDisplay::OnRecordListRClick)
 END_MESSAGE_MAP()
@@ -81,11 +75,7 @@ CRecordListDisplay::CRecordListDisplay(CZorvikanDesktopView& view)
     view.GetRecordList().SetHost(this);
 }
 
-CRecordListDisplay::~CRecordListDisplay()
-{
-    m_view.GetRecordList().SetHost(nullptr);
-    if (m_bWatchingClipboard && ::IsWindow(m_view.m_hWnd)) ::RemoveClipboardFormatListener(m_view.m_hWnd);
-}
+CRecordListDisplay::~CRecordListDisplay() { m_view.GetRecordList().SetHost(nullptr); }
 
 CRecordListCtrl& CRecordListDisplay::List() { return m_view.GetRecordList(); }
 
@@ -348,7 +338,7 @@ void CRecordListDisplay::OnRecordListItemChanged(NMHDR* pNMHDR, LRESULT* pResult
 // The popup comes from the list's own context menu.
 void CRecordListDisplay::OnRecordListRClick(NMHDR*, LRESULT* pResult) { *pResult = 0; }
 
-// ---- Cut, copy and paste ------------------------------------------------------------
+// ---- The selection ----------------------------------------------------------------
 
 std::vector<CRecord*> CRecordListDisplay::GetSelectedRecords()
 {
@@ -361,163 +351,4 @@ std::vector<CRecord*> CRecordListDisplay::GetSelectedRecords()
         records.push_back(record);
     }
     return records;
-}
-
-int CRecordListDisplay::CopySelectionToClipboard()
-{
-    IRecordClipboardText* exchange = GetRecordClipboardText();
-    if (!exchange) return -1;
-    const std::vector<CRecord*> selected = GetSelectedRecords();
-    std::string text =
-        exchange->WriteRecords(m_view.GetDatabase(), std::vector<const CRecord*>(selected.begin(), selected.end()));
-    // The one way the program's text reaches the clipboard; the text holds
-    // the records' values and is wiped before it is freed.
-    const bool copied = m_view.CopyTextToClipboard(CString(text.c_str()));
-    SecureZero(&text[0], text.capacity());
-    return copied ? 0 : -1;
-}
-
-void CRecordListDisplay::OnEditCopy() { CopySelectionToClipboard(); }
-
-void CRecordListDisplay::OnEditCut()
-{
-    const std::vector<CRecord*> selected = GetSelectedRecords();
-    // Only records that reached the clipboard are deleted.
-    if (CopySelectionToClipboard() != 0) return;
-    const uint32_t sequence = ::GetClipboardSequenceNumber();
-    // A cut is a move: the attachments wait for the paste, not deleted.
-    CString failed;
-    int error = 0;
-    if (!m_cut.SetAside(selected, m_view.GetDatabase().GetFilePath(), failed, error)) {
-        AfxMessageBox(WithSystemReason("The attachment \"" + failed +
-                                           "\" could not be kept for the paste, so the records were copied, not cut.",
-                                       error),
-                      MB_OK | MB_ICONERROR);
-        return;
-    }
-    m_cut.NoteClipboard(sequence);
-    WatchClipboard();
-    m_view.DeleteSelectedRecords();
-}
-
-void CRecordListDisplay::WatchClipboard()
-{
-    const bool watch = m_cut.IsHolding() && m_view.m_hWnd;
-    if (watch == m_bWatchingClipboard) return;
-    if (watch)
-        m_bWatchingClipboard = ::AddClipboardFormatListener(m_view.m_hWnd) != FALSE;
-    else {
-        ::RemoveClipboardFormatListener(m_view.m_hWnd);
-        m_bWatchingClipboard = false;
-    }
-}
-
-void CRecordListDisplay::OnClipboardUpdate()
-{
-    m_cut.ClipboardChanged(::GetClipboardSequenceNumber());
-    WatchClipboard();
-}
-
-void CRecordListDisplay::DropCutLeftovers() { m_cut.DropLeftovers(m_view.GetDatabase()); }
-
-void CRecordListDisplay::OnUpdateEditCutCopy(CCmdUI* pCmdUI)
-{
-    if (m_view.GetViewMode() == kViewModeList)
-        pCmdUI->Enable(List().m_hWnd && List().GetSelectedCount() > 0);
-    else
-        pCmdUI->Enable(m_view.GetSelectedRecord() != nullptr);
-}
-
-void CRecordListDisplay::OnUpdateEditPaste(CCmdUI* pCmdUI) { pCmdUI->Enable(m_view.IsProgramTextOnClipboard()); }
-
-void CRecordListDisplay::OnEditPaste()
-{
-    if (!::OpenClipboard(m_view.m_hWnd)) {
-        AfxMessageBox("There was an error opening the Windows clipboard.", MB_OK);
-        return;
-    }
-    bool haveText = false;
-    std::string text;
-    const uint32_t sequence = ::GetClipboardSequenceNumber();
-    // The clipboard's own characters, as UTF-8 with its mark: the import
-    // converts them and names the lines with characters the code page lacks,
-    // which the system's code-page text would have changed without a word.
-    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
-        if (const char16_t* chars = static_cast<const char16_t*>(::GlobalLock(data))) {
-            // The text ends at its NUL, and never past its block.
-            const size_t most = ::GlobalSize(data) / sizeof(char16_t);
-            size_t length = 0;
-            while (length < most && chars[length]) ++length;
-            text = "\xEF\xBB\xBF" + ZvUtf8FromUtf16(std::u16string(chars, length));
-            haveText = true;
-            ::GlobalUnlock(data);
-        }
-    } else if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
-        if (const char* bytes = static_cast<const char*>(::GlobalLock(data))) {
-            text.assign(bytes, strnlen(bytes, ::GlobalSize(data)));
-            haveText = true;
-            ::GlobalUnlock(data);
-        }
-    }
-    // Closed before the import, which may show its own windows.
-    ::CloseClipboard();
-    if (haveText) ImportClipboardText(text, sequence);
-    if (m_view.GetViewMode() == kViewModePanel) {
-        m_view.FillPanelTypes(nullptr);
-        m_view.FillPanelRecords(nullptr);
-    } else if (m_view.GetViewMode() == kViewModeTree) {
-        m_view.FillTree(nullptr);
-    } else {
-        m_view.ChangeViewState().sortKey = kDefaultSortKey;
-        SortRecordList();
-    }
-    m_view.ShowDetails(nullptr);
-    m_view.RefillCategoryCombo();
-    m_view.RefillTypeCombo();
-}
-
-void CRecordListDisplay::ImportClipboardText(const std::string& text, uint32_t sequence)
-{
-    IRecordClipboardText* exchange = GetRecordClipboardText();
-    if (!exchange) return;
-    if (List().m_hWnd) List().SetItemState(-1, 0, LVIS_SELECTED);
-    CNotifyProviderList notices;
-    std::vector<CRecord*> added;
-    // Lines left out and a failed save are told once the paste is done.
-    CString report = exchange->ImportText(m_view.GetDatabase(), text, &notices, added);
-    // The records of a cut get their attachments back, before the save.
-    for (const CString& name : m_cut.GiveBack(sequence, added, m_view.GetDatabase().GetFilePath()))
-        report += (report.IsEmpty() ? "" : "\r\n") + CString("The attachment \"") + name +
-                  "\" of a cut record could not be given back to it.";
-    WatchClipboard();
-    CZorvikanDesktopApp* app = m_view.App();
-    const bool allTypes = IsSameUniqueKey(m_view.GetViewState().typeFilter, KEY_ALL);
-    std::vector<CRecord*> listed;
-    {
-        // The log reaches its file once for the whole paste.
-        CLogEventsBatch batch;
-        for (CRecord* record : added) {
-            if (!allTypes && !IsSameUniqueKey(m_view.GetViewState().typeFilter, record->GetTypeKey())) continue;
-            listed.push_back(record);
-            if (app) app->OnRecordAdded(record, m_view.GetDatabase().GetRecords());
-        }
-    }
-    // The import's way into the list: one sorted pass, each new row selected.
-    // Outside list mode the list is filled again when it is shown.
-    if (m_view.GetViewMode() == kViewModeList) m_view.ShowAddedRecordsSelected(listed);
-    // Notices and the plug-in's signal send others to the file: only after
-    // it holds the records.
-    const int saved = m_view.GetDatabase().Save();
-    if (saved == 0) {
-        notices.PostAll(app ? app->GetCurrentUser() : nullptr);
-        m_view.GetPluginLink().SignalDatabaseChange();
-    }
-    const CString failed = m_view.SaveFailedText(saved);
-    if (!failed.IsEmpty()) report += (report.IsEmpty() ? "" : "\r\n") + failed;
-    m_view.RefillTypeCombo();
-    m_view.SelectTypeInCombo(m_view.GetViewState().typeFilter);
-    m_view.RefillCategoryCombo();
-    m_view.SelectCategoryInCombo(m_view.GetViewState().categoryFilter);
-    if (List().m_hWnd) List().SetFocus();
-    if (!report.IsEmpty()) AfxMessageBox(report, MB_OK | MB_ICONEXCLAMATION);
 }

@@ -1,17 +1,15 @@
 #pragma once
 // CRecordListDisplay: the record list of the main view: its rows picked from
 // the kept sorted order, its columns through the one owner of the column
-// layouts, its header (sorting, widths), its keys, and cut, copy and paste of
-// the selected records (a cut keeps their attachments for the paste,
-// CutAttachments.h). The list asks it, as its host, for the sort key, the
-// names, the mask and the icons of its cells.
+// layouts, its header (sorting, widths), its keys and its selection (cut, copy
+// and paste of the selected records: RecordClipboard.h). The list asks it, as
+// its host, for the sort key, the names, the mask and the icons of its cells.
 #include <string>
 #include <vector>
 
 #include "mainwindow/controls/RecordListHost.h"
 #include "mainwindow/models/ListColumnLayouts.h"
 #include "mainwindow/models/RecordFilter.h"
-#include "mainwindow/records/CutAttachments.h"
 #include "mainwindow/view/ViewConcern.h"
 
 class CCmdUI;
@@ -45,16 +43,8 @@ public:
     // The selected rows' records in row order (list mode), or the selected
     // record of the other modes.
     std::vector<CRecord*> GetSelectedRecords();
-    // Puts the selected records on the clipboard as exchange text: 0, or -1
-    // when the clipboard was left as it was.
-    int CopySelectionToClipboard();
     // A character typed on the view: the list's type-ahead.
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
-    // The clipboard changed (WM_CLIPBOARDUPDATE): a cut's attachments go
-    // unless it still holds the cut's text.
-    void OnClipboardUpdate();
-    // The user's data was opened: what a cut of a run that did not end left.
-    void DropCutLeftovers();
 
     // What the list asks.
     uint32_t GetListSortKey() const override;
@@ -69,11 +59,6 @@ protected:
     void OnPageUp();
     void OnPageDown();
     void OnSelectAll();
-    void OnEditCut();
-    void OnEditCopy();
-    void OnUpdateEditCutCopy(CCmdUI* pCmdUI);
-    void OnEditPaste();
-    void OnUpdateEditPaste(CCmdUI* pCmdUI);
     void OnRecordListItemChanged(NMHDR* pNMHDR, LRESULT* pResult);
     void OnRecordListRClick(NMHDR* pNMHDR, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
@@ -83,16 +68,8 @@ private:
     void OnHeaderItemClick(int item);
     void OnHeaderEndTrack(int item, int width);
     void OnHeaderDividerDblClick(int item);
-    // Adds the records of the clipboard's exchange text; those the type
-    // filter shows join the list. sequence: the clipboard's sequence number.
-    void ImportClipboardText(const std::string& text, uint32_t sequence);
-    // Hears of clipboard changes while a cut's attachments wait.
-    void WatchClipboard();
 
     // The one owner of the list's column layouts (ListColumnLayouts.h).
     // A layout's save changes no record: the list's kept order stays.
     CListColumnLayouts m_columnLayouts;
-    // The attachments of the last cut, until the paste or a clipboard change.
-    CCutAttachments m_cut;
-    bool m_bWatchingClipboard = false;
 };

@@ -4,20 +4,39 @@
 
 #include <cstring>
 
-bool CZorvikanDesktopView::CopyTextToClipboard(const CString& text)
+namespace {
+
+// The bytes as a clipboard format; false when they could not be set.
+bool SetClipboardBytes(UINT format, const char* bytes, size_t size)
+{
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!memory) return false;
+    bool set = false;
+    if (void* at = ::GlobalLock(memory)) {
+        std::memcpy(at, bytes, size);
+        ::GlobalUnlock(memory);
+        set = ::SetClipboardData(format, memory) != nullptr;
+    }
+    if (!set) ::GlobalFree(memory);
+    return set;
+}
+
+}  // namespace
+
+bool CZorvikanDesktopView::CopyTextToClipboard(const CString& text, UINT format, const std::string& bytes)
 {
     if (!::OpenClipboard(m_hWnd)) return false;
+    return PutTextOnOpenClipboard(text, format, bytes);
+}
+
+bool CZorvikanDesktopView::PutTextOnOpenClipboard(const CString& text, UINT format, const std::string& bytes)
+{
     bool copied = false;
     if (::EmptyClipboard()) {
-        const size_t size = static_cast<size_t>(text.GetLength()) + 1;
-        if (HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, size)) {
-            if (void* bytes = ::GlobalLock(memory)) {
-                std::memcpy(bytes, (LPCSTR)text, size);
-                ::GlobalUnlock(memory);
-                copied = ::SetClipboardData(CF_TEXT, memory) != nullptr;
-            }
-            if (!copied) ::GlobalFree(memory);
-        }
+        // The extra format first: the text is never there without it.
+        copied = (!format || SetClipboardBytes(format, bytes.data(), bytes.size())) &&
+                 SetClipboardBytes(CF_TEXT, (LPCSTR)text, static_cast<size_t>(text.GetLength()) + 1);
+        if (!copied && format) ::EmptyClipboard();
     }
     ::CloseClipboard();
     // Only a copy that reached the clipboard leaves something to clear.

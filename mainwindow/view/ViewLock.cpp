@@ -150,6 +150,8 @@ void CViewLock::ClearProgramClipboard()
             ::GlobalUnlock(data);
         }
     }
+    // A cut's text goes, its records do not: they go back where they were.
+    if (clear) m_view.GetRecordClipboard().TakeOffClipboard(::GetClipboardData(CRecordClipboard::CutFormat()));
     if (clear && ::EmptyClipboard()) m_clipboard.NoteCleared();
     ::CloseClipboard();
 }

@@ -142,6 +142,8 @@ void CViewLock::Unlock(bool autoLock, bool wasReadOnly, int32_t selectedId, uint
     m_view.SelectShownRecord(selectedId != 0 ? static_cast<CRecord*>(database.GetRecords().FindById(selectedId))
                                              : nullptr);
     if (CZorvikanDesktopApp* app = CZorvikanDesktopView::App()) app->SetLogonPending(FALSE);
+    // The records of a cut whose text the lock took off the clipboard.
+    m_view.GetRecordClipboard().PutBackWhenFree();
     // What was handed over while locked (a second start's file, a web login).
     m_gate.ReleaseHeld();
 }

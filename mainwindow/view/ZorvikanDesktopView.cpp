@@ -75,6 +75,7 @@ BEGIN_MESSAGE_MAP(CZorvikanDesktopView, CMainViewBase)
     ON_MESSAGE(WM_MODALS_DUE, &CZorvikanDesktopView::OnModalsDue)
     ON_MESSAGE(WM_TELL_SET_ASIDE_FILES, &CZorvikanDesktopView::OnTellSetAsideFiles)
     ON_MESSAGE(WM_HAND_OVERS_DUE, &CZorvikanDesktopView::OnHandOversDue)
+    ON_MESSAGE(WM_CUT_PUT_BACK_DUE, &CZorvikanDesktopView::OnCutPutBackDue)
     // ViewMoveRecords.cpp
     ON_WM_CONTEXTMENU()
     ON_MESSAGE(WM_LISTCTRLEX_COLUMNCLICK, &CZorvikanDesktopView::OnListExColumnClick)
@@ -264,8 +265,8 @@ int CZorvikanDesktopView::OpenUserData(bool clearFirst)
     if (!user) return m_nOpenResult;
     const CString folder = CAppPrefMgr::GetInstance()->GetUserDirectory(user);
     m_nOpenResult = m_openDatabase.Open(folder, clearFirst);
-    // Attachments a cut of a run that did not end left waiting.
-    if (m_nOpenResult == 0) m_listDisplay.DropCutLeftovers();
+    // Cuts waiting beside the data, and what a kill left of one.
+    if (m_nOpenResult == 0 && !IsLocked()) m_recordClipboard.SettleCuts();
     if (m_nOpenResult != 0) {
         const CString path = m_database.GetFilePath().IsEmpty() ? folder : m_database.GetFilePath();
         AfxMessageBox(DescribeOpenFailure(path, m_nOpenResult), MB_OK | MB_ICONERROR);

@@ -36,6 +36,7 @@
 #include "mainwindow/icons/ExternalIcons.h"
 #include "mainwindow/icons/IconList.h"
 #include "mainwindow/view/RecordDisplays.h"
+#include "mainwindow/view/RecordClipboard.h"
 #include "mainwindow/view/RecordListDisplay.h"
 #include "mainwindow/view/RecordMoves.h"
 #include "mainwindow/view/RecordCommands.h"
@@ -162,6 +163,7 @@ protected:
     void OnTimer(UINT_PTR nIDEvent)
     {
         m_lock.OnTimer(nIDEvent);
+        m_recordClipboard.OnTimer(nIDEvent);
         CView::OnTimer(nIDEvent);
     }
 
@@ -206,18 +208,20 @@ protected:
     void OnLButtonDblClk(UINT nFlags, CPoint point);
     LRESULT OnListExSelect(WPARAM wParam, LPARAM lParam);
 
-    // RecordListDisplay.cpp: the list's type-ahead; the clipboard's changes,
-    // which end the wait of a cut's attachments.
+    // RecordListDisplay.cpp: the list's type-ahead.
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
     {
         m_listDisplay.OnChar(nChar, nRepCnt, nFlags);
         CView::OnChar(nChar, nRepCnt, nFlags);
     }
+    // RecordClipboard.cpp: the clipboard's changes, which end a waiting cut;
+    // the records of a cut due back.
     LRESULT OnClipboardUpdate(WPARAM, LPARAM)
     {
-        m_listDisplay.OnClipboardUpdate();
+        m_recordClipboard.OnClipboardUpdate();
         return 0;
     }
+    LRESULT OnCutPutBackDue(WPARAM w, LPARAM l) { return m_recordClipboard.OnPutBackDue(w, l); }
 
     // ViewFilters.cpp (handlers)
     LRESULT OnOpenFilterEditor(WPARAM wParam, LPARAM)
@@ -255,6 +259,7 @@ public:
     int GetViewMode() const { return m_nViewMode; }
     void SetViewMode(int mode) { m_nViewMode = mode; }
     CRecordListDisplay& GetListDisplay() { return m_listDisplay; }
+    CRecordClipboard& GetRecordClipboard() { return m_recordClipboard; }
     // ViewLayout.cpp
     // The fonts, heading height and row colour the details pane draws with.
     DetailsStyle GetDetailsStyle() const;
@@ -292,7 +297,10 @@ public:
     void DuplicateRecord(CRecord* source) { m_recordCommands.DuplicateRecord(source); }
     void CustomizeRecord(CRecord* record) { m_recordCommands.CustomizeRecord(record); }
     void DeleteSelectedRecords() { m_recordCommands.DeleteSelectedRecords(); }
-    void DeleteRecords(const std::vector<CRecord*>& records) { m_recordCommands.DeleteRecords(records); }
+    void DeleteRecords(const std::vector<CRecord*>& records, bool keepAttachmentFiles = false)
+    {
+        m_recordCommands.DeleteRecords(records, keepAttachmentFiles);
+    }
     int CommitRecordChange(const CRecordChangeSequence& change) { return m_recordCommands.CommitRecordChange(change); }
     CString SaveFailedText(int result) const { return m_recordCommands.SaveFailedText(result); }
     // CChangeNotices
@@ -301,8 +309,11 @@ public:
     void ShowRemovedRecord(CRecord* record) { m_changeNotices.ShowRemovedRecord(record); }
     // ViewCopyCommands.cpp
     // Puts the text on the clipboard as the program's own; false when the
-    // clipboard could not be written.
-    bool CopyTextToClipboard(const CString& text);
+    // clipboard could not be written. With a format, its bytes go beside
+    // the text (a cut's).
+    bool CopyTextToClipboard(const CString& text, UINT format = 0, const std::string& bytes = std::string());
+    // The same on the clipboard the view has opened, which it closes.
+    bool PutTextOnOpenClipboard(const CString& text, UINT format = 0, const std::string& bytes = std::string());
     // Whether no text of the program's is on the clipboard.
     bool IsClipboardClean() const { return m_lock.Clipboard().IsClean(); }
     // CItemEditors
@@ -566,6 +577,7 @@ protected:
     CTrayCommands m_trayCommands{*this};
     CRecordDisplays m_displays{*this};
     CRecordListDisplay m_listDisplay{*this};
+    CRecordClipboard m_recordClipboard{*this};
     CSyncMessages m_syncMessages{*this};
     CPluginMessages m_pluginMessages{*this};
     CModalGuard m_modalGuard{*this};

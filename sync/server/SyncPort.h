@@ -8,13 +8,8 @@ int SyncServerPort();
 int ParseSyncPort(const char* text);
 
 // How long a session waits for the handheld's next bytes: 30 s, unless
-// ZV_SYNC_RECEIVE_MS (set only by tests) names 100 to 600000 ms.
+// ZV_SYNC_RECEIVE_MS (set only by tests) names 100 ms to 30 s: it can only
+// make the wait shorter.
 inline constexpr int kSyncReceiveMs = 30000;
 int SyncReceiveTimeoutMs();
 int ParseSyncReceiveMs(const char* text);
-
-// Holds the calling session for ever at the moment named, when ZV_SYNC_HOLD_AT
-// (set only by tests that end the program there, as a power cut would) is
-// "<moment>:<file>": the session first creates the file, the sign that it is
-// there. Nothing otherwise.
-void HoldSessionIfAsked(const char* moment);

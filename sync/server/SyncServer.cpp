@@ -49,13 +49,6 @@ CSyncServer::CSyncServer(CZorvikanDesktopApp* app) : m_app(app), m_room(&TempDis
 CSyncServer::~CSyncServer()
 {
     m_listener.Stop();
-    {
-        // The accept loop may be waiting for a free place.
-        std::lock_guard<std::mutex> lock(m_sessionsLock);
-        m_ending = true;
-        m_sessionsChanged.notify_all();
-        m_handedOver.notify_all();
-    }
     if (m_thread.joinable()) m_thread.join();
     // The GUI thread waits here: a session must not wait for it.
     m_window.Destroy();
@@ -164,6 +157,9 @@ int CSyncServer::StartServer(int port)
     if (int error = m_listener.Start(port)) return error;
     m_started = true;
     m_thread = std::thread([this] {
+        // Before the first session, off the window's thread: a sweep of a
+        // large leftover waits for the disk.
+        SweepSessionLeftovers();
         m_listener.Run(
             [this](SOCKET socket, const std::string& address, unsigned short) { StartSession(socket, address); });
     });
@@ -173,74 +169,68 @@ int CSyncServer::StartServer(int port)
 void CSyncServer::StartSession(SOCKET socket, const std::string& peerAddress)
 {
     {
-        std::unique_lock<std::mutex> lock(m_sessionsLock);
-        // Sessions dropped from the waiting room end within moments: the
-        // accept loop waits only while they still run.
-        m_sessionsChanged.wait(
-            lock, [this] { return m_ending || m_sessionSockets.size() < static_cast<size_t>(kMaxSessionThreads); });
-        if (m_ending) {
-            CloseSyncSocket(socket);
-            return;
-        }
+        std::lock_guard<std::mutex> lock(m_sessionsLock);
         m_sessionSockets.insert(socket);
     }
     // A place in the waiting room, made for it when need be. Its drop ends
-    // the connection, so the session's receive returns at once; the session
-    // leaves the room before it closes its socket.
-    const unsigned ticket = m_room.Enter(peerAddress, [socket] { shutdown(socket, SD_BOTH); });
-    if (ticket == 0) {  // the server is ending
-        CloseSyncSocket(socket);
+    // the connection, so the session's receive returns at once, and its wait
+    // for the stage; the session leaves the room before it closes its socket.
+    auto dropped = std::make_shared<std::atomic<bool>>(false);
+    const unsigned ticket = m_room.Enter(peerAddress, [this, socket, dropped] {
+        shutdown(socket, SD_BOTH);
+        {
+            std::lock_guard<std::mutex> lock(m_stageLock);
+            *dropped = true;
+        }
+        m_stageChanged.notify_all();
+    });
+    auto session = [this, socket, peerAddress, ticket, dropped] {
+        // Dropped while it waited for a thread: nothing was said to it yet.
+        if (*dropped) {
+            m_room.Leave(ticket);
+            CloseSyncSocket(socket);
+        } else {
+            RunSession(socket, peerAddress, ticket, dropped.get());
+        }
         std::lock_guard<std::mutex> lock(m_sessionsLock);
         m_sessionSockets.erase(m_sessionSockets.find(socket));
-        m_sessionsChanged.notify_all();
-        return;
-    }
-    bool newWorker = false;
-    {
-        std::lock_guard<std::mutex> lock(m_sessionsLock);
-        m_handed.push_back({socket, peerAddress, ticket});
-        newWorker = m_handed.size() > m_idleWorkers;
-        if (!newWorker) m_handedOver.notify_one();
-    }
-    if (newWorker) {
-        std::thread worker([this] { Work(); });
-        std::lock_guard<std::mutex> lock(m_sessionsLock);
-        m_workers.push_back(std::move(worker));
-    }
+    };
+    if (ticket != 0 && m_workers.Hand(session)) return;
+    // The server is ending.
+    m_room.Leave(ticket);
+    CloseSyncSocket(socket);
+    std::lock_guard<std::mutex> lock(m_sessionsLock);
+    m_sessionSockets.erase(m_sessionSockets.find(socket));
 }
 
-void CSyncServer::Work()
+bool CSyncServer::TakeStage(const std::atomic<bool>* dropped)
 {
-    std::unique_lock<std::mutex> lock(m_sessionsLock);
-    for (;;) {
-        ++m_idleWorkers;
-        m_handedOver.wait(lock, [this] { return m_ending || !m_handed.empty(); });
-        --m_idleWorkers;
-        // At the end the sessions handed over still run, and end at once.
-        if (m_handed.empty()) return;
-        const HandedSession session = m_handed.front();
-        m_handed.pop_front();
-        lock.unlock();
-        RunSession(session.socket, session.peerAddress, session.ticket);
-        lock.lock();
-        m_sessionSockets.erase(m_sessionSockets.find(session.socket));
-        m_sessionsChanged.notify_all();
+    std::unique_lock<std::mutex> lock(m_stageLock);
+    m_stageChanged.wait(lock, [&] { return !m_stageTaken || (dropped && *dropped); });
+    if (dropped && *dropped) return false;
+    m_stageTaken = true;
+    return true;
+}
+
+void CSyncServer::LeaveStage()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_stageLock);
+        m_stageTaken = false;
     }
+    m_stageChanged.notify_all();
 }
 
 void CSyncServer::EndSessions()
 {
+    // Every session still in the room is dropped: its receive or its wait
+    // for the stage ends at once.
     m_room.Close();
-    std::vector<std::thread> workers;
     {
-        std::unique_lock<std::mutex> lock(m_sessionsLock);
-        // A receive in progress ends at once when its socket is shut down.
+        std::lock_guard<std::mutex> lock(m_sessionsLock);
         for (SOCKET socket : m_sessionSockets) shutdown(socket, SD_BOTH);
-        m_sessionsChanged.wait(lock, [this] { return m_sessionSockets.empty(); });
-        m_handedOver.notify_all();
-        workers.swap(m_workers);
     }
-    for (std::thread& worker : workers) worker.join();
+    m_workers.Close();
 }
 
 void CSyncServer::SaveViewDatabase()

@@ -8,12 +8,14 @@
 // asks for the sync mode (IWifiSyncService).
 //
 // Anybody on the network can connect. Until its password check a session
-// receives side by side with the others (each on a worker thread), under short time-outs and without
-// a word to the windows, so silent or slow peers hold up nobody; the
-// waiting room (SyncWaitingRoom.h) keeps a place free for every new peer
-// and bounds what all those sessions together may write. From the password
-// check to its end a session has the stage to itself: one merge, one
-// progress window and one set of messages at a time.
+// receives side by side with the others (each on a worker thread,
+// SyncWorkers.h), under short time-outs and without a word to the windows,
+// so silent or slow peers hold up nobody; the waiting room
+// (SyncWaitingRoom.h) keeps a place free for every new peer and bounds what
+// all those sessions together may write. From the password check to its end
+// a session has the stage to itself: one merge, one progress window and one
+// set of messages at a time. A session waits for the stage in the waiting
+// room, where it may still be dropped.
 //
 // The registered windows are kept under a lock: the progress window's thread
 // joins and leaves while a session walks the list. Sent messages wait at most
@@ -39,6 +41,7 @@
 #include "sync/server/SyncListener.h"
 #include "sync/server/SyncServerWindow.h"
 #include "sync/server/SyncWaitingRoom.h"
+#include "sync/server/SyncWorkers.h"
 #include "sync/session/SyncModeSetting.h"
 
 class CDatabaseObj;
@@ -77,13 +80,23 @@ public:
 
     // Runs one session on a connected socket (owned from then on) to its
     // end; ticket: its place in the waiting room (0: none, as in tests that
-    // run sessions without the accept loop).
-    SyncOutcome RunSession(SOCKET socket, const std::string& peerAddress, unsigned ticket = 0);
+    // run sessions without the accept loop), dropped: set when the room
+    // drops it.
+    SyncOutcome RunSession(SOCKET socket, const std::string& peerAddress, unsigned ticket = 0,
+                           const std::atomic<bool>* dropped = nullptr);
 
-    // Connections whose sessions run at once at most (those waiting for
-    // their check, those dropped from the room and still ending, those past
-    // their check); further ones wait in the listen queue.
+    // Threads the sessions run on at most. A busy thread runs a session in
+    // the waiting room, the one on the stage, or one that is ending (dropped
+    // to make room, or done), and a session waiting for a thread holds a
+    // place in the room too: with more threads than the room's places and
+    // the stage, such a session waits only for sessions that are ending. No
+    // peer is turned away for want of a thread; the room alone decides who
+    // stays.
     static constexpr int kMaxSessionThreads = 2 * CSyncWaitingRoom::kPlaces + 16;
+    static_assert(kMaxSessionThreads > CSyncWaitingRoom::kPlaces + 1, "a thread for every place and the stage");
+    // How long a thread waits for a session before it ends: within moments
+    // of a crowd's last session, its threads are given back.
+    static constexpr int kIdleThreadMs = 10000;
 
     // Tells every registered window, in the order they registered.
     void SendToWindows(UINT message, WPARAM wParam, LPARAM lParam);
@@ -123,13 +136,17 @@ private:
     // Made on first use, once the application has named its preferences
     // section.
     CSyncModeSetting& ModeSetting();
-    // The accept loop's handler: the session goes to a worker.
+    // The accept loop's handler: the session takes a place in the waiting
+    // room and goes to a worker.
     void StartSession(SOCKET socket, const std::string& peerAddress);
-    // A worker: runs the sessions handed to it, one after the other, until
-    // the server ends.
-    void Work();
-    // Wakes every session still waiting for its peer and waits for all to
-    // end, and for the workers.
+    // Takes what killed or crashed runs left in the temporary folder from
+    // their sessions' peers; the living sessions of any program stay.
+    static void SweepSessionLeftovers();
+    // Waits for the stage: false when the session is dropped meanwhile.
+    bool TakeStage(const std::atomic<bool>* dropped);
+    void LeaveStage();
+    // Wakes every session still waiting for its peer or for the stage and
+    // waits for all to end, and for the workers.
     void EndSessions();
 
     CZorvikanDesktopApp* m_app;
@@ -148,28 +165,19 @@ private:
     std::unique_ptr<CSyncModeSetting> m_mode;
     CSyncListener m_listener;
     std::thread m_thread;
-    // One session from its password check to its end.
-    std::mutex m_stage;
-    // The sessions' sockets, the sessions handed over and not yet taken, and
-    // the workers that run them. A worker is made only when none is idle and
-    // then kept: under Wine a new thread costs milliseconds, more than a
-    // silent stranger's whole visit, and strangers may come by the hundred
-    // a second.
-    struct HandedSession {
-        SOCKET socket;
-        std::string peerAddress;
-        unsigned ticket;
-    };
+    // One session from its password check to its end; the others wait for
+    // it, and are woken when it is free or when the room drops them (the
+    // drop sets their flag under this lock).
+    std::mutex m_stageLock;
+    std::condition_variable m_stageChanged;
+    bool m_stageTaken = false;
+    // The sessions' sockets, shut down at the end.
     std::mutex m_sessionsLock;
-    std::condition_variable m_sessionsChanged;
-    std::condition_variable m_handedOver;
     std::multiset<SOCKET> m_sessionSockets;
-    std::deque<HandedSession> m_handed;
-    std::vector<std::thread> m_workers;
-    size_t m_idleWorkers = 0;
-    bool m_ending = false;
     // The sessions before their password check.
     CSyncWaitingRoom m_room;
+    // The threads the sessions run on.
+    CSyncWorkers m_workers{kMaxSessionThreads, kIdleThreadMs};
     std::unique_ptr<CBonjourServiceRef> m_bonjour;
     // Made by the service's start, on the GUI thread.
     CSyncServerWindow m_window;

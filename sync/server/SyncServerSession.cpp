@@ -1,6 +1,7 @@
 // One Wi-Fi sync session of the server: the program's side of the session's
 // local work (users, lock state, messages to the registered windows).
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 
@@ -10,6 +11,7 @@
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/os/FileUtils.h"
+#include "core/os/ProcessSeams.h"
 #include "core/os/ShellFileOps.h"
 #include "core/os/SystemErrorText.h"
 #include "core/prefs/AppPrefs.h"
@@ -19,12 +21,19 @@
 #include "sync/handheld/SQLiteLibrary.h"
 #include "sync/server/SocketTransport.h"
 #include "sync/server/SyncGateTransport.h"
-#include "sync/server/SyncPort.h"
 #include "sync/server/SyncServer.h"
 #include "sync/session/HandheldSession.h"
 #include "sync/session/NewUserFolder.h"
+#include "sync/session/SyncSessionFolder.h"
 
 namespace {
+
+std::atomic<SyncMomentObserver> g_momentObserver{nullptr};
+
+void TellMoment(const char* moment)
+{
+    if (SyncMomentObserver observer = g_momentObserver.load()) observer(moment);
+}
 
 CUserItem* FindByKeyName(CUserList& users, const CString& keyName)
 {
@@ -191,14 +200,14 @@ public:
             // The user's folder in place, then its section: a user that has
             // a section has its whole folder. The handheld hears of the
             // success only after both.
-            HoldSessionIfAsked("new-user-folder");
+            TellMoment("new-user-folder");
             if (m_newFolder->PutInPlace() != 0 || !m_app) {
                 CLogEvents::GetInstance()->AddEvent(
                     "Wi-Fi sync", "Sync failed: the new user's folder could not be made", m_user->GetDisplayName(),
                     NewUserFolderOf(m_user->GetDisplayName(), m_user->GetKeyName()));
                 outcome = SyncOutcome::kFailed;
             } else {
-                HoldSessionIfAsked("new-user-section");
+                TellMoment("new-user-section");
                 if (const int error = m_app->GetUsers().AddUser(m_newUser.get())) {
                     // Without its section the user would be gone at the next
                     // start. Its folder stays in place, as a program that
@@ -299,10 +308,10 @@ private:
 };
 
 // The session's work as the conversation sees it: the session takes the
-// stage just before its password check.
+// stage just before its password check (stage: false when it did not).
 class CStagedWork : public ISyncSessionWork {
 public:
-    CStagedWork(CHandheldSession& session, std::function<void()> stage, std::function<void()> noLibrary)
+    CStagedWork(CHandheldSession& session, std::function<bool()> stage, std::function<void()> noLibrary)
         : m_session(session), m_stage(std::move(stage)), m_noLibrary(std::move(noLibrary))
     {}
 
@@ -326,7 +335,7 @@ public:
     }
     SyncMergeResult CheckPasswordAndMerge() override
     {
-        m_stage();
+        if (!m_stage()) return SyncMergeResult::kFailed;
         return m_session.CheckPasswordAndMerge();
     }
     bool ReserveBeforeCheck(int64_t size) override { return !m_reserve || m_reserve(size); }
@@ -343,14 +352,19 @@ public:
 
 private:
     CHandheldSession& m_session;
-    std::function<void()> m_stage;
+    std::function<bool()> m_stage;
     std::function<void()> m_noLibrary;
     std::function<bool(int64_t)> m_reserve;
 };
 
 }  // namespace
 
-SyncOutcome CSyncServer::RunSession(SOCKET socket, const std::string&, unsigned ticket)
+void CSyncServer::SweepSessionLeftovers() { CSyncSessionFolder::SweepLeftovers(TempFolder()); }
+
+SyncMomentObserver SetSyncMomentObserver(SyncMomentObserver observer) { return g_momentObserver.exchange(observer); }
+
+SyncOutcome CSyncServer::RunSession(SOCKET socket, const std::string&, unsigned ticket,
+                                    const std::atomic<bool>* dropped)
 {
     CSocketTransport socketTransport(socket);
     CSyncGateTransport transport(socketTransport, std::min(m_limits.receiveMs, CSyncGateTransport::kQuietMs));
@@ -360,14 +374,25 @@ SyncOutcome CSyncServer::RunSession(SOCKET socket, const std::string&, unsigned 
     CHandheldSession session(host);
     session.SetTimeLimit(m_limits.sessionMs);
     host.OnState(kSyncStateReceiving);
-    std::unique_lock<std::mutex> stage(m_stage, std::defer_lock);
+    // The stage is left at the end, whichever way the session ends.
+    struct StageHeld {
+        CSyncServer* server = nullptr;
+        ~StageHeld()
+        {
+            if (server) server->LeaveStage();
+        }
+    } stage;
     CStagedWork work(
         session,
         [&] {
+            // Until it has the stage the session waits in the room, where
+            // it may still be dropped.
+            if (!TakeStage(dropped)) return false;
+            stage.server = this;
             m_room.PassCheck(ticket);
-            stage.lock();
             transport.Open();
             host.Stage();
+            return true;
         },
         [&] {
             host.OnState(kSyncStateUnreadable);

@@ -18,9 +18,12 @@
 //   sessions that hold bytes dropped, those that have done least first,
 //   until it fits; their bytes count until their files are gone. A file that
 //   cannot fit is refused.
-// A session past its check, or ended, leaves the room with its bytes.
+// A session that waits for its turn at the password check (the stage, one
+// at a time) waits here too, its bytes still counted. A session that has
+// its turn, or has ended, leaves the room with its bytes.
 // Dropping a session ends its connection (the drop given at entry, called
-// under the room's lock, so it must not wait), which ends its receive.
+// under the room's lock, so it must not wait), which ends its receive, and
+// its wait for its turn.
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -58,7 +61,8 @@ public:
     // Room for a file of size bytes that the session is about to receive:
     // false when refused (or the session was dropped).
     bool Reserve(unsigned ticket, int64_t size);
-    // The session passed its check: it leaves the room and is never dropped.
+    // The session has its turn at the password check: it leaves the room and
+    // is never dropped.
     void PassCheck(unsigned ticket) { Leave(ticket); }
     // The session ended and its files are gone.
     void Leave(unsigned ticket);

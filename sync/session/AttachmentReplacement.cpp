@@ -5,6 +5,7 @@
 
 #include "core/os/FileSystemOs.h"
 #include "core/prefs/ProductNames.h"
+#include "core/store/CutStore.h"
 #include "sync/protocol/SyncFileNames.h"
 
 namespace fs = std::filesystem;
@@ -32,7 +33,10 @@ int CAttachmentReplacement::Replace(const std::string& userFolder, const std::st
     m_folder = userFolder;
     m_aside = userFolder + kSyncOldFilesSuffix;
     const fs::path folder = Native(m_folder), aside = Native(m_aside);
-    // A leftover of an earlier session that could not be cleaned up.
+    // A leftover of an earlier session that could not be cleaned up; the
+    // files of cuts waiting for their paste it still holds come back first.
+    if (fs::exists(aside, error))
+        KeepCutFiles(CString(m_folder.c_str()), CString(m_aside.c_str()), CString(m_folder.c_str()));
     fs::remove_all(aside, error);
     if (error) return -1;
     m_hadFolder = fs::exists(folder, error);
@@ -69,7 +73,9 @@ void CAttachmentReplacement::Commit()
     if (!m_pending) return;
     m_pending = false;
     std::error_code error;
-    if (m_hadFolder) fs::remove_all(Native(m_aside), error);
+    // The files of cuts waiting for their paste stay with the user's data.
+    const CString folder(m_folder.c_str()), aside(m_aside.c_str());
+    if (m_hadFolder && KeepCutFiles(folder, aside, folder)) fs::remove_all(Native(m_aside), error);
 }
 
 void CAttachmentReplacement::Rollback()

@@ -20,7 +20,8 @@ public:
     // receivedFolder: where the session received the handheld's files. 0, or
     // -1 with the user's folder as it was.
     int Replace(const std::string& userFolder, const std::string& receivedFolder, const std::set<uint32_t>& recordIds);
-    // The new folder stays; the old one goes.
+    // The new folder stays; the old one goes, once the files of cuts waiting
+    // for their paste it held are in the new one (CutStore.h).
     void Commit();
     // The old folder comes back as it was.
     void Rollback();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "core/os/FileSystemOs.h"
 
@@ -54,21 +55,37 @@ private:
 
 CSyncSessionFolder::~CSyncSessionFolder() { Remove(); }
 
+namespace {
+
+const char kFolderPrefix[] = "ZvSync-";
+const char kMarkSuffix[] = ".lock";
+
+std::string MarkOf(const std::string& folder) { return folder + kMarkSuffix; }
+
+}  // namespace
+
 int CSyncSessionFolder::Create(const std::string& base)
 {
     Remove();
     static std::atomic<unsigned> serial{0};
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = base + (base.empty() || base.back() == '\\' ? "" : "\\") + "ZvSync-" +
+        const std::string candidate = base + (base.empty() || base.back() == '\\' ? "" : "\\") + kFolderPrefix +
                                       std::to_string(static_cast<unsigned long long>(now) % 1000000007ULL) + "-" +
                                       std::to_string(serial++);
+        // The mark first: a sweep never finds the folder without it. One held
+        // by another is another session's name.
+        const intptr_t mark = zvos::HoldFileMark(MarkOf(candidate));
+        if (mark == zvos::kNoFileMark) continue;
         std::error_code error;
         // create_directory answers false for a folder that was there already.
         if (fs::create_directory(Native(candidate), error)) {
             m_path = candidate;
+            m_mark = mark;
             return 0;
         }
+        zvos::ReleaseFileMark(mark);
+        zvos::DeleteUnheldFileMark(MarkOf(candidate));
         if (error && error != std::errc::file_exists) return -1;
     }
     return -1;
@@ -79,7 +96,41 @@ void CSyncSessionFolder::Remove()
     if (m_path.empty()) return;
     std::error_code error;
     fs::remove_all(Native(m_path), error);
+    // The mark goes last: until the folder is gone, it is held.
+    zvos::ReleaseFileMark(m_mark);
+    m_mark = zvos::kNoFileMark;
+    zvos::DeleteUnheldFileMark(MarkOf(m_path));
     m_path.clear();
+}
+
+int CSyncSessionFolder::SweepLeftovers(const std::string& base)
+{
+    std::error_code error;
+    std::vector<fs::path> folders, marks;
+    for (fs::directory_iterator it(Native(base), error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, sizeof kFolderPrefix - 1, kFolderPrefix) != 0) continue;
+        std::error_code kind;
+        if (it->is_directory(kind))
+            folders.push_back(it->path());
+        else if (name.size() > sizeof kMarkSuffix - 1 &&
+                 name.compare(name.size() - (sizeof kMarkSuffix - 1), std::string::npos, kMarkSuffix) == 0)
+            marks.push_back(it->path());
+    }
+    int swept = 0;
+    for (const fs::path& folder : folders) {
+        fs::path mark = folder;
+        mark += kMarkSuffix;
+        // A mark that cannot be deleted is held by a running program: its
+        // folder is a living session's.
+        if (!zvos::DeleteUnheldFileMark(mark.string())) continue;
+        std::error_code gone;
+        fs::remove_all(folder, gone);
+        if (!gone) ++swept;
+    }
+    // Marks whose folder went before them (a kill between the two).
+    for (const fs::path& mark : marks) zvos::DeleteUnheldFileMark(mark.string());
+    return swept;
 }
 
 std::string CSyncSessionFolder::DatabasePath() const { return m_path + "\\" + kHandheldDatabaseFileName; }

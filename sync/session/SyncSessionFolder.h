@@ -4,10 +4,17 @@
 // the handheld sends lands there (the database at its top, attachments and
 // icons in sub-folders), under names the batch accepts and never outside
 // it. The folder goes with everything in it when the session ends.
+//
+// Beside the folder lies its mark ("<folder>.lock", zvos::HoldFileMark), made
+// before the folder and held until the folder is gone: while the program that
+// made it runs, the mark cannot be deleted, and the system lets go of it when
+// that program is killed or crashes. So a folder whose mark can be deleted
+// belongs to no running program, and SweepLeftovers takes it.
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "core/os/FileSystemOs.h"
 #include "sync/protocol/SyncSessionWork.h"
 
 class CSyncSessionFolder {
@@ -22,6 +29,11 @@ public:
     // Removes the folder and all it holds (also done by the destructor).
     void Remove();
 
+    // Removes below base every session folder that no running program
+    // holds, with what peers wrote into it; a living session's folder, of
+    // this program or another, stays. Answers how many went.
+    static int SweepLeftovers(const std::string& base);
+
     const std::string& Path() const { return m_path; }
     std::string DatabasePath() const;
     std::string AttachmentsFolder() const;
@@ -35,6 +47,7 @@ public:
 
 private:
     std::string m_path;
+    intptr_t m_mark = zvos::kNoFileMark;
 };
 
 // A file to send, opened for reading; none when it cannot be opened.

@@ -1,9 +1,10 @@
-// The program itself, started as a child process on a scratch data root
-// (ZV_DATA_ROOT): it starts from nothing and exits cleanly, restores its
-// placement, runs as one copy only (also while the first copy has no window
-// yet, as during its log-on) and hands a second start's file path to the
-// running copy, opens its own window when the last run is still ending (its
-// backup), and ends at once when started for automation.
+// The program itself (its tests' build, which alone takes a scratch data
+// root, ZV_DATA_ROOT), started as a child process: it starts from nothing
+// and exits cleanly, restores its placement, runs as one copy only (also
+// while the first copy has no window yet, as during its log-on) and hands a
+// second start's file path to the running copy, opens its own window when
+// the last run is still ending (its backup), and ends at once when started
+// for automation.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -17,137 +18,23 @@
 #include "core/store/DatabaseObj.h"
 #include "tests/support/AttachmentRecords.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ProgramProcess.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
 
-const char kFrameClass[] = "Zorvikan Desktop";
+using zvtest::ChildTexts;
+using zvtest::kFrameClass;
+using zvtest::kStartTimeout;
+using zvtest::Program;
+using zvtest::PumpFor;
+using zvtest::TopWindows;
+
 const char kInstanceMutex[] = "Local\\Zorvikan Desktop Instance";
 // The mark of a main window that has gone for good, and the notice of a
 // start that waits for that copy to end.
 const char kEndingProperty[] = "Zorvikan Desktop Ending";
 const char kEndingNoticeClass[] = "Zorvikan Desktop Ending Notice";
-const DWORD kStartTimeout = 60000;
-
-std::string ProgramPath() { return zvtest::SiblingExe("Zorvikan Desktop.exe"); }
-
-void PumpFor(DWORD milliseconds)
-{
-    const DWORD end = ::GetTickCount() + milliseconds;
-    do {
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    } while ((LONG)(end - ::GetTickCount()) > 0);
-}
-
-struct WindowQuery {
-    DWORD pid;  // 0: any process
-    const char* className;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK Collect(HWND hWnd, LPARAM lParam)
-{
-    auto* q = reinterpret_cast<WindowQuery*>(lParam);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(hWnd, &pid);
-    char name[256] = {};
-    ::GetClassNameA(hWnd, name, sizeof(name));
-    if ((q->pid == 0 || q->pid == pid) && std::string(name) == q->className) q->found.push_back(hWnd);
-    return TRUE;
-}
-
-std::vector<HWND> TopWindows(DWORD pid, const char* className)
-{
-    WindowQuery q{pid, className, {}};
-    ::EnumWindows(&Collect, reinterpret_cast<LPARAM>(&q));
-    return q.found;
-}
-
-BOOL CALLBACK CollectText(HWND hWnd, LPARAM lParam)
-{
-    char text[512] = {};
-    ::GetWindowTextA(hWnd, text, sizeof(text));
-    reinterpret_cast<std::string*>(lParam)->append(text).append("\n");
-    return TRUE;
-}
-
-std::string ChildTexts(HWND hWnd)
-{
-    std::string all;
-    ::EnumChildWindows(hWnd, &CollectText, reinterpret_cast<LPARAM>(&all));
-    return all;
-}
-
-class Program {
-public:
-    explicit Program(const std::string& arguments)
-    {
-        std::string commandLine = "\"" + ProgramPath() + "\"";
-        if (!arguments.empty()) commandLine += " " + arguments;
-        STARTUPINFOA si{};
-        si.cb = sizeof(si);
-        std::vector<char> buffer(commandLine.begin(), commandLine.end());
-        buffer.push_back('\0');
-        m_started =
-            ::CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi) != 0;
-    }
-    ~Program()
-    {
-        if (!m_started) return;
-        if (::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT) {
-            ::TerminateProcess(m_pi.hProcess, 99);
-            ::WaitForSingleObject(m_pi.hProcess, 10000);
-        }
-        ::CloseHandle(m_pi.hThread);
-        ::CloseHandle(m_pi.hProcess);
-    }
-    bool Started() const { return m_started; }
-    DWORD Pid() const { return m_pi.dwProcessId; }
-    bool Running() const { return ::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT; }
-
-    // The program's visible main window, once it is there.
-    HWND WaitForFrame(DWORD timeout = kStartTimeout) const
-    {
-        const DWORD end = ::GetTickCount() + timeout;
-        while ((LONG)(end - ::GetTickCount()) > 0 && Running()) {
-            for (HWND h : TopWindows(Pid(), kFrameClass))
-                if (::IsWindowVisible(h)) return h;
-            PumpFor(100);
-        }
-        return nullptr;
-    }
-    // A message box of the program whose texts hold the given text.
-    HWND WaitForMessageBox(const std::string& text, DWORD timeout = kStartTimeout) const
-    {
-        const DWORD end = ::GetTickCount() + timeout;
-        while ((LONG)(end - ::GetTickCount()) > 0 && Running()) {
-            for (HWND h : TopWindows(Pid(), "#32770"))
-                if (ChildTexts(h).find(text) != std::string::npos) return h;
-            PumpFor(100);
-        }
-        return nullptr;
-    }
-    // Waits for the end, answering messages sent to this process meanwhile.
-    bool WaitForExit(DWORD& code, DWORD timeout = kStartTimeout) const
-    {
-        const DWORD end = ::GetTickCount() + timeout;
-        while ((LONG)(end - ::GetTickCount()) > 0) {
-            DWORD rc = ::MsgWaitForMultipleObjects(1, &m_pi.hProcess, FALSE, 50, QS_ALLINPUT);
-            if (rc == WAIT_OBJECT_0) return ::GetExitCodeProcess(m_pi.hProcess, &code) != 0;
-            PumpFor(0);
-        }
-        return false;
-    }
-
-private:
-    PROCESS_INFORMATION m_pi{};
-    bool m_started = false;
-};
 
 std::string ReadIni(const std::filesystem::path& ini, const char* section, const char* key)
 {
@@ -156,22 +43,9 @@ std::string ReadIni(const std::filesystem::path& ini, const char* section, const
     return value;
 }
 
-class ProgramRun : public ::testing::Test {
+class ProgramRun : public zvtest::ProgramTest {
 protected:
-    void SetUp() override
-    {
-        ::SetEnvironmentVariableA("ZV_DATA_ROOT", m_root.Path().string().c_str());
-        ::SetEnvironmentVariableA("ZV_STANDIN", nullptr);
-        ASSERT_TRUE(TopWindows(0, kFrameClass).empty()) << "a copy of the program is already running";
-        // Past the first start, whose setup wizard has a test of its own.
-        std::filesystem::create_directories(m_root / "Preferences");
-        ::WritePrivateProfileStringA("Preferences iPhone", "Virgin Sync", "1", Ini().string().c_str());
-    }
-    void TearDown() override { ::SetEnvironmentVariableA("ZV_DATA_ROOT", nullptr); }
-
-    std::filesystem::path Ini() const { return m_root / "Preferences" / "Preferences.ini"; }
-
-    zvtest::ScratchDir m_root{"zvrun"};
+    ProgramRun() : ProgramTest("zvrun") {}
 };
 
 TEST_F(ProgramRun, StartsFromNothingShowsItsFrameAndExitsCleanly)

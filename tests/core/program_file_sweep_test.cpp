@@ -46,6 +46,11 @@ const Entry kOurs[] = {
     {"ann/ZorvikanDatabase.zdb", "db"},
     {"ann/zorvikandatabase.zdb.before-sync.bak", "db"},
     {"ann/ZorvikanDatabase.zdb.replaced-2026-01-02-2", "db"},
+    {"ann/ZorvikanDatabase.zdb.cut.00112233445566778899aabbccddeeff", "a cut's records"},
+    {"ann/ZorvikanDatabase.zdb.cut.00112233445566778899AABBCCDDEE01.pasting", "a cut's records"},
+    {"ann/ZorvikanDatabase.zdb.cut.00112233445566778899aabbccddee02.drop", "a cut's records"},
+    {"ann/ZorvikanDatabase.zdb.cut.00112233445566778899aabbccddee03.tmp", "a cut's records"},
+    {"ann/ZorvikanDatabase.zdb.cutin.00112233445566778899aabbccddee04", "a paste's note"},
     {"ann/Files/1a2b.zfa", kBlocks},
     {"ann/Files/FFFFFFFF.zfa", kBlocks},
     {"ann/Files/0.zfa", ""},
@@ -83,6 +88,8 @@ const Entry kUsers[] = {
     {"mine.txt", "the user's"},
     {"Photos/ZorvikanDatabase.zdb.jpg", "the user's"},
     {"ann/ZorvikanDatabase.zdb.damaged", "the user's"},
+    {"ann/ZorvikanDatabase.zdb.cut.mine", "the user's"},
+    {"ann/ZorvikanDatabase.zdb.cut.00112233445566778899aabbccddeeff.old", "the user's"},
 };
 
 class ProgramFileSweep : public ::testing::Test {
@@ -134,7 +141,7 @@ TEST_F(ProgramFileSweep, TheDataRootLosesWhatTheProgramMadeAndKeepsTheUsersOwn)
                                         "Zorvikan/ann", "Zorvikan/ann/Files", "Zorvikan/ann/Icons"}));
     // Each file and folder of the user's where it lies: the folder notes
     // counts once.
-    EXPECT_EQ(sweep.KeptEntries(), 18);
+    EXPECT_EQ(sweep.KeptEntries(), 20);
 }
 
 // Nothing else there: every folder goes, the swept one too.

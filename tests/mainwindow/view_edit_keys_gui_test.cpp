@@ -4,8 +4,7 @@
 // text, with a record selected; on the record list the same keys cut, copy,
 // paste, select and delete records. A cut is a move: a record cut and pasted
 // back comes with its attachment, byte for byte, and a cut never pasted
-// leaves no file behind once the clipboard holds something else, at the end
-// of the program or at the next start.
+// leaves no file behind once the clipboard holds something else.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -25,6 +24,7 @@
 #include "exchange/clipboard/RecordClipboardExchange.h"
 #include "mainwindow/MainWindowIds.h"
 #include "tests/mainwindow/RecordTitles.h"
+#include "tests/mainwindow/AttachedRecordsTest.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/EnableProbe.h"
 #include "tests/support/KeyPress.h"
@@ -42,32 +42,20 @@ namespace {
 using Names = std::vector<std::string>;
 
 // The records of the user, field 1 and the attachment's name and bytes.
-const struct {
-    const char* title;
-    const char* attachment;
-    const char* bytes;
-} kRecords[] = {{"Library card", "card.txt", "library card number 77"},
-                {"Savings", "statement.pdf", "%PDF-1.4 savings statement, 3 pages"},
-                {"Visa", nullptr, nullptr},
-                {"Mail", nullptr, nullptr},
-                {"Notes", nullptr, nullptr}};
+const zvtest::AttachedRecord kRecords[] = {{"Library card", nullptr, "card.txt", "library card number 77"},
+                                           {"Savings", nullptr, "statement.pdf", "%PDF-1.4 savings statement, 3 pages"},
+                                           {"Visa", nullptr, nullptr, nullptr},
+                                           {"Mail", nullptr, nullptr, nullptr},
+                                           {"Notes", nullptr, nullptr, nullptr}};
 
-class ViewEditKeys : public zvtest::AppWindowTest {
+class ViewEditKeys : public zvtest::AttachedRecordsTest {
 protected:
-    ViewEditKeys() : AppWindowTest("zveditkeys") {}
+    ViewEditKeys() : AttachedRecordsTest("zveditkeys", {std::begin(kRecords), std::end(kRecords)}) {}
 
     void SetUp() override
     {
-        AppWindowTest::SetUp();
-        m_previousExchange = SetRecordClipboardText(&m_exchange);
-        WriteDatabase();
-        zvtest::PumpPendingMessages();
+        AttachedRecordsTest::SetUp();
         Start();
-    }
-    void TearDown() override
-    {
-        AppWindowTest::TearDown();
-        SetRecordClipboardText(m_previousExchange);
     }
 
     // The main window opened on the user's data, in front, the list in
@@ -82,27 +70,14 @@ protected:
         ASSERT_EQ(::GetFocus(), List().m_hWnd);
     }
 
-    CUserItem* User() { return App().GetCurrentUser(); }
-    fs::path Files() { return fs::path(CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(User()).Std()); }
-    fs::path CutFolder() { return Files() / "Cut"; }
-
-    void WriteDatabase()
+    // The files of cuts beside the user's database.
+    std::vector<std::string> CutFiles()
     {
-        CDatabaseObj db;
-        ASSERT_EQ(0, db.OpenInFolder(CAppPrefMgr::GetInstance()->GetUserDirectory(User())));
-        fs::create_directories(Files());
-        for (const auto& r : kRecords) {
-            auto* record = static_cast<CRecord*>(db.GetRecords().NewItem());
-            record->SetField(0, r.title);
-            db.GetRecords().Add(record);
-            if (!r.attachment) continue;
-            record->SetAttachmentName(r.attachment);
-            record->SetAttachmentKey(NewAttachmentKeyText());
-            CAttachmentCrypter crypter(record->GetAttachmentKey(), record->GetAttachmentFileName(),
-                                       zvtest::WinPath(Files()));
-            ASSERT_EQ(0, crypter.EncryptFromFile(zvtest::WinPath(m_root.WriteFile(r.attachment, r.bytes))));
-        }
-        ASSERT_EQ(0, db.Save());
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Files().parent_path()))
+            if (entry.path().filename().string().find(".cut.") != std::string::npos)
+                names.push_back(entry.path().filename().string());
+        return names;
     }
 
     CDatabaseObj& Db() { return m_view->GetDatabase(); }
@@ -170,24 +145,6 @@ protected:
         return files;
     }
     zvtest::FolderFiles Attachments() { return zvtest::FolderContents(Files()); }
-    // The attachment's bytes as the program opens them.
-    std::string Opened(const CRecord& record)
-    {
-        const fs::path out = m_root / "opened.bin";
-        CAttachmentCrypter crypter(record.GetAttachmentKey(), record.GetAttachmentFileName(), zvtest::WinPath(Files()));
-        if (crypter.DecryptToFile(zvtest::WinPath(out)) != 0) return "<not opened>";
-        return zvtest::ReadFileBytes(out);
-    }
-    // The bytes as stored: padded with zeros to whole 8-byte blocks.
-    static std::string Padded(const char* bytes)
-    {
-        std::string padded = bytes;
-        padded.resize((padded.size() + 7) / 8 * 8, '\0');
-        return padded;
-    }
-
-    CRecordClipboardExchange m_exchange;
-    IRecordClipboardText* m_previousExchange = nullptr;
 };
 
 // The road on which Ctrl+X deleted the selected record: a search, the found
@@ -326,21 +283,23 @@ TEST_F(ViewEditKeys, TheSameKeysOnTheRecordListActOnRecords)
 }
 
 // Cut, then Paste back: the record comes back whole, its attachment opened
-// byte for byte, also after the program started again; nothing waits aside.
+// byte for byte, also after a restart; its file never moved, and nothing of
+// the cut is left beside the data.
 TEST_F(ViewEditKeys, ARecordCutAndPastedBackKeepsItsAttachment)
 {
     const std::string before = Opened(*Find("Savings"));
+    const zvtest::FolderFiles stored = Stored();
     SelectOnly("Savings");
     Press({VK_CONTROL}, 'X');
     ASSERT_EQ(Find("Savings"), nullptr);
-    // Its file waits aside, not among the stored attachments.
-    EXPECT_EQ(Stored().size(), 1u);
-    EXPECT_EQ(zvtest::FolderContents(CutFolder()).size(), 1u);
+    // Its file waits where it is, for the paste.
+    EXPECT_EQ(Stored(), stored);
+    EXPECT_EQ(CutFiles().size(), 1u);
     Press({VK_CONTROL}, 'V');
     CRecord* back = Find("Savings");
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(Opened(*back), before);
-    EXPECT_FALSE(fs::exists(CutFolder()));
+    EXPECT_TRUE(CutFiles().empty());
 
     CloseWindow();
     Start();
@@ -348,49 +307,25 @@ TEST_F(ViewEditKeys, ARecordCutAndPastedBackKeepsItsAttachment)
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetAttachmentName(), CString("statement.pdf"));
     EXPECT_EQ(Opened(*back), before);
-    EXPECT_EQ(Attachments(), Stored());
-    EXPECT_EQ(Stored().size(), 2u);
+    EXPECT_EQ(Stored(), stored);
+    EXPECT_TRUE(CutFiles().empty());
 }
 
-// A cut never pasted: once the clipboard holds something else, nothing of
-// the record is left on disk.
+// A cut never pasted: once another program's text takes the cut's place on
+// the clipboard, the cut ends as the deletion it was and nothing of the
+// record is left on disk.
 TEST_F(ViewEditKeys, ACutNeverPastedLeavesNothingOnceTheClipboardHoldsSomethingElse)
 {
     SelectOnly("Savings");
     Press({VK_CONTROL}, 'X');
-    ASSERT_TRUE(fs::exists(CutFolder()));
+    ASSERT_EQ(CutFiles().size(), 1u);
     ASSERT_TRUE(zvtest::PutClipboardText("another program's text"));
-    EXPECT_TRUE(zvtest::PumpUntil([&] { return !fs::exists(CutFolder()); }, 10000));
+    EXPECT_TRUE(zvtest::PumpUntil([&] { return CutFiles().empty(); }, 10000));
+    m_view->GetRecordClipboard().Pending().WaitForFiles();
     // The library card's file alone.
     ASSERT_EQ(Attachments().size(), 1u);
     EXPECT_EQ(Attachments().begin()->first, Find("Library card")->GetAttachmentFileName().Std());
-}
-
-// A cut never pasted leaves nothing at the end of the program; what a
-// program that did not end left aside goes at the next start, back to its
-// record when the record's deletion never reached the file.
-TEST_F(ViewEditKeys, ACutNeverPastedLeavesNothingAtTheEndNorAtTheNextStart)
-{
-    SelectOnly("Savings");
-    Press({VK_CONTROL}, 'X');
-    ASSERT_TRUE(fs::exists(CutFolder()));
-    CloseWindow();
-    EXPECT_FALSE(fs::exists(CutFolder()));
-    ASSERT_EQ(Attachments().size(), 1u);
-
-    // As a run that ended without a word left it: the library card's file
-    // aside while its record is still in the database, and a deleted
-    // record's.
-    const std::string card = Attachments().begin()->first;
-    const std::string cardBytes = Attachments().begin()->second;
-    fs::create_directories(CutFolder());
-    fs::rename(Files() / card, CutFolder() / card);
-    std::ofstream(CutFolder() / "5e1f.zfa", std::ios::binary) << "a deleted record's";
-    Start();
-    EXPECT_FALSE(fs::exists(CutFolder()));
-    ASSERT_EQ(Attachments().size(), 1u);
-    EXPECT_EQ(Attachments().begin()->second, cardBytes);
-    EXPECT_EQ(Opened(*Find("Library card")), Padded(kRecords[0].bytes));
+    EXPECT_EQ(Find("Savings"), nullptr);
 }
 
 }  // namespace

@@ -36,14 +36,14 @@ int CountDatabaseSaves(const CString&, const CString& target)
 }
 
 // The paste itself, without the command's update that comes before it.
-struct ListMembers : CRecordListDisplay {
-    static void Paste(CRecordListDisplay& list) { (list.*(&ListMembers::OnEditPaste))(); }
+struct ClipboardMembers : CRecordClipboard {
+    static void Paste(CRecordClipboard& clipboard) { (clipboard.*(&ClipboardMembers::OnEditPaste))(); }
 };
 
 // The view's state, reached as its own files reach it.
 struct ViewMembers : CZorvikanDesktopView {
     static CViewState& State(CZorvikanDesktopView& view) { return view.*(&ViewMembers::m_viewState); }
-    static void Paste(CZorvikanDesktopView& view) { ListMembers::Paste(view.GetListDisplay()); }
+    static void Paste(CZorvikanDesktopView& view) { ClipboardMembers::Paste(view.GetRecordClipboard()); }
 };
 
 class RecordList : public zvtest::AppWindowTest {

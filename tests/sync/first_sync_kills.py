@@ -7,16 +7,22 @@ that the desktop has not.
 
 The handheld takes "EndConnection" after a success for the sync done: the
 desktop says it only once the new user's folder and section are in place.
-The program is held (ZV_SYNC_HOLD_AT) right before it puts the folder in
-place, and with the folder in place right before the section, and killed
-there: the handheld has heard nothing. Killed once the handheld has heard
-"EndConnection", the whole user is on disk.
+The tests' build of the program is held (ZV_SYNC_HOLD_AT) right before it
+puts the folder in place, and with the folder in place right before the
+section, and killed there: the handheld has heard nothing. Killed once the
+handheld has heard "EndConnection", the whole user is on disk.
+
+The program a user runs, started with the tests' settings, holds no session
+and writes nothing they name: a first sync completes, the file the hold
+names keeps its bytes, the data root they name stays empty, and the program
+ends when its window is closed.
 
     first_sync_kills.py --bin <folder of "Zorvikan Desktop.exe"> --wine <runner>
 """
 import glob
 import os
 import select
+import shutil
 import sys
 import tempfile
 
@@ -171,10 +177,76 @@ def killed_first_sync(args, work):
     return failures
 
 
+def everything(folder):
+    """Every folder and file below the folder, files with their bytes."""
+    found = []
+    for at, folders, files in os.walk(folder):
+        found += [(os.path.relpath(os.path.join(at, name), folder), None) for name in folders]
+        for name in files:
+            with open(os.path.join(at, name), 'rb') as f:
+                found.append((os.path.relpath(os.path.join(at, name), folder), f.read()))
+    return sorted(found)
+
+
+def shipped_program(args, work):
+    failures = []
+    # The program keeps its data below the user's documents folder, which
+    # the prefix of its own says is this one.
+    documents = os.path.join(work, 'documents')
+    root = os.path.join(documents, 'Corvantide', 'Zorvikan')
+    os.makedirs(os.path.join(root, 'Preferences'))
+    with open(os.path.join(root, 'Preferences', 'Preferences.ini'), 'w') as f:
+        f.write('[Preferences iPhone]\r\nVirgin Sync=1\r\nSync Direction=1\r\n')
+    # What the tests' settings name: a user's database, another data root.
+    with open(os.path.join(wh.HERE, '..', 'fixtures', 'db', 'sample.zdb'), 'rb') as f:
+        kept = f.read()
+    named = os.path.join(work, 'a user', 'ZorvikanDatabase.zdb')
+    os.makedirs(os.path.dirname(named))
+    with open(named, 'wb') as f:
+        f.write(kept)
+    elsewhere = os.path.join(work, 'another root')
+    os.makedirs(os.path.join(elsewhere, 'Preferences'))
+    shutil.copy(os.path.join(root, 'Preferences', 'Preferences.ini'), os.path.join(elsewhere, 'Preferences'))
+    untouched = everything(elsewhere)
+    prefix = wh.ScratchPrefix(work, documents)
+    port = wh.free_port()
+    env = dict(prefix.env, ZV_DATA_ROOT=wh.windows_path(elsewhere), ZV_SYNC_PORT=str(port),
+               ZV_SYNC_RECEIVE_MS=str(wh.RECEIVE_MS), ZV_MDNS_TARGET='127.0.0.1:%d' % wh.free_port(),
+               ZV_SYNC_HOLD_AT='new-user-folder:%s' % wh.windows_path(named))
+    program = None
+    try:
+        program = wh.start_program(args, env, shipped=True)
+        wh.wait_for_window(args, env, 'frame caption=Zorvikan Desktop', program)
+        user_id = 'hh-shipped'
+        good, crib = wh.protected_database(work, user_id + '.db', user_id, wh.NEW_USER_NAME, wh.NEW_PASSWORD)
+        try:
+            wh.successful_session(port, 1, good)
+        except (wh.Failure, OSError) as e:
+            failures.append('the program a user runs, a first sync: %s' % e)
+        failures += wh.user_made_whole(root, user_id, crib, 'the program a user runs')
+        with open(named, 'rb') as f:
+            if f.read() != kept:
+                failures.append('the program a user runs wrote the file the hold names')
+        if everything(elsewhere) != untouched:
+            failures.append('the program a user runs wrote in the data root the tests name: %s' %
+                            sorted(name for name, _ in set(everything(elsewhere)) - set(untouched)))
+        wh.close_program(args, env, program)
+    except (wh.Failure, OSError) as e:
+        failures.append('the program a user runs: %s' % e)
+    finally:
+        if program:
+            wh.end_program(program)
+        prefix.close()
+    return failures
+
+
 def main():
     args = wh.script_arguments().parse_args()
     with tempfile.TemporaryDirectory(prefix='zvkills-') as work:
-        return wh.report(killed_first_sync(args, work))
+        failures = killed_first_sync(args, work)
+    with tempfile.TemporaryDirectory(prefix='zvshipped-') as work:
+        failures += shipped_program(args, work)
+    return wh.report(failures)
 
 
 if __name__ == '__main__':

@@ -9,6 +9,8 @@ import argparse
 import hashlib
 import os
 import random
+import re
+import shutil
 import socket
 import subprocess
 import sys
@@ -33,6 +35,11 @@ RECEIVE_MS = 1500
 # fails at once.
 HUNG_S = 300
 WAIT_S = 120.0
+# The program, and the folder below its own of its tests' build, which reads
+# the settings only tests give (a scratch data root, ZV_DATA_ROOT; a hold of
+# a first sync, ZV_SYNC_HOLD_AT); the program a user runs reads neither.
+PROGRAM = 'Zorvikan Desktop.exe'
+TESTS_BUILD = 'test-build'
 
 
 class Failure(Exception):
@@ -69,11 +76,13 @@ def protected_database(folder, name, user_id, user_name, password, records=None)
 
 class Handheld:
     """A handheld connected to the program, which listens (start_program
-    waits for that). With pace (bytes a second) its files go no faster."""
+    waits for that). With pace (bytes a second) its files go no faster; with
+    source it connects from that loopback address."""
 
-    def __init__(self, port, pace=None):
+    def __init__(self, port, pace=None, source=None):
         try:
-            self.s = socket.create_connection(('127.0.0.1', port), timeout=WAIT_S)
+            self.s = socket.create_connection(('127.0.0.1', port), timeout=WAIT_S,
+                                              source_address=(source, 0) if source else None)
         except OSError as e:
             raise Failure('no connection to the desktop on port %d: %s' % (port, e))
         self.s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
@@ -225,11 +234,11 @@ def attachments_request(h, mode, files, split=False):
         h.say('OK')
 
 
-def successful_session(port, mode, database, split=False, hint=None, pace=None, attachment=None):
+def successful_session(port, mode, database, split=False, hint=None, pace=None, attachment=None, handheld=None):
     """A whole session that succeeds; the files the desktop sent. With a hint,
     the desktop asks for it at the end (its first start, mode 1). The
-    attachment is record 1001's."""
-    h = Handheld(port, pace)
+    attachment is record 1001's. The handheld given has connected already."""
+    h = handheld or Handheld(port, pace)
     try:
         phase_one(h, database, split)
         attachments_request(h, mode, [('3e9.zfa', attachment or b'attachment of 1001' * 300)], split)
@@ -450,12 +459,14 @@ def listening(port):
     return False
 
 
-def start_program(args, env, folder=None):
-    """The program under Wine, in the environment given, once it listens on
-    its sync port (ZV_SYNC_PORT): its own sign that it is up, whatever the
-    machine's load."""
-    program = subprocess.Popen([args.wine, os.path.join(folder or args.bin, 'Zorvikan Desktop.exe')], env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+def start_program(args, env, folder=None, shipped=False):
+    """The program under Wine (its tests' build, unless the one a user runs
+    is asked for, or the one in the folder given), in the environment given,
+    once it listens on its sync port (ZV_SYNC_PORT): its own sign that it is
+    up, whatever the machine's load."""
+    folder = folder or (args.bin if shipped else os.path.join(args.bin, TESTS_BUILD))
+    program = subprocess.Popen([args.wine, os.path.join(folder, PROGRAM)], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
     port = int(env['ZV_SYNC_PORT'])
     try:
         wait_until(lambda: listening(port), program, 'listener on port %d' % port)
@@ -463,6 +474,57 @@ def start_program(args, env, folder=None):
         end_program(program)
         raise
     return program
+
+
+def process_use(program):
+    """The program's threads and private bytes (memory no other process
+    shares), read from outside it as any program of its user could: /proc of
+    the Wine process that runs it."""
+    threads = private = 0
+    with open('/proc/%d/status' % program.pid) as f:
+        for line in f:
+            if line.startswith('Threads:'):
+                threads = int(line.split()[1])
+    with open('/proc/%d/smaps_rollup' % program.pid) as f:
+        for line in f:
+            key, _, value = line.partition(':')
+            if key in ('Private_Clean', 'Private_Dirty', 'Swap'):
+                private += int(value.split()[0]) * 1024
+    return threads, private
+
+
+WINESERVER = '/usr/lib/wine/wineserver64'
+if not os.access(WINESERVER, os.X_OK):
+    WINESERVER = shutil.which('wineserver') or '/usr/lib/wine/wineserver'
+
+
+class ScratchPrefix:
+    """A Wine prefix of the test's own whose user's documents folder is the
+    one given, so that the program a user runs keeps its data there (below
+    "Corvantide\\Zorvikan"), as on any computer, and nowhere near another
+    test's. As tests/support/at_dpi.sh makes one: the test prefix's drive C:
+    and a copy of its registry. Its Wine server ends with it."""
+
+    def __init__(self, folder, documents):
+        base = os.environ['WINEPREFIX']
+        self.path = os.path.join(folder, 'prefix')
+        os.makedirs(os.path.join(self.path, 'dosdevices'))
+        for name in ('system.reg', 'user.reg', 'userdef.reg', '.update-timestamp'):
+            shutil.copy(os.path.join(base, name), self.path)
+        os.symlink(os.path.join(base, 'drive_c'), os.path.join(self.path, 'dosdevices', 'c:'))
+        os.symlink('/', os.path.join(self.path, 'dosdevices', 'z:'))
+        # The documents folder, in both keys the system reads it from.
+        user = os.path.join(self.path, 'user.reg')
+        with open(user, encoding='latin-1') as f:
+            text = f.read()
+        value = '"Personal"="%s"' % windows_path(documents).replace('\\', '\\\\')
+        text = re.sub(r'^"Personal"=.*$', lambda _: value, text, flags=re.M)
+        with open(user, 'w', encoding='latin-1') as f:
+            f.write(text)
+        self.env = dict(os.environ, WINEPREFIX=self.path)
+
+    def close(self):
+        subprocess.run([WINESERVER, '-k'], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def script_arguments():

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "sync/session/SyncSessionFolder.h"
 #include "tests/support/ScratchDir.h"
@@ -51,7 +54,7 @@ TEST(SyncSessionFolder, EachSessionHasItsOwnFolderAndLeavesNothingBehind)
             ASSERT_TRUE(reader) << file.second;
             EXPECT_EQ(reader->Size(), 3);
         }
-        EXPECT_EQ(EntriesBelow(dir.Path()), 7u);  // two folders, two sub-folders, three files
+        EXPECT_EQ(EntriesBelow(dir.Path()), 9u);  // two folders and their marks, two sub-folders, three files
     }
     EXPECT_EQ(EntriesBelow(dir.Path()), 0u);
 }
@@ -71,7 +74,52 @@ TEST(SyncSessionFolder, RefusedNamesGetNoPathAndNoFile)
         EXPECT_EQ(folder.PathFor(name.first, name.second), "") << name.second;
         EXPECT_FALSE(folder.CreateFile(name.first, name.second)) << name.second;
     }
-    EXPECT_EQ(EntriesBelow(dir.Path()), 1u);
+    EXPECT_EQ(EntriesBelow(dir.Path()), 2u);  // the folder and its mark
+}
+
+TEST(SyncSessionFolder, ASweepTakesWhatEndedRunsLeftAndNothingElse)
+{
+    ScratchDir dir("hhsweep");
+    // Folders of runs that ended without removing them: with their mark (a
+    // kill), without one (a run before marks), and a mark whose folder went
+    // before it; and what is not a session's.
+    dir.WriteFile("ZvSync-1-0/TempAttachments/700.zfa", "stranger's bytes");
+    dir.WriteFile("ZvSync-1-0.lock", "");
+    dir.WriteFile("ZvSync-2-0/ZorvikanDataBase.db", "a handheld's database");
+    dir.WriteFile("ZvSync-3-0.lock", "");
+    dir.WriteFile("Other-1/kept.txt", "not a session's");
+    dir.WriteFile("ZvSync-4-0.txt", "not a session's either");
+    EXPECT_EQ(CSyncSessionFolder::SweepLeftovers(Base(dir)), 2);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Other-1", "ZvSync-4-0.txt"}));
+    // Nothing to sweep, or no folder at all: nothing happens.
+    EXPECT_EQ(CSyncSessionFolder::SweepLeftovers(Base(dir)), 0);
+    EXPECT_EQ(CSyncSessionFolder::SweepLeftovers(Base(dir) + "\\no such folder"), 0);
+}
+
+TEST(SyncSessionFolder, ASweepKeepsTheFoldersOfLivingSessions)
+{
+    ScratchDir dir("hhsweep");
+    CSyncSessionFolder living;
+    ASSERT_EQ(living.Create(Base(dir)), 0);
+    auto writer = living.CreateFile(SyncBatch::kDatabase, "ZorvikanDataBase.db");
+    ASSERT_TRUE(writer);
+    const uint8_t bytes[] = {1, 2, 3};
+    ASSERT_TRUE(writer->Write(bytes, sizeof bytes));
+    ASSERT_TRUE(writer->Close());
+    dir.WriteFile("ZvSync-1-0/ZorvikanDataBase.db", "left by a killed run");
+    EXPECT_EQ(CSyncSessionFolder::SweepLeftovers(Base(dir)), 1);
+    auto reader = OpenSyncFileReader(living.DatabasePath());
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->Size(), 3);
+    reader.reset();
+    EXPECT_FALSE(std::filesystem::exists(dir / "ZvSync-1-0"));
+    // Its end still takes all it made.
+    living.Remove();
+    EXPECT_EQ(EntriesBelow(dir.Path()), 0u);
 }
 
 TEST(SyncSessionFolder, AMissingFileHasNoReader) { EXPECT_FALSE(OpenSyncFileReader("no such file at all")); }

@@ -289,7 +289,10 @@ TEST(SyncServer, TheReceiveTimeOutIsTheDefaultUnlessTestsNameAnother)
     EXPECT_EQ(ParseSyncReceiveMs(nullptr), 30000);
     EXPECT_EQ(ParseSyncReceiveMs("2000"), 2000);
     EXPECT_EQ(ParseSyncReceiveMs("99"), 30000);
-    EXPECT_EQ(ParseSyncReceiveMs("600001"), 30000);
+    EXPECT_EQ(ParseSyncReceiveMs("30000"), 30000);
+    // Never longer than the program's own wait.
+    EXPECT_EQ(ParseSyncReceiveMs("30001"), 30000);
+    EXPECT_EQ(ParseSyncReceiveMs("600000"), 30000);
     EXPECT_EQ(ParseSyncReceiveMs("2s"), 30000);
 }
 

@@ -251,21 +251,49 @@ def strangers_before_check(args, work):
     return failures
 
 
-def session_bytes():
-    """Bytes in the program's session folders (its temporary folder's
-    "ZvSync-*"): what peers wrote before or after their checks."""
+def temp_folders():
+    """The temporary folders of the Wine prefix's users, where the program
+    makes its session folders ("ZvSync-*")."""
     prefix = os.environ.get('WINEPREFIX') or os.path.join(
         os.environ.get('XDG_CACHE_HOME') or os.path.expanduser('~/.cache'), 'zorvikan', 'wineprefix')
+    return glob.glob(os.path.join(prefix, 'drive_c', 'users', '*', 'Temp')) + \
+        glob.glob(os.path.join(prefix, 'drive_c', 'users', '*', 'AppData', 'Local', 'Temp'))
+
+
+def held_session_folders(program):
+    """The session folders the program has files open in, read from /proc
+    of its Wine process: its own, whatever other runs and tests leave or
+    make in the same prefix."""
+    temps = [os.path.realpath(t) + os.sep for t in temp_folders()]
+    held = set()
+    fds = '/proc/%d/fd' % program.process.pid
+    try:
+        names = os.listdir(fds)
+    except OSError:
+        return held
+    for name in names:
+        try:
+            target = os.readlink(os.path.join(fds, name))
+        except OSError:
+            continue
+        for temp in temps:
+            if target.startswith(temp):
+                top = target[len(temp):].split(os.sep)[0]
+                if top.startswith('ZvSync-') and not top.endswith('.lock'):
+                    held.add(os.path.join(temp, top))
+    return held
+
+
+def folder_bytes(folders):
+    """Bytes of the files below the folders (gone ones count nothing)."""
     total = 0
-    for temp in glob.glob(os.path.join(prefix, 'drive_c', 'users', '*', 'Temp')) + \
-            glob.glob(os.path.join(prefix, 'drive_c', 'users', '*', 'AppData', 'Local', 'Temp')):
-        for folder in glob.glob(os.path.join(temp, 'ZvSync-*')):
-            for root, _, names in os.walk(folder):
-                for name in names:
-                    try:
-                        total += os.path.getsize(os.path.join(root, name))
-                    except OSError:
-                        pass
+    for folder in folders:
+        for root, _, names in os.walk(folder):
+            for name in names:
+                try:
+                    total += os.path.getsize(os.path.join(root, name))
+                except OSError:
+                    pass
     return total
 
 
@@ -341,6 +369,20 @@ class Stranger:
         self.h.close()
 
 
+def big_database(work, name):
+    """A stranger's 2 MB handheld file (a table of the handheld's own holds
+    the bytes), which earns it a large share of the waiting room."""
+    wh.handheld_database(work, name, crib=bytes(range(40)), schema=wh.make_fixtures.SCHEMA + [
+        'CREATE TABLE PADDING (DATA BLOB)'])
+    path = os.path.join(work, name)
+    db = sqlite3.connect(path)
+    db.execute('INSERT INTO PADDING VALUES (?)', (b'p' * (2 * 1024 * 1024),))
+    db.commit()
+    db.close()
+    with open(path, 'rb') as f:
+        return f.read()
+
+
 def crowded_room(args, work):
     """Strangers before their password check cannot keep a handheld out, nor
     fill the disk: 64 of them sending just above the least rate hold their
@@ -351,24 +393,20 @@ def crowded_room(args, work):
     failures = []
     program = Program(args, work, 'crowded')
     good = wh.handheld_database(work, 'crowded-good.db')
-    # A 2 MB handheld file: a table of the handheld's own holds the bytes.
-    big = wh.handheld_database(work, 'crowded-big.db', crib=bytes(range(40)), schema=wh.make_fixtures.SCHEMA + [
-        'CREATE TABLE PADDING (DATA BLOB)'])
-    path = os.path.join(work, 'crowded-big.db')
-    db = sqlite3.connect(path)
-    db.execute('INSERT INTO PADDING VALUES (?)', (b'p' * (2 * 1024 * 1024),))
-    db.commit()
-    db.close()
-    with open(path, 'rb') as f:
-        big = f.read()
+    big = big_database(work, 'crowded-big.db')
     slow = wh.handheld_database(work, 'crowded-slow.db', crib=bytes(range(40)))
     strangers = []
     peak = {'bytes': 0}
     stop = threading.Event()
 
+    # Only the folders of this program's sessions count: those of other runs
+    # and tests in the same prefix are not what it let strangers write.
+    own = set()
+
     def measure():
         while not stop.is_set():
-            peak['bytes'] = max(peak['bytes'], session_bytes())
+            own.update(held_session_folders(program))
+            peak['bytes'] = max(peak['bytes'], folder_bytes(own))
             time.sleep(0.05)
 
     def pump_all(seconds):
@@ -441,15 +479,92 @@ def crowded_room(args, work):
     return failures
 
 
+def left_by_a_kill(args, work):
+    """What a stranger wrote into its session folder does not stay on disk
+    when the program is killed mid-session: the next start takes it before
+    its first session. A program running meanwhile in the same prefix keeps
+    its session and that session's folder."""
+    failures = []
+    good = wh.handheld_database(work, 'left-good.db')
+    big = big_database(work, 'left-big.db')
+    strangers, programs = [], []
+    stop = threading.Event()
+    # The program running meanwhile is in a Windows session of its own (its
+    # own Wine server), as the same user's second log-on: the two share the
+    # user's temporary folder, which one program per session allows.
+    documents = os.path.join(work, 'left-documents')
+    os.makedirs(documents)
+    other = wh.ScratchPrefix(work, documents)
+
+    def pump():
+        while not stop.is_set():
+            for s in list(strangers):
+                s.pump()
+            time.sleep(0.01)
+
+    def session_folder(program, stranger):
+        """The folder the stranger's session writes into, once it holds one."""
+        strangers.append(stranger)
+        wh.wait_until(lambda: held_session_folders(program), program.process,
+                      'a session folder of the program on port %d' % program.port)
+        return held_session_folders(program).pop()
+
+    pumping = threading.Thread(target=pump)
+    try:
+        living = Program(args, work, 'left-living', env=other.env)
+        programs.append(living)
+        kept = Stranger(living.port, big, 300 * 1024, 1 << 40)
+        pumping.start()
+        kept_folder = session_folder(living, kept)
+        killed = Program(args, work, 'left-killed')
+        programs.append(killed)
+        left = session_folder(killed, Stranger(killed.port, big, 300 * 1024, 1 << 40))
+        killed.stop()
+        # The Wine server lets go of a killed program's files with its sockets.
+        wh.wait_until_not_listening(killed.port)
+        if not os.path.isdir(left):
+            failures.append('killed mid-session: no folder was left: the test measured nothing')
+        again = Program(args, work, 'left-again')
+        programs.append(again)
+        # The server takes the leftovers before its first session.
+        wh.successful_session(again.port, 2, good)
+        if os.path.exists(left) or os.path.exists(left + '.lock'):
+            failures.append('killed mid-session: %d bytes a stranger sent were still on disk after the next start' %
+                            folder_bytes([left]))
+        if kept.closed:
+            failures.append('the living program\'s stranger was dropped meanwhile: the test measured nothing')
+        elif not os.path.isdir(kept_folder):
+            failures.append('a start took the session folder of a program running meanwhile')
+        else:
+            before = kept.sent
+            wh.wait_until(lambda: kept.sent > before + 64 * 1024 or kept.closed, living.process,
+                          'the living session going on')
+            if kept.closed:
+                failures.append('the living program\'s session ended after the other start')
+    except (wh.Failure, OSError) as e:
+        failures.append('left by a kill: %s' % e)
+    finally:
+        stop.set()
+        if pumping.is_alive():
+            pumping.join()
+        for s in strangers:
+            s.close()
+        for program in programs:
+            program.stop()
+        other.close()
+    return failures
+
+
 def without_sqlite(args, work):
     """The program where "sqlite3.dll" cannot be found: each session ends at
     once as unreadable ("00000007"), and the next is served."""
     failures = []
     folder = os.path.join(work, 'nosqlite-bin')
     os.makedirs(folder)
-    for name in os.listdir(args.bin):
-        if name == 'Zorvikan Desktop.exe' or (name.lower().endswith('.dll') and name.lower() != 'sqlite3.dll'):
-            shutil.copy(os.path.join(args.bin, name), folder)
+    program = os.path.join(args.bin, wh.TESTS_BUILD)
+    for name in os.listdir(program):
+        if name == wh.PROGRAM or (name.lower().endswith('.dll') and name.lower() != 'sqlite3.dll'):
+            shutil.copy(os.path.join(program, name), folder)
     program = Program(args, work, 'nosqlite', folder=folder)
     try:
         good = wh.handheld_database(work, 'nosqlite.db')
@@ -473,7 +588,7 @@ def main():
     parser.add_argument('--only', default='')
     args = parser.parse_args()
     failures = []
-    cases = [unannounced, silent_peers, strangers_before_check, crowded_room, without_sqlite]
+    cases = [unannounced, silent_peers, strangers_before_check, crowded_room, left_by_a_kill, without_sqlite]
     with tempfile.TemporaryDirectory(prefix='zvserver-') as work:
         for case in cases:
             if not args.only or case.__name__ in args.only.split(','):

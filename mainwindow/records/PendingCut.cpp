@@ -1,0 +1,408 @@
+#include "mainwindow/records/PendingCut.h"
+
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "core/crypto/SecureZero.h"
+#include "core/crypto/SystemRandom.h"
+#include "core/items/Record.h"
+#include "core/items/RecordList.h"
+#include "core/os/ChangeNotify.h"
+#include "core/os/FileSystemOs.h"
+#include "core/os/FileUtils.h"
+#include "core/os/PathUtils.h"
+#include "core/store/DatabaseObj.h"
+
+namespace {
+
+bool SameToken(const uint8_t* a, const uint8_t* b) { return a && b && std::memcmp(a, b, kCutTokenSize) == 0; }
+
+std::string UidText(const uint8_t uid[kUniqueKeySize])
+{
+    char text[2 * kUniqueKeySize + 1];
+    UniqueKeyToHex(uid, text);
+    return text;
+}
+
+uint64_t UidValueOfText(const std::string& text) { return std::stoull(text, nullptr, 16); }
+
+// Every item of the database by its id (the three lists share one space).
+std::unordered_map<int32_t, CBaseItem*> ItemsById(CDatabaseObj& db)
+{
+    std::unordered_map<int32_t, CBaseItem*> items;
+    for (CObjectList* list : {static_cast<CObjectList*>(&db.GetRecords()), static_cast<CObjectList*>(&db.GetTypes()),
+                              static_cast<CObjectList*>(&db.GetCategories())})
+        for (POSITION pos = list->GetHeadPosition(); pos;) {
+            auto* item = static_cast<CBaseItem*>(list->GetNext(pos));
+            items.emplace(item->GetId(), item);
+        }
+    return items;
+}
+
+// The uids of the records the database holds (deleted ones left out).
+std::unordered_set<uint64_t> LiveUids(CDatabaseObj& db)
+{
+    std::unordered_set<uint64_t> uids;
+    for (POSITION pos = db.GetRecords().GetHeadPosition(); pos;) {
+        const auto* record = static_cast<const CBaseItem*>(db.GetRecords().GetNext(pos));
+        if (!record->IsDeleted()) uids.insert(UniqueKeyValue(record->GetUid()));
+    }
+    return uids;
+}
+
+// The attachments a cut keeps for its records, by name.
+std::vector<CString> FileNames(const CutSource& source)
+{
+    std::vector<CString> names;
+    for (size_t i = 0; i < source.header.entries.size(); ++i)
+        if (source.header.entries[i].hasFile && i < source.secrets.names.size())
+            names.push_back(CString(source.secrets.names[i].c_str()));
+    return names;
+}
+
+}  // namespace
+
+CPendingCut::CPendingCut() = default;
+
+CPendingCut::~CPendingCut()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    if (m_worker.joinable()) m_worker.join();
+}
+
+bool CPendingCut::Make(CDatabaseObj& db, const std::vector<CRecord*>& records, const std::string& text,
+                       const BlowfishContext* masterKey, CutOnClipboard& out, int& error)
+{
+    error = -1;
+    if (db.GetFilePath().IsEmpty()) return false;
+    CutHeader header;
+    CutSecrets secrets;
+    CutKey key;
+    if (!SystemRandomBytes(header.token, kCutTokenSize) || !key.MakeNew()) return false;
+    secrets.text = CSecretString(text.data(), static_cast<int>(text.size()));
+    for (CRecord* record : records) {
+        CutEntry entry;
+        entry.id = record->GetId();
+        CopyUniqueKey(entry.uid, record->GetUid());
+        NewUniqueKey(entry.newUid);
+        CSecretString name, keyText;
+        // No file is looked at: one that is missing is named at the paste.
+        if (record->HasAttachment()) {
+            entry.hasFile = true;
+            name = record->GetAttachmentName();
+            CString plain = record->GetAttachmentKey();
+            keyText = plain;
+            SecureWipe(plain);
+        }
+        header.entries.push_back(entry);
+        secrets.names.push_back(std::move(name));
+        secrets.keys.push_back(std::move(keyText));
+    }
+    // The new cut's text takes the place of the last one's on the clipboard.
+    EndKnown(&db);
+    const CString path = CutFilePath(db.GetFilePath(), header.token);
+    error = WriteCutFile(path, header, key, secrets, masterKey);
+    if (error != 0) return false;
+    db.HoldIds(header.FileIds());
+    m_known = path;
+    std::memcpy(m_token, header.token, kCutTokenSize);
+    out.path = path;
+    std::memcpy(out.token, header.token, kCutTokenSize);
+    out.key = key;
+    return true;
+}
+
+void CPendingCut::ClipboardChanged(const uint8_t* token, const CDatabaseObj* open)
+{
+    if (!SameToken(token, m_token)) EndKnown(open);
+}
+
+void CPendingCut::EndKnown(const CDatabaseObj* open)
+{
+    if (m_known.IsEmpty()) return;
+    // A deletion that never reached the file leaves the records there with
+    // their files: the next opening finds them and lets the cut go.
+    const bool inFile =
+        open && open->HasUnsavedChanges() && CutFileDatabase(m_known).CompareNoCase(open->GetFilePath()) == 0;
+    if (!inFile) Drop(m_known, m_token);
+    Forget();
+}
+
+void CPendingCut::NoteTakenOff()
+{
+    if (m_known.IsEmpty()) return;
+    m_putBackDue = CutFileDatabase(m_known);
+    Forget();
+}
+
+bool CPendingCut::IsPutBackDue(const CString& databasePath) const
+{
+    return !m_putBackDue.IsEmpty() && m_putBackDue.CompareNoCase(databasePath) == 0;
+}
+
+void CPendingCut::Drop(const CString& path, const uint8_t token[kCutTokenSize])
+{
+    const CString dropped = RenameCutFile(path, token, CutFileState::Dropping);
+    if (!dropped.IsEmpty())
+        Queue(dropped, [dropped](const std::atomic<bool>* stop) { return FinishCutDrop(dropped, stop); });
+}
+
+bool CPendingCut::Recognise(const CutOnClipboard& clipboard, CutSource& source)
+{
+    const CString database = CutFileDatabase(clipboard.path);
+    if (database.IsEmpty() || CutFilePath(database, clipboard.token).CompareNoCase(clipboard.path) != 0) return false;
+    CutHeader header;
+    if (ReadCutHeader(clipboard.path, header) != 0 || !SameToken(header.token, clipboard.token)) return false;
+    CutSecrets secrets;
+    if (ReadCutSecrets(clipboard.path, clipboard.key, secrets) != 0) return false;
+    source.path = clipboard.path;
+    source.header = std::move(header);
+    source.secrets = std::move(secrets);
+    return true;
+}
+
+std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, const std::vector<CRecord*>& added,
+                                           CNotifyProviderList* notices)
+{
+    const std::vector<CutEntry>& entries = source.header.entries;
+    source.whole = added.size() == entries.size() && source.secrets.names.size() == entries.size();
+    source.notePath.Empty();
+    // Records that did not all come cannot be told apart: none gets its
+    // attachment.
+    if (!source.whole) return FileNames(source);
+    const CString sourceDatabase = CutFileDatabase(source.path);
+    const bool here = sourceDatabase.CompareNoCase(db.GetFilePath()) == 0;
+    const CString fromFiles = AttachmentsBeside(sourceDatabase);
+    const CString toFiles = AttachmentsBeside(db.GetFilePath());
+    std::unordered_map<int32_t, CBaseItem*> items = ItemsById(db);
+
+    // Where each attachment goes: the record's id it ends with (0: none).
+    std::vector<int32_t> ids(entries.size(), 0);
+    std::vector<CString> notBack;
+    CutNote note;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].hasFile) continue;
+        const CString from = JoinPath(fromFiles, AttachmentFileName(entries[i].id));
+        const auto holder = items.find(entries[i].id);
+        if (!FileExists(from)) {
+            notBack.push_back(CString(source.secrets.names[i].c_str()));
+        } else if (here) {
+            // Its old id again, from the deleted record that kept it: the
+            // file is its own where it is. An id taken by a live item
+            // (another program's record) leaves the file to that one.
+            if (holder == items.end() || holder->second->IsDeleted())
+                ids[i] = entries[i].id;
+            else
+                notBack.push_back(CString(source.secrets.names[i].c_str()));
+        } else {
+            const bool free = holder == items.end() && !db.GetHeldIds().count(entries[i].id) &&
+                              !FileExists(JoinPath(toFiles, AttachmentFileName(entries[i].id)));
+            ids[i] = free ? entries[i].id : added[i]->GetId();
+            const CString to = JoinPath(toFiles, AttachmentFileName(ids[i]));
+            if (!free && FileExists(to)) {
+                ids[i] = 0;
+                notBack.push_back(CString(source.secrets.names[i].c_str()));
+            } else {
+                note.moves.push_back({from, to});
+            }
+        }
+    }
+    if (!here) {
+        // The other database's file decides whether the records arrived: the
+        // note beside it says by their uids, and the cut is Pasting until
+        // then, so a kill leaves neither both nor neither.
+        for (const CutEntry& entry : entries) note.uids.push_back(UidText(entry.newUid));
+        note.pastingPath = CutFilePath(sourceDatabase, source.header.token) + ".pasting";
+        const CString notePath = CutNotePath(db.GetFilePath(), source.header.token);
+        if (WriteCutNote(notePath, note) != 0) return FileNames(source);
+        if (RenameCutFile(source.path, source.header.token, CutFileState::Pasting).IsEmpty()) {
+            zvos::DeleteFileAt(notePath.Std());
+            return FileNames(source);
+        }
+        source.notePath = notePath;
+    }
+
+    std::unordered_map<int32_t, int32_t> renamed;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        CRecord* record = added[i];
+        record->SetUid(entries[i].newUid);
+        if (ids[i] == 0) continue;
+        const int32_t was = record->GetId();
+        if (ids[i] != was) {
+            const auto holder = items.find(ids[i]);
+            if (holder != items.end()) {
+                // The deleted record takes the new one's id in exchange.
+                holder->second->SetId(was);
+                items[was] = holder->second;
+            }
+            record->SetId(ids[i]);
+            items[ids[i]] = record;
+            renamed[was] = ids[i];
+        }
+        record->SetAttachmentName(CString(source.secrets.names[i].c_str()));
+        record->SetAttachmentKey(CString(source.secrets.keys[i].c_str()));
+    }
+    if (notices && !renamed.empty()) {
+        for (POSITION pos = notices->GetHeadPosition(); pos;) {
+            auto* notice = static_cast<CNotifyObject*>(notices->GetNext(pos));
+            const auto to = renamed.find(notice->m_itemId);
+            if (notice->m_itemClass == NOTIFY_ITEM_RECORD && to != renamed.end()) notice->m_itemId = to->second;
+        }
+    }
+    return notBack;
+}
+
+void CPendingCut::AfterSave(const CutSource& source, CDatabaseObj& db, const std::vector<CRecord*>& added, bool saved,
+                            std::vector<CString>& notBack)
+{
+    const bool here = CutFileDatabase(source.path).CompareNoCase(db.GetFilePath()) == 0;
+    if (m_known.CompareNoCase(source.path) == 0) Forget();
+    if (!source.notePath.IsEmpty()) {
+        const CString note = source.notePath;
+        if (saved) {
+            Queue(note, [note](const std::atomic<bool>* stop) { return FinishCutNote(note, true, stop); });
+            return;
+        }
+        // Not in the file: the cut waits again, and the records in memory
+        // hold nothing of it.
+        FinishCutNote(note, false, nullptr);
+        for (size_t i = 0; i < added.size(); ++i) {
+            uint8_t uid[kUniqueKeySize];
+            NewUniqueKey(uid);
+            added[i]->SetUid(uid);
+            if (i < source.header.entries.size() && source.header.entries[i].hasFile && added[i]->HasAttachment()) {
+                notBack.push_back(added[i]->GetAttachmentName());
+                added[i]->SetAttachmentName(CString());
+                added[i]->SetAttachmentKey(CString());
+            }
+        }
+        return;
+    }
+    // The file of the database decides at the next opening (Settle).
+    if (!saved) return;
+    if (here && source.whole) {
+        // Every file is its record's again.
+        zvos::DeleteFileAt(source.path.Std());
+    } else if (!source.whole) {
+        // Records that came without their attachments: the files go with
+        // the cut, which has ended.
+        Drop(source.path, source.header.token);
+    }
+    // Another database that could not take the files: the cut waits with
+    // them.
+}
+
+std::vector<CutSource> CPendingCut::Settle(CDatabaseObj& db, const uint8_t* token, const BlowfishContext* masterKey,
+                                           bool takeDue, std::vector<CString>& unreadable)
+{
+    std::vector<CutSource> due;
+    const CString path = db.GetFilePath();
+    if (path.IsEmpty()) return due;
+    if (IsPutBackDue(path)) m_putBackDue.Empty();
+    const std::unordered_set<uint64_t> live = LiveUids(db);
+    auto holds = [&live](const uint8_t* uid) { return live.count(UniqueKeyValue(uid)) != 0; };
+    // Memory holds what the file does: what it shows of a cut is so.
+    const bool asInFile = !db.HasUnsavedChanges();
+
+    for (const CString& notePath : CutNotesBeside(path)) {
+        CutNote note;
+        if (ReadCutNote(notePath, note) != 0) {
+            unreadable.push_back(notePath);
+            continue;
+        }
+        bool committed = false;
+        for (const std::string& uid : note.uids) committed = committed || live.count(UidValueOfText(uid)) != 0;
+        if (committed) {
+            // The files follow the records, away from the window's thread.
+            Queue(notePath, [notePath](const std::atomic<bool>* stop) { return FinishCutNote(notePath, true, stop); });
+        } else if (asInFile) {
+            // The paste never reached the file: its cut waits again at once,
+            // before anything can ask for it.
+            FinishCutNote(notePath, false, nullptr);
+        }
+    }
+    for (const CutFile& file : CutFilesBeside(path)) {
+        if (file.state == CutFileState::Dropping) {
+            const CString dropped = file.path;
+            Queue(dropped, [dropped](const std::atomic<bool>* stop) { return FinishCutDrop(dropped, stop); });
+        }
+        // A Pasting one is settled by the note beside the other database.
+        if (file.state != CutFileState::Waiting) continue;
+        CutHeader header;
+        if (ReadCutHeader(file.path, header) != 0) {
+            unreadable.push_back(file.path);
+            continue;
+        }
+        bool brought = false, stayed = false;
+        for (const CutEntry& entry : header.entries) {
+            brought = brought || holds(entry.newUid);
+            stayed = stayed || holds(entry.uid);
+        }
+        if (brought || stayed) {
+            // Its records are here already: pasted or put back before a kill
+            // took the file away, or their deletion never reached the file.
+            if (asInFile) zvos::DeleteFileAt(file.path.Std());
+            if (m_known.CompareNoCase(file.path) == 0) Forget();
+            continue;
+        }
+        if (SameToken(token, header.token)) {
+            m_known = file.path;
+            std::memcpy(m_token, header.token, kCutTokenSize);
+            continue;
+        }
+        if (m_known.CompareNoCase(file.path) == 0) Forget();
+        if (!takeDue) {
+            m_putBackDue = path;
+            continue;
+        }
+        CutSource source;
+        source.path = file.path;
+        source.header = header;
+        CutKey key;
+        if (ReadCutKey(file.path, masterKey, key) != 0 || ReadCutSecrets(file.path, key, source.secrets) != 0) {
+            unreadable.push_back(file.path);
+            continue;
+        }
+        due.push_back(std::move(source));
+    }
+    return due;
+}
+
+void CPendingCut::Queue(const CString& path, Job job)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_queued.insert(path.Std()).second) return;
+    m_jobs.emplace_back(path, std::move(job));
+    if (!m_worker.joinable()) m_worker = std::thread([this] { WorkerLoop(); });
+    m_wake.notify_all();
+}
+
+void CPendingCut::WorkerLoop()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+        if (m_stop) return;
+        std::pair<CString, Job> job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        m_busy = true;
+        lock.unlock();
+        job.second(&m_stop);
+        lock.lock();
+        m_queued.erase(job.first.Std());
+        m_busy = false;
+        if (m_jobs.empty()) m_idle.notify_all();
+    }
+}
+
+void CPendingCut::WaitForFiles()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_idle.wait(lock, [this] { return m_stop || (m_jobs.empty() && !m_busy); });
+}

@@ -1,0 +1,151 @@
+#pragma once
+// CPendingCut: the one owner of the program's cut records until they are
+// pasted. A cut deletes its records and puts their exchange text on the
+// clipboard; the file of the cut beside the database (core/store/CutStore.h)
+// keeps everything else, and the attachment files stay where they are. What
+// becomes of the cut follows the clipboard:
+// - a paste of the cut's text (into this user's database or another's)
+//   brings each record back with its attachment: in this database the
+//   record takes its old id again, so its file is its own without a move;
+//   in another one the files follow the paste once that database's file
+//   holds the records;
+// - the user's own change of the clipboard (another copy, another cut,
+//   another program's) ends the cut as the deletion it was: the file of the
+//   cut and the attachment files go, away from the window's thread;
+// - when the program itself takes the text off the clipboard (the lock, the
+//   clipboard's clearing, the end) or the text is gone by the next start,
+//   the records are put back where they were, from the file of the cut, at
+//   the next chance the user's database is open and unlocked.
+// Every step is one write or one rename of a file, and the records brought
+// back carry the uids the file of the cut names: at every opening of a
+// database (Settle) what a kill left is finished or undone, so no record is
+// lost or brought twice. The paste and the put-back add the text through
+// the view's import; this class gives the records what the text cannot
+// carry and keeps the files. Portable; the view reads and writes the
+// clipboard.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/crypto/Blowfish.h"
+#include "core/store/CutStore.h"
+#include "framework/CString.h"
+
+class CDatabaseObj;
+class CNotifyProviderList;
+class CRecord;
+
+// What the clipboard carries beside a cut's text: the file of the cut, its
+// token and its key.
+struct CutOnClipboard {
+    CString path;
+    uint8_t token[kCutTokenSize] = {};
+    CutKey key;
+};
+
+// A cut whose records come in: from the clipboard (a paste) or from its
+// file (a put-back).
+struct CutSource {
+    CString path;
+    CutHeader header;
+    CutSecrets secrets;
+    // Set by GiveBack for a paste into another database: the note beside it.
+    CString notePath;
+    // Set by GiveBack: the records came whole (one per record of the cut).
+    bool whole = false;
+};
+
+class CPendingCut {
+public:
+    CPendingCut();
+    // What the worker has not finished is finished at the next opening.
+    ~CPendingCut();
+    CPendingCut(const CPendingCut&) = delete;
+    CPendingCut& operator=(const CPendingCut&) = delete;
+
+    // Keeps what a cut of these records of db needs beyond their text (in
+    // the text's order): the file of the cut, their ids held. The cut this
+    // program knew before goes, as the new text takes its place. True with
+    // what the clipboard must carry; false with the system's error and
+    // nothing kept. The caller then deletes the records (their attachment
+    // files stay) and puts the text on the clipboard.
+    bool Make(CDatabaseObj& db, const std::vector<CRecord*>& records, const std::string& text,
+              const BlowfishContext* masterKey, CutOnClipboard& out, int& error);
+    // The cut the program knows: its token while its text should be on the
+    // clipboard (null when none is).
+    const uint8_t* KnownToken() const { return m_known.IsEmpty() ? nullptr : m_token; }
+
+    // The clipboard changed; token: the cut token it holds now (null: none).
+    // Unless the program itself took the known cut's text off, a cut whose
+    // text it no longer holds ends as the deletion it was; but while the
+    // open database (open) could not save that deletion, its file still
+    // holds the records with their files, which stay.
+    void ClipboardChanged(const uint8_t* token, const CDatabaseObj* open);
+    // The program itself takes the cut's text off the clipboard: its records
+    // go back where they were at the next Settle of its database.
+    void NoteTakenOff();
+    // Whether records wait to be put back into the database at that path.
+    bool IsPutBackDue(const CString& databasePath) const;
+
+    // A paste: the cut whose text the clipboard holds, while its file waits.
+    bool Recognise(const CutOnClipboard& clipboard, CutSource& source);
+    // The records the text of source added to db, in the text's order,
+    // before db is saved: each takes the uid the cut gave it and its
+    // attachment (name, key, file), and notices name the ids they end with.
+    // The names of the attachments that could not be given back.
+    std::vector<CString> GiveBack(CutSource& source, CDatabaseObj& db, const std::vector<CRecord*>& added,
+                                  CNotifyProviderList* notices);
+    // After db's save (saved: it succeeded): the file of the cut goes, or
+    // its files follow the records into the other database. A paste into
+    // another database whose save failed takes the attachments back off
+    // the added records and leaves the cut waiting; their names join
+    // notBack.
+    void AfterSave(const CutSource& source, CDatabaseObj& db, const std::vector<CRecord*>& added, bool saved,
+                   std::vector<CString>& notBack);
+
+    // At every opening of db (unlocked, under masterKey) and before records
+    // are put back into it: finishes or undoes what was left beside it; a
+    // waiting cut whose records the database holds already goes. Every
+    // other waiting cut whose text is not on the clipboard (token: the cut
+    // token it holds; the program took it off, or it was gone by this
+    // start) is to be put back: with takeDue, it is given, read; else it is
+    // noted as due (IsPutBackDue). A file of a cut that cannot be read is
+    // kept; its path joins unreadable.
+    std::vector<CutSource> Settle(CDatabaseObj& db, const uint8_t* token, const BlowfishContext* masterKey,
+                                  bool takeDue, std::vector<CString>& unreadable);
+
+    // Waits until the worker has nothing left to do (tests).
+    void WaitForFiles();
+
+private:
+    // A file job of the worker: deleting a dropped cut's files, moving a
+    // paste's files; true once done (false: stopped, done next time).
+    using Job = std::function<bool(const std::atomic<bool>* stop)>;
+    void Queue(const CString& path, Job job);
+    void WorkerLoop();
+    void Forget() { m_known.Empty(); }
+    // The user's own change ended the known cut (ClipboardChanged).
+    void EndKnown(const CDatabaseObj* open);
+    // The cut at path ended: its files go, away from the window's thread.
+    void Drop(const CString& path, const uint8_t token[kCutTokenSize]);
+
+    CString m_known;  // the file of the cut the program knows
+    uint8_t m_token[kCutTokenSize] = {};
+    CString m_putBackDue;  // the database whose cut the program took off
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::deque<std::pair<CString, Job>> m_jobs;
+    std::set<std::string> m_queued;
+    bool m_busy = false;
+    std::atomic<bool> m_stop{false};
+    std::thread m_worker;
+};

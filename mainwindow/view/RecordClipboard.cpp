@@ -1,0 +1,393 @@
+#include "mainwindow/view/RecordClipboard.h"
+
+#include <cstring>
+
+#include "app/history/LogEvents.h"
+#include "app/services/RecordClipboardText.h"
+#include "app/services/ZorvikanDesktopApp.h"
+#include "core/crypto/SecureZero.h"
+#include "core/items/FilterKeys.h"
+#include "core/items/Record.h"
+#include "core/os/ChangeNotify.h"
+#include "core/os/SystemErrorText.h"
+#include "core/store/MasterPwdMgr.h"
+#include "framework/ModalSeam.h"
+#include "mainwindow/MainWindowIds.h"
+#include "mainwindow/view/ZorvikanDesktopView.h"
+
+namespace {
+
+const char kCutFormatName[] = "Zorvikan Cut Records";
+const char kCutMark[4] = {'Z', 'V', 'C', 'B'};
+constexpr char kCutFormatVersion = 1;
+constexpr size_t kCutDataHead = sizeof kCutMark + 1 + kCutTokenSize + kCutKeySize;
+// How often a put-back that waits for the dialogs to close looks again.
+constexpr UINT kPutBackRetryMs = 1000;
+
+// The cut's part of the clipboard: the mark, the version, the token, the
+// key and the path of the file of the cut, ended by a zero.
+std::string EncodeCut(const CutOnClipboard& cut)
+{
+    std::string data;
+    // At its final size at once: the key is never left in a smaller copy.
+    data.reserve(kCutDataHead + cut.path.GetLength() + 1);
+    data.append(kCutMark, sizeof kCutMark);
+    data.push_back(kCutFormatVersion);
+    data.append(reinterpret_cast<const char*>(cut.token), kCutTokenSize);
+    data.append(reinterpret_cast<const char*>(cut.key.bytes), kCutKeySize);
+    data += cut.path.Std();
+    data.push_back('\0');
+    return data;
+}
+
+bool DecodeCut(const char* data, size_t size, CutOnClipboard& cut)
+{
+    if (!data || size < kCutDataHead + 1 || std::memcmp(data, kCutMark, sizeof kCutMark) != 0 ||
+        data[sizeof kCutMark] != kCutFormatVersion)
+        return false;
+    const char* at = data + sizeof kCutMark + 1;
+    std::memcpy(cut.token, at, kCutTokenSize);
+    std::memcpy(cut.key.bytes, at + kCutTokenSize, kCutKeySize);
+    cut.path = CString(std::string(data + kCutDataHead, strnlen(data + kCutDataHead, size - kCutDataHead)).c_str());
+    return true;
+}
+
+// The cut on the open clipboard, if any.
+bool ReadCut(CutOnClipboard& cut)
+{
+    HANDLE data = ::GetClipboardData(CRecordClipboard::CutFormat());
+    const char* bytes = data ? static_cast<const char*>(::GlobalLock(data)) : nullptr;
+    if (!bytes) return false;
+    const bool read = DecodeCut(bytes, ::GlobalSize(data), cut);
+    ::GlobalUnlock(data);
+    return read;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CRecordClipboard, CViewConcern)
+    ON_COMMAND(ID_EDIT_CUT, &CRecordClipboard::OnEditCut)
+    ON_COMMAND(ID_EDIT_COPY, &CRecordClipboard::OnEditCopy)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, &CRecordClipboard::OnUpdateEditCutCopy)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, &CRecordClipboard::OnUpdateEditCutCopy)
+    ON_COMMAND(ID_EDIT_PASTE, &CRecordClipboard::OnEditPaste)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, &CRecordClipboard::OnUpdateEditPaste)
+END_MESSAGE_MAP()
+
+CRecordClipboard::CRecordClipboard(CZorvikanDesktopView& view) : CViewConcern(view) {}
+
+CRecordClipboard::~CRecordClipboard()
+{
+    if (m_bWatchingClipboard && ::IsWindow(m_view.m_hWnd)) ::RemoveClipboardFormatListener(m_view.m_hWnd);
+}
+
+UINT CRecordClipboard::CutFormat()
+{
+    static const UINT format = ::RegisterClipboardFormatA(kCutFormatName);
+    return format;
+}
+
+int CRecordClipboard::CopySelectionToClipboard()
+{
+    IRecordClipboardText* exchange = GetRecordClipboardText();
+    if (!exchange) return -1;
+    const std::vector<CRecord*> selected = m_view.GetSelectedRecords();
+    std::string text =
+        exchange->WriteRecords(m_view.GetDatabase(), std::vector<const CRecord*>(selected.begin(), selected.end()));
+    // The one way the program's text reaches the clipboard; the text holds
+    // the records' values and is wiped before it is freed.
+    const bool copied = m_view.CopyTextToClipboard(CString(text.c_str()));
+    SecureZero(&text[0], text.capacity());
+    return copied ? 0 : -1;
+}
+
+void CRecordClipboard::OnEditCopy() { CopySelectionToClipboard(); }
+
+void CRecordClipboard::OnEditCut()
+{
+    IRecordClipboardText* exchange = GetRecordClipboardText();
+    const std::vector<CRecord*> selected = m_view.GetSelectedRecords();
+    if (!exchange || selected.empty()) return;
+    // Only records whose text the clipboard can take are cut: it stays open,
+    // so no other program's copy comes between.
+    if (!::OpenClipboard(m_view.m_hWnd)) return;
+    CDatabaseObj& db = m_view.GetDatabase();
+    std::string text = exchange->WriteRecords(db, std::vector<const CRecord*>(selected.begin(), selected.end()));
+    CutOnClipboard cut;
+    int error = 0;
+    const BlowfishKeyPtr key = GetMasterPwdMgr()->GetKey();
+    if (!m_cut.Make(db, selected, text, key.get(), cut, error)) {
+        // Nothing is deleted that could not be brought back whole.
+        m_view.PutTextOnOpenClipboard(CString(text.c_str()));
+        SecureZero(&text[0], text.capacity());
+        AfxMessageBox(
+            WithSystemReason("The records could not be kept for their paste, so they were copied, not cut.", error),
+            MB_OK | MB_ICONERROR);
+        return;
+    }
+    // Their attachment files stay where they are, for the paste.
+    m_view.DeleteRecords(selected, true);
+    std::string data = EncodeCut(cut);
+    const bool copied = m_view.PutTextOnOpenClipboard(CString(text.c_str()), CutFormat(), data);
+    SecureZero(&text[0], text.capacity());
+    SecureZero(&data[0], data.capacity());
+    // Not on the clipboard after all: the records go back, said once.
+    if (!copied) m_cut.NoteTakenOff();
+    WatchClipboard();
+    PutBackWhenFree();
+}
+
+void CRecordClipboard::OnUpdateEditCutCopy(CCmdUI* pCmdUI)
+{
+    if (m_view.GetViewMode() == kViewModeList)
+        pCmdUI->Enable(m_view.GetRecordList().m_hWnd && m_view.GetRecordList().GetSelectedCount() > 0);
+    else
+        pCmdUI->Enable(m_view.GetSelectedRecord() != nullptr);
+}
+
+void CRecordClipboard::OnUpdateEditPaste(CCmdUI* pCmdUI) { pCmdUI->Enable(m_view.IsProgramTextOnClipboard()); }
+
+void CRecordClipboard::OnEditPaste()
+{
+    if (!::OpenClipboard(m_view.m_hWnd)) {
+        AfxMessageBox("There was an error opening the Windows clipboard.", MB_OK);
+        return;
+    }
+    bool haveText = false;
+    std::string text;
+    // The clipboard's own characters, as UTF-8 with its mark: the import
+    // converts them and names the lines with characters the code page lacks,
+    // which the system's code-page text would have changed without a word.
+    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (const char16_t* chars = static_cast<const char16_t*>(::GlobalLock(data))) {
+            // The text ends at its NUL, and never past its block.
+            const size_t most = ::GlobalSize(data) / sizeof(char16_t);
+            size_t length = 0;
+            while (length < most && chars[length]) ++length;
+            text = "\xEF\xBB\xBF" + ZvUtf8FromUtf16(std::u16string(chars, length));
+            haveText = true;
+            ::GlobalUnlock(data);
+        }
+    } else if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
+        if (const char* bytes = static_cast<const char*>(::GlobalLock(data))) {
+            text.assign(bytes, strnlen(bytes, ::GlobalSize(data)));
+            haveText = true;
+            ::GlobalUnlock(data);
+        }
+    }
+    CutOnClipboard cut;
+    const bool ofCut = ReadCut(cut);
+    // Closed before the import, which may show its own windows.
+    ::CloseClipboard();
+    if (haveText) {
+        CutSource source;
+        const bool fromCut = ofCut && m_cut.Recognise(cut, source);
+        int added = 0;
+        const CString report = BringIn(text, fromCut ? &source : nullptr, added);
+        RefreshAfterBringingIn();
+        if (!report.IsEmpty()) AfxMessageBox(report, MB_OK | MB_ICONEXCLAMATION);
+    } else {
+        RefreshAfterBringingIn();
+    }
+    if (!text.empty()) SecureZero(&text[0], text.capacity());
+}
+
+CString CRecordClipboard::BringIn(const std::string& text, CutSource* source, int& count)
+{
+    count = 0;
+    IRecordClipboardText* exchange = GetRecordClipboardText();
+    if (!exchange) return CString();
+    CRecordListCtrl& list = m_view.GetRecordList();
+    if (list.m_hWnd) list.SetItemState(-1, 0, LVIS_SELECTED);
+    CDatabaseObj& db = m_view.GetDatabase();
+    CNotifyProviderList notices;
+    std::vector<CRecord*> added;
+    // Lines left out and a failed save are told once the records are in.
+    CString report = exchange->ImportText(db, text, &notices, added);
+    count = static_cast<int>(added.size());
+    // The records of a cut take what it kept for them, before the save.
+    std::vector<CString> notBack;
+    if (source) notBack = m_cut.GiveBack(*source, db, added, &notices);
+    CZorvikanDesktopApp* app = m_view.App();
+    const bool allTypes = IsSameUniqueKey(m_view.GetViewState().typeFilter, KEY_ALL);
+    std::vector<CRecord*> listed;
+    {
+        // The log reaches its file once for all the records.
+        CLogEventsBatch batch;
+        for (CRecord* record : added) {
+            if (!allTypes && !IsSameUniqueKey(m_view.GetViewState().typeFilter, record->GetTypeKey())) continue;
+            listed.push_back(record);
+            if (app) app->OnRecordAdded(record, db.GetRecords());
+        }
+    }
+    // The import's way into the list: one sorted pass, each new row selected.
+    // Outside list mode the list is filled again when it is shown.
+    if (m_view.GetViewMode() == kViewModeList) m_view.ShowAddedRecordsSelected(listed);
+    // Notices and the plug-in's signal send others to the file: only after
+    // it holds the records.
+    const int saved = db.Save();
+    if (saved == 0) {
+        notices.PostAll(app ? app->GetCurrentUser() : nullptr);
+        m_view.GetPluginLink().SignalDatabaseChange();
+    }
+    if (source) m_cut.AfterSave(*source, db, added, saved == 0, notBack);
+    for (const CString& name : notBack)
+        report += (report.IsEmpty() ? "" : "\r\n") + CString("The attachment \"") + name +
+                  "\" of a cut record could not be given back to it.";
+    const CString failed = m_view.SaveFailedText(saved);
+    if (!failed.IsEmpty()) report += (report.IsEmpty() ? "" : "\r\n") + failed;
+    WatchClipboard();
+    m_view.RefillTypeCombo();
+    m_view.SelectTypeInCombo(m_view.GetViewState().typeFilter);
+    m_view.RefillCategoryCombo();
+    m_view.SelectCategoryInCombo(m_view.GetViewState().categoryFilter);
+    if (list.m_hWnd) list.SetFocus();
+    return report;
+}
+
+void CRecordClipboard::RefreshAfterBringingIn()
+{
+    if (m_view.GetViewMode() == kViewModePanel) {
+        m_view.FillPanelTypes(nullptr);
+        m_view.FillPanelRecords(nullptr);
+    } else if (m_view.GetViewMode() == kViewModeTree) {
+        m_view.FillTree(nullptr);
+    } else {
+        m_view.ChangeViewState().sortKey = kDefaultSortKey;
+        m_view.SortRecordList();
+    }
+    m_view.ShowDetails(nullptr);
+    m_view.RefillCategoryCombo();
+    m_view.RefillTypeCombo();
+}
+
+// ---- What becomes of a cut --------------------------------------------------
+
+int CRecordClipboard::ReadClipboardToken(uint8_t token[kCutTokenSize])
+{
+    if (!::OpenClipboard(m_view.m_hWnd)) return -1;
+    CutOnClipboard cut;
+    const bool read = ReadCut(cut);
+    ::CloseClipboard();
+    if (read) std::memcpy(token, cut.token, kCutTokenSize);
+    return read ? 1 : 0;
+}
+
+void CRecordClipboard::OnClipboardUpdate()
+{
+    if (m_cut.KnownToken()) {
+        uint8_t token[kCutTokenSize] = {};
+        const int read = ReadClipboardToken(token);
+        // A clipboard another program holds open is looked at again at its
+        // next change.
+        if (read >= 0) m_cut.ClipboardChanged(read > 0 ? token : nullptr, &m_view.GetDatabase());
+    }
+    WatchClipboard();
+}
+
+void CRecordClipboard::WatchClipboard()
+{
+    const bool watch = m_cut.KnownToken() && m_view.m_hWnd;
+    if (watch == m_bWatchingClipboard) return;
+    if (watch) {
+        m_bWatchingClipboard = ::AddClipboardFormatListener(m_view.m_hWnd) != FALSE;
+    } else {
+        ::RemoveClipboardFormatListener(m_view.m_hWnd);
+        m_bWatchingClipboard = false;
+    }
+}
+
+void CRecordClipboard::TakeOffClipboard(HANDLE cutData)
+{
+    // The key opens what the file of the cut keeps: it goes overwritten,
+    // as the text does.
+    if (cutData) {
+        if (void* bytes = ::GlobalLock(cutData)) {
+            SecureZero(bytes, ::GlobalSize(cutData));
+            ::GlobalUnlock(cutData);
+        }
+    }
+    m_cut.NoteTakenOff();
+    WatchClipboard();
+    PutBackWhenFree();
+}
+
+void CRecordClipboard::SettleCuts()
+{
+    uint8_t token[kCutTokenSize] = {};
+    const bool onClipboard = ReadClipboardToken(token) > 0;
+    std::vector<CString> unreadable;
+    const BlowfishKeyPtr key = GetMasterPwdMgr()->GetKey();
+    m_cut.Settle(m_view.GetDatabase(), onClipboard ? token : nullptr, key.get(), false, unreadable);
+    m_unreadable.insert(m_unreadable.end(), unreadable.begin(), unreadable.end());
+    WatchClipboard();
+    if (!m_unreadable.empty() || m_cut.IsPutBackDue(m_view.GetDatabase().GetFilePath()))
+        m_view.PostMessage(WM_CUT_PUT_BACK_DUE);
+}
+
+void CRecordClipboard::PutBackWhenFree()
+{
+    if (m_view.m_hWnd && m_cut.IsPutBackDue(m_view.GetDatabase().GetFilePath()))
+        m_view.PostMessage(WM_CUT_PUT_BACK_DUE);
+}
+
+void CRecordClipboard::OnTimer(UINT_PTR id)
+{
+    if (id == ZV_TIMER_PUT_BACK) OnPutBackDue(0, 0);
+}
+
+LRESULT CRecordClipboard::OnPutBackDue(WPARAM, LPARAM)
+{
+    CDatabaseObj& db = m_view.GetDatabase();
+    const bool due = m_cut.IsPutBackDue(db.GetFilePath());
+    // The unlock's opening of the data settles them again.
+    if (m_view.IsLocked() || (!due && m_unreadable.empty())) {
+        m_view.KillTimer(ZV_TIMER_PUT_BACK);
+        m_bPutBackTimer = false;
+        return 0;
+    }
+    // Never under a dialog: it may hold the records or replace them.
+    if (m_view.IsModalOpen()) {
+        if (!m_bPutBackTimer) m_bPutBackTimer = m_view.SetTimer(ZV_TIMER_PUT_BACK, kPutBackRetryMs) != 0;
+        return 0;
+    }
+    m_view.KillTimer(ZV_TIMER_PUT_BACK);
+    m_bPutBackTimer = false;
+    CString message;
+    if (due && !db.IsReadOnly()) {
+        uint8_t token[kCutTokenSize] = {};
+        const bool onClipboard = ReadClipboardToken(token) > 0;
+        std::vector<CString> unreadable;
+        const BlowfishKeyPtr key = GetMasterPwdMgr()->GetKey();
+        std::vector<CutSource> sources = m_cut.Settle(db, onClipboard ? token : nullptr, key.get(), true, unreadable);
+        m_unreadable.insert(m_unreadable.end(), unreadable.begin(), unreadable.end());
+        int count = 0;
+        CString report;
+        for (CutSource& source : sources) {
+            std::string text(source.secrets.text.c_str(), source.secrets.text.GetLength());
+            int added = 0;
+            const CString part = BringIn(text, &source, added);
+            SecureZero(&text[0], text.capacity());
+            count += added;
+            if (!part.IsEmpty()) report += (report.IsEmpty() ? "" : "\r\n") + part;
+        }
+        if (!sources.empty()) {
+            RefreshAfterBringingIn();
+            message.Format("The %d record(s) you cut and had not pasted are back where they were: their text is no "
+                           "longer on the clipboard.",
+                           count);
+            if (!report.IsEmpty()) message += "\r\n" + report;
+        }
+    }
+    for (const CString& path : m_unreadable) {
+        if (!m_toldUnreadable.insert(path.Std()).second) continue;
+        message += (message.IsEmpty() ? "" : "\r\n") + CString("The records of a cut kept in \"") + path +
+                   "\" could not be read. The file is kept as it is.";
+    }
+    m_unreadable.clear();
+    if (!message.IsEmpty()) {
+        CModalGuard::Run run(m_view);
+        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    }
+    return 0;
+}

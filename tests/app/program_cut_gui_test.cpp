@@ -1,0 +1,241 @@
+// A cut in the program itself (a child process on a scratch data root),
+// ended by a kill at some moment of the cut or of its paste, as a crash or a
+// power cut would, or by the program's own end: started again with the
+// cut's text still on the clipboard, and pasted by the user where the
+// records are missing (a message that they came back by themselves answered),
+// the program's file holds every record once, each with its attachment file
+// byte for byte, and nothing of the cut is left beside it.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/items/Record.h"
+#include "core/store/DatabaseObj.h"
+#include "tests/support/ProgramProcess.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestText.h"
+#include "tests/support/WindowTexts.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kRecords = 300;
+// The commands as the Edit menu sends them.
+constexpr UINT kSelectAll = 32802;
+constexpr UINT kCut = 57635;
+constexpr UINT kPaste = 57637;
+constexpr int kRecordList = 5000;
+
+std::string Title(int n) { return "Account " + std::to_string(n); }
+std::string Bytes(int n) { return "the scan of account " + std::to_string(n) + std::string(n % 7 * 100, 'x'); }
+
+BOOL CALLBACK FindList(HWND hWnd, LPARAM lParam)
+{
+    if (::GetDlgCtrlID(hWnd) != kRecordList) return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = hWnd;
+    return FALSE;
+}
+
+class ProgramCut : public zvtest::ProgramTest {
+protected:
+    ProgramCut() : ProgramTest("zvprogramcut") {}
+    void TearDown() override
+    {
+        ProgramTest::TearDown();
+        EmptyClipboard();
+    }
+
+    fs::path User() const { return m_root / "_Standalone_"; }
+    fs::path Files() const { return User() / "Files"; }
+
+    // The user's records, each with a stored attachment file of its own.
+    void WriteDatabase()
+    {
+        fs::remove_all(User());
+        CDatabaseObj db;
+        ASSERT_EQ(0, db.OpenInFolder(CString(User().string().c_str())));
+        fs::create_directories(Files());
+        for (int n = 0; n < kRecords; ++n) {
+            auto* record = static_cast<CRecord*>(db.GetRecords().NewItem());
+            record->SetField(0, Title(n).c_str());
+            record->SetAttachmentName("scan.pdf");
+            record->SetAttachmentKey("K3Y");
+            db.GetRecords().Add(record);
+            std::ofstream(Files() / record->GetAttachmentFileName().Std(), std::ios::binary) << Bytes(n);
+        }
+        ASSERT_EQ(0, db.Save());
+    }
+    static void EmptyClipboard()
+    {
+        if (::OpenClipboard(nullptr)) {
+            ::EmptyClipboard();
+            ::CloseClipboard();
+        }
+    }
+    static bool ClipboardHoldsRecords() { return zvtest::ClipboardText("").compare(0, 17, "Zorvikan Zkv File") == 0; }
+    static int Rows(HWND frame)
+    {
+        HWND list = nullptr;
+        ::EnumChildWindows(frame, &FindList, reinterpret_cast<LPARAM>(&list));
+        return list ? (int)::SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) : -1;
+    }
+    static void Command(HWND frame, UINT id) { ::PostMessageA(frame, WM_COMMAND, id, 0); }
+
+    // The program started, its records shown.
+    HWND Start(zvtest::Program& program)
+    {
+        EXPECT_TRUE(program.Started());
+        HWND frame = program.WaitForFrame();
+        EXPECT_NE(frame, nullptr);
+        return frame;
+    }
+    // Until every record is there: a message that records came back is
+    // answered, and where they are missing while the clipboard holds their
+    // text, the user pastes once. False when that did not come about.
+    bool BringBack(zvtest::Program& program, HWND frame)
+    {
+        bool pasted = false;
+        for (DWORD end = ::GetTickCount() + zvtest::kStartTimeout;
+             (LONG)(end - ::GetTickCount()) > 0 && program.Running(); zvtest::PumpFor(50)) {
+            for (HWND box : zvtest::TopWindows(program.Pid(), "#32770")) {
+                const std::string texts = zvtest::ChildTexts(box);
+                EXPECT_NE(texts.find("are back where they were"), std::string::npos) << texts;
+                ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+            }
+            const int rows = Rows(frame);
+            if (rows == kRecords) return true;
+            if (rows == 0 && !pasted && ClipboardHoldsRecords()) {
+                Command(frame, kPaste);
+                pasted = true;
+            }
+        }
+        return false;
+    }
+    void Close(zvtest::Program& program, HWND frame)
+    {
+        ::PostMessageA(frame, WM_CLOSE, 0, 0);
+        DWORD code = 1;
+        ASSERT_TRUE(program.WaitForExit(code));
+    }
+
+    // What the program's file holds, read as any reader of it would.
+    void ExpectEveryRecordOnceWithItsFile()
+    {
+        CDatabaseObj db;
+        ASSERT_EQ(0, db.Load(CString((User() / "ZorvikanDatabase.zdb").string().c_str()), nullptr));
+        std::map<std::string, int> seen;
+        std::vector<std::string> stored;
+        for (POSITION pos = db.GetRecords().GetHeadPosition(); pos;) {
+            const auto* record = static_cast<const CRecord*>(db.GetRecords().GetNext(pos));
+            if (record->IsDeleted()) continue;
+            const std::string title = record->GetField(0).Std();
+            ++seen[title];
+            const int n = std::stoi(title.substr(8));
+            EXPECT_EQ(record->GetAttachmentName(), CString("scan.pdf")) << title;
+            EXPECT_EQ(zvtest::ReadFileBytes(Files() / record->GetAttachmentFileName().Std()), Bytes(n)) << title;
+            stored.push_back(record->GetAttachmentFileName().Std());
+        }
+        EXPECT_EQ(seen.size(), size_t(kRecords));
+        for (const auto& record : seen) EXPECT_EQ(record.second, 1) << record.first;
+        std::vector<std::string> files;
+        for (const auto& entry : fs::directory_iterator(Files())) files.push_back(entry.path().filename().string());
+        std::sort(files.begin(), files.end());
+        std::sort(stored.begin(), stored.end());
+        EXPECT_EQ(files, stored);
+        for (const auto& entry : fs::directory_iterator(User()))
+            EXPECT_EQ(entry.path().filename().string().find(".cut"), std::string::npos) << entry.path();
+    }
+};
+
+// Every record of the user cut, the program ended, and the cut pasted at the
+// next start, each timed; then the same cut killed at moments spread over
+// the time it took, and the same paste killed at moments spread over its
+// time. Started again, every record comes back once, whole.
+TEST_F(ProgramCut, AKillOrTheEndAtAnyMomentOfACutOrItsPasteLosesNoRecordNorBringsOneTwice)
+{
+    // A cut, timed until the list is empty and the text on the clipboard
+    // (the program's own sign that it is done); killed after killMs
+    // instead when that is not negative, else ended by its close when end.
+    auto cut = [&](int killMs, bool end) {
+        WriteDatabase();
+        EmptyClipboard();
+        zvtest::Program program("");
+        HWND frame = Start(program);
+        if (!frame) return 0.0;
+        EXPECT_EQ(Rows(frame), kRecords);
+        ::SendMessageA(frame, WM_COMMAND, kSelectAll, 0);
+        const DWORD start = ::GetTickCount();
+        Command(frame, kCut);
+        if (killMs >= 0) {
+            zvtest::PumpFor(killMs);
+            program.Kill();
+            return 0.0;
+        }
+        while ((Rows(frame) != 0 || !ClipboardHoldsRecords()) && ::GetTickCount() - start < zvtest::kStartTimeout)
+            zvtest::PumpFor(5);
+        const double took = ::GetTickCount() - start;
+        EXPECT_EQ(Rows(frame), 0);
+        if (end)
+            Close(program, frame);
+        else
+            program.Kill();
+        return took;
+    };
+    // The paste at the next start, timed until every record is there; or
+    // killed after killMs.
+    auto paste = [&](int killMs) {
+        zvtest::Program program("");
+        HWND frame = Start(program);
+        if (!frame) return 0.0;
+        EXPECT_TRUE(ClipboardHoldsRecords());
+        const DWORD start = ::GetTickCount();
+        Command(frame, kPaste);
+        if (killMs >= 0) {
+            zvtest::PumpFor(killMs);
+            program.Kill();
+            return 0.0;
+        }
+        while (Rows(frame) != kRecords && ::GetTickCount() - start < zvtest::kStartTimeout) zvtest::PumpFor(5);
+        const double took = ::GetTickCount() - start;
+        Close(program, frame);
+        return took;
+    };
+    // Started again: every record there once, whole, once the user pasted
+    // where they were missing.
+    auto startAgain = [&] {
+        zvtest::Program program("");
+        HWND frame = Start(program);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(BringBack(program, frame));
+        Close(program, frame);
+        ExpectEveryRecordOnceWithItsFile();
+    };
+
+    const double cutMs = cut(-1, true);
+    const double pasteMs = paste(-1);
+    ExpectEveryRecordOnceWithItsFile();
+    for (double part : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+        SCOPED_TRACE("a kill " + std::to_string(int(part * 100)) + " % into the cut");
+        cut(int(part * cutMs), false);
+        startAgain();
+    }
+    // Its rows show before its save: the moments go on past the time taken.
+    for (double part : {0.0, 0.4, 0.8, 1.2, 1.6}) {
+        SCOPED_TRACE("a kill " + std::to_string(int(part * 100)) + " % into the paste");
+        cut(-1, false);
+        paste(int(part * pasteMs));
+        startAgain();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// The settings only the tests' build of the program reads, from its
+// environment, before the program starts; the program a user runs reads
+// none of them:
+//   ZV_DATA_ROOT     a scratch data root, so that a test never touches a
+//                    user's data;
+//   ZV_SYNC_HOLD_AT  "<moment>:<file>": a new user's first sync is held for
+//                    good at that moment (SetSyncMomentObserver), where the
+//                    test ends the program as a power cut would; the session
+//                    first makes the file, new, as the sign that it is there.
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "core/os/ProcessSeams.h"
+#include "core/prefs/AppPrefMgr.h"
+
+namespace {
+
+void HoldIfAsked(const char* moment)
+{
+    const char* text = std::getenv("ZV_SYNC_HOLD_AT");
+    const size_t length = std::strlen(moment);
+    if (!text || std::strncmp(text, moment, length) != 0 || text[length] != ':') return;
+    const HANDLE sign = ::CreateFileA(text + length + 1, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    if (sign != INVALID_HANDLE_VALUE) ::CloseHandle(sign);
+    for (;;) ::Sleep(INFINITE);
+}
+
+struct TestSettings {
+    TestSettings()
+    {
+        char root[MAX_PATH + 1] = {};
+        const DWORD n = ::GetEnvironmentVariableA("ZV_DATA_ROOT", root, sizeof(root));
+        if (n > 0 && n < sizeof(root)) CAppPrefMgr::ReplaceInstance(std::make_shared<CAppPrefMgr>(CString(root)));
+        SetSyncMomentObserver(&HoldIfAsked);
+    }
+} g_testSettings;
+
+}  // namespace

@@ -1,0 +1,463 @@
+// A cut is a move that waits for its paste: the cut records leave the
+// database, their attachment files stay where they are, and the file of the
+// cut keeps the rest. A paste into the same database gives each record its
+// old id, so its file is its own again without a move; a paste into another
+// user's database moves the files once that database's file holds the
+// records. The user's own change of the clipboard ends the cut as a deletion;
+// a text the program itself took off, or gone by the next start, puts the
+// records back. A kill at any step leaves every record once, with its
+// attachment, after the next start.
+//
+// The exchange text is the view's business: here a cut's "text" is one title
+// a line, and the paste's import makes a record of each.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/items/Record.h"
+#include "core/os/ChangeNotify.h"
+#include "core/os/FileSystemOs.h"
+#include "core/os/ProcessSeams.h"
+#include "core/store/DatabaseObj.h"
+#include "mainwindow/records/PendingCut.h"
+#include "tests/support/ScopedReplace.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestText.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Kept {
+    std::string attachment;  // name
+    std::string bytes;       // of its file
+    bool operator==(const Kept& other) const { return attachment == other.attachment && bytes == other.bytes; }
+};
+using Holdings = std::multimap<std::string, Kept>;
+
+void PrintTo(const Kept& kept, std::ostream* os) { *os << "{" << kept.attachment << ", " << kept.bytes << "}"; }
+
+class PendingCut : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* user : {"ann", "bob"}) fs::create_directories(m_dir / user / "Files");
+        ASSERT_EQ(0, Ann().OpenInFolder(zvtest::WinPath(m_dir / "ann")));
+        ASSERT_EQ(0, Bob().OpenInFolder(zvtest::WinPath(m_dir / "bob")));
+    }
+
+    CDatabaseObj& Ann() { return *m_ann; }
+    CDatabaseObj& Bob() { return *m_bob; }
+
+    static fs::path Files(const CDatabaseObj& db)
+    {
+        return fs::path(zvos::NativePath(db.GetFilePath().Std())).parent_path() / "Files";
+    }
+    static CRecord* Add(CDatabaseObj& db, const std::string& title, const char* attachment = nullptr)
+    {
+        auto* record = static_cast<CRecord*>(db.GetRecords().NewItem());
+        record->SetField(0, title.c_str());
+        db.GetRecords().Add(record);
+        if (attachment) {
+            record->SetAttachmentName(attachment);
+            record->SetAttachmentKey(CString("key of ") + title.c_str());
+            std::ofstream(Files(db) / record->GetAttachmentFileName().Std(), std::ios::binary) << "bytes of " << title;
+        }
+        return record;
+    }
+    CRecord* Find(CDatabaseObj& db, const std::string& title)
+    {
+        for (POSITION pos = db.GetRecords().GetHeadPosition(); pos;) {
+            auto* record = static_cast<CRecord*>(db.GetRecords().GetNext(pos));
+            if (!record->IsDeleted() && record->GetField(0).Std() == title) return record;
+        }
+        return nullptr;
+    }
+    // The records of the database as its file holds them: title, attachment
+    // and the bytes of its file (checked to be its key's own).
+    Holdings Holding(CDatabaseObj& db)
+    {
+        Holdings held;
+        for (POSITION pos = db.GetRecords().GetHeadPosition(); pos;) {
+            auto* record = static_cast<CRecord*>(db.GetRecords().GetNext(pos));
+            if (record->IsDeleted()) continue;
+            Kept kept;
+            if (record->HasAttachment()) {
+                kept.attachment = record->GetAttachmentName().Std();
+                EXPECT_EQ(record->GetAttachmentKey().Std(), "key of " + record->GetField(0).Std());
+                kept.bytes = zvtest::ReadFileBytes(Files(db) / record->GetAttachmentFileName().Std());
+            }
+            held.emplace(record->GetField(0).Std(), kept);
+        }
+        return held;
+    }
+    static Holdings Whole(const std::vector<std::string>& titles, const std::vector<std::string>& withFiles)
+    {
+        Holdings held;
+        for (const std::string& title : titles) {
+            const bool file = std::find(withFiles.begin(), withFiles.end(), title) != withFiles.end();
+            held.emplace(title, file ? Kept{title + ".pdf", "bytes of " + title} : Kept{});
+        }
+        return held;
+    }
+    // Every file below the user's folder but the database.
+    std::vector<std::string> FilesOf(const char* user)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(m_dir / user))
+            if (entry.is_regular_file() && entry.path().filename() != "ZorvikanDatabase.zdb")
+                names.push_back(fs::relative(entry.path(), m_dir / user).generic_string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::vector<std::string> AttachmentFiles(CDatabaseObj& db)
+    {
+        std::vector<std::string> names;
+        for (POSITION pos = db.GetRecords().GetHeadPosition(); pos;) {
+            auto* record = static_cast<CRecord*>(db.GetRecords().GetNext(pos));
+            if (!record->IsDeleted() && record->HasAttachment())
+                names.push_back("Files/" + record->GetAttachmentFileName().Std());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Cut of these records of ann's, as the view makes it: the file of the
+    // cut, the deletion (files kept) and its save. Then the clipboard.
+    void Cut(std::vector<std::string> titles, int steps = 3)
+    {
+        std::vector<CRecord*> records;
+        std::string text;
+        for (const std::string& title : titles) {
+            records.push_back(Find(Ann(), title));
+            text += title + "\n";
+        }
+        CutOnClipboard cut;
+        int error = 0;
+        ASSERT_TRUE(m_cut->Make(Ann(), records, text, nullptr, cut, error)) << error;
+        if (steps < 2) return;
+        for (CRecord* record : records) Ann().DeleteRecord(record, true);
+        ASSERT_EQ(0, Ann().Save());
+        if (steps < 3) return;
+        m_clipboard = cut;
+    }
+    // The import of a cut's text.
+    static std::vector<CRecord*> Import(CDatabaseObj& db, const std::string& text)
+    {
+        std::vector<CRecord*> added;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty()) added.push_back(Add(db, line));
+        return added;
+    }
+    // Records of a cut coming into db as the view brings them: import, what
+    // the cut keeps, save, the end. steps: how far it gets before a kill.
+    std::vector<CString> BringIn(CDatabaseObj& db, CutSource& source, int steps = 3)
+    {
+        const std::string text(source.secrets.text.c_str(), source.secrets.text.GetLength());
+        std::vector<CRecord*> added = Import(db, text);
+        CNotifyProviderList notices;
+        for (CRecord* record : added) notices.AddNotice(NOTIFY_ADDED, NOTIFY_ITEM_RECORD, record->GetId());
+        std::vector<CString> notBack = m_cut->GiveBack(source, db, added, &notices);
+        for (POSITION pos = notices.GetHeadPosition(); pos;) {
+            const auto* notice = static_cast<const CNotifyObject*>(notices.GetNext(pos));
+            EXPECT_TRUE(db.GetRecords().FindById(notice->m_itemId)) << "a notice names " << notice->m_itemId;
+        }
+        if (steps < 2) return notBack;
+        const bool saved = db.Save() == 0;
+        if (steps < 3) return notBack;
+        m_cut->AfterSave(source, db, added, saved, notBack);
+        return notBack;
+    }
+    std::vector<CString> Paste(CDatabaseObj& db, int steps = 3)
+    {
+        CutSource source;
+        EXPECT_TRUE(m_clipboard && m_cut->Recognise(*m_clipboard, source));
+        return BringIn(db, source, steps);
+    }
+    // What the view does at the opening of the data: settles, then puts back
+    // what is due, unlocked and with no dialog up.
+    void Open(CDatabaseObj& db)
+    {
+        std::vector<CString> unreadable;
+        const uint8_t* token = m_clipboard ? m_clipboard->token : nullptr;
+        m_cut->Settle(db, token, nullptr, false, unreadable);
+        if (m_cut->IsPutBackDue(db.GetFilePath())) {
+            for (CutSource& source : m_cut->Settle(db, token, nullptr, true, unreadable)) BringIn(db, source);
+        }
+        EXPECT_TRUE(unreadable.empty());
+    }
+    // A kill, then the next start: nothing of the run's memory is left.
+    void KillAndStart()
+    {
+        m_cut = std::make_unique<CPendingCut>();
+        m_ann = std::make_unique<CDatabaseObj>();
+        m_bob = std::make_unique<CDatabaseObj>();
+        ASSERT_EQ(0, Ann().OpenInFolder(zvtest::WinPath(m_dir / "ann")));
+        ASSERT_EQ(0, Bob().OpenInFolder(zvtest::WinPath(m_dir / "bob")));
+    }
+    void Finish() { m_cut->WaitForFiles(); }
+
+    zvtest::ScratchDir m_dir{"zvpendingcut"};
+    std::unique_ptr<CDatabaseObj> m_ann = std::make_unique<CDatabaseObj>();
+    std::unique_ptr<CDatabaseObj> m_bob = std::make_unique<CDatabaseObj>();
+    std::unique_ptr<CPendingCut> m_cut = std::make_unique<CPendingCut>();
+    std::optional<CutOnClipboard> m_clipboard;
+};
+
+const std::vector<std::string> kTitles = {"card", "mail", "bank"};
+const std::vector<std::string> kWithFiles = {"card", "bank"};
+
+TEST_F(PendingCut, APasteIntoTheSameDatabaseGivesEachRecordItsOldIdAndItsFileWhereItIs)
+{
+    CRecord* card = Add(Ann(), "card", "card.pdf");
+    Add(Ann(), "mail");
+    CRecord* bank = Add(Ann(), "bank", "bank.pdf");
+    Add(Ann(), "stays", "stays.pdf");
+    const int32_t cardId = card->GetId(), bankId = bank->GetId();
+    Cut(kTitles);
+    EXPECT_EQ(Find(Ann(), "card"), nullptr);
+    // Nothing moved: the files wait where they are, beside the file of the cut.
+    EXPECT_EQ(FilesOf("ann").size(), 4u);
+    EXPECT_EQ(Ann().GetHeldIds(), (std::unordered_set<int32_t>{cardId, bankId}));
+
+    EXPECT_TRUE(Paste(Ann()).empty());
+    Finish();
+    EXPECT_EQ(Holding(Ann()), Whole({"card", "mail", "bank", "stays"}, {"card", "bank", "stays"}));
+    EXPECT_EQ(Find(Ann(), "card")->GetId(), cardId);
+    EXPECT_EQ(Find(Ann(), "bank")->GetId(), bankId);
+    EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
+
+    // The file holds them so, and the next opening finds nothing to do.
+    // A second paste of the same text finds no cut: it takes no file.
+    CutSource again;
+    EXPECT_FALSE(m_cut->Recognise(*m_clipboard, again));
+
+    KillAndStart();
+    Open(Ann());
+    Finish();
+    EXPECT_EQ(Holding(Ann()), Whole({"card", "mail", "bank", "stays"}, {"card", "bank", "stays"}));
+    EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
+}
+
+// A record whose attachment file went missing before the cut comes back
+// without it, and the paste names it.
+TEST_F(PendingCut, APasteNamesAnAttachmentWhoseFileWasMissing)
+{
+    CRecord* card = Add(Ann(), "card", "card.pdf");
+    Add(Ann(), "bank", "bank.pdf");
+    fs::remove(Files(Ann()) / card->GetAttachmentFileName().Std());
+    Cut({"card", "bank"});
+    const std::vector<CString> notBack = Paste(Ann());
+    Finish();
+    EXPECT_EQ(notBack, std::vector<CString>{"card.pdf"});
+    EXPECT_FALSE(Find(Ann(), "card")->HasAttachment());
+    EXPECT_EQ(Holding(Ann()), Whole({"card", "bank"}, {"bank"}));
+    EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
+}
+
+// Into bob's database: the records come with their attachments, the files
+// follow once bob's file holds them, and nothing of the cut is left with ann.
+TEST_F(PendingCut, APasteIntoAnotherUsersDatabaseMovesTheFilesOnceItsFileHoldsTheRecords)
+{
+    Add(Ann(), "card", "card.pdf");
+    Add(Ann(), "mail");
+    Add(Ann(), "bank", "bank.pdf");
+    Add(Bob(), "bob's own", "bob's own.pdf");
+    Cut(kTitles);
+    EXPECT_TRUE(Paste(Bob()).empty());
+    Finish();
+    EXPECT_EQ(Holding(Bob()), Whole({"card", "mail", "bank", "bob's own"}, {"card", "bank", "bob's own"}));
+    EXPECT_EQ(FilesOf("bob"), AttachmentFiles(Bob()));
+    EXPECT_TRUE(FilesOf("ann").empty());
+    CutSource again;
+    EXPECT_FALSE(m_cut->Recognise(*m_clipboard, again));
+    KillAndStart();
+    EXPECT_TRUE(Holding(Ann()).empty());
+    EXPECT_EQ(Holding(Bob()), Whole({"card", "mail", "bank", "bob's own"}, {"card", "bank", "bob's own"}));
+}
+
+// A paste whose import left a record out cannot tell which record is
+// which: it gives none an attachment and names every one; the cut then
+// ends, and its files go with it.
+TEST_F(PendingCut, APasteThatLeftARecordOutNamesEveryAttachmentItCouldNotGiveBack)
+{
+    Add(Ann(), "card", "card.pdf");
+    Add(Ann(), "mail");
+    Add(Ann(), "bank", "bank.pdf");
+    Cut(kTitles);
+    CutSource source;
+    ASSERT_TRUE(m_cut->Recognise(*m_clipboard, source));
+    const std::vector<CRecord*> added = {Add(Ann(), "card"), Add(Ann(), "bank")};
+    std::vector<CString> notBack = m_cut->GiveBack(source, Ann(), added, nullptr);
+    EXPECT_EQ(notBack, (std::vector<CString>{"card.pdf", "bank.pdf"}));
+    for (CRecord* record : added) EXPECT_FALSE(record->HasAttachment());
+    m_cut->AfterSave(source, Ann(), added, Ann().Save() == 0, notBack);
+    Finish();
+    EXPECT_EQ(Holding(Ann()), Whole({"card", "bank"}, {}));
+    EXPECT_TRUE(FilesOf("ann").empty());
+}
+
+// A new cut takes the last one's place on the clipboard: the last one ends
+// as the deletion it was, the new one waits whole for its paste.
+TEST_F(PendingCut, ANewCutEndsTheLastOne)
+{
+    Add(Ann(), "card", "card.pdf");
+    Add(Ann(), "bank", "bank.pdf");
+    Cut({"card"});
+    Cut({"bank"});
+    Finish();
+    EXPECT_EQ(FilesOf("ann").size(), 2u) << "the new cut's file and its attachment";
+    EXPECT_TRUE(Paste(Ann()).empty());
+    Finish();
+    EXPECT_EQ(Holding(Ann()), Whole({"bank"}, {"bank"}));
+    EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
+}
+
+// The user's own change of the clipboard ends the cut as the deletion it
+// was; the program's own taking off puts the records back.
+TEST_F(PendingCut, TheUsersChangeEndsTheCutAndTheProgramsTakingOffPutsItBack)
+{
+    Add(Ann(), "card", "card.pdf");
+    Add(Ann(), "mail");
+    Add(Ann(), "bank", "bank.pdf");
+    Cut({"card", "mail"});
+    // A change that leaves the cut's token (a clipboard viewer's) is no change.
+    m_cut->ClipboardChanged(m_clipboard->token, &Ann());
+    EXPECT_EQ(m_cut->KnownToken()[0], m_clipboard->token[0]);
+    m_cut->ClipboardChanged(nullptr, &Ann());
+    m_clipboard.reset();
+    Finish();
+    EXPECT_EQ(m_cut->KnownToken(), nullptr);
+    EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
+    EXPECT_EQ(Holding(Ann()), Whole({"bank"}, {"bank"}));
+
+    Cut({"bank"});
+    m_cut->NoteTakenOff();
+    m_clipboard.reset();
+    EXPECT_TRUE(m_cut->IsPutBackDue(Ann().GetFilePath()));
+    EXPECT_FALSE(m_cut->IsPutBackDue(Bob().GetFilePath()));
+    // Another user's opening leaves it.
+    Open(Bob());
+    EXPECT_TRUE(m_cut->IsPutBackDue(Ann().GetFilePath()));
+    Open(Ann());
+    Finish();
+    EXPECT_FALSE(m_cut->IsPutBackDue(Ann().GetFilePath()));
+    EXPECT_EQ(Holding(Ann()), Whole({"bank"}, {"bank"}));
+    EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
+}
+
+// The database's file, held by another program, cannot be written.
+int DatabaseHeld(const CString&, const CString& target)
+{
+    return target.Right(20).CompareNoCase("ZorvikanDatabase.zdb") == 0 ? 32 : 0;
+}
+
+// A cut whose deletion could not be saved: the file still holds its records
+// with their attachments, so the user's change of the clipboard leaves their
+// files, and the next start finds every record where it was.
+TEST_F(PendingCut, TheUsersChangeLeavesTheFilesOfRecordsWhoseDeletionWasNeverSaved)
+{
+    Add(Ann(), "card", "card.pdf");
+    Add(Ann(), "mail");
+    ASSERT_EQ(0, Ann().Save());
+    {
+        zvtest::ScopedReplace held(&SetBeforeReplaceHook, &DatabaseHeld);
+        Cut({"card", "mail"}, 1);
+        for (const char* title : {"card", "mail"}) Ann().DeleteRecord(Find(Ann(), title), true);
+        EXPECT_NE(0, Ann().Save());
+        ASSERT_TRUE(Ann().HasUnsavedChanges());
+        m_cut->ClipboardChanged(nullptr, &Ann());
+        Finish();
+    }
+    KillAndStart();
+    Open(Ann());
+    Finish();
+    EXPECT_EQ(Holding(Ann()), Whole({"card", "mail"}, {"card"}));
+    EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
+}
+
+// A kill after every step of a cut and of its paste, into ann's own
+// database or bob's, the clipboard keeping the cut's text or not (a restart
+// of the system): at the next start, once both users' data have been opened
+// and the user pasted where the text is still there and the records are
+// not, every record is there once, with its attachment, and nothing of the
+// cut is left behind.
+TEST_F(PendingCut, AKillAtAnyStepLeavesEveryRecordOnceWithItsAttachment)
+{
+    enum Into { kAnn, kBob };
+    struct Case {
+        const char* name;
+        int cutSteps;    // 1 file of the cut, 2 deletion saved, 3 on the clipboard
+        Into into;       // where the paste goes
+        int pasteSteps;  // 0 none, 1 given back, 2 saved, 3 done
+        bool textKept;   // the clipboard still holds the text at the start
+    };
+    const Case cases[] = {
+        {"file of the cut written", 1, kAnn, 0, false},
+        {"deletion saved", 2, kAnn, 0, false},
+        {"cut on the clipboard", 3, kAnn, 0, true},
+        {"cut on the clipboard, system restarted", 3, kAnn, 0, false},
+        {"paste given back", 3, kAnn, 1, true},
+        {"paste saved", 3, kAnn, 2, true},
+        {"paste saved, system restarted", 3, kAnn, 2, false},
+        {"paste done", 3, kAnn, 3, true},
+        {"paste into bob given back", 3, kBob, 1, true},
+        {"paste into bob given back, system restarted", 3, kBob, 1, false},
+        {"paste into bob saved", 3, kBob, 2, true},
+        {"paste into bob saved, system restarted", 3, kBob, 2, false},
+        {"paste into bob done", 3, kBob, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_clipboard.reset();
+        m_cut = std::make_unique<CPendingCut>();
+        for (const char* user : {"ann", "bob"}) {
+            fs::remove_all(m_dir / user);
+            fs::create_directories(m_dir / user / "Files");
+        }
+        KillAndStart();
+        Add(Ann(), "card", "card.pdf");
+        Add(Ann(), "mail");
+        Add(Ann(), "bank", "bank.pdf");
+        Add(Bob(), "bob's own", "bob's own.pdf");
+        ASSERT_EQ(0, Ann().Save());
+        ASSERT_EQ(0, Bob().Save());
+        Cut(kTitles, c.cutSteps);
+        if (c.pasteSteps > 0) Paste(c.into == kAnn ? Ann() : Bob(), c.pasteSteps);
+        // Moves begun by a paste's end went on as far as they went.
+        m_cut->WaitForFiles();
+        KillAndStart();
+        if (!c.textKept) m_clipboard.reset();
+        // A cut being pasted into bob's database waits for bob's opening,
+        // which lets it wait for ann's again when the paste never arrived.
+        Open(Ann());
+        Open(Bob());
+        Open(Ann());
+        // Pasted again only where the paste never reached a file: the user
+        // sees the records missing and the paste enabled.
+        const bool missing = Holding(Ann()).count("card") + Holding(Bob()).count("card") == 0;
+        if (missing && m_clipboard) {
+            CutSource source;
+            ASSERT_TRUE(m_cut->Recognise(*m_clipboard, source));
+            BringIn(c.into == kAnn ? Ann() : Bob(), source);
+        }
+        Finish();
+        KillAndStart();
+        Holdings all = Holding(Ann());
+        for (const auto& record : Holding(Bob())) all.insert(record);
+        EXPECT_EQ(all, Whole({"card", "mail", "bank", "bob's own"}, {"card", "bank", "bob's own"}));
+        EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
+        EXPECT_EQ(FilesOf("bob"), AttachmentFiles(Bob()));
+    }
+}
+
+}  // namespace
