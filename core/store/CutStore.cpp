@@ -1,5 +1,6 @@
 #include "core/store/CutStore.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -504,6 +505,24 @@ bool KeepCutFiles(const CString& attachmentsFolder, const CString& fromFolder, c
         }
     }
     return kept;
+}
+
+void RemoveUnfinishedCutFiles(const CString& databasePath)
+{
+    const CString folder = FolderOf(databasePath);
+    const std::string database = GetFileNameOfPath(databasePath).Std();
+    for (const char* infix : {kCutInfix, kNoteInfix}) {
+        const std::string prefix = database + infix;
+        for (const std::string& name : NamesBeginning(folder, prefix)) {
+            const std::string rest = name.substr(prefix.size());
+            if (!IsHex(rest.substr(0, 2 * kCutTokenSize), 2 * kCutTokenSize)) continue;
+            const std::string suffix = rest.substr(std::min(rest.size(), size_t(2 * kCutTokenSize)));
+            const bool unfinished =
+                suffix == ".tmp" || (infix == kCutInfix && (suffix == std::string(kPastingSuffix) + ".tmp" ||
+                                                            suffix == std::string(kDropSuffix) + ".tmp"));
+            if (unfinished) zvos::DeleteFileAt(JoinPath(folder, CString(name.c_str())).Std());
+        }
+    }
 }
 
 CString CutNotePath(const CString& databasePath, const uint8_t token[kCutTokenSize])

@@ -157,6 +157,10 @@ struct CutNote {
 CString CutNotePath(const CString& databasePath, const uint8_t token[kCutTokenSize]);
 // Every note beside the database.
 std::vector<CString> CutNotesBeside(const CString& databasePath);
+// Removes what a write of a cut's file or a paste's note left half made
+// beside the database: only the program holding the database writes them,
+// and never while it opens it.
+void RemoveUnfinishedCutFiles(const CString& databasePath);
 int WriteCutNote(const CString& path, const CutNote& note);
 int ReadCutNote(const CString& path, CutNote& note);
 // committed: the database beside the note holds the records. Then the

@@ -304,6 +304,8 @@ std::vector<CutSource> CPendingCut::Settle(CDatabaseObj& db, const uint8_t* toke
     std::vector<CutSource> due;
     const CString path = db.GetFilePath();
     if (path.IsEmpty()) return due;
+    // A kill during a write leaves its half-made file, which nothing reads.
+    RemoveUnfinishedCutFiles(path);
     if (IsPutBackDue(path)) m_putBackDue.Empty();
     const std::unordered_set<uint64_t> live = LiveUids(db);
     auto holds = [&live](const uint8_t* uid) { return live.count(UniqueKeyValue(uid)) != 0; };

@@ -322,6 +322,27 @@ TEST_F(PendingCut, ANewCutEndsTheLastOne)
     EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
 }
 
+// A kill during the write of a cut's file or of a paste's note leaves its
+// half-made file beside the database: the next opening takes it away, and
+// nothing else.
+TEST_F(PendingCut, WhatAKillLeftHalfWrittenGoesAtTheNextOpening)
+{
+    Add(Ann(), "card", "card.pdf");
+    ASSERT_EQ(0, Ann().Save());
+    const fs::path folder = m_dir / "ann";
+    const std::string path = Ann().GetFilePath().Std();
+    const std::string database = path.substr(path.find_last_of("\\/") + 1);
+    const std::string token = "0123456789abcdef0123456789abcdef";
+    const std::vector<std::string> halfMade = {".cut." + token + ".tmp", ".cut." + token + ".pasting.tmp",
+                                               ".cut." + token + ".drop.tmp", ".cutin." + token + ".tmp"};
+    const std::vector<std::string> others = {".cut.notes.tmp", ".cutin.old.tmp", ".cut." + token + ".txt.tmp"};
+    for (const auto& names : {halfMade, others})
+        for (const std::string& name : names) std::ofstream(folder / (database + name), std::ios::binary) << "half";
+    Open(Ann());
+    for (const std::string& name : halfMade) EXPECT_FALSE(fs::exists(folder / (database + name))) << name;
+    for (const std::string& name : others) EXPECT_TRUE(fs::exists(folder / (database + name))) << name;
+}
+
 // The user's own change of the clipboard ends the cut as the deletion it
 // was; the program's own taking off puts the records back.
 TEST_F(PendingCut, TheUsersChangeEndsTheCutAndTheProgramsTakingOffPutsItBack)
