@@ -108,6 +108,8 @@ protected:
         for (DWORD end = ::GetTickCount() + zvtest::kStartTimeout;
              (LONG)(end - ::GetTickCount()) > 0 && program.Running(); zvtest::PumpFor(50)) {
             for (HWND box : zvtest::TopWindows(program.Pid(), "#32770")) {
+                // A box shows itself once its buttons and text are settled.
+                if (!::IsWindowVisible(box)) continue;
                 const std::string texts = zvtest::ChildTexts(box);
                 EXPECT_NE(texts.find("are back where they were"), std::string::npos) << texts;
                 ::PostMessageA(box, WM_COMMAND, IDOK, 0);

@@ -126,7 +126,10 @@ public:
     void Kill()
     {
         ::TerminateProcess(m_pi.hProcess, 99);
-        ::WaitForSingleObject(m_pi.hProcess, 10000);
+        // A busy machine takes its time to end a process; the next start
+        // must not meet this one still there.
+        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(m_pi.hProcess, kStartTimeout))
+            << "the killed program did not end";
     }
     // Waits for the end, answering messages sent to this process meanwhile.
     bool WaitForExit(DWORD& code, DWORD timeout = kStartTimeout) const
