@@ -125,6 +125,16 @@ install_wine_fonts() {
   "$ZV_WINESERVER" -w || true
 }
 
+# A program that crashes under a test ends at once, its backtrace on its error
+# output, where Wine would hold it behind a dialog nobody answers, with its
+# windows still there for the next start to hand its work to.
+quiet_crash_dialog() {
+  grep -q '^"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg" 2>/dev/null && return 0
+  log "letting a crashed program end without Wine's dialog"
+  "$ZV_WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 </dev/null || true
+  "$ZV_WINESERVER" -w || true
+}
+
 mkdir -p "$ZV_CACHE"
 install_packages
 build_minizip
@@ -132,4 +142,5 @@ build_sqlite
 link_boost
 make_wineprefix
 install_wine_fonts
+quiet_crash_dialog
 log "ready"

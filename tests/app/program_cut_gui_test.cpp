@@ -2,9 +2,10 @@
 // ended by a kill at some moment of the cut or of its paste, as a crash or a
 // power cut would, or by the program's own end: started again with the
 // cut's text still on the clipboard, and pasted by the user where the
-// records are missing (a message that they came back by themselves answered),
-// the program's file holds every record once, each with its attachment file
-// byte for byte, and nothing of the cut is left beside it.
+// records are missing (a message that they came back by themselves answered,
+// and one that the kill left the event log damaged), the program's file holds
+// every record once, each with its attachment file byte for byte, and
+// nothing of the cut is left beside it.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -91,12 +92,39 @@ protected:
     }
     static void Command(HWND frame, UINT id) { ::PostMessageA(frame, WM_COMMAND, id, 0); }
 
+    // A message box of the program (its caption the program's name) that
+    // shows: answered when it says one of the texts, else a failure. A kill
+    // may cut the event log's last write short, which the next start tells
+    // before its main window shows: the file is damaged and kept.
+    static void AnswerBoxes(const zvtest::Program& program, const std::vector<std::string>& expected)
+    {
+        for (HWND box : zvtest::TopWindows(program.Pid(), "#32770")) {
+            // A box shows itself once its buttons and text are settled.
+            char caption[64] = {};
+            ::GetWindowTextA(box, caption, sizeof(caption));
+            if (!::IsWindowVisible(box) || std::strcmp(caption, "Zorvikan Desktop") != 0) continue;
+            const std::string texts = zvtest::ChildTexts(box);
+            bool known = texts.find("EventsLog.xml\" is damaged") != std::string::npos &&
+                         texts.find("is kept as") != std::string::npos;
+            for (const std::string& text : expected) known = known || texts.find(text) != std::string::npos;
+            EXPECT_TRUE(known) << texts;
+            ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+        }
+    }
+
     // The program started, its records shown.
     HWND Start(zvtest::Program& program)
     {
         EXPECT_TRUE(program.Started());
-        HWND frame = program.WaitForFrame();
-        EXPECT_NE(frame, nullptr);
+        HWND frame = nullptr;
+        for (DWORD end = ::GetTickCount() + zvtest::kStartTimeout;
+             !frame && (LONG)(end - ::GetTickCount()) > 0 && program.Running(); zvtest::PumpFor(50)) {
+            for (HWND h : zvtest::TopWindows(program.Pid(), zvtest::kFrameClass))
+                if (::IsWindowVisible(h)) frame = h;
+            if (!frame) AnswerBoxes(program, {});
+        }
+        EXPECT_NE(frame, nullptr) << (program.Running() ? "still running" : "ended")
+                                  << "; its windows: " << program.Windows();
         return frame;
     }
     // Until every record is there: a message that records came back is
@@ -107,13 +135,7 @@ protected:
         bool pasted = false;
         for (DWORD end = ::GetTickCount() + zvtest::kStartTimeout;
              (LONG)(end - ::GetTickCount()) > 0 && program.Running(); zvtest::PumpFor(50)) {
-            for (HWND box : zvtest::TopWindows(program.Pid(), "#32770")) {
-                // A box shows itself once its buttons and text are settled.
-                if (!::IsWindowVisible(box)) continue;
-                const std::string texts = zvtest::ChildTexts(box);
-                EXPECT_NE(texts.find("are back where they were"), std::string::npos) << texts;
-                ::PostMessageA(box, WM_COMMAND, IDOK, 0);
-            }
+            AnswerBoxes(program, {"are back where they were"});
             const int rows = Rows(frame);
             if (rows == kRecords) return true;
             if (rows == 0 && !pasted && ClipboardHoldsRecords()) {

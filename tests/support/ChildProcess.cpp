@@ -10,17 +10,32 @@ std::string SiblingExe(const std::string& name)
     return self.substr(0, self.find_last_of("\\/") + 1) + name;
 }
 
-ChildProcess::ChildProcess(const std::string& program, const std::string& arguments)
+bool StartInOwnJob(const std::string& commandLine, PROCESS_INFORMATION& pi, HANDLE& job)
 {
-    std::string command = "\"" + program + "\" " + arguments;
+    job = CreateJobObjectA(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (job) SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+    std::string command = commandLine;
     STARTUPINFOA si{};
     si.cb = sizeof(si);
-    m_started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi) != 0;
+    // Suspended until it is in the job, so nothing it starts is outside.
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr, &si, &pi))
+        return false;
+    if (job) AssignProcessToJobObject(job, pi.hProcess);
+    ResumeThread(pi.hThread);
+    return true;
+}
+
+ChildProcess::ChildProcess(const std::string& program, const std::string& arguments)
+{
+    m_started = StartInOwnJob("\"" + program + "\" " + arguments, m_pi, m_job);
     if (!m_started) m_startError = GetLastError();
 }
 
 ChildProcess::~ChildProcess()
 {
+    if (m_job) CloseHandle(m_job);  // ends the program if it still runs
     if (!m_started) return;
     // Ending is asynchronous: wait, so the program is gone when this returns.
     if (WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT && TerminateProcess(m_pi.hProcess, 99))

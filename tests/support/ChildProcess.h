@@ -12,6 +12,12 @@ namespace zvtest {
 // build puts the peers.
 std::string SiblingExe(const std::string& name);
 
+// Starts the command line in a job of its own that ends with this test
+// program: a test stopped by its time limit takes the programs it started
+// with it, so none outlives it to stand in the next test's way. False with
+// the system's error as the last error; job is closed by the caller.
+bool StartInOwnJob(const std::string& commandLine, PROCESS_INFORMATION& pi, HANDLE& job);
+
 class ChildProcess {
 public:
     // Starts "program" with the given command-line arguments (quoted by the
@@ -30,6 +36,7 @@ public:
 
 private:
     PROCESS_INFORMATION m_pi{};
+    HANDLE m_job = nullptr;
     bool m_started = false;
     DWORD m_startError = 0;
 };

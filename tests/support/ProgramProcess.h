@@ -73,29 +73,59 @@ inline std::string ChildTexts(HWND hWnd)
     return all;
 }
 
+inline BOOL CALLBACK CollectAll(HWND hWnd, LPARAM lParam)
+{
+    reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hWnd);
+    return TRUE;
+}
+
+// Every top-level window of a process, as a failure's text: its class,
+// whether it shows, its caption and its controls' texts.
+inline std::string DescribeWindows(DWORD pid)
+{
+    std::vector<HWND> all;
+    ::EnumWindows(&CollectAll, reinterpret_cast<LPARAM>(&all));
+    std::string text;
+    for (HWND h : all) {
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(h, &owner);
+        if (owner != pid) continue;
+        char name[256] = {}, caption[256] = {};
+        ::GetClassNameA(h, name, sizeof(name));
+        ::GetWindowTextA(h, caption, sizeof(caption));
+        std::string children = ChildTexts(h);
+        if (children.size() > 400) children = children.substr(0, 400) + "...";
+        text += std::string("\n  [") + name + (::IsWindowVisible(h) ? ", shown" : ", hidden") + "] \"" + caption +
+                "\" " + children;
+    }
+    return text.empty() ? "no window" : text;
+}
+
 class Program {
 public:
     explicit Program(const std::string& arguments)
     {
         std::string commandLine = "\"" + ProgramPath() + "\"";
         if (!arguments.empty()) commandLine += " " + arguments;
-        STARTUPINFOA si{};
-        si.cb = sizeof(si);
-        std::vector<char> buffer(commandLine.begin(), commandLine.end());
-        buffer.push_back('\0');
-        m_started =
-            ::CreateProcessA(nullptr, buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi) != 0;
+        m_started = StartInOwnJob(commandLine, m_pi, m_job);
     }
     ~Program()
     {
-        if (!m_started) return;
-        if (::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT) {
-            ::TerminateProcess(m_pi.hProcess, 99);
-            ::WaitForSingleObject(m_pi.hProcess, 10000);
+        if (m_started) {
+            if (::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT) {
+                ::TerminateProcess(m_pi.hProcess, 99);
+                EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(m_pi.hProcess, kStartTimeout))
+                    << "the program did not end";
+            }
+            ::CloseHandle(m_pi.hThread);
+            ::CloseHandle(m_pi.hProcess);
         }
-        ::CloseHandle(m_pi.hThread);
-        ::CloseHandle(m_pi.hProcess);
+        if (m_job) ::CloseHandle(m_job);
     }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    // Its windows, for a failure's text.
+    std::string Windows() const { return DescribeWindows(Pid()); }
     bool Started() const { return m_started; }
     DWORD Pid() const { return m_pi.dwProcessId; }
     bool Running() const { return ::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT; }
@@ -146,6 +176,7 @@ public:
 private:
     PROCESS_INFORMATION m_pi{};
     bool m_started = false;
+    HANDLE m_job = nullptr;
 };
 
 // Tests of the program on a scratch data root of their own (ZV_DATA_ROOT),
