@@ -194,6 +194,42 @@ std::vector<std::string> NamesBeginning(const CString& folder, const std::string
     return names;
 }
 
+// What a name beside the database says, when it is one the program gives
+// the file of a cut or the note of a paste: the database's name (as the
+// system matches names, in any case), the infix, the token, the state's
+// suffix (a cut's only) and ".tmp" while its write is on its way in.
+struct CutName {
+    bool note = false;
+    CutFileState state = CutFileState::Waiting;
+    bool unfinished = false;
+};
+
+bool ReadCutName(const std::string& name, const std::string& database, CutName& out)
+{
+    for (const char* infix : {kCutInfix, kNoteInfix}) {
+        const std::string prefix = database + infix;
+        if (name.size() <= prefix.size() ||
+            CString(name.substr(0, prefix.size()).c_str()).CompareNoCase(prefix.c_str()) != 0)
+            continue;
+        const std::string rest = name.substr(prefix.size());
+        if (!IsHex(rest.substr(0, 2 * kCutTokenSize), 2 * kCutTokenSize)) return false;
+        std::string suffix = rest.substr(2 * kCutTokenSize);
+        out.note = infix == kNoteInfix;
+        out.unfinished = suffix.size() >= 4 && suffix.compare(suffix.size() - 4, 4, ".tmp") == 0;
+        if (out.unfinished) suffix.resize(suffix.size() - 4);
+        if (suffix.empty())
+            out.state = CutFileState::Waiting;
+        else if (!out.note && suffix == kPastingSuffix)
+            out.state = CutFileState::Pasting;
+        else if (!out.note && suffix == kDropSuffix)
+            out.state = CutFileState::Dropping;
+        else
+            return false;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 CString AttachmentsBeside(const CString& databasePath)
@@ -247,23 +283,14 @@ CString CutFileDatabase(const CString& cutPath)
 std::vector<CutFile> CutFilesBeside(const CString& databasePath)
 {
     std::vector<CutFile> files;
-    const std::string prefix = GetFileNameOfPath(databasePath).Std() + kCutInfix;
+    const std::string database = GetFileNameOfPath(databasePath).Std();
     const CString folder = FolderOf(databasePath);
-    for (const std::string& name : NamesBeginning(folder, prefix)) {
-        const std::string rest = name.substr(prefix.size());
+    for (const std::string& name : NamesBeginning(folder, database + kCutInfix)) {
+        CutName read;
+        if (!ReadCutName(name, database, read) || read.note || read.unfinished) continue;
         CutFile file;
         file.path = JoinPath(folder, CString(name.c_str()));
-        const std::string token = rest.substr(0, 2 * kCutTokenSize);
-        const std::string suffix = rest.size() > token.size() ? rest.substr(token.size()) : std::string();
-        if (!IsHex(token, 2 * kCutTokenSize)) continue;
-        if (suffix.empty())
-            file.state = CutFileState::Waiting;
-        else if (suffix == kPastingSuffix)
-            file.state = CutFileState::Pasting;
-        else if (suffix == kDropSuffix)
-            file.state = CutFileState::Dropping;
-        else
-            continue;
+        file.state = read.state;
         files.push_back(file);
     }
     return files;
@@ -271,17 +298,8 @@ std::vector<CutFile> CutFilesBeside(const CString& databasePath)
 
 bool IsCutFileName(const std::string& name)
 {
-    std::string rest;
-    for (const char* infix : {kCutInfix, kNoteInfix}) {
-        const std::string prefix = std::string(kDatabaseFileName) + infix;
-        if (name.size() > prefix.size() &&
-            CString(name.substr(0, prefix.size()).c_str()).CompareNoCase(prefix.c_str()) == 0)
-            rest = name.substr(prefix.size());
-    }
-    if (!IsHex(rest.substr(0, 2 * kCutTokenSize), 2 * kCutTokenSize)) return false;
-    CString suffix(rest.substr(2 * kCutTokenSize).c_str());
-    if (suffix.Right(4).CompareNoCase(".tmp") == 0) suffix = suffix.Left(suffix.GetLength() - 4);
-    return suffix.IsEmpty() || suffix.CompareNoCase(kPastingSuffix) == 0 || suffix.CompareNoCase(kDropSuffix) == 0;
+    CutName read;
+    return ReadCutName(name, kDatabaseFileName, read);
 }
 
 int WriteCutFile(const CString& path, const CutHeader& header, const CutKey& key, const CutSecrets& secrets,
@@ -511,18 +529,12 @@ void RemoveUnfinishedCutFiles(const CString& databasePath)
 {
     const CString folder = FolderOf(databasePath);
     const std::string database = GetFileNameOfPath(databasePath).Std();
-    for (const char* infix : {kCutInfix, kNoteInfix}) {
-        const std::string prefix = database + infix;
-        for (const std::string& name : NamesBeginning(folder, prefix)) {
-            const std::string rest = name.substr(prefix.size());
-            if (!IsHex(rest.substr(0, 2 * kCutTokenSize), 2 * kCutTokenSize)) continue;
-            const std::string suffix = rest.substr(std::min(rest.size(), size_t(2 * kCutTokenSize)));
-            const bool unfinished =
-                suffix == ".tmp" || (infix == kCutInfix && (suffix == std::string(kPastingSuffix) + ".tmp" ||
-                                                            suffix == std::string(kDropSuffix) + ".tmp"));
-            if (unfinished) zvos::DeleteFileAt(JoinPath(folder, CString(name.c_str())).Std());
+    for (const char* infix : {kCutInfix, kNoteInfix})
+        for (const std::string& name : NamesBeginning(folder, database + infix)) {
+            CutName read;
+            if (ReadCutName(name, database, read) && read.unfinished)
+                zvos::DeleteFileAt(JoinPath(folder, CString(name.c_str())).Std());
         }
-    }
 }
 
 CString CutNotePath(const CString& databasePath, const uint8_t token[kCutTokenSize])
@@ -533,11 +545,13 @@ CString CutNotePath(const CString& databasePath, const uint8_t token[kCutTokenSi
 std::vector<CString> CutNotesBeside(const CString& databasePath)
 {
     std::vector<CString> notes;
-    const std::string prefix = GetFileNameOfPath(databasePath).Std() + kNoteInfix;
+    const std::string database = GetFileNameOfPath(databasePath).Std();
     const CString folder = FolderOf(databasePath);
-    for (const std::string& name : NamesBeginning(folder, prefix))
-        if (IsHex(name.substr(prefix.size()), 2 * kCutTokenSize))
+    for (const std::string& name : NamesBeginning(folder, database + kNoteInfix)) {
+        CutName read;
+        if (ReadCutName(name, database, read) && read.note && !read.unfinished)
             notes.push_back(JoinPath(folder, CString(name.c_str())));
+    }
     return notes;
 }
 

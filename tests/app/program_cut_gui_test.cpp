@@ -116,13 +116,7 @@ protected:
     HWND Start(zvtest::Program& program)
     {
         EXPECT_TRUE(program.Started());
-        HWND frame = nullptr;
-        for (DWORD end = ::GetTickCount() + zvtest::kStartTimeout;
-             !frame && (LONG)(end - ::GetTickCount()) > 0 && program.Running(); zvtest::PumpFor(50)) {
-            for (HWND h : zvtest::TopWindows(program.Pid(), zvtest::kFrameClass))
-                if (::IsWindowVisible(h)) frame = h;
-            if (!frame) AnswerBoxes(program, {});
-        }
+        HWND frame = program.WaitForFrame(zvtest::kStartTimeout, [&] { AnswerBoxes(program, {}); });
         EXPECT_NE(frame, nullptr) << (program.Running() ? "still running" : "ended")
                                   << "; its windows: " << program.Windows();
         return frame;

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,8 @@ inline void PumpFor(DWORD milliseconds)
 }
 
 struct WindowQuery {
-    DWORD pid;  // 0: any process
-    const char* className;
+    DWORD pid;              // 0: any process
+    const char* className;  // null: any class
     std::vector<HWND> found;
 };
 
@@ -47,7 +48,8 @@ inline BOOL CALLBACK Collect(HWND hWnd, LPARAM lParam)
     ::GetWindowThreadProcessId(hWnd, &pid);
     char name[256] = {};
     ::GetClassNameA(hWnd, name, sizeof(name));
-    if ((q->pid == 0 || q->pid == pid) && std::string(name) == q->className) q->found.push_back(hWnd);
+    if ((q->pid == 0 || q->pid == pid) && (!q->className || std::string(name) == q->className))
+        q->found.push_back(hWnd);
     return TRUE;
 }
 
@@ -73,23 +75,12 @@ inline std::string ChildTexts(HWND hWnd)
     return all;
 }
 
-inline BOOL CALLBACK CollectAll(HWND hWnd, LPARAM lParam)
-{
-    reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hWnd);
-    return TRUE;
-}
-
 // Every top-level window of a process, as a failure's text: its class,
 // whether it shows, its caption and its controls' texts.
 inline std::string DescribeWindows(DWORD pid)
 {
-    std::vector<HWND> all;
-    ::EnumWindows(&CollectAll, reinterpret_cast<LPARAM>(&all));
     std::string text;
-    for (HWND h : all) {
-        DWORD owner = 0;
-        ::GetWindowThreadProcessId(h, &owner);
-        if (owner != pid) continue;
+    for (HWND h : TopWindows(pid, nullptr)) {
         char name[256] = {}, caption[256] = {};
         ::GetClassNameA(h, name, sizeof(name));
         ::GetWindowTextA(h, caption, sizeof(caption));
@@ -112,11 +103,7 @@ public:
     ~Program()
     {
         if (m_started) {
-            if (::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT) {
-                ::TerminateProcess(m_pi.hProcess, 99);
-                EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(m_pi.hProcess, kStartTimeout))
-                    << "the program did not end";
-            }
+            if (Running()) Kill();
             ::CloseHandle(m_pi.hThread);
             ::CloseHandle(m_pi.hProcess);
         }
@@ -130,14 +117,16 @@ public:
     DWORD Pid() const { return m_pi.dwProcessId; }
     bool Running() const { return ::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT; }
 
-    // The program's visible main window, once it is there.
-    HWND WaitForFrame(DWORD timeout = kStartTimeout) const
+    // The program's visible main window, once it is there; meanwhile is
+    // called while it is not (to answer what the start asks first).
+    HWND WaitForFrame(DWORD timeout = kStartTimeout, const std::function<void()>& meanwhile = nullptr) const
     {
         const DWORD end = ::GetTickCount() + timeout;
         while ((LONG)(end - ::GetTickCount()) > 0 && Running()) {
             for (HWND h : TopWindows(Pid(), kFrameClass))
                 if (::IsWindowVisible(h)) return h;
-            PumpFor(100);
+            if (meanwhile) meanwhile();
+            PumpFor(meanwhile ? 50 : 100);
         }
         return nullptr;
     }
