@@ -177,11 +177,18 @@ protected:
     {
         ::SetEnvironmentVariableA("ZV_DATA_ROOT", m_root.Path().string().c_str());
         ::SetEnvironmentVariableA("ZV_STANDIN", nullptr);
+        // The program's announcement of its sync service goes to loopback,
+        // where nothing listens, not to the network's multicast group.
+        ::SetEnvironmentVariableA("ZV_MDNS_TARGET", "127.0.0.1:9");
         ASSERT_TRUE(TopWindows(0, kFrameClass).empty()) << "a copy of the program is already running";
         std::filesystem::create_directories(m_root / "Preferences");
         ::WritePrivateProfileStringA("Preferences iPhone", "Virgin Sync", "1", Ini().string().c_str());
     }
-    void TearDown() override { ::SetEnvironmentVariableA("ZV_DATA_ROOT", nullptr); }
+    void TearDown() override
+    {
+        ::SetEnvironmentVariableA("ZV_DATA_ROOT", nullptr);
+        ::SetEnvironmentVariableA("ZV_MDNS_TARGET", nullptr);
+    }
 
     std::filesystem::path Ini() const { return m_root / "Preferences" / "Preferences.ini"; }
 
