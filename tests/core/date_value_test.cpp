@@ -196,11 +196,16 @@ TEST(DateValue, Now)
 {
     CDateValue cleared(CDateValue::kEmpty);
     EXPECT_EQ(cleared.FormatTimestamp(), "0000-00-00 00:00:00 +0000");
+    // The C library's time() reads a coarser clock than the one the date
+    // comes from and lags it by up to a tick, so at a second's boundary the
+    // two differ by one second: the date lies within a second of the times
+    // read before and after it.
+    long long before = static_cast<long long>(std::time(nullptr));
     CDateValue now(CDateValue::kNow);
+    long long after = static_cast<long long>(std::time(nullptr));
     long long seconds = LocalDateValueToSeconds(now);
-    long long clock = static_cast<long long>(std::time(nullptr));
-    EXPECT_LE(seconds, clock);
-    EXPECT_GE(seconds, clock - 5);
+    EXPECT_GE(seconds, before - 1);
+    EXPECT_LE(seconds, after + 1);
     EXPECT_GE(now.GetMonth(), 1u);
     EXPECT_LE(now.GetMonth(), 12u);
     now.Clear();
