@@ -1,12 +1,12 @@
 // The other process of the database mutex tests:
-//   database_mutex_peer hold <marker file> <milliseconds>
-//     takes the mutex, writes the marker file, holds the mutex that long and
-//     lets it go; exit code 0, 3 when the mutex could not be had.
+//   database_mutex_peer hold <marker file> <release file>
+//     takes the mutex, writes the marker file, holds the mutex until the
+//     release file exists (a minute at most) and lets it go; exit code 0,
+//     3 when the mutex could not be had.
 //   database_mutex_peer abandon <marker file>
 //     takes the mutex, writes the marker file and ends without letting go.
 #include <windows.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -22,7 +22,7 @@ int main(int argc, char** argv)
         CDatabaseMutexLock lock;
         if (!lock.IsLocked()) return 3;
         Mark(argv[2]);
-        Sleep(DWORD(std::atoi(argv[3])));
+        for (int i = 0; i < 6000 && GetFileAttributesA(argv[3]) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(10);
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "abandon") == 0) {

@@ -4,10 +4,12 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "core/prefs/AppPrefMgr.h"
 #include "core/store/DatabaseMutex.h"
@@ -48,18 +50,26 @@ TEST(DatabaseMutexAcrossProcesses, AReaderWaitsForTheOtherProcessAndTimesOut)
 {
     zvtest::ScratchDir scratch("zvmutex");
     const fs::path marker = scratch / "held";
+    const fs::path release = scratch / "release";
     const fs::path db = scratch.WriteFile(kDatabaseFileName, Verifier("pw") + std::string(20, 'x'));
-    zvtest::ChildProcess peer(PeerPath(), "hold \"" + marker.string() + "\" 1500");
+    zvtest::ChildProcess peer(PeerPath(), "hold \"" + marker.string() + "\" \"" + release.string() + "\"");
     ASSERT_TRUE(peer.Started()) << PeerPath();
     ASSERT_TRUE(WaitForMarker(marker, peer));
+    // The peer holds the mutex until told, however slow this side is.
     {
         CDatabaseMutexLock shortWait(100);
         EXPECT_FALSE(shortWait.IsLocked());
         EXPECT_EQ(kDatabaseMutexTimeout, shortWait.Error());
     }
-    // The verifier read waits (up to 10 s) until the peer lets go.
+    // The verifier read waits (up to 10 s) until the peer lets go, told to
+    // once the read has had time to start waiting.
+    std::thread letGo([&release] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::ofstream(release) << "go";
+    });
     uint8_t v[kVerifierSize];
     EXPECT_EQ(0, ReadPasswordVerifier(db.string().c_str(), v));
+    letGo.join();
     EXPECT_EQ(Verifier("pw"), std::string(reinterpret_cast<char*>(v), kVerifierSize));
     ASSERT_TRUE(peer.Finished(60000));
     EXPECT_EQ(0u, peer.ExitCode());
