@@ -313,6 +313,7 @@ class Stranger:
         self.rate, self.most = rate, most
         self.sent, self.file, self.left, self.owed, self.started = 0, 0, 0, 0, time.time()
         self.closed = False
+        self.why = ''
 
     def acknowledged(self, wait):
         """Reads the acknowledgements that came (all that are owed, when
@@ -362,8 +363,9 @@ class Stranger:
                 self.sent += n
                 if (self.FILE - self.left) % 4096 == 0:
                     self.owed += 2
-        except (wh.Failure, OSError):
+        except (wh.Failure, OSError) as e:
             self.closed = True
+            self.why = '%s after %d bytes in %.1f s' % (e, self.sent, time.time() - self.started)
 
     def close(self):
         self.h.close()
@@ -496,18 +498,31 @@ def left_by_a_kill(args, work):
     os.makedirs(documents)
     other = wh.ScratchPrefix(work, documents)
 
+    # Taken for each round of the pumping thread: a stranger leaves the round
+    # between two of its words, never while it waits for the desktop's.
+    turn = threading.Lock()
+    resting = []
+
     def pump():
         while not stop.is_set():
-            for s in list(strangers):
-                s.pump()
+            with turn:
+                for s in list(strangers):
+                    s.pump()
             time.sleep(0.01)
 
     def session_folder(program, stranger):
         """The folder the stranger's session writes into, once it holds one."""
-        strangers.append(stranger)
+        with turn:
+            strangers.append(stranger)
         wh.wait_until(lambda: held_session_folders(program), program.process,
                       'a session folder of the program on port %d' % program.port)
         return held_session_folders(program).pop()
+
+    def rest(stranger):
+        """The stranger is pumped no more; its connection stays open."""
+        with turn:
+            strangers.remove(stranger)
+        resting.append(stranger)
 
     pumping = threading.Thread(target=pump)
     try:
@@ -518,7 +533,13 @@ def left_by_a_kill(args, work):
         kept_folder = session_folder(living, kept)
         killed = Program(args, work, 'left-killed')
         programs.append(killed)
-        left = session_folder(killed, Stranger(killed.port, big, 300 * 1024, 1 << 40))
+        doomed = Stranger(killed.port, big, 300 * 1024, 1 << 40)
+        left = session_folder(killed, doomed)
+        # A killed program's connection can stay open in the Wine server long
+        # after its process ended, and a word awaited from it would hold the
+        # one pumping thread, and the living program's stranger with it, for
+        # the whole wait: the doomed stranger stops before the kill.
+        rest(doomed)
         killed.stop()
         # The Wine server lets go of a killed program's files with its sockets.
         wh.wait_until_not_listening(killed.port)
@@ -532,7 +553,8 @@ def left_by_a_kill(args, work):
             failures.append('killed mid-session: %d bytes a stranger sent were still on disk after the next start' %
                             folder_bytes([left]))
         if kept.closed:
-            failures.append('the living program\'s stranger was dropped meanwhile: the test measured nothing')
+            failures.append('the living program\'s stranger was dropped meanwhile (%s): the test measured nothing' %
+                            kept.why)
         elif not os.path.isdir(kept_folder):
             failures.append('a start took the session folder of a program running meanwhile')
         else:
@@ -540,14 +562,14 @@ def left_by_a_kill(args, work):
             wh.wait_until(lambda: kept.sent > before + 64 * 1024 or kept.closed, living.process,
                           'the living session going on')
             if kept.closed:
-                failures.append('the living program\'s session ended after the other start')
+                failures.append('the living program\'s session ended after the other start: %s' % kept.why)
     except (wh.Failure, OSError) as e:
         failures.append('left by a kill: %s' % e)
     finally:
         stop.set()
         if pumping.is_alive():
             pumping.join()
-        for s in strangers:
+        for s in strangers + resting:
             s.close()
         for program in programs:
             program.stop()
