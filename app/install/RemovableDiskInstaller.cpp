@@ -251,16 +251,9 @@ CString DescribeInstallResult(const std::vector<CString>& failed, bool diskUncha
 UINT RemovableDiskInstallThread(LPVOID param)
 {
     std::unique_ptr<RemovableInstallPlan> plan(static_cast<RemovableInstallPlan*>(param));
-    if (!plan || !plan->user || plan->programFolder.IsEmpty()) return 1;
-    CString title;
-    title.LoadString(IDS_CHOOSE_REMOVABLE_TARGET);
-    CString target;
-    if (!AfxGetModalSeam().BrowseForFolder(nullptr, title, nullptr, target) || target.IsEmpty()) return 1;
+    if (!plan || !plan->user || plan->programFolder.IsEmpty() || plan->target.IsEmpty()) return 1;
+    const CString target = plan->target;
     CRemovableDiskInstaller installer(*plan);
-    if (!installer.IsTargetAllowed(target)) {
-        AfxGetModalSeam().MessageBox(nullptr, kTargetRefused, kCaption, MB_OK | MB_ICONERROR);
-        return 1;
-    }
     auto progress = CBasicProgressBar::GetInstance();
     if (!progress->BeginRun()) return 1;
     progress->SendProgress(WM_PROGRESSBAR_SET_CAPTION, kCaption);
@@ -276,15 +269,29 @@ UINT RemovableDiskInstallThread(LPVOID param)
     for (const CString& kept : installer.KeptCopies()) {
         CString text;
         text.Format(kDatabaseKept, kept.GetString());
-        AfxGetModalSeam().MessageBox(nullptr, text, kCaption, MB_OK | MB_ICONINFORMATION);
+        // Over the main window, as the progress window was.
+        AfxGetModalSeam().MessageBox(plan->owner, text, kCaption, MB_OK | MB_ICONINFORMATION);
     }
     return 1;
 }
 
-bool StartRemovableDiskInstall(CUserItem* user)
+bool ChooseRemovableTarget(RemovableInstallPlan& plan, HWND owner)
+{
+    plan.owner = owner;
+    CString title;
+    title.LoadString(IDS_CHOOSE_REMOVABLE_TARGET);
+    if (!AfxGetModalSeam().BrowseForFolder(owner, title, nullptr, plan.target) || plan.target.IsEmpty()) return false;
+    if (!CRemovableDiskInstaller(plan).IsTargetAllowed(plan.target)) {
+        AfxGetModalSeam().MessageBox(owner, kTargetRefused, kCaption, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+bool StartRemovableDiskInstall(CUserItem* user, HWND owner)
 {
     std::unique_ptr<RemovableInstallPlan> plan = CRemovableDiskInstaller::MakePlan(user);
-    if (!plan) return false;
+    if (!plan || !ChooseRemovableTarget(*plan, owner)) return false;
     HANDLE thread = ::CreateThread(
         nullptr, 0, [](LPVOID p) -> DWORD { return RemovableDiskInstallThread(p); }, plan.get(), 0, nullptr);
     if (!thread) return false;

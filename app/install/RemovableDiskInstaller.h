@@ -27,6 +27,10 @@ struct RemovableInstallPlan {
     CString smartTypes;
     CString systemFolder;
     CString prefsSection;
+    // The folder the user chose, and the main window the messages are shown
+    // over.
+    CString target;
+    HWND owner = nullptr;
 
     RemovableInstallPlan();
     ~RemovableInstallPlan();
@@ -65,9 +69,14 @@ private:
 // The final text of the progress window for the failed steps.
 CString DescribeInstallResult(const std::vector<CString>& failed, bool diskUnchanged = true);
 
-// The worker thread's procedure; its argument is a RemovableInstallPlan it
-// takes over. Asks for the target, shows the progress window, copies and
+// The worker thread's procedure; its argument is a RemovableInstallPlan with
+// its target, which it takes over. Shows the progress window, copies and
 // reports, and names the disk's databases it kept. Returns 1.
 UINT RemovableDiskInstallThread(LPVOID plan);
-// On the GUI thread: takes the plan for the user and starts the worker.
-bool StartRemovableDiskInstall(CUserItem* user);
+// On the GUI thread: asks for the plan's target over the owner (the main
+// window: the chooser is modal there and takes the keys) and refuses, over
+// the owner too, a target inside the data root. False when none was taken.
+bool ChooseRemovableTarget(RemovableInstallPlan& plan, HWND owner);
+// On the GUI thread: takes the plan for the user, its target chosen, and
+// starts the worker.
+bool StartRemovableDiskInstall(CUserItem* user, HWND owner);

@@ -190,6 +190,9 @@ void CUserCommands::OnResetDatabase()
     CResetDatabase reset(app->GetUsers(), user, CAppPrefMgr::GetDocumentsDataRoot());
     ResetDBWizard::CResetDBWizard wizard("", &m_view, 0, reset, user ? user->GetDisplayName() : CString());
     wizard.SetWizardMode();
+    // Once the data has gone the window behind the last page shows none of
+    // it.
+    wizard.SetOnResetRan([this] { m_view.HideRecords(); });
     m_view.RunModal(wizard);
     // Once the data has gone, nothing of this run may be saved over it.
     if (wizard.HasResetRun()) ExitApplication();

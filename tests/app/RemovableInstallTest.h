@@ -77,7 +77,8 @@ protected:
         zvtest::ProgressRunsAsForTheUser modal;
         modal.AnswerFolder(m_target.string().c_str());
         modal.AnswerMessageBox(IDOK);
-        RemovableDiskInstallThread(MakePlan().release());
+        std::unique_ptr<RemovableInstallPlan> plan = MakePlan();
+        if (ChooseRemovableTarget(*plan, nullptr)) RemovableDiskInstallThread(plan.release());
         auto bar = CBasicProgressBar::GetInstance();
         char text[1024] = {};
         ::GetDlgItemTextA(bar->WaitUntilReady(5000), IDC_PROGRESS_TEXT, text, sizeof text);

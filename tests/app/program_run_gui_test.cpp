@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <prsht.h>
 
 #include <filesystem>
 #include <string>
@@ -418,6 +419,76 @@ TEST_F(ProgramRun, AStartWhileTheLastRunWritesItsBackupOpensItsOwnWindowAndTheBa
     ::PostMessageA(secondFrame, WM_CLOSE, 0, 0);
     ASSERT_TRUE(second.WaitForExit(code));
     EXPECT_EQ(0u, code);
+}
+
+// The rows every list and tree of the main window shows.
+int RowsShown(HWND frame)
+{
+    struct Count {
+        int rows = 0;
+        static BOOL CALLBACK Add(HWND child, LPARAM lParam)
+        {
+            char name[64] = {};
+            ::GetClassNameA(child, name, sizeof name);
+            auto* count = reinterpret_cast<Count*>(lParam);
+            if (!::IsWindowVisible(child)) return TRUE;
+            if (std::string(name) == WC_LISTVIEWA)
+                count->rows += (int)::SendMessageA(child, LVM_GETITEMCOUNT, 0, 0);
+            else if (std::string(name) == WC_TREEVIEWA)
+                count->rows += (int)::SendMessageA(child, TVM_GETCOUNT, 0, 0);
+            return TRUE;
+        }
+    } count;
+    ::EnumChildWindows(frame, &Count::Add, reinterpret_cast<LPARAM>(&count));
+    return count.rows;
+}
+
+// Behind the reset wizard's last page the data has gone: the main window
+// shows none of its records any more, and Finish ends the program.
+TEST_F(ProgramRun, BehindTheResetsLastPageTheMainWindowShowsNoRecord)
+{
+    const UINT kResetCommand = 32950;  // Tools > Reset
+    {
+        CDatabaseObj db;
+        ASSERT_EQ(0, db.OpenInFolder(CString((m_root / "_Standalone_").string().c_str())));
+        ASSERT_TRUE(zvtest::AddRecordsWithAttachments(db, m_root / "_Standalone_" / "Files", 5, 64));
+        ASSERT_EQ(0, db.Save());
+    }
+    Program program("");
+    HWND frame = program.WaitForFrame();
+    ASSERT_NE(nullptr, frame);
+    EXPECT_GE(RowsShown(frame), 5);
+    ::PostMessageA(frame, WM_COMMAND, kResetCommand, 0);
+    HWND wizard = nullptr;
+    for (DWORD end = ::GetTickCount() + kStartTimeout; !wizard && (LONG)(end - ::GetTickCount()) > 0; PumpFor(20))
+        for (HWND h : TopWindows(program.Pid(), "#32770"))
+            if (::IsWindowVisible(h) && ::SendMessageA(h, PSM_GETCURRENTPAGEHWND, 0, 0)) wizard = h;
+    ASSERT_NE(nullptr, wizard) << program.Windows();
+    // The first page's choice as it stands (archive the current user), then
+    // the second page's "Reset".
+    for (int page = 1; page <= 2; ++page) {
+        ::SendMessageA(wizard, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
+        int shown = -1;
+        for (DWORD end = ::GetTickCount() + kStartTimeout; shown != page && (LONG)(end - ::GetTickCount()) > 0;
+             PumpFor(20)) {
+            const HWND current = (HWND)::SendMessageA(wizard, PSM_GETCURRENTPAGEHWND, 0, 0);
+            shown = (int)::SendMessageA(wizard, PSM_HWNDTOINDEX, (WPARAM)current, 0);
+        }
+        ASSERT_EQ(page, shown) << program.Windows();
+    }
+    EXPECT_EQ(0, RowsShown(frame));
+    // Clicked as a person does: the click comes through the wizard's own loop,
+    // which then sees that it has ended.
+    HWND finish = nullptr;
+    for (HWND child = ::GetWindow(wizard, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        char text[32] = {};
+        ::GetWindowTextA(child, text, sizeof text);
+        if (::IsWindowVisible(child) && std::string(text) == "Finish") finish = child;
+    }
+    ASSERT_NE(nullptr, finish) << program.Windows();
+    ::PostMessageA(finish, BM_CLICK, 0, 0);
+    DWORD code = 0;
+    ASSERT_TRUE(program.WaitForExit(code)) << program.Windows();
 }
 
 TEST_F(ProgramRun, PlatformFailuresEndTheStartWithAMessage)
