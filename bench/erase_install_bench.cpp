@@ -22,7 +22,10 @@
 #include "bench/BenchFolder.h"
 #include "bench/BenchTiming.h"
 #include "core/prefs/AppPrefMgr.h"
+#include "core/items/Record.h"
+#include "core/items/RecordList.h"
 #include "core/prefs/AppPrefs.h"
+#include "core/store/DatabaseObj.h"
 #include "core/users/UserItem.h"
 #include "core/users/UserRecord.h"
 
@@ -56,6 +59,26 @@ void FillUserFolder(const fs::path& folder, int attachments)
         Write(folder / "Files" / name, stored);
     }
     for (int i = 0; i < kPictures; ++i) Write(folder / "Icons" / (std::to_string(1000 + i) + ".png"), picture);
+}
+
+// The user's database naming what FillUserFolder wrote: a record per
+// attachment file (ids 1..N, each with its attachment) and the pictures as
+// their icons, saved without a password, as the install reads it.
+void WriteNamingDatabase(const fs::path& folder, int attachments)
+{
+    fs::remove(folder / "ZorvikanDatabase.zdb");
+    CDatabaseObj db;
+    if (db.OpenInFolder(PathText(folder)) != 0) std::printf("  (the database could not be made)\n");
+    for (int i = 1; i <= attachments; ++i) {
+        auto* record = new CRecord;
+        record->SetId(i);
+        record->SetField(0, "Account");
+        record->SetAttachmentName("scan.pdf");
+        record->SetAttachmentKey("K3Y");
+        record->SetIcon(static_cast<WORD>(1000 + i % kPictures));
+        db.GetRecords().Add(record);
+    }
+    if (db.Save(0, nullptr) != 0) std::printf("  (the database could not be saved)\n");
 }
 
 std::unique_ptr<CUserItem> MakeUser()
@@ -107,6 +130,7 @@ void Install(const fs::path& root, int attachments, double& first, double& again
         std::unique_ptr<CUserItem> user = MakeUser();
         manager->GetPrefs()->AddUser(user.get());
         FillUserFolder(fs::path(manager->GetUserDirectory(user.get()).GetString()), attachments);
+        WriteNamingDatabase(fs::path(manager->GetUserDirectory(user.get()).GetString()), attachments);
         const fs::path program = base / "program";
         Write(program / "Zorvikan Desktop.exe", std::string(kProgramBytes, 'P'));
         for (const char* name : {"CVPlatformMgr.dll", "sqlite3.dll"}) Write(program / name, std::string(1 << 20, 'L'));

@@ -15,6 +15,7 @@
 #include "app/logon/StartupLogon.h"
 #include "app/frame/WindowPlacement.h"
 #include "app/frame/ZorvikanDesktopDoc.h"
+#include "app/install/RemovableDiskInstaller.h"
 #include "app/res/Resource.h"
 #include "app/users/UnavailablePathDlg.h"
 #include "core/prefs/AppPrefMgr.h"
@@ -198,6 +199,10 @@ void CZorvikanDesktopApp::ReadLocaleFormats()
 BOOL CZorvikanDesktopApp::ChooseCurrentUser()
 {
     std::shared_ptr<CAppPrefMgr> manager = CAppPrefMgr::GetInstance();
+    // An install onto this disk that was stopped while it put its files in
+    // place is finished before anything reads them.
+    if (SettleUnfinishedInstall(manager->GetDataRoot()) < 0)
+        AfxMessageBox(DescribeUnsettledInstall(manager->GetDataRoot()), MB_OK | MB_ICONWARNING);
     // The registry preferences of older versions move into the preferences
     // file at the first start.
     m_bMigrated = manager->MigrateLegacyPreferences(GetPrefsSection(), std::make_shared<CLegacyPrefs>(this)) != 0;

@@ -82,6 +82,13 @@ void SetKeyWipeObserver(KeyWipeObserver observer);
 typedef int (*BeforeReplaceHook)(const CString& tempPath, const CString& targetPath);
 BeforeReplaceHook SetBeforeReplaceHook(BeforeReplaceHook hook);
 
+// Called before each step of CReplacingFileSet::Commit (core/store/
+// ReplacingFileSet.cpp): the journal written, each move of a file or
+// folder, each old version removed, the journal removed; step counts from
+// 1. Tests stop the commit there as a kill would. nullptr: no hook.
+typedef void (*ReplacingSetStepHook)(int step);
+ReplacingSetStepHook SetReplacingSetStepHook(ReplacingSetStepHook hook);
+
 // The longest profile list (a settings file's section names, or a whole
 // section) read before the read fails with "file too large"
 // (core/prefs/ProfileFile.cpp), 256 MB unless changed; 0 restores that.

@@ -565,6 +565,46 @@ TEST_F(ProgramRun, APlatformFolderComesIntoTheUsersFolderAtTheStart)
     }
 }
 
+// A disk whose install was killed in its commit, as the kill leaves it: the
+// user's database and the preferences moved aside as their old versions,
+// their new ones beside them, the install's journal naming both. The start
+// from the disk finishes the install before it reads either: the user is
+// there, her database holds the records installed, nothing half-made stays.
+TEST_F(ProgramRun, AStartFromADiskWhoseInstallWasKilledInItsCommitFindsTheRecords)
+{
+    namespace fs = std::filesystem;
+    const std::string sample = FileBytes(zvtest::FixturePath("db/sample.zdb"));
+    ASSERT_GT(sample.size(), 44u);
+    const std::string before = FileBytes(Ini());
+    ::WritePrivateProfileStringA("User-iPhone-bob-Bob", "DisplayName", "Bob", Ini().string().c_str());
+    ::WritePrivateProfileStringA("Preferences iPhone", "Current User", "bob", Ini().string().c_str());
+    const fs::path prefsNew = Ini().string() + ".new-version";
+    fs::rename(Ini(), prefsNew);
+    m_root.WriteFile("Preferences/Preferences.ini.old-version", before);
+    const fs::path database = m_root / "bob" / "ZorvikanDatabase.zdb";
+    m_root.WriteFile("bob/ZorvikanDatabase.zdb.new-version", sample);
+    m_root.WriteFile("bob/ZorvikanDatabase.zdb.old-version", "the disk's earlier database");
+    m_root.WriteFile("Installing.journal", "zorvikan replacing set 1\r\nF 1 bob\\ZorvikanDatabase.zdb\r\nF 1 "
+                                           "Preferences\\Preferences.ini\r\n");
+
+    Program program("");
+    ASSERT_TRUE(program.Started());
+    HWND frame = program.WaitForFrame();
+    ASSERT_NE(nullptr, frame);
+    char title[64] = {};
+    ::GetWindowTextA(frame, title, sizeof(title));
+    EXPECT_STREQ("Zorvikan Desktop - Bob", title);
+    ::PostMessageA(frame, WM_CLOSE, 0, 0);
+    DWORD code = 1;
+    EXPECT_TRUE(program.WaitForExit(code));
+    EXPECT_TRUE(sample == FileBytes(database));
+    for (const auto& entry : fs::recursive_directory_iterator(m_root.Path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.find("-version"), std::string::npos) << name;
+        EXPECT_NE(name, "Installing.journal");
+    }
+}
+
 TEST_F(ProgramRun, AutomationStartEndsAtOnce)
 {
     for (const char* args : {"/Embedding", "-Automation"}) {

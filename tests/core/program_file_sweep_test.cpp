@@ -10,6 +10,7 @@
 
 #include "core/prefs/ProgramFileSweep.h"
 #include "core/store/KeptCopy.h"
+#include "core/store/ReplacingFileSet.h"
 #include "tests/support/ScratchDir.h"
 
 namespace fs = std::filesystem;
@@ -244,6 +245,9 @@ TEST(KeptCopyNames, AreTheNamesTheProgramGivesAndNoOthers)
     for (const std::string& name : {file, file + ".", file + ".bak", file + ".v.bak", file + ".v4", file + ".jpg",
                                     file + ".damaged", file + ".damaged-2026-1-02", file + ".tmp.tmp"})
         EXPECT_FALSE(IsKeptCopyName(name, file)) << name;
+    // The versions a commit of a set of files stopped part-way leaves.
+    for (const char* suffix : {kOldVersionSuffix, kNewVersionSuffix})
+        EXPECT_TRUE(IsKeptCopyName(file + suffix, file)) << suffix;
 }
 
 }  // namespace
