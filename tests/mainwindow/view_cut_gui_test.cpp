@@ -136,14 +136,15 @@ protected:
         std::sort(stored.begin(), stored.end());
         EXPECT_EQ(UserFiles(User()), stored);
     }
-    // The files in the user's folder but the database and the program's
-    // own lists.
+    // The files in the user's folder but the database, the copy a sync
+    // keeps of it and the program's own lists.
     Names UserFiles(CUserItem* user)
     {
         Names names;
         for (const auto& entry : fs::recursive_directory_iterator(Folder(user))) {
             const std::string name = entry.path().filename().string();
-            if (!entry.is_regular_file() || name == "ZorvikanDatabase.zdb" || entry.path().extension() == ".xml")
+            if (!entry.is_regular_file() || name == "ZorvikanDatabase.zdb" ||
+                name == "ZorvikanDatabase.zdb.before-sync.bak" || entry.path().extension() == ".xml")
                 continue;
             names.push_back(fs::relative(entry.path(), Folder(user)).generic_string());
         }
@@ -373,7 +374,7 @@ TEST_F(ViewCut, ACutKeepsEveryRecordThatASyncDidNotBringBack)
     {
         const BlowfishKeyPtr key = GetMasterPwdMgr()->GetKey();
         fs::create_directories(older);
-        fs::copy(Folder(User()) / "ZorvikanDatabase.zdb", older);
+        fs::copy(Folder(User()) / "ZorvikanDatabase.zdb", older / "ZorvikanDatabase.zdb");
         fs::copy(Files(), older / "Files", fs::copy_options::recursive);
         CDatabaseObj copy;
         ASSERT_EQ(0, copy.Load(zvtest::WinPath(older / "ZorvikanDatabase.zdb"), key.get()));
