@@ -188,6 +188,8 @@ void CUserCommands::OnResetDatabase()
     m_view.GetDatabase().SetReadOnly();
     m_view.HoldTimersStill();
     CResetDatabase reset(app->GetUsers(), user, CAppPrefMgr::GetDocumentsDataRoot());
+    // Nothing decrypted outlives the data it came from.
+    reset.SetFirstStep([this] { return m_view.RemoveOpenedCopies(CDetailsConcern::CopiesMoment::Reset); });
     ResetDBWizard::CResetDBWizard wizard("", &m_view, 0, reset, user ? user->GetDisplayName() : CString());
     wizard.SetWizardMode();
     m_view.RunModal(wizard);
