@@ -201,8 +201,13 @@ TEST_F(ProgramOpenedCopies, TheResetsEraseTakesTheCopyOrSaysWhereItStays)
         HWND frame = Start(program);
         ASSERT_NE(frame, nullptr);
         ASSERT_TRUE(OpenAttachment(program));
+        // The viewer opens it once nothing else has it open.
         std::unique_ptr<zvtest::HeldOpenFile> viewer;
-        if (held) viewer = std::make_unique<zvtest::HeldOpenFile>(Copy());
+        if (held)
+            ASSERT_TRUE(WaitFor([&] {
+                viewer = std::make_unique<zvtest::HeldOpenFile>(Copy());
+                return viewer->Ok();
+            }));
 
         ::PostMessageA(frame, WM_COMMAND, kResetCommand, 0);
         HWND erase = WaitForControl(program, kResetErase);
