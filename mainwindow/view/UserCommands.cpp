@@ -197,6 +197,8 @@ void CUserCommands::OnResetDatabase()
     // the wizard erases.
     WaitForCutFileMoves();
     CResetDatabase reset(app->GetUsers(), user, CAppPrefMgr::GetDocumentsDataRoot());
+    // Nothing decrypted outlives the data it came from.
+    reset.SetFirstStep([this] { return m_view.RemoveOpenedCopies(CDetailsConcern::CopiesMoment::Reset); });
     ResetDBWizard::CResetDBWizard wizard("", &m_view, 0, reset, user ? user->GetDisplayName() : CString());
     wizard.SetWizardMode();
     // Once the data has gone the window behind the last page shows none of

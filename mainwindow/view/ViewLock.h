@@ -57,15 +57,16 @@ public:
     void StopAutoLockTimer();
     // Whether the countdown runs now.
     bool IsAutoLockArmed() const { return m_nAutoLockTimer != 0; }
-    // The view's timers: the countdown's end, the clipboard's clearing, the
-    // records let go of under the prompt.
+    // The view's timers: the countdown's end, the clipboard's clearing and
+    // its retries, the records let go of under the prompt.
     void OnTimer(UINT_PTR nIDEvent);
     // Presses OK on an open record editor ("Detail View").
     void CloseRecordEditor();
 
     // The clipboard holds the program's exchange text.
     bool IsProgramTextOnClipboard();
-    // Empties the clipboard when it holds the program's own text.
+    // Empties the clipboard when it holds the program's own text; tried
+    // again on a timer while another program holds the clipboard open.
     void ClearProgramClipboard();
     // Sets (or kills) the periodic clearing of the clipboard.
     void SetClipboardTimer(bool enabled, int minutes);
@@ -88,6 +89,8 @@ private:
     // Once the prompt is up: whatever points into the records lets go, and
     // the records are freed away from the window's thread.
     void LetGoOfRecords();
+    // The clearing tried again while the clipboard still holds what it did.
+    void RetryClipboardClearing();
     // The gate's lists.
     static CLockGate MakeGate(const CViewLockState& state);
     // The open record editor, if any.

@@ -54,8 +54,10 @@ void CViewLock::LockProgram(bool autoLock)
     // count) until the unlock fills them again.
     m_view.RefillCategoryCombo();
     m_view.RefillTypeCombo();
-    // The program's own text on the clipboard goes with the records.
+    // The program's own text on the clipboard goes with the records, and so
+    // do the decrypted copies of attachments opened for a viewer.
     ClearProgramClipboard();
+    m_view.RemoveOpenedCopies(CDetailsConcern::CopiesMoment::Lock);
     // No copy of the key is kept: until the password is given again nothing
     // in memory opens the records.
     GetMasterPwdMgr()->ClearPassword();

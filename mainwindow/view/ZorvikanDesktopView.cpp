@@ -140,8 +140,8 @@ void CZorvikanDesktopView::OnInitialUpdate()
     std::shared_ptr<CAppPrefs> prefs = CAppPrefMgr::GetInstance()->GetPrefs();
     CMainFrame* frame = Frame();
 
-    // Attachments opened in an earlier run that ended without removing them.
-    CAttachmentDownloadDlg::RemoveTemporaryFolder();
+    // Attachments opened in an earlier run that a kill ended.
+    m_details.RemoveOpenedCopies(CDetailsConcern::CopiesMoment::Start);
     // The record list's callbacks find the view through the frame.
     const CRect details = GetDetailsRect();
     m_details.Pane().Create(details, this, IDC_DETAILS_PANE);
@@ -291,7 +291,7 @@ CZorvikanDesktopView::~CZorvikanDesktopView()
     BackupOnExit();
     UnregisterFromSync();
     // Decrypted copies of attachments never outlive the program.
-    CAttachmentDownloadDlg::RemoveTemporaryFolder();
+    m_details.RemoveOpenedCopies(CDetailsConcern::CopiesMoment::End);
 }
 
 void CZorvikanDesktopView::OnDestroy()

@@ -164,6 +164,7 @@ protected:
     {
         m_lock.OnTimer(nIDEvent);
         m_recordClipboard.OnTimer(nIDEvent);
+        m_details.OnTimer(nIDEvent);
         CView::OnTimer(nIDEvent);
     }
 
@@ -364,6 +365,8 @@ public:
     CListCtrlEx& GetPanelRecords() { return m_panelRecords; }
     CListCtrlEx& GetPanelSmartLists() { return m_panelSmartLists; }
     CZorvikanDetailView& GetDetailsPane() { return m_details.Pane(); }
+    // The decrypted copies of opened attachments removed (CDetailsConcern).
+    bool RemoveOpenedCopies(CDetailsConcern::CopiesMoment moment) { return m_details.RemoveOpenedCopies(moment); }
     CImageList& GetSmallIcons() { return m_icons.GetSmallIcons(); }
     CToolTipCtrl& GetViewTip() { return m_toolButtons.ViewTip(); }
     const LOGFONTA& GetListFontDescription() const { return m_fonts.Description(); }
