@@ -1,12 +1,12 @@
 // While locked nothing of a file of records the user read in is left
 // anywhere in the process's memory: a CSV dropped on the main window, chosen
-// through File > Import or named on the command line, an exchange file
-// without a password, and a backup without a password restored from its
-// file or from its folder; then the Lock command or the auto-lock. Every
-// value of the file is a text of its own, drawn at random, and is searched
-// for (as bytes and as UTF-16) in the whole memory of the process, as another
-// program could read it, once the lock has let go of the records. In the
-// program's main window on a scratch data root.
+// through File > Import or named on the command line, an exchange file and
+// an exchange folder without a password, and a backup without a password
+// restored from its file or from its folder; then the Lock command or the
+// auto-lock. Every value of the file is a text of its own, drawn at random,
+// and is searched for (as bytes and as UTF-16) in the whole memory of the
+// process, as another program could read it, once the lock has let go of the
+// records. In the program's main window on a scratch data root.
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
@@ -43,7 +43,7 @@ const char kPassword[] = "Read-Pw-8390";
 const int kRecords = 1500;
 const size_t kValueLength = 16;
 
-enum class Road { kDropped, kMenu, kCommandLine, kExchangeFile, kRestoreFile, kRestoreFolder };
+enum class Road { kDropped, kMenu, kCommandLine, kExchangeFile, kExchangeFolder, kRestoreFile, kRestoreFolder };
 
 struct Case {
     Road road;
@@ -181,6 +181,12 @@ protected:
             confirmation();
             ::SendMessageA(m_hFrame, WM_COMMAND, ID_IMPORT_ZKV, 0);
             break;
+        case Road::kExchangeFolder:
+            modal.OnModal([](CWnd& tip) { zvtest::ScriptedModal::PressButton(tip, IDC_TIP_BUTTON); });
+            modal.AnswerFolder(fs::path(path).parent_path().string().c_str());
+            confirmation();
+            ::SendMessageA(m_hFrame, WM_COMMAND, ID_IMPORT_ZKV_FOLDER, 0);
+            break;
         case Road::kRestoreFile:
             modal.AnswerFileName(path.c_str());
             modal.AnswerMessageBox(IDYES);
@@ -275,6 +281,8 @@ const Case kCases[] = {
     {Road::kCommandLine, true, "CsvOnTheCommandLineThenAutoLock"},
     {Road::kExchangeFile, false, "ExchangeFileWithoutPasswordThenLockCommand"},
     {Road::kExchangeFile, true, "ExchangeFileWithoutPasswordThenAutoLock"},
+    {Road::kExchangeFolder, false, "ExchangeFolderWithoutPasswordThenLockCommand"},
+    {Road::kExchangeFolder, true, "ExchangeFolderWithoutPasswordThenAutoLock"},
     {Road::kRestoreFile, false, "BackupWithoutPasswordRestoredFromItsFileThenLockCommand"},
     {Road::kRestoreFile, true, "BackupWithoutPasswordRestoredFromItsFileThenAutoLock"},
     {Road::kRestoreFolder, false, "BackupWithoutPasswordRestoredFromItsFolderThenLockCommand"},
