@@ -19,6 +19,7 @@
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/items/Record.h"
 #include "core/items/RecordList.h"
+#include "core/crypto/StackWipe.h"
 #include "core/store/MasterPwdMgr.h"
 #include "core/users/UserItem.h"
 #include "framework/FrameworkRes.h"
@@ -71,6 +72,11 @@ void CViewLock::LockProgram(bool autoLock)
     m_letGoDue = true;
     m_releaseDue = !wasReadOnly;
     m_view.SetTimer(ZV_TIMER_LET_GO, 1);
+    // What the calls before the lock left on this thread's stack below here:
+    // a file's text read for an import or a restore, the system's copies of
+    // the values shown. The let-go wipes again below its own frame, once the
+    // prompt is up.
+    WipeUnusedStack();
 
     if (!m_prompt.Run(user, app ? &app->GetUsers() : nullptr, unsaved)) {
         // Quit ends the program the way Exit does, once this handler has
@@ -91,6 +97,7 @@ void CViewLock::LetGoOfRecords()
     // the displays let go of them either way.
     if (!m_releaseDue || m_view.GetOpenDatabase().Release() != 0) m_view.LetGoOfRecords();
     m_view.ShowHiddenDisplays();
+    WipeUnusedStack();
 }
 
 bool CViewLock::HasLetGoOfRecords() const { return IsLocked() && !m_letGoDue && m_view.GetOpenDatabase().IsFreed(); }
