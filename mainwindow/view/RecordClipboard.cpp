@@ -242,7 +242,8 @@ CString CRecordClipboard::BringIn(const std::string& text, CutSource* source, in
     m_view.SelectTypeInCombo(m_view.GetViewState().typeFilter);
     m_view.RefillCategoryCombo();
     m_view.SelectCategoryInCombo(m_view.GetViewState().categoryFilter);
-    if (list.m_hWnd) list.SetFocus();
+    // The keyboard stays where the user has it: in the tree or the panel
+    // (the list is hidden there), in the search box through a put-back.
     return report;
 }
 
@@ -391,6 +392,8 @@ LRESULT CRecordClipboard::OnPutBackDue(WPARAM, LPARAM)
         }
         if (!sources.empty()) {
             RefreshAfterBringingIn();
+            // The arrows go on from the records put back.
+            if (m_view.GetViewMode() == kViewModeList) m_view.GetRecordList().FocusFirstSelectedRow();
             message.Format("The %d record(s) you cut and had not pasted are back where they were: their text is no "
                            "longer on the clipboard.",
                            count);

@@ -83,9 +83,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The unlock: the records back in the displays, the filters, the sort
-    // and the selection as before.
-    void Unlock(bool autoLock, bool wasReadOnly, int32_t selectedId, uint32_t sortKey);
+    // The unlock: the records back in the displays, the filters, the sort,
+    // the selection and the keyboard (the control that had it) as before.
+    void Unlock(bool autoLock, bool wasReadOnly, int32_t selectedId, uint32_t sortKey, HWND keyboard);
     // Once the prompt is up: whatever points into the records lets go, and
     // the records are freed away from the window's thread.
     void LetGoOfRecords();

@@ -50,6 +50,11 @@ void CViewLock::LockProgram(bool autoLock)
     m_state.ClearReloadDue();
     m_state.SetLocked(true);
     m_prompt.ExitRoad().NoteLocked();
+    // Given back after the unlock, once the records are shown again: the
+    // prompt may be answered before they are let go of, while what had the
+    // keyboard is still hidden and the window's return to the front cannot
+    // give it back.
+    const HWND keyboard = m_view.GetKeyboardControl();
     m_view.HideRecords();
     // The combos keep their fixed entries only (no type, no category, no
     // count) until the unlock fills them again.
@@ -86,7 +91,7 @@ void CViewLock::LockProgram(bool autoLock)
         return;
     }
     m_prompt.ExitRoad().NoteUnlocked();
-    Unlock(autoLock, wasReadOnly, selectedId, sortKey);
+    Unlock(autoLock, wasReadOnly, selectedId, sortKey, keyboard);
 }
 
 void CViewLock::LetGoOfRecords()
@@ -102,7 +107,7 @@ void CViewLock::LetGoOfRecords()
 
 bool CViewLock::HasLetGoOfRecords() const { return IsLocked() && !m_letGoDue && m_view.GetOpenDatabase().IsFreed(); }
 
-void CViewLock::Unlock(bool autoLock, bool wasReadOnly, int32_t selectedId, uint32_t sortKey)
+void CViewLock::Unlock(bool autoLock, bool wasReadOnly, int32_t selectedId, uint32_t sortKey, HWND keyboard)
 {
     // A prompt answered before the records were let go of: they are still
     // here.
@@ -150,6 +155,8 @@ void CViewLock::Unlock(bool autoLock, bool wasReadOnly, int32_t selectedId, uint
     }
     m_view.SelectShownRecord(selectedId != 0 ? static_cast<CRecord*>(database.GetRecords().FindById(selectedId))
                                              : nullptr);
+    // Before whatever the unlock lets through opens over the window.
+    m_view.GiveKeyboardBack(keyboard);
     if (CZorvikanDesktopApp* app = CZorvikanDesktopView::App()) app->SetLogonPending(FALSE);
     // The records of a cut whose text the lock took off the clipboard.
     m_view.GetRecordClipboard().PutBackWhenFree();

@@ -559,15 +559,19 @@ public:
     // record list or the tree takes the focus. False when nothing took it.
     bool FocusNextPane();
     bool FocusPreviousPane();
+    // The keyboard on the records shown (the record list, the tree, the
+    // panel's record list), when shown: never on a hidden display.
+    void FocusShownDisplay();
+    // The control of the main window that has the keyboard; given back once
+    // what hid it shows it again, else the records shown take it.
+    HWND GetKeyboardControl() const;
+    void GiveKeyboardBack(HWND before);
     COLORREF GetHeadingColour() const;
 
 protected:
     LRESULT OnCloseForIconDeletion(WPARAM, LPARAM) { return m_icons.CloseForIconDeletion(); }
     void SelectPanelRow(CListCtrlEx& list, int row);
     bool FocusModeDisplay();
-    // The keyboard given to the view goes on to the records shown: the
-    // record list, the tree or the panel's type list, when shown.
-    void FocusShownDisplay();
     // ---- end of ViewUpkeep.cpp ---------------------------------------------
     // A panel list emptied at once: no notice per row.
     void OnPanelListDeleteAll(NMHDR* pNMHDR, LRESULT* pResult);
