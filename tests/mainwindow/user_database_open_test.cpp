@@ -74,7 +74,9 @@ TEST(UserDatabaseOpen, AMissingFileIsNeverMadeAndIsSaidWithTheCopiesBesideIt)
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "ZorvikanDatabase.zdb"));
     const std::string text = DescribeOpenFailure(db.GetFilePath(), result).GetString();
     EXPECT_NE(std::string::npos, text.find("was not found")) << text;
-    EXPECT_NE(std::string::npos, text.find(Str(dir.Path() / "ZorvikanDatabase.zdb").GetString())) << text;
+    // The file's path as the program spells it, in the folder given.
+    EXPECT_NE(std::string::npos, text.find(db.GetFilePath().GetString())) << text;
+    EXPECT_EQ(0, std::string(db.GetFilePath().GetString()).find(dir.Path().string())) << text;
     EXPECT_NE(std::string::npos, text.find("    ZorvikanDatabase.zdb.old-version")) << text;
     // Nor is a folder that is not there made.
     EXPECT_EQ(kDatabaseMissing, OpenUserDatabase(db, Str(dir.Path() / "user"), true));
