@@ -12,6 +12,7 @@
 #include "app/frame/MainFrm.h"
 #include "app/frame/MainViewBase.h"
 #include "app/frame/OneInstance.h"
+#include "app/logon/MissingDatabase.h"
 #include "app/logon/StartupLogon.h"
 #include "app/frame/WindowPlacement.h"
 #include "app/frame/ZorvikanDesktopDoc.h"
@@ -31,6 +32,7 @@
 #include "core/os/FileUtils.h"
 #include "core/prefs/LegacyPrefs.h"
 #include "core/store/MasterPwdMgr.h"
+#include "core/store/UserFolderMove.h"
 #include "core/items/ObjectList.h"
 #include "core/users/Platform.h"
 #include "core/crypto/Random.h"
@@ -90,7 +92,8 @@ bool CZorvikanDesktopApp::EnforcePasswordRequirements(CUserItem* user, const CSe
         return Prefs()->GetPasswordRequirements(GetPrefsSection(), block);
     };
     env.openDatabase = [user](CDatabaseObj& database) {
-        return database.OpenInFolder(CAppPrefMgr::GetInstance()->GetUserDirectory(user));
+        // A file that is not there is never made here (MissingDatabase.h).
+        return database.OpenExistingInFolder(CAppPrefMgr::GetInstance()->GetUserDirectory(user));
     };
     env.askNewPassword = [user](CSecretString& newPassword) {
         CSetPasswordNoOldDlg dlg(nullptr, true);
@@ -224,6 +227,10 @@ BOOL CZorvikanDesktopApp::ChooseCurrentUser()
     // the user).
     if (PlatformGetPlatform() == 0)
         MoveDatabaseFolder(m_pCurrentUser->GetPlatformRootDir(kProductWord), manager->GetUserDirectory(m_pCurrentUser));
+    // A move of the user's folder that a kill cut short is finished (or
+    // dropped) before the folder is looked at.
+    CString movedTo;
+    SettleUserFolderMove(m_pCurrentUser, movedTo);
 
     // A custom user folder that cannot be reached (a network drive, a
     // removed disk): the user retries, picks another folder or gives up.
@@ -251,6 +258,14 @@ BOOL CZorvikanDesktopApp::LogOn()
 {
     // Wiped when the log-on is over, whichever way it ends.
     CSecretString password;
+    // A database file that is not there is said before the log-on, which
+    // could not check a password against it; nothing is made without the
+    // user's Yes.
+    const MissingDatabase missing = SettleMissingDatabase(m_pCurrentUser, nullptr, GetPrefsSection());
+    if (missing == MissingDatabase::Left) return FALSE;
+    // Made just now under a new password that met the requirements: its key
+    // is the program's already.
+    if (missing == MissingDatabase::Made && GetMasterPwdMgr()->HasPassword()) return TRUE;
     if (StartupUserHasMasterPassword(m_pCurrentUser)) {
         SetLogonPending(TRUE);
         CUserItem* chosen = m_pCurrentUser;

@@ -140,6 +140,19 @@ ShellOpener SetShellOpener(ShellOpener opener);
 typedef void (*SyncMomentObserver)(const char* moment);
 SyncMomentObserver SetSyncMomentObserver(SyncMomentObserver observer);
 
+// ---- The user folder's move ----
+
+// Told each moment of Options' move of the user's folder at which the
+// program could end, as at a power cut, and leave the move half made
+// (mainwindow/data/UserFolderMovesWin.cpp, core/store/UserFolderMoveWin.cpp):
+// "move-noted" (the note beside the database written, nothing moved yet),
+// "database-moved", "entries-moved" (the rest of the folder moved too) and
+// "folder-stored" (the preferences name the new folder, the note still
+// there). Tests that end the program there hold the move at the moment.
+// nullptr: nothing.
+typedef void (*FolderMoveMomentObserver)(const char* moment);
+FolderMoveMomentObserver SetFolderMoveMomentObserver(FolderMoveMomentObserver observer);
+
 // ---- The browser plug-in ----
 
 // The thread-less system timer that ends the plug-in's unlock

@@ -300,6 +300,7 @@ void CUserCommands::OnSetPassword()
             MB_OK | MB_ICONERROR);
         return;
     }
+    NoteUserMasterPassword(user, !password.IsEmpty());
     m_view.GetPluginLink().SignalUserChange();
     // With a password set or removed, the countdown follows.
     m_view.RestartAutoLockTimer();
