@@ -14,6 +14,7 @@
 #include "core/os/FileUtils.h"
 #include "core/os/PathUtils.h"
 #include "core/store/DatabaseObj.h"
+#include "core/store/MasterPwdMgr.h"
 
 namespace {
 
@@ -50,6 +51,16 @@ std::unordered_set<uint64_t> LiveUids(CDatabaseObj& db)
         if (!record->IsDeleted()) uids.insert(UniqueKeyValue(record->GetUid()));
     }
     return uids;
+}
+
+// The ids of the items the database holds (deleted ones left out): no
+// cut's end touches their files.
+std::unordered_set<int32_t> LiveIds(CDatabaseObj& db)
+{
+    std::unordered_set<int32_t> ids;
+    for (const auto& item : ItemsById(db))
+        if (!item.second->IsDeleted()) ids.insert(item.first);
+    return ids;
 }
 
 // The attachments a cut keeps for its records, by name.
@@ -112,9 +123,9 @@ bool CPendingCut::Make(CDatabaseObj& db, const std::vector<CRecord*>& records, c
     db.HoldIds(header.FileIds());
     m_known = path;
     std::memcpy(m_token, header.token, kCutTokenSize);
-    out.path = path;
+    m_header = header;
+    m_key = key;
     std::memcpy(out.token, header.token, kCutTokenSize);
-    out.key = key;
     return true;
 }
 
@@ -130,9 +141,18 @@ void CPendingCut::EndKnown(const CDatabaseObj* open)
     // their files: the next opening finds them and lets the cut go.
     const bool inFile =
         open && open->HasUnsavedChanges() && CutFileDatabase(m_known).CompareNoCase(open->GetFilePath()) == 0;
-    if (!inFile) Drop(m_known, m_token);
+    if (!inFile) Drop(m_known, m_header, open);
     Forget();
 }
+
+void CPendingCut::Forget()
+{
+    m_known.Empty();
+    m_header = CutHeader();
+    m_key = CutKey();
+}
+
+std::vector<CString> CPendingCut::Databases() const { return m_databases ? m_databases() : std::vector<CString>(); }
 
 void CPendingCut::NoteTakenOff()
 {
@@ -146,23 +166,28 @@ bool CPendingCut::IsPutBackDue(const CString& databasePath) const
     return !m_putBackDue.IsEmpty() && m_putBackDue.CompareNoCase(databasePath) == 0;
 }
 
-void CPendingCut::Drop(const CString& path, const uint8_t token[kCutTokenSize])
+void CPendingCut::Drop(const CString& path, const CutHeader& header, const CDatabaseObj* db)
 {
-    const CString dropped = RenameCutFile(path, token, CutFileState::Dropping);
-    if (!dropped.IsEmpty())
-        Queue(dropped, [dropped](const std::atomic<bool>* stop) { return FinishCutDrop(dropped, stop); });
+    const CString dropped = RenameCutFile(path, header.token, CutFileState::Dropping);
+    const CString database = CutFileDatabase(path);
+    if (dropped.IsEmpty() || !db || database.CompareNoCase(db->GetFilePath()) != 0) return;
+    std::unordered_set<int32_t> live = LiveIds(const_cast<CDatabaseObj&>(*db));
+    Queue(dropped, [dropped, header, live](const std::atomic<bool>* stop) {
+        return FinishCutDrop(dropped, header, live, stop);
+    });
 }
 
 bool CPendingCut::Recognise(const CutOnClipboard& clipboard, CutSource& source)
 {
-    const CString database = CutFileDatabase(clipboard.path);
-    if (database.IsEmpty() || CutFilePath(database, clipboard.token).CompareNoCase(clipboard.path) != 0) return false;
+    // The clipboard names a cut; only the program's own knowledge says
+    // which file it is and what opens it.
+    if (m_known.IsEmpty() || !SameToken(clipboard.token, m_token)) return false;
     CutHeader header;
-    if (ReadCutHeader(clipboard.path, header) != 0 || !SameToken(header.token, clipboard.token)) return false;
+    if (ReadCutHeader(m_known, header) != 0 || !SameToken(header.token, m_token)) return false;
     CutSecrets secrets;
-    if (ReadCutSecrets(clipboard.path, clipboard.key, secrets) != 0) return false;
-    source.path = clipboard.path;
-    source.header = std::move(header);
+    if (ReadCutSecrets(m_known, m_key, secrets) != 0 || secrets.names.size() != m_header.entries.size()) return false;
+    source.path = m_known;
+    source.header = m_header;
     source.secrets = std::move(secrets);
     return true;
 }
@@ -178,7 +203,6 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
     if (!source.whole) return FileNames(source);
     const CString sourceDatabase = CutFileDatabase(source.path);
     const bool here = sourceDatabase.CompareNoCase(db.GetFilePath()) == 0;
-    const CString fromFiles = AttachmentsBeside(sourceDatabase);
     const CString toFiles = AttachmentsBeside(db.GetFilePath());
     std::unordered_map<int32_t, CBaseItem*> items = ItemsById(db);
 
@@ -186,11 +210,12 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
     std::vector<int32_t> ids(entries.size(), 0);
     std::vector<CString> notBack;
     CutNote note;
+    std::memcpy(note.token, source.header.token, kCutTokenSize);
     for (size_t i = 0; i < entries.size(); ++i) {
         if (!entries[i].hasFile) continue;
-        const CString from = JoinPath(fromFiles, AttachmentFileName(entries[i].id));
         const auto holder = items.find(entries[i].id);
-        if (!FileExists(from)) {
+        // Its file where the cut left it, not what a link leads to.
+        if (!IsOwnAttachmentFile(sourceDatabase, entries[i].id)) {
             notBack.push_back(CString(source.secrets.names[i].c_str()));
         } else if (here) {
             // Its old id again, from the deleted record that kept it: the
@@ -209,7 +234,7 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
                 ids[i] = 0;
                 notBack.push_back(CString(source.secrets.names[i].c_str()));
             } else {
-                note.moves.push_back({from, to});
+                note.moves.push_back({entries[i].id, ids[i]});
             }
         }
     }
@@ -218,14 +243,16 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
         // note beside it says by their uids, and the cut is Pasting until
         // then, so a kill leaves neither both nor neither.
         for (const CutEntry& entry : entries) note.uids.push_back(UidText(entry.newUid));
-        note.pastingPath = CutFilePath(sourceDatabase, source.header.token) + ".pasting";
         const CString notePath = CutNotePath(db.GetFilePath(), source.header.token);
-        if (WriteCutNote(notePath, note) != 0) return FileNames(source);
+        // Sealed under the master key of the database it lies beside.
+        const BlowfishKeyPtr masterKey = GetMasterPwdMgr()->GetKey();
+        if (WriteCutNote(notePath, note, masterKey.get()) != 0) return FileNames(source);
         if (RenameCutFile(source.path, source.header.token, CutFileState::Pasting).IsEmpty()) {
-            zvos::DeleteFileAt(notePath.Std());
+            DeleteCutFile(notePath);
             return FileNames(source);
         }
         source.notePath = notePath;
+        source.note = note;
     }
 
     std::unordered_map<int32_t, int32_t> renamed;
@@ -264,14 +291,19 @@ void CPendingCut::AfterSave(const CutSource& source, CDatabaseObj& db, const std
     const bool here = CutFileDatabase(source.path).CompareNoCase(db.GetFilePath()) == 0;
     if (m_known.CompareNoCase(source.path) == 0) Forget();
     if (!source.notePath.IsEmpty()) {
-        const CString note = source.notePath;
+        const CString notePath = source.notePath;
+        const CutNote note = source.note;
+        const CString from = CutFileDatabase(source.path);
+        const std::unordered_set<int32_t> live = LiveIds(db);
         if (saved) {
-            Queue(note, [note](const std::atomic<bool>* stop) { return FinishCutNote(note, true, stop); });
+            Queue(notePath, [notePath, note, from, live](const std::atomic<bool>* stop) {
+                return FinishCutNote(notePath, note, from, true, live, stop);
+            });
             return;
         }
         // Not in the file: the cut waits again, and the records in memory
         // hold nothing of it.
-        FinishCutNote(note, false, nullptr);
+        FinishCutNote(notePath, note, from, false, live, nullptr);
         for (size_t i = 0; i < added.size(); ++i) {
             uint8_t uid[kUniqueKeySize];
             NewUniqueKey(uid);
@@ -288,11 +320,11 @@ void CPendingCut::AfterSave(const CutSource& source, CDatabaseObj& db, const std
     if (!saved) return;
     if (here && source.whole) {
         // Every file is its record's again.
-        zvos::DeleteFileAt(source.path.Std());
+        DeleteCutFile(source.path);
     } else if (!source.whole) {
         // Records that came without their attachments: the files go with
         // the cut, which has ended.
-        Drop(source.path, source.header.token);
+        Drop(source.path, source.header, &db);
     }
     // Another database that could not take the files: the cut waits with
     // them.
@@ -312,27 +344,41 @@ std::vector<CutSource> CPendingCut::Settle(CDatabaseObj& db, const uint8_t* toke
     // Memory holds what the file does: what it shows of a cut is so.
     const bool asInFile = !db.HasUnsavedChanges();
 
+    const std::unordered_set<int32_t> liveIds = LiveIds(db);
+    const std::vector<CString> databases = Databases();
     for (const CString& notePath : CutNotesBeside(path)) {
         CutNote note;
-        if (ReadCutNote(notePath, note) != 0) {
+        // Only a note the program wrote for this user moves anything.
+        if (ReadCutNote(notePath, masterKey, note) != 0) {
             unreadable.push_back(notePath);
             continue;
         }
         bool committed = false;
         for (const std::string& uid : note.uids) committed = committed || live.count(UidValueOfText(uid)) != 0;
+        const CString from = CutNoteSource(note, databases, path);
         if (committed) {
             // The files follow the records, away from the window's thread.
-            Queue(notePath, [notePath](const std::atomic<bool>* stop) { return FinishCutNote(notePath, true, stop); });
-        } else if (asInFile) {
+            Queue(notePath, [notePath, note, from, liveIds](const std::atomic<bool>* stop) {
+                return FinishCutNote(notePath, note, from, true, liveIds, stop);
+            });
+        } else if (asInFile && !from.IsEmpty()) {
             // The paste never reached the file: its cut waits again at once,
             // before anything can ask for it.
-            FinishCutNote(notePath, false, nullptr);
+            FinishCutNote(notePath, note, from, false, liveIds, nullptr);
         }
     }
     for (const CutFile& file : CutFilesBeside(path)) {
         if (file.state == CutFileState::Dropping) {
             const CString dropped = file.path;
-            Queue(dropped, [dropped](const std::atomic<bool>* stop) { return FinishCutDrop(dropped, stop); });
+            CutHeader header;
+            // Only a drop the program made for this user deletes anything.
+            if (ReadCheckedCutHeader(dropped, masterKey, header) != 0) {
+                unreadable.push_back(dropped);
+                continue;
+            }
+            Queue(dropped, [dropped, header, liveIds](const std::atomic<bool>* stop) {
+                return FinishCutDrop(dropped, header, liveIds, stop);
+            });
         }
         // A Pasting one is settled by the note beside the other database.
         if (file.state != CutFileState::Waiting) continue;
@@ -349,13 +395,23 @@ std::vector<CutSource> CPendingCut::Settle(CDatabaseObj& db, const uint8_t* toke
         if (brought || stayed) {
             // Its records are here already: pasted or put back before a kill
             // took the file away, or their deletion never reached the file.
-            if (asInFile) zvos::DeleteFileAt(file.path.Std());
+            if (asInFile) DeleteCutFile(file.path);
             if (m_known.CompareNoCase(file.path) == 0) Forget();
             continue;
         }
         if (SameToken(token, header.token)) {
+            // Its text is still on the clipboard: the program knows it
+            // again, and holds its key for the paste, wherever it goes.
+            CutKey key;
+            CutHeader checked;
+            if (ReadCheckedCut(file.path, masterKey, checked, key) != 0) {
+                unreadable.push_back(file.path);
+                continue;
+            }
             m_known = file.path;
-            std::memcpy(m_token, header.token, kCutTokenSize);
+            std::memcpy(m_token, checked.token, kCutTokenSize);
+            m_header = checked;
+            m_key = key;
             continue;
         }
         if (m_known.CompareNoCase(file.path) == 0) Forget();
@@ -365,9 +421,9 @@ std::vector<CutSource> CPendingCut::Settle(CDatabaseObj& db, const uint8_t* toke
         }
         CutSource source;
         source.path = file.path;
-        source.header = header;
         CutKey key;
-        if (ReadCutKey(file.path, masterKey, key) != 0 || ReadCutSecrets(file.path, key, source.secrets) != 0) {
+        if (ReadCheckedCut(file.path, masterKey, source.header, key) != 0 ||
+            ReadCutSecrets(file.path, key, source.secrets) != 0) {
             unreadable.push_back(file.path);
             continue;
         }
