@@ -206,7 +206,8 @@ bool FinishCutNote(const CString& notePath, const CutNote& note, const CString& 
     if (source.IsEmpty()) {
         // Nothing left to move from: done once every file is here.
         bool all = committed;
-        for (const CutNote::Move& move : note.moves) all = all && IsOwnAttachmentFile(here, move.to);
+        const DirectFolder hereFolder = AttachmentsFolderOf(here);
+        for (const CutNote::Move& move : note.moves) all = all && IsOwnAttachmentFile(hereFolder, move.to);
         if (all) DeleteCutFile(notePath);
         return true;
     }
@@ -219,22 +220,24 @@ bool FinishCutNote(const CString& notePath, const CutNote& note, const CString& 
         std::memcmp(header.token, note.token, kCutTokenSize) != 0)
         header = CutHeader();
     const std::unordered_set<int32_t> ids = header.FileIds();
-    const CString sourceFiles = AttachmentsBeside(source);
+    // The folder the files go to, made when missing; no link either.
+    if (!note.moves.empty()) CreateFolderPath(AttachmentsBeside(committed ? here : source));
+    const DirectFolder sourceFiles = AttachmentsFolderOf(source);
+    const DirectFolder hereFolder = AttachmentsFolderOf(here);
+    const bool toDirect = (committed ? hereFolder : sourceFiles).IsDirect();
     bool moved = true;
     for (const CutNote::Move& move : note.moves) {
         if (Stopped(stop)) return false;
         if (!ids.count(move.from)) continue;
-        const CString from = committed ? JoinPath(sourceFiles, AttachmentFileName(move.from))
+        const CString from = committed ? JoinPath(sourceFiles.Path(), AttachmentFileName(move.from))
                                        : JoinPath(hereFiles, AttachmentFileName(move.to));
         const CString to = committed ? JoinPath(hereFiles, AttachmentFileName(move.to))
-                                     : JoinPath(sourceFiles, AttachmentFileName(move.from));
+                                     : JoinPath(sourceFiles.Path(), AttachmentFileName(move.from));
         if (zvos::AccessExists(to.Std())) continue;
-        if (committed ? !IsOwnAttachmentFile(source, move.from)
-                      : (live.count(move.to) || !IsOwnAttachmentFile(here, move.to)))
+        if (committed ? !IsOwnAttachmentFile(sourceFiles, move.from)
+                      : (live.count(move.to) || !IsOwnAttachmentFile(hereFolder, move.to)))
             continue;
-        const CString toDatabase = committed ? here : source;
-        CreateFolderPath(AttachmentsBeside(toDatabase));
-        if (!IsReachedDirectly(GetDirectoryOfPath(toDatabase, false), kAttachmentsFolderName)) {
+        if (!toDirect) {
             moved = false;
             continue;
         }

@@ -240,11 +240,12 @@ int ReadParsed(const CString& path, std::string& bytes, CutHeader& header, Layou
 
 // The cut's key from the file, when the file is the program's own for a
 // user with that master key (null: none): its key in the clear for a user
-// without a password; under the master key with the file's seal (or, from
-// an older build, without one) for a user with one.
+// without a password; under the master key with the file's seal for a user
+// with one. An older build's file has no seal: any sealed file could be
+// passed off as one, with other ids, so under a password it is not taken.
 bool OpenKey(const std::string& bytes, const Layout& layout, const BlowfishContext* masterKey, CutKey& key)
 {
-    if (layout.form != (masterKey ? kKeyUnderMaster : kKeyInTheClear)) return false;
+    if (layout.form != (masterKey ? kKeyUnderMaster : kKeyInTheClear) || (masterKey && layout.older)) return false;
     const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
     if (masterKey && layout.sealAt) {
         const CutSealer sealer(*masterKey);
@@ -461,12 +462,16 @@ bool DeleteCutFile(const CString& path)
     return IsReachedDirectly(path) && zvos::DeleteFileAt(path.Std());
 }
 
+DirectFolder AttachmentsFolderOf(const CString& databasePath)
+{
+    return DirectFolder(FolderOf(databasePath), kAttachmentsFolderName);
+}
+
+bool IsOwnAttachmentFile(const DirectFolder& files, int32_t id) { return files.HoldsDirectly(AttachmentFileName(id)); }
+
 bool IsOwnAttachmentFile(const CString& databasePath, int32_t id)
 {
-    const CString folder = FolderOf(databasePath);
-    return IsReachedDirectly(folder, kAttachmentsFolderName) &&
-           IsReachedDirectly(AttachmentsBeside(databasePath), AttachmentFileName(id)) &&
-           !zvos::IsFolder(JoinPath(AttachmentsBeside(databasePath), AttachmentFileName(id)).Std());
+    return IsOwnAttachmentFile(AttachmentsFolderOf(databasePath), id);
 }
 
 bool FinishCutDrop(const CString& dropPath, const CutHeader& header, const std::unordered_set<int32_t>& live,
@@ -482,11 +487,11 @@ bool FinishCutDrop(const CString& dropPath, const CutHeader& header, const std::
             continue;
         for (int32_t id : other.FileIds()) kept.insert(id);
     }
-    const CString files = AttachmentsBeside(database);
+    const DirectFolder files = AttachmentsFolderOf(database);
     for (int32_t id : header.FileIds()) {
         if (Stopped(stop)) return false;
-        if (live.count(id) || kept.count(id) || !IsOwnAttachmentFile(database, id)) continue;
-        zvos::DeleteFileAt(JoinPath(files, AttachmentFileName(id)).Std());
+        if (live.count(id) || kept.count(id) || !IsOwnAttachmentFile(files, id)) continue;
+        zvos::DeleteFileAt(JoinPath(files.Path(), AttachmentFileName(id)).Std());
     }
     DeleteCutFile(dropPath);
     return true;
@@ -495,18 +500,19 @@ bool FinishCutDrop(const CString& dropPath, const CutHeader& header, const std::
 bool KeepCutFiles(const CString& attachmentsFolder, const CString& fromFolder, const CString& toFolder)
 {
     const CString database = JoinPath(FolderOf(attachmentsFolder), kDatabaseFileName);
+    const DirectFolder from(FolderOf(fromFolder), GetFileNameOfPath(fromFolder));
     bool kept = true;
     for (const CutFile& file : CutFilesBeside(database)) {
         CutHeader header;
         if (file.state == CutFileState::Dropping || ReadCutHeader(file.path, header) != 0) continue;
         for (int32_t id : header.FileIds()) {
             const CString name = AttachmentFileName(id);
-            const std::string from = JoinPath(fromFolder, name).Std();
+            const std::string source = JoinPath(fromFolder, name).Std();
             const std::string to = JoinPath(toFolder, name).Std();
-            if (!zvos::AccessExists(from) || zvos::AccessExists(to)) continue;
+            if (!zvos::AccessExists(source) || zvos::AccessExists(to)) continue;
             // A file reached through a link is not the cut's: it stays.
-            if (!IsReachedDirectly(fromFolder, name)) continue;
-            kept = zvos::MoveFileTo(from, to) == 0 && kept;
+            if (!from.HoldsDirectly(name)) continue;
+            kept = zvos::MoveFileTo(source, to) == 0 && kept;
         }
     }
     return kept;

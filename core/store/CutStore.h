@@ -43,6 +43,7 @@
 #include "core/crypto/SecretString.h"
 #include "core/items/UniqueKey.h"
 #include "core/store/CutFileNames.h"
+#include "core/store/CutTrust.h"
 #include "framework/CString.h"
 
 constexpr int kCutKeySize = 16;
@@ -86,9 +87,12 @@ struct CutSecrets {
     std::vector<CSecretString> keys;
 };
 
+// The "Files" folder beside the database, resolved once (CutTrust.h).
+DirectFolder AttachmentsFolderOf(const CString& databasePath);
 // Whether the attachment file of that id is in the "Files" folder beside the
 // database, reached directly (neither the folder nor the file a link).
 bool IsOwnAttachmentFile(const CString& databasePath, int32_t id);
+bool IsOwnAttachmentFile(const DirectFolder& files, int32_t id);
 // Deletes a file of a cut or a note of a paste, never what a link leads to.
 bool DeleteCutFile(const CString& path);
 
@@ -103,10 +107,10 @@ int WriteCutFile(const CString& path, const CutHeader& header, const CutKey& key
 // link); else the system's error code.
 int ReadCutHeader(const CString& path, CutHeader& header);
 // The same, only when the file is the program's own for a user with that
-// master key (null: a user without a password): sealed under it, or, for a
-// file an older build wrote, with its key sealed under it; a user without
-// a password takes only a file whose key is in the clear. Before anything
-// is moved or deleted for it. -1 otherwise.
+// master key (null: a user without a password): sealed under it (an older
+// build's file, which has no seal, is not); a user without a password
+// takes only a file whose key is in the clear. Before anything is moved,
+// deleted or brought in for it. -1 otherwise.
 int ReadCheckedCutHeader(const CString& path, const BlowfishContext* masterKey, CutHeader& header);
 // Both, from one reading of the file: its header checked so, and its key.
 int ReadCheckedCut(const CString& path, const BlowfishContext* masterKey, CutHeader& header, CutKey& key);

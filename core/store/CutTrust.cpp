@@ -44,15 +44,32 @@ bool CutSealer::Matches(const uint8_t* data, size_t size, const uint8_t* seal) c
     return differ == 0;
 }
 
-bool IsReachedDirectly(const CString& folder, const CString& name)
+namespace {
+
+// What the system resolves folder\name to, when that is the folder resolved
+// with the name below it; else empty.
+std::string DirectFinal(const std::string& folderFinal, const CString& folder, const CString& name)
 {
-    const std::string base = zvos::FinalPath(folder.Std());
+    if (folderFinal.empty()) return std::string();
     const std::string full = zvos::FinalPath(JoinPath(folder, name).Std());
-    if (base.empty() || full.empty()) return false;
-    std::string expected = base;
+    std::string expected = folderFinal;
     if (expected.back() != '\\') expected += '\\';
     expected += name.Std();
-    return CString(full.c_str()).CompareNoCase(expected.c_str()) == 0;
+    return !full.empty() && CString(full.c_str()).CompareNoCase(expected.c_str()) == 0 ? full : std::string();
+}
+
+}  // namespace
+
+DirectFolder::DirectFolder(const CString& parent, const CString& name) : m_path(JoinPath(parent, name))
+{
+    m_final = DirectFinal(zvos::FinalPath(parent.Std()), parent, name);
+}
+
+bool DirectFolder::HoldsDirectly(const CString& name) const { return !DirectFinal(m_final, m_path, name).empty(); }
+
+bool IsReachedDirectly(const CString& folder, const CString& name)
+{
+    return !DirectFinal(zvos::FinalPath(folder.Std()), folder, name).empty();
 }
 
 bool IsReachedDirectly(const CString& path)

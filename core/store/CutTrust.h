@@ -6,6 +6,7 @@
 // link, since the system would act on whatever the link leads to.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "core/crypto/Blowfish.h"
 #include "framework/CString.h"
@@ -26,6 +27,21 @@ public:
 
 private:
     BlowfishContext m_key;
+};
+
+// A folder below parent, resolved once: whether it is reached directly
+// (it is no link), and whether a file in it is (for many files at once).
+class DirectFolder {
+public:
+    DirectFolder(const CString& parent, const CString& name);
+    bool IsDirect() const { return !m_final.empty(); }
+    const CString& Path() const { return m_path; }
+    // The file of that name is in the folder, itself reached directly.
+    bool HoldsDirectly(const CString& name) const;
+
+private:
+    CString m_path;
+    std::string m_final;  // empty when not reached directly
 };
 
 // Whether folder\name is there and reached directly: neither it nor

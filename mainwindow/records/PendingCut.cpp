@@ -204,6 +204,7 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
     const CString sourceDatabase = CutFileDatabase(source.path);
     const bool here = sourceDatabase.CompareNoCase(db.GetFilePath()) == 0;
     const CString toFiles = AttachmentsBeside(db.GetFilePath());
+    const DirectFolder fromFiles = AttachmentsFolderOf(sourceDatabase);
     std::unordered_map<int32_t, CBaseItem*> items = ItemsById(db);
 
     // Where each attachment goes: the record's id it ends with (0: none).
@@ -215,7 +216,7 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
         if (!entries[i].hasFile) continue;
         const auto holder = items.find(entries[i].id);
         // Its file where the cut left it, not what a link leads to.
-        if (!IsOwnAttachmentFile(sourceDatabase, entries[i].id)) {
+        if (!IsOwnAttachmentFile(fromFiles, entries[i].id)) {
             notBack.push_back(CString(source.secrets.names[i].c_str()));
         } else if (here) {
             // Its old id again, from the deleted record that kept it: the

@@ -143,22 +143,26 @@ TEST_F(CutStore, AFileBuiltByHandWithTheKeyInTheClearReadsBackWithoutAMasterKey)
     EXPECT_EQ(onDisk, HandBuiltFile(nullptr, 2, reinterpret_cast<const uint8_t*>(onDisk.data() + cutfix::kNonceAt)));
 }
 
-// What an older build wrote (no seal) still reads, with its key under the
-// master key or, without a password, in the clear.
-TEST_F(CutStore, AFileAnOlderBuildWroteStillReads)
+// What an older build wrote (no seal) still reads for a user without a
+// password; for a user with one it is kept as it is (any sealed file could be
+// passed off as an older one, with other ids).
+TEST_F(CutStore, AFileAnOlderBuildWroteReadsWithoutAPasswordOnly)
 {
-    for (const BlowfishContext* master :
-         {static_cast<const BlowfishContext*>(&m_master), static_cast<const BlowfishContext*>(nullptr)}) {
-        std::ofstream(Native(CutPath()), std::ios::binary | std::ios::trunc) << HandBuiltFile(master, 1);
-        CutHeader header;
-        CutKey key;
-        ASSERT_EQ(0, ReadCheckedCut(CutPath(), master, header, key));
-        EXPECT_EQ(header.entries.size(), 2u);
-        EXPECT_EQ(0, std::memcmp(key.bytes, kCutKeyBytes, sizeof kCutKeyBytes));
-        CutSecrets secrets;
-        ASSERT_EQ(0, ReadCutSecrets(CutPath(), key, secrets));
-        EXPECT_STREQ(secrets.names[0].c_str(), "card.txt");
-    }
+    std::ofstream(Native(CutPath()), std::ios::binary | std::ios::trunc) << HandBuiltFile(nullptr, 1);
+    CutHeader header;
+    CutKey key;
+    ASSERT_EQ(0, ReadCheckedCut(CutPath(), nullptr, header, key));
+    EXPECT_EQ(header.entries.size(), 2u);
+    EXPECT_EQ(0, std::memcmp(key.bytes, kCutKeyBytes, sizeof kCutKeyBytes));
+    CutSecrets secrets;
+    ASSERT_EQ(0, ReadCutSecrets(CutPath(), key, secrets));
+    EXPECT_STREQ(secrets.names[0].c_str(), "card.txt");
+
+    const std::string older = HandBuiltFile(&m_master, 1);
+    std::ofstream(Native(CutPath()), std::ios::binary | std::ios::trunc) << older;
+    EXPECT_EQ(-1, ReadCheckedCut(CutPath(), &m_master, header, key));
+    ASSERT_EQ(0, ReadCutHeader(CutPath(), header));
+    EXPECT_EQ(header.entries[0].id, 0x1A2B);
 }
 
 // Sealed under the master key, nothing of the file can change without it:
@@ -177,6 +181,11 @@ TEST_F(CutStore, WhatTheSealCoversCannotChangeWithoutTheMasterKey)
         const BlowfishContext* master;
     };
     std::string id = bytes, seal = bytes, clear = HandBuiltFile(nullptr), older = HandBuiltFile(&m_master, 1);
+    // A sealed file passed off as an older build's: no seal, version 1.
+    std::string downgraded = bytes.substr(0, bytes.size() - 2 - 8);
+    downgraded[6] = 1;
+    downgraded[28] = static_cast<char>(downgraded[28] ^ 0x01);
+    cutfix::Crc(downgraded);
     id[28] = static_cast<char>(id[28] ^ 0x01);                                // the first record's id
     seal[seal.size() - 3] = static_cast<char>(seal[seal.size() - 3] ^ 0x80);  // the seal's last byte
     older[6] = 2;                                                             // an older file passed off as sealed
@@ -187,6 +196,7 @@ TEST_F(CutStore, WhatTheSealCoversCannotChangeWithoutTheMasterKey)
         {"a key in the clear under a password", clear, &m_master},
         {"a sealed file without a password", bytes, nullptr},
         {"an older file said to be sealed", cutfix::Rechecked(older), &m_master},
+        {"a sealed file passed off as an older one", downgraded, &m_master},
     };
     for (const Case& c : cases) {
         std::ofstream(Native(CutPath()), std::ios::binary | std::ios::trunc) << c.bytes;
@@ -303,9 +313,11 @@ TEST_F(CutStore, AFolderReplacedWholeKeepsTheFilesOfTheCutsNotDropped)
               (zvtest::FolderFiles{{"11.zfa", "old 17"}, {"30.zfa", "old 48"}, {"40.zfa", "a record's"}}));
 }
 
-// A password change seals every file of a cut again (a waiting one, an
-// older build's, a drop) and every note of a paste, under the new master key;
-// without a password their keys are in the clear and they have no seal.
+// A password change seals every file of a cut again (a waiting one, a
+// drop; an older build's of a user without a password) and every note of a
+// paste, under the new master key; an older build's file of a user with a
+// password stays as it was. Without a password their keys are in the clear
+// and they have no seal.
 TEST_F(CutStore, APasswordChangeSealsTheCutFilesAndNotesUnderTheNewPassword)
 {
     CDatabaseObj db;
@@ -319,14 +331,17 @@ TEST_F(CutStore, APasswordChangeSealsTheCutFilesAndNotesUnderTheNewPassword)
     const CString drop = CutFilePath(m_database, dropToken) + ".drop";
     const CString note = CutNotePath(m_database, kToken);
     std::ofstream(Native(CutPath()), std::ios::binary) << HandBuiltFile(&m_master);
-    std::ofstream(Native(older), std::ios::binary) << cutfix::File(&m_master, 1, cutfix::kNonce, olderToken);
+    const std::string olderBytes = cutfix::File(&m_master, 1, cutfix::kNonce, olderToken);
+    std::ofstream(Native(older), std::ios::binary) << olderBytes;
     std::ofstream(Native(drop), std::ios::binary) << cutfix::File(&m_master, 2, cutfix::kNonce, dropToken);
     std::ofstream(Native(note), std::ios::binary) << cutfix::Note(&m_master, {"12345678"}, {{0x1A2B, 5}});
     const BlowfishKeyPtr before = MakeBlowfishKey(reinterpret_cast<const uint8_t*>("master pw"), 9);
     GetMasterPwdMgr()->SetKey(before);
     ASSERT_EQ(0, GetMasterPwdMgr()->StoreNewPassword(CSecretString("new pw"), db));
     const BlowfishContext* now = GetMasterPwdMgr()->GetKey().get();
-    for (const CString& path : {CutPath(), older, drop}) {
+    EXPECT_EQ(zvtest::ReadFileBytes(Native(older)), olderBytes);
+    fs::remove(Native(older));
+    for (const CString& path : {CutPath(), drop}) {
         CutKey key;
         CutHeader header;
         EXPECT_EQ(-1, ReadCutKey(path, &m_master, key)) << path;
@@ -339,14 +354,21 @@ TEST_F(CutStore, APasswordChangeSealsTheCutFilesAndNotesUnderTheNewPassword)
     EXPECT_EQ(-1, ReadCutNote(note, &m_master, read));
     ASSERT_EQ(0, ReadCutNote(note, now, read));
     EXPECT_EQ(read.uids, std::vector<std::string>{"3132333435363738"});
-    // No password: the key in the clear, no seal.
+    // No password: the key in the clear, no seal; an older build's file of
+    // a user without a password is sealed at the next password.
     ASSERT_EQ(0, GetMasterPwdMgr()->StoreNewPassword(CSecretString(), db));
+    std::ofstream(Native(older), std::ios::binary) << cutfix::File(nullptr, 1, cutfix::kNonce, olderToken);
     for (const CString& path : {CutPath(), older, drop}) {
         CutKey key;
         ASSERT_EQ(0, ReadCutKey(path, nullptr, key)) << path;
         EXPECT_EQ(0, std::memcmp(key.bytes, kCutKeyBytes, sizeof kCutKeyBytes));
     }
     EXPECT_EQ(zvtest::ReadFileBytes(Native(note)), cutfix::Note(nullptr, {"12345678"}, {{0x1A2B, 5}}));
+    ASSERT_EQ(0, GetMasterPwdMgr()->StoreNewPassword(CSecretString("third pw"), db));
+    CutKey key;
+    CutHeader header;
+    ASSERT_EQ(0, ReadCheckedCut(older, GetMasterPwdMgr()->GetKey().get(), header, key));
+    EXPECT_EQ(zvtest::ReadFileBytes(Native(older))[6], 2);
     GetMasterPwdMgr()->SetKey(nullptr);
 }
 
