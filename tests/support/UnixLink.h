@@ -28,19 +28,28 @@ inline std::string UnixName(const std::filesystem::path& path)
     return text;
 }
 
-inline bool RunUnix(const char* program, std::string commandLine)
+// Starts the Unix program; Wine gives no handle that waits for its end, so
+// the caller waits for what it does (done: true once it is done), for at
+// most ten seconds.
+template <typename Done> inline bool RunUnix(const char* program, std::string commandLine, Done done)
 {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     if (!::CreateProcessA(program, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return false;
-    ::WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD code = 1;
-    ::GetExitCodeProcess(process.hProcess, &code);
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    return code == 0;
+    if (process.hThread) ::CloseHandle(process.hThread);
+    if (process.hProcess) ::CloseHandle(process.hProcess);
+    for (int waited = 0; waited < 1000; ++waited) {
+        if (done()) return true;
+        ::Sleep(10);
+    }
+    return done();
+}
+
+inline bool Exists(const std::filesystem::path& path)
+{
+    return ::GetFileAttributesW(path.wstring().c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace detail
@@ -51,7 +60,8 @@ inline bool MakeLink(const std::filesystem::path& target, const std::filesystem:
 {
 #ifdef _WIN32
     const std::string to = detail::UnixName(target), at = detail::UnixName(link);
-    return !to.empty() && !at.empty() && detail::RunUnix("Z:\\bin\\ln", "ln -s \"" + to + "\" \"" + at + "\"");
+    return !to.empty() && !at.empty() &&
+           detail::RunUnix("Z:\\bin\\ln", "ln -s \"" + to + "\" \"" + at + "\"", [&] { return detail::Exists(link); });
 #else
     std::error_code error;
     std::filesystem::create_symlink(target, link, error);
@@ -65,7 +75,7 @@ inline bool RemoveLink(const std::filesystem::path& link)
 {
 #ifdef _WIN32
     const std::string at = detail::UnixName(link);
-    return !at.empty() && detail::RunUnix("Z:\\bin\\rm", "rm -f \"" + at + "\"");
+    return !at.empty() && detail::RunUnix("Z:\\bin\\rm", "rm -f \"" + at + "\"", [&] { return !detail::Exists(link); });
 #else
     std::error_code error;
     return std::filesystem::remove(link, error);
