@@ -1,5 +1,6 @@
 #include "mainwindow/records/PendingCut.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -13,8 +14,10 @@
 #include "core/os/FileSystemOs.h"
 #include "core/os/FileUtils.h"
 #include "core/os/PathUtils.h"
+#include "core/store/CutFileMoves.h"
 #include "core/store/DatabaseObj.h"
 #include "core/store/MasterPwdMgr.h"
+#include "mainwindow/records/CutHoldings.h"
 
 namespace {
 
@@ -29,40 +32,6 @@ std::string UidText(const uint8_t uid[kUniqueKeySize])
 
 uint64_t UidValueOfText(const std::string& text) { return std::stoull(text, nullptr, 16); }
 
-// Every item of the database by its id (the three lists share one space).
-std::unordered_map<int32_t, CBaseItem*> ItemsById(CDatabaseObj& db)
-{
-    std::unordered_map<int32_t, CBaseItem*> items;
-    for (CObjectList* list : {static_cast<CObjectList*>(&db.GetRecords()), static_cast<CObjectList*>(&db.GetTypes()),
-                              static_cast<CObjectList*>(&db.GetCategories())})
-        for (POSITION pos = list->GetHeadPosition(); pos;) {
-            auto* item = static_cast<CBaseItem*>(list->GetNext(pos));
-            items.emplace(item->GetId(), item);
-        }
-    return items;
-}
-
-// The uids of the records the database holds (deleted ones left out).
-std::unordered_set<uint64_t> LiveUids(CDatabaseObj& db)
-{
-    std::unordered_set<uint64_t> uids;
-    for (POSITION pos = db.GetRecords().GetHeadPosition(); pos;) {
-        const auto* record = static_cast<const CBaseItem*>(db.GetRecords().GetNext(pos));
-        if (!record->IsDeleted()) uids.insert(UniqueKeyValue(record->GetUid()));
-    }
-    return uids;
-}
-
-// The ids of the items the database holds (deleted ones left out): no
-// cut's end touches their files.
-std::unordered_set<int32_t> LiveIds(CDatabaseObj& db)
-{
-    std::unordered_set<int32_t> ids;
-    for (const auto& item : ItemsById(db))
-        if (!item.second->IsDeleted()) ids.insert(item.first);
-    return ids;
-}
-
 // The attachments a cut keeps for its records, by name.
 std::vector<CString> FileNames(const CutSource& source)
 {
@@ -75,10 +44,15 @@ std::vector<CString> FileNames(const CutSource& source)
 
 }  // namespace
 
-CPendingCut::CPendingCut() = default;
+CPendingCut::CPendingCut()
+{
+    // What deletes or moves a user's folder waits for the files on their way.
+    RegisterCutFileMover(this, [this] { WaitForFiles(); });
+}
 
 CPendingCut::~CPendingCut()
 {
+    UnregisterCutFileMover(this);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
@@ -92,6 +66,10 @@ bool CPendingCut::Make(CDatabaseObj& db, const std::vector<CRecord*>& records, c
 {
     error = -1;
     if (db.GetFilePath().IsEmpty()) return false;
+    // Records of a paste whose files are still on their way here: the files
+    // arrive first, so that the note of that paste never meets a database
+    // that no longer holds its records.
+    if (HasJobs() && !CutNotesBeside(db.GetFilePath()).empty()) WaitForFiles();
     CutHeader header;
     CutSecrets secrets;
     CutKey key;
@@ -116,7 +94,7 @@ bool CPendingCut::Make(CDatabaseObj& db, const std::vector<CRecord*>& records, c
         secrets.keys.push_back(std::move(keyText));
     }
     // The new cut's text takes the place of the last one's on the clipboard.
-    EndKnown(&db);
+    EndKnown(&db, masterKey);
     const CString path = CutFilePath(db.GetFilePath(), header.token);
     error = WriteCutFile(path, header, key, secrets, masterKey);
     if (error != 0) return false;
@@ -129,19 +107,45 @@ bool CPendingCut::Make(CDatabaseObj& db, const std::vector<CRecord*>& records, c
     return true;
 }
 
-void CPendingCut::ClipboardChanged(const uint8_t* token, const CDatabaseObj* open)
+void CPendingCut::ClipboardChanged(const uint8_t* token, CDatabaseObj* open, bool byUser,
+                                   const BlowfishContext* masterKey)
 {
-    if (!SameToken(token, m_token)) EndKnown(open);
+    if (m_known.IsEmpty() || SameToken(token, m_token)) return;
+    // Nobody at a locked program chose anything.
+    if (!byUser) {
+        NoteTakenOff(open);
+        return;
+    }
+    EndKnown(open, masterKey);
 }
 
-void CPendingCut::EndKnown(const CDatabaseObj* open)
+void CPendingCut::Relocate(const CDatabaseObj* open)
+{
+    if (!open || m_known.IsEmpty() || open->GetFilePath().IsEmpty() || FileExists(m_known)) return;
+    const CString moved = CutFilePath(open->GetFilePath(), m_token);
+    if (FileExists(moved)) m_known = moved;
+}
+
+void CPendingCut::EndKnown(CDatabaseObj* open, const BlowfishContext* masterKey)
 {
     if (m_known.IsEmpty()) return;
+    Relocate(open);
+    const bool ofOpen = open && CutFileDatabase(m_known).CompareNoCase(open->GetFilePath()) == 0;
     // A deletion that never reached the file leaves the records there with
     // their files: the next opening finds them and lets the cut go.
-    const bool inFile =
-        open && open->HasUnsavedChanges() && CutFileDatabase(m_known).CompareNoCase(open->GetFilePath()) == 0;
-    if (!inFile) Drop(m_known, m_header, open);
+    const bool inFile = ofOpen && open->HasUnsavedChanges();
+    bool drop = !inFile;
+    CutHeader header;
+    // The file's own header, with what earlier settlings marked in it.
+    if (drop && ReadCutHeader(m_known, header) != 0) header = m_header;
+    if (drop && ofOpen) {
+        // What the database holds again, and the files its live records
+        // name, are not the cut's to delete; a file that cannot say so keeps
+        // everything.
+        const std::unordered_map<int32_t, CBaseItem*> items = ItemsById(*open);
+        if (MarkHeld(header, LiveUids(*open), &items)) drop = RewriteCutFile(m_known, header, masterKey);
+    }
+    if (drop) Drop(m_known, header, open);
     Forget();
 }
 
@@ -154,9 +158,10 @@ void CPendingCut::Forget()
 
 std::vector<CString> CPendingCut::Databases() const { return m_databases ? m_databases() : std::vector<CString>(); }
 
-void CPendingCut::NoteTakenOff()
+void CPendingCut::NoteTakenOff(const CDatabaseObj* open)
 {
     if (m_known.IsEmpty()) return;
+    Relocate(open);
     m_putBackDue = CutFileDatabase(m_known);
     Forget();
 }
@@ -177,27 +182,37 @@ void CPendingCut::Drop(const CString& path, const CutHeader& header, const CData
     });
 }
 
-bool CPendingCut::Recognise(const CutOnClipboard& clipboard, CutSource& source)
+bool CPendingCut::Recognise(const CutOnClipboard& clipboard, CutSource& source, const CString& openDatabase)
 {
     // The clipboard names a cut; only the program's own knowledge says
     // which file it is and what opens it.
     if (m_known.IsEmpty() || !SameToken(clipboard.token, m_token)) return false;
+    // A move of the user's folder took the file of the cut along.
+    if (!FileExists(m_known) && !openDatabase.IsEmpty()) {
+        const CString moved = CutFilePath(openDatabase, m_token);
+        if (FileExists(moved)) m_known = moved;
+    }
     CutHeader header;
     if (ReadCutHeader(m_known, header) != 0 || !SameToken(header.token, m_token)) return false;
     CutSecrets secrets;
-    if (ReadCutSecrets(m_known, m_key, secrets) != 0 || secrets.names.size() != m_header.entries.size()) return false;
+    if (ReadCutSecrets(m_known, m_key, secrets) != 0 || secrets.names.size() != header.entries.size() ||
+        header.entries.size() != m_header.entries.size())
+        return false;
+    // The file's header, with the records already settled marked.
+    m_header = header;
     source.path = m_known;
-    source.header = m_header;
+    source.header = std::move(header);
     source.secrets = std::move(secrets);
     return true;
 }
 
-std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, const std::vector<CRecord*>& added,
+std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, std::vector<CRecord*>& added,
                                            CNotifyProviderList* notices)
 {
-    const std::vector<CutEntry>& entries = source.header.entries;
+    std::vector<CutEntry>& entries = source.header.entries;
     source.whole = added.size() == entries.size() && source.secrets.names.size() == entries.size();
     source.notePath.Empty();
+    source.copiedFrom.clear();
     // Records that did not all come cannot be told apart: none gets its
     // attachment.
     if (!source.whole) return FileNames(source);
@@ -205,6 +220,63 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
     const bool here = sourceDatabase.CompareNoCase(db.GetFilePath()) == 0;
     const CString toFiles = AttachmentsBeside(db.GetFilePath());
     const DirectFolder fromFiles = AttachmentsFolderOf(sourceDatabase);
+
+    // A file still on its way from an earlier paste (the records went to
+    // another user and came back at once) arrives before it is looked for.
+    if (HasJobs()) {
+        bool onTheWay = false;
+        for (const CutEntry& entry : entries)
+            onTheWay =
+                onTheWay || (entry.hasFile && !FileExists(JoinPath(fromFiles.Path(), AttachmentFileName(entry.id))));
+        if (onTheWay) WaitForFiles();
+    }
+
+    // In its own database, a record the database holds already (a sync
+    // brought it back) comes no second time, and a file a live record names
+    // is that record's. Elsewhere each comes under a uid of the cut's own.
+    if (here) {
+        std::unordered_set<uint64_t> live = LiveUids(db);
+        std::unordered_map<int32_t, CBaseItem*> before = ItemsById(db);
+        for (CRecord* record : added) {
+            live.erase(UniqueKeyValue(record->GetUid()));
+            before.erase(record->GetId());
+        }
+        MarkHeld(source.header, live, &before);
+    }
+    // The records the cut no longer keeps leave again at once.
+    std::unordered_set<int32_t> goneIds;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].settled) continue;
+        goneIds.insert(added[i]->GetId());
+        db.GetRecords().Remove(added[i]);
+        added[i] = nullptr;
+    }
+    auto compact = [&added] { added.erase(std::remove(added.begin(), added.end(), nullptr), added.end()); };
+    if (notices && !goneIds.empty()) {
+        for (POSITION pos = notices->GetHeadPosition(); pos;) {
+            const POSITION at = pos;
+            auto* notice = static_cast<CNotifyObject*>(notices->GetNext(pos));
+            if (notice->m_itemClass == NOTIFY_ITEM_RECORD && goneIds.count(notice->m_itemId)) {
+                notices->RemoveAt(at);
+                delete notice;
+            }
+        }
+    }
+    if (here) {
+        // The record comes back with its own uid: the deletion's mark of it
+        // goes, so that no two items of the database share a uid.
+        std::unordered_map<uint64_t, CBaseItem*> marks;
+        for (POSITION pos = db.GetRecords().GetHeadPosition(); pos;) {
+            auto* record = static_cast<CBaseItem*>(db.GetRecords().GetNext(pos));
+            if (record->IsDeleted()) marks.emplace(UniqueKeyValue(record->GetUid()), record);
+        }
+        for (const CutEntry& entry : entries) {
+            const auto mark = marks.find(UniqueKeyValue(entry.uid));
+            if (entry.settled || mark == marks.end()) continue;
+            db.GetRecords().Remove(mark->second);
+            marks.erase(mark);
+        }
+    }
     std::unordered_map<int32_t, CBaseItem*> items = ItemsById(db);
 
     // Where each attachment goes: the record's id it ends with (0: none).
@@ -213,19 +285,36 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
     CutNote note;
     std::memcpy(note.token, source.header.token, kCutTokenSize);
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (!entries[i].hasFile) continue;
+        const CString name(source.secrets.names[i].c_str());
+        if (entries[i].settled) continue;
+        if (!entries[i].hasFile) {
+            // A live record took its file (Settle found it so).
+            if (!name.IsEmpty()) notBack.push_back(name);
+            continue;
+        }
+        const CString from = JoinPath(fromFiles.Path(), AttachmentFileName(entries[i].id));
         const auto holder = items.find(entries[i].id);
         // Its file where the cut left it, not what a link leads to.
         if (!IsOwnAttachmentFile(fromFiles, entries[i].id)) {
-            notBack.push_back(CString(source.secrets.names[i].c_str()));
+            notBack.push_back(name);
         } else if (here) {
-            // Its old id again, from the deleted record that kept it: the
-            // file is its own where it is. An id taken by a live item
-            // (another program's record) leaves the file to that one.
-            if (holder == items.end() || holder->second->IsDeleted())
+            // Its old id again: the file is its own where it is.
+            if (holder == items.end() || holder->second->IsDeleted()) {
                 ids[i] = entries[i].id;
-            else
-                notBack.push_back(CString(source.secrets.names[i].c_str()));
+            } else if (!NamesFile(holder->second)) {
+                // A live item took the id (a sync brought it so) and names no
+                // file: the record keeps its new id, and a copy of the file
+                // its name; the old name goes once the file holds the record.
+                const CString to = JoinPath(toFiles, AttachmentFileName(added[i]->GetId()));
+                if (!FileExists(to) && zvos::CopyFileOverwrite(from.Std(), to.Std())) {
+                    ids[i] = added[i]->GetId();
+                    source.copiedFrom.push_back(from);
+                } else {
+                    notBack.push_back(name);
+                }
+            } else {
+                notBack.push_back(name);
+            }
         } else {
             const bool free = holder == items.end() && !db.GetHeldIds().count(entries[i].id) &&
                               !FileExists(JoinPath(toFiles, AttachmentFileName(entries[i].id)));
@@ -233,7 +322,7 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
             const CString to = JoinPath(toFiles, AttachmentFileName(ids[i]));
             if (!free && FileExists(to)) {
                 ids[i] = 0;
-                notBack.push_back(CString(source.secrets.names[i].c_str()));
+                notBack.push_back(name);
             } else {
                 note.moves.push_back({entries[i].id, ids[i]});
             }
@@ -243,13 +332,24 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
         // The other database's file decides whether the records arrived: the
         // note beside it says by their uids, and the cut is Pasting until
         // then, so a kill leaves neither both nor neither.
-        for (const CutEntry& entry : entries) note.uids.push_back(UidText(entry.newUid));
+        for (const CutEntry& entry : entries)
+            if (!entry.settled) note.uids.push_back(UidText(entry.newUid));
+        // Nothing of it is left to bring (its records are back where they
+        // were): the cut waits for its own database's opening to go.
+        if (note.uids.empty()) {
+            compact();
+            return notBack;
+        }
         const CString notePath = CutNotePath(db.GetFilePath(), source.header.token);
         // Sealed under the master key of the database it lies beside.
         const BlowfishKeyPtr masterKey = GetMasterPwdMgr()->GetKey();
-        if (WriteCutNote(notePath, note, masterKey.get()) != 0) return FileNames(source);
+        if (WriteCutNote(notePath, note, masterKey.get()) != 0) {
+            compact();
+            return FileNames(source);
+        }
         if (RenameCutFile(source.path, source.header.token, CutFileState::Pasting).IsEmpty()) {
             DeleteCutFile(notePath);
+            compact();
             return FileNames(source);
         }
         source.notePath = notePath;
@@ -259,7 +359,10 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
     std::unordered_map<int32_t, int32_t> renamed;
     for (size_t i = 0; i < entries.size(); ++i) {
         CRecord* record = added[i];
-        record->SetUid(entries[i].newUid);
+        if (!record) continue;
+        // In its own database the record is the one it was; elsewhere the
+        // uid the cut gave it marks its arrival.
+        record->SetUid(here ? entries[i].uid : entries[i].newUid);
         if (ids[i] == 0) continue;
         const int32_t was = record->GetId();
         if (ids[i] != was) {
@@ -276,6 +379,7 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
         record->SetAttachmentName(CString(source.secrets.names[i].c_str()));
         record->SetAttachmentKey(CString(source.secrets.keys[i].c_str()));
     }
+    compact();
     if (notices && !renamed.empty()) {
         for (POSITION pos = notices->GetHeadPosition(); pos;) {
             auto* notice = static_cast<CNotifyObject*>(notices->GetNext(pos));
@@ -309,7 +413,7 @@ void CPendingCut::AfterSave(const CutSource& source, CDatabaseObj& db, const std
             uint8_t uid[kUniqueKeySize];
             NewUniqueKey(uid);
             added[i]->SetUid(uid);
-            if (i < source.header.entries.size() && source.header.entries[i].hasFile && added[i]->HasAttachment()) {
+            if (added[i]->HasAttachment()) {
                 notBack.push_back(added[i]->GetAttachmentName());
                 added[i]->SetAttachmentName(CString());
                 added[i]->SetAttachmentKey(CString());
@@ -320,8 +424,9 @@ void CPendingCut::AfterSave(const CutSource& source, CDatabaseObj& db, const std
     // The file of the database decides at the next opening (Settle).
     if (!saved) return;
     if (here && source.whole) {
-        // Every file is its record's again.
+        // Every file is its record's again; the names a copy replaced go.
         DeleteCutFile(source.path);
+        for (const CString& from : source.copiedFrom) DeleteCutFile(from);
     } else if (!source.whole) {
         // Records that came without their attachments: the files go with
         // the cut, which has ended.
@@ -341,7 +446,7 @@ std::vector<CutSource> CPendingCut::Settle(CDatabaseObj& db, const uint8_t* toke
     RemoveUnfinishedCutFiles(path);
     if (IsPutBackDue(path)) m_putBackDue.Empty();
     const std::unordered_set<uint64_t> live = LiveUids(db);
-    auto holds = [&live](const uint8_t* uid) { return live.count(UniqueKeyValue(uid)) != 0; };
+    std::unordered_map<int32_t, CBaseItem*> items;
     // Memory holds what the file does: what it shows of a cut is so.
     const bool asInFile = !db.HasUnsavedChanges();
 
@@ -388,16 +493,19 @@ std::vector<CutSource> CPendingCut::Settle(CDatabaseObj& db, const uint8_t* toke
             unreadable.push_back(file.path);
             continue;
         }
-        bool brought = false, stayed = false;
-        for (const CutEntry& entry : header.entries) {
-            brought = brought || holds(entry.newUid);
-            stayed = stayed || holds(entry.uid);
-        }
-        if (brought || stayed) {
+        if (items.empty()) items = ItemsById(db);
+        const bool changed = MarkHeld(header, live, &items);
+        if (AllSettled(header)) {
             // Its records are here already: pasted or put back before a kill
             // took the file away, or their deletion never reached the file.
             if (asInFile) DeleteCutFile(file.path);
             if (m_known.CompareNoCase(file.path) == 0) Forget();
+            continue;
+        }
+        // Some of them are (a sync brought them back): the cut keeps the
+        // others, and says so in its file once memory is what the file holds.
+        if (changed && asInFile && !RewriteCutFile(file.path, header, masterKey)) {
+            unreadable.push_back(file.path);
             continue;
         }
         if (SameToken(token, header.token)) {
@@ -415,6 +523,7 @@ std::vector<CutSource> CPendingCut::Settle(CDatabaseObj& db, const uint8_t* toke
             m_key = key;
             continue;
         }
+        if (changed && !asInFile) continue;
         if (m_known.CompareNoCase(file.path) == 0) Forget();
         if (!takeDue) {
             m_putBackDue = path;
@@ -446,7 +555,7 @@ void CPendingCut::WorkerLoop()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+        m_wake.wait(lock, [this] { return m_stop || (!m_jobs.empty() && (!m_hold || m_waiters > 0)); });
         if (m_stop) return;
         std::pair<CString, Job> job = std::move(m_jobs.front());
         m_jobs.pop_front();
@@ -460,8 +569,24 @@ void CPendingCut::WorkerLoop()
     }
 }
 
+bool CPendingCut::HasJobs()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_jobs.empty() || m_busy;
+}
+
 void CPendingCut::WaitForFiles()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
+    ++m_waiters;
+    m_wake.notify_all();
     m_idle.wait(lock, [this] { return m_stop || (m_jobs.empty() && !m_busy); });
+    --m_waiters;
+}
+
+void CPendingCut::HoldJobsUntilWaited(bool hold)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_hold = hold;
+    m_wake.notify_all();
 }

@@ -71,9 +71,11 @@ constexpr size_t kNonceAt = 8 + 16 + 4 + 2 * (4 + 8 + 8 + 1) + 1 + 24;
 
 // A cut of two records (ids 0x1A2B with an attachment, 0x77 without), in
 // the given version: its key under the master key, or in the clear (null:
-// a user without a password); version 2 sealed under the master key.
+// a user without a password); version 2 sealed under the master key. The
+// flags byte of each entry: 1 its attachment kept, 2 its record settled.
 inline std::string File(const BlowfishContext* master, int version = 2, const uint8_t* nonce = kNonce,
-                        const uint8_t* token = kToken, int32_t firstId = 0x1A2B)
+                        const uint8_t* token = kToken, int32_t firstId = 0x1A2B, uint8_t firstFlags = 1,
+                        uint8_t secondFlags = 0)
 {
     std::string file("ZVCUT\0\0\0", 8);
     file[6] = static_cast<char>(version);
@@ -81,10 +83,10 @@ inline std::string File(const BlowfishContext* master, int version = 2, const ui
     U32(file, 2);
     U32(file, static_cast<uint32_t>(firstId));
     file += std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8) + std::string("\x11\x12\x13\x14\x15\x16\x17\x18", 8);
-    file.push_back(1);
+    file.push_back(static_cast<char>(firstFlags));
     U32(file, 0x77);
     file += std::string("\x21\x22\x23\x24\x25\x26\x27\x28", 8) + std::string("\x31\x32\x33\x34\x35\x36\x37\x38", 8);
-    file.push_back(0);
+    file.push_back(static_cast<char>(secondFlags));
     file.push_back(master ? 1 : 0);  // the key's form
     uint8_t sealed[24] = {};
     std::memcpy(sealed, kCutKeyBytes, sizeof kCutKeyBytes);

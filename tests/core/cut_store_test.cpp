@@ -120,6 +120,47 @@ TEST_F(CutStore, AFileBuiltByHandReadsBackUnderTheMasterKeyAndTheCutsOwn)
     EXPECT_EQ(onDisk.find("cut-key"), std::string::npos);
 }
 
+// A record a sync brought back is marked settled in its entry's flags byte
+// (bit 2) beside the attachment's (bit 1), under the seal: read from a file
+// built by hand, and written back byte for byte.
+TEST_F(CutStore, ASettledEntryIsMarkedInItsFlagsUnderTheSeal)
+{
+    struct Case {
+        uint8_t first, second;
+        bool firstFile, firstSettled, secondFile, secondSettled;
+    };
+    for (const Case& c : {Case{3, 2, true, true, false, true}, Case{1, 2, true, false, false, true},
+                          Case{2, 0, false, true, false, false}}) {
+        SCOPED_TRACE(testing::Message() << int(c.first) << "/" << int(c.second));
+        std::ofstream(Native(CutPath()), std::ios::binary | std::ios::trunc)
+            << cutfix::File(&m_master, 2, cutfix::kNonce, kToken, 0x1A2B, c.first, c.second);
+        CutHeader header;
+        ASSERT_EQ(0, ReadCheckedCutHeader(CutPath(), &m_master, header));
+        ASSERT_EQ(header.entries.size(), 2u);
+        EXPECT_EQ(header.entries[0].hasFile, c.firstFile);
+        EXPECT_EQ(header.entries[0].settled, c.firstSettled);
+        EXPECT_EQ(header.entries[1].hasFile, c.secondFile);
+        EXPECT_EQ(header.entries[1].settled, c.secondSettled);
+
+        CutKey key;
+        CutSecrets secrets;
+        ASSERT_EQ(0, ReadCutKey(CutPath(), &m_master, key));
+        ASSERT_EQ(0, ReadCutSecrets(CutPath(), key, secrets));
+        const CString written = CutPath() + "-written";
+        ASSERT_EQ(0, WriteCutFile(written, header, key, secrets, &m_master));
+        const std::string onDisk = zvtest::ReadFileBytes(Native(written));
+        ASSERT_GT(onDisk.size(), cutfix::kNonceAt + 8);
+        EXPECT_EQ(onDisk, cutfix::File(&m_master, 2, reinterpret_cast<const uint8_t*>(onDisk.data() + cutfix::kNonceAt),
+                                       kToken, 0x1A2B, c.first, c.second));
+        // The mark is under the seal: changed by another program, the file
+        // acts on nothing.
+        std::string changed = cutfix::File(&m_master, 2, cutfix::kNonce, kToken, 0x1A2B, c.first, c.second);
+        changed[8 + 16 + 4 + (4 + 8 + 8 + 1) + 4 + 8 + 8] ^= 2;  // the second entry's flags
+        std::ofstream(Native(CutPath()), std::ios::binary | std::ios::trunc) << cutfix::Rechecked(changed);
+        EXPECT_NE(0, ReadCheckedCutHeader(CutPath(), &m_master, header));
+    }
+}
+
 // A user without a password: the key in the clear and no seal, which a
 // master key does not read; the writer's file is the one built by hand.
 TEST_F(CutStore, AFileBuiltByHandWithTheKeyInTheClearReadsBackWithoutAMasterKey)

@@ -198,10 +198,11 @@ TEST_P(PendingCutPlanted, ACraftedClipboardMovesNoLiveRecordsFileNorBringsAnothe
         auto* copy = static_cast<CRecord*>(m_ann.GetRecords().NewItem());
         copy->SetField(0, "card copy");
         m_ann.GetRecords().Add(copy);
-        std::vector<CString> notBack = m_cut.GiveBack(source, m_ann, {copy}, nullptr);
+        std::vector<CRecord*> added{copy};
+        std::vector<CString> notBack = m_cut.GiveBack(source, m_ann, added, nullptr);
         EXPECT_EQ(notBack, std::vector<CString>{"planted.pdf"});
         EXPECT_FALSE(copy->HasAttachment());
-        m_cut.AfterSave(source, m_ann, {copy}, m_ann.Save() == 0, notBack);
+        m_cut.AfterSave(source, m_ann, added, m_ann.Save() == 0, notBack);
         m_cut.WaitForFiles();
     }
     ExpectRecordsWhole();
