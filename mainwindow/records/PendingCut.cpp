@@ -135,9 +135,10 @@ void CPendingCut::EndKnown(CDatabaseObj* open, const BlowfishContext* masterKey)
     // their files: the next opening finds them and lets the cut go.
     const bool inFile = ofOpen && open->HasUnsavedChanges();
     bool drop = !inFile;
-    CutHeader header;
-    // The file's own header, with what earlier settlings marked in it.
-    if (drop && ReadCutHeader(m_known, header) != 0) header = m_header;
+    // What the program holds of the cut is what its file says (Make and
+    // Settle keep the two in step, settled marks and all); the file alone
+    // could be another program's, naming other ids.
+    CutHeader header = m_header;
     if (drop && ofOpen) {
         // What the database holds again, and the files its live records
         // name, are not the cut's to delete; a file that cannot say so keeps
@@ -195,13 +196,10 @@ bool CPendingCut::Recognise(const CutOnClipboard& clipboard, CutSource& source, 
     CutHeader header;
     if (ReadCutHeader(m_known, header) != 0 || !SameToken(header.token, m_token)) return false;
     CutSecrets secrets;
-    if (ReadCutSecrets(m_known, m_key, secrets) != 0 || secrets.names.size() != header.entries.size() ||
-        header.entries.size() != m_header.entries.size())
-        return false;
-    // The file's header, with the records already settled marked.
-    m_header = header;
+    if (ReadCutSecrets(m_known, m_key, secrets) != 0 || secrets.names.size() != m_header.entries.size()) return false;
     source.path = m_known;
-    source.header = std::move(header);
+    // As the file says, settled marks and all (kept in step with it).
+    source.header = m_header;
     source.secrets = std::move(secrets);
     return true;
 }
