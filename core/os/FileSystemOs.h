@@ -49,6 +49,10 @@ std::string NativePath(const std::string& path);
 int ReplaceFileAtomically(const std::string& source, const std::string& destination);
 // True when the path names a folder.
 bool IsFolder(const std::string& path);
+// The path of what the path leads to, every link on its way followed, as
+// the system resolves it (backslashes, no "\\?\" prefix); empty when
+// nothing is there or it cannot be opened.
+std::string FinalPath(const std::string& path);
 // The process's current directory; empty on failure.
 std::string CurrentDirectory();
 // Full path of the running executable; empty on failure.

@@ -5,6 +5,7 @@
 #include <climits>
 #include <fcntl.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -192,6 +193,15 @@ bool IsFolder(const std::string& path)
 {
     struct stat st;
     return stat(ToNative(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string FinalPath(const std::string& path)
+{
+    char* resolved = realpath(ToNative(path).c_str(), nullptr);
+    if (!resolved) return std::string();
+    const std::string final = FromNative(resolved);
+    free(resolved);
+    return final;
 }
 
 namespace {

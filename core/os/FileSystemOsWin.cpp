@@ -137,6 +137,22 @@ bool IsFolder(const std::string& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+std::string FinalPath(const std::string& path)
+{
+    // No access asked: a file another program holds open is still resolved.
+    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::string();
+    char buf[1024];
+    const DWORD n = GetFinalPathNameByHandleA(h, buf, sizeof buf, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    CloseHandle(h);
+    if (n == 0 || n >= sizeof buf) return std::string();
+    std::string final(buf, n);
+    if (final.compare(0, 8, "\\\\?\\UNC\\") == 0) return "\\" + final.substr(7);
+    if (final.compare(0, 4, "\\\\?\\") == 0) return final.substr(4);
+    return final;
+}
+
 intptr_t HoldFileMark(const std::string& path)
 {
     // No delete sharing: within one session the mark cannot even be opened

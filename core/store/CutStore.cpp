@@ -1,9 +1,7 @@
 #include "core/store/CutStore.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
-#include <filesystem>
 #include <system_error>
 
 #include "core/crypto/SecureZero.h"
@@ -13,25 +11,23 @@
 #include "core/os/FileUtils.h"
 #include "core/os/PathUtils.h"
 #include "core/prefs/ProductNames.h"
+#include "core/store/CutNote.h"
+#include "core/store/CutTrust.h"
 #include "core/store/ReplacingFile.h"
 #include "framework/CException.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
-const char kMagic[8] = {'Z', 'V', 'C', 'U', 'T', '\0', '\1', '\0'};
-const char kCutInfix[] = ".cut.";
+// "ZVCUT", 0, the version, 0. Version 1 (an older build's) has no seal.
+const char kMagic[8] = {'Z', 'V', 'C', 'U', 'T', '\0', '\2', '\0'};
+constexpr size_t kVersionAt = 6;
+constexpr char kOlderVersion = 1;
 const char kPastingSuffix[] = ".pasting";
 const char kDropSuffix[] = ".drop";
-const char kNoteInfix[] = ".cutin.";
-const char kNoteFirstLine[] = "Zorvikan cut note 1";
 constexpr size_t kEntrySize = 4 + 2 * kUniqueKeySize + 1;
 constexpr size_t kSealedKeySize = kCutKeySize + 8;
 constexpr uint8_t kKeyInTheClear = 0;
 constexpr uint8_t kKeyUnderMaster = 1;
-
-fs::path Native(const CString& path) { return fs::path(zvos::NativePath(path.Std())); }
 
 void PutU32(std::string& out, uint32_t v)
 {
@@ -138,11 +134,16 @@ int WriteWhole(const CString& path, const std::string& bytes)
     return out.Commit();
 }
 
-// The file's bytes with its checksum checked; -1 when it is not whole.
+// The file's bytes with its checksum checked; -1 when it is not whole, or
+// when it is reached through a link: what that leads to is not the cut's.
 int ReadChecked(const CString& path, std::string& bytes)
 {
+    if (!IsReachedDirectly(path)) return -1;
     if (int error = zvos::ReadWholeFile(path.Std(), bytes)) return error;
-    if (bytes.size() < sizeof kMagic + 2 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return -1;
+    if (bytes.size() < sizeof kMagic + 2) return -1;
+    std::string magic = bytes.substr(0, sizeof kMagic);
+    if (magic[kVersionAt] == kOlderVersion) magic[kVersionAt] = kMagic[kVersionAt];
+    if (std::memcmp(magic.data(), kMagic, sizeof kMagic) != 0) return -1;
     const size_t body = bytes.size() - 2;
     const uint16_t stored =
         static_cast<uint16_t>(static_cast<uint8_t>(bytes[body]) << 8 | static_cast<uint8_t>(bytes[body + 1]));
@@ -173,77 +174,9 @@ bool ParseHeader(const std::string& bytes, CutHeader& header, size_t& end)
 
 CString FolderOf(const CString& path) { return GetDirectoryOfPath(path, false); }
 
-bool IsHex(const std::string& text, size_t length)
-{
-    if (text.size() != length) return false;
-    for (char c : text)
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    return true;
-}
-
 bool Stopped(const std::atomic<bool>* stop) { return stop && stop->load(); }
 
-// The names in the folder that begin with the prefix.
-std::vector<std::string> NamesBeginning(const CString& folder, const std::string& prefix)
-{
-    std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(Native(folder), error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) names.push_back(name);
-    }
-    return names;
-}
-
-// What a name beside the database says, when it is one the program gives
-// the file of a cut or the note of a paste: the database's name (as the
-// system matches names, in any case), the infix, the token, the state's
-// suffix (a cut's only) and ".tmp" while its write is on its way in.
-struct CutName {
-    bool note = false;
-    CutFileState state = CutFileState::Waiting;
-    bool unfinished = false;
-};
-
-bool ReadCutName(const std::string& name, const std::string& database, CutName& out)
-{
-    for (const char* infix : {kCutInfix, kNoteInfix}) {
-        const std::string prefix = database + infix;
-        if (name.size() <= prefix.size() ||
-            CString(name.substr(0, prefix.size()).c_str()).CompareNoCase(prefix.c_str()) != 0)
-            continue;
-        const std::string rest = name.substr(prefix.size());
-        if (!IsHex(rest.substr(0, 2 * kCutTokenSize), 2 * kCutTokenSize)) return false;
-        std::string suffix = rest.substr(2 * kCutTokenSize);
-        out.note = infix == kNoteInfix;
-        out.unfinished = suffix.size() >= 4 && suffix.compare(suffix.size() - 4, 4, ".tmp") == 0;
-        if (out.unfinished) suffix.resize(suffix.size() - 4);
-        if (suffix.empty())
-            out.state = CutFileState::Waiting;
-        else if (!out.note && suffix == kPastingSuffix)
-            out.state = CutFileState::Pasting;
-        else if (!out.note && suffix == kDropSuffix)
-            out.state = CutFileState::Dropping;
-        else
-            return false;
-        return true;
-    }
-    return false;
-}
-
 }  // namespace
-
-CString AttachmentsBeside(const CString& databasePath)
-{
-    return JoinPath(FolderOf(databasePath), kAttachmentsFolderName);
-}
-
-CString AttachmentFileName(int32_t id)
-{
-    CString name;
-    name.Format("%x.zfa", static_cast<unsigned int>(id));
-    return name;
-}
 
 std::unordered_set<int32_t> CutHeader::FileIds() const
 {
@@ -262,46 +195,99 @@ CutKey& CutKey::operator=(const CutKey& other)
 CutKey::~CutKey() { SecureZero(bytes, sizeof bytes); }
 bool CutKey::MakeNew() { return SystemRandomBytes(bytes, sizeof bytes); }
 
-CString CutTokenText(const uint8_t token[kCutTokenSize])
-{
-    CString text;
-    for (int i = 0; i < kCutTokenSize; ++i) text.AppendFormat("%.2x", token[i]);
-    return text;
-}
+namespace {
 
-CString CutFilePath(const CString& databasePath, const uint8_t token[kCutTokenSize])
-{
-    return databasePath + kCutInfix + CutTokenText(token);
-}
+// Where the parts of a whole file of a cut lie, after its header.
+struct Layout {
+    bool older = false;  // version 1: no seal
+    uint8_t form = kKeyInTheClear;
+    size_t sealedKeyAt = 0;
+    size_t nonceAt = 0;
+    size_t secretsAt = 0;
+    uint32_t secretsSize = 0;
+    size_t secretsEnd = 0;  // where the seal starts, when there is one
+    size_t sealAt = 0;      // 0: none
+};
 
-CString CutFileDatabase(const CString& cutPath)
+bool ParseLayout(const std::string& bytes, CutHeader& header, Layout& layout)
 {
-    const std::string path = cutPath.Std();
-    const size_t at = path.rfind(kCutInfix);
-    return at == std::string::npos ? CString() : CString(path.substr(0, at).c_str());
-}
-
-std::vector<CutFile> CutFilesBeside(const CString& databasePath)
-{
-    std::vector<CutFile> files;
-    const std::string database = GetFileNameOfPath(databasePath).Std();
-    const CString folder = FolderOf(databasePath);
-    for (const std::string& name : NamesBeginning(folder, database + kCutInfix)) {
-        CutName read;
-        if (!ReadCutName(name, database, read) || read.note || read.unfinished) continue;
-        CutFile file;
-        file.path = JoinPath(folder, CString(name.c_str()));
-        file.state = read.state;
-        files.push_back(file);
+    size_t end = 0;
+    if (!ParseHeader(bytes, header, end)) return false;
+    layout.older = bytes[kVersionAt] == kOlderVersion;
+    Reader in(reinterpret_cast<const uint8_t*>(bytes.data()) + end, bytes.size() - 2 - end);
+    in.Take(&layout.form, 1);
+    layout.sealedKeyAt = end + in.At();
+    in.Skip(kSealedKeySize);
+    layout.nonceAt = end + in.At();
+    in.Skip(8);
+    layout.secretsSize = in.U32();
+    layout.secretsAt = end + in.At();
+    in.Skip(layout.secretsSize);
+    layout.secretsEnd = end + in.At();
+    if (!layout.older && layout.form == kKeyUnderMaster) {
+        layout.sealAt = end + in.At();
+        in.Skip(kCutSealSize);
     }
-    return files;
+    return in.AtEnd() && (layout.form == kKeyInTheClear || layout.form == kKeyUnderMaster);
 }
 
-bool IsCutFileName(const std::string& name)
+// The whole file checked, its header, and where its parts lie. 0, -1 when
+// it is not whole, or the system's error code.
+int ReadParsed(const CString& path, std::string& bytes, CutHeader& header, Layout& layout)
 {
-    CutName read;
-    return ReadCutName(name, kDatabaseFileName, read);
+    if (int error = ReadChecked(path, bytes)) return error;
+    return ParseLayout(bytes, header, layout) ? 0 : -1;
 }
+
+// The cut's key from the file, when the file is the program's own for a
+// user with that master key (null: none): its key in the clear for a user
+// without a password; under the master key with the file's seal for a user
+// with one. An older build's file has no seal: any sealed file could be
+// passed off as one, with other ids, so under a password it is not taken.
+bool OpenKey(const std::string& bytes, const Layout& layout, const BlowfishContext* masterKey, CutKey& key)
+{
+    if (layout.form != (masterKey ? kKeyUnderMaster : kKeyInTheClear) || (masterKey && layout.older)) return false;
+    const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (masterKey && layout.sealAt) {
+        const CutSealer sealer(*masterKey);
+        if (!sealer.Matches(data, layout.sealAt, data + layout.sealAt)) return false;
+    }
+    uint8_t sealed[kSealedKeySize];
+    std::memcpy(sealed, data + layout.sealedKeyAt, kSealedKeySize);
+    if (masterKey) BlowfishDecryptECB(masterKey, sealed, sealed, kSealedKeySize);
+    bool zeros = true;
+    for (size_t i = kCutKeySize; i < kSealedKeySize; ++i) zeros = zeros && sealed[i] == 0;
+    if (zeros) std::memcpy(key.bytes, sealed, kCutKeySize);
+    SecureZero(sealed, sizeof sealed);
+    return zeros;
+}
+
+// The file's bytes up to the end of its secrets (bytes itself, cut there)
+// made whole again: the current version, the key sealed under masterKey
+// (null: in the clear), the seal, the checksum.
+void Close(std::string& bytes, const CutKey& key, const BlowfishContext* masterKey, size_t formAt)
+{
+    bytes[kVersionAt] = kMagic[kVersionAt];
+    // The cut's key, sealed: the master key's encryption of it and eight
+    // zeros, which tell the right master key from another.
+    uint8_t sealed[kSealedKeySize] = {};
+    std::memcpy(sealed, key.bytes, kCutKeySize);
+    if (masterKey) BlowfishEncryptECB(masterKey, sealed, sealed, kSealedKeySize);
+    bytes[formAt] = static_cast<char>(masterKey ? kKeyUnderMaster : kKeyInTheClear);
+    std::memcpy(&bytes[formAt + 1], sealed, kSealedKeySize);
+    SecureZero(sealed, sizeof sealed);
+    if (masterKey) {
+        uint8_t seal[kCutSealSize];
+        const CutSealer sealer(*masterKey);
+        sealer.Seal(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), seal);
+        bytes.append(reinterpret_cast<const char*>(seal), sizeof seal);
+    }
+    const uint16_t crc = Crc(bytes, bytes.size());
+    bytes.push_back(static_cast<char>(crc >> 8));
+    bytes.push_back(static_cast<char>(crc));
+}
+
+}  // namespace
 
 int WriteCutFile(const CString& path, const CutHeader& header, const CutKey& key, const CutSecrets& secrets,
                  const BlowfishContext* masterKey)
@@ -316,14 +302,8 @@ int WriteCutFile(const CString& path, const CutHeader& header, const CutKey& key
         bytes.append(reinterpret_cast<const char*>(entry.newUid), kUniqueKeySize);
         bytes.push_back(static_cast<char>((entry.hasFile ? 1 : 0) | (entry.settled ? 2 : 0)));
     }
-    // The cut's key, sealed: the master key's encryption of it and eight
-    // zeros, which tell the right master key from another.
-    uint8_t sealed[kSealedKeySize] = {};
-    std::memcpy(sealed, key.bytes, kCutKeySize);
-    if (masterKey) BlowfishEncryptECB(masterKey, sealed, sealed, kSealedKeySize);
-    bytes.push_back(static_cast<char>(masterKey ? kKeyUnderMaster : kKeyInTheClear));
-    bytes.append(reinterpret_cast<const char*>(sealed), kSealedKeySize);
-    SecureZero(sealed, sizeof sealed);
+    const size_t formAt = bytes.size();
+    bytes.append(1 + kSealedKeySize, '\0');
 
     uint8_t nonce[8];
     if (!SystemRandomBytes(nonce, sizeof nonce)) return -1;
@@ -356,68 +336,54 @@ int WriteCutFile(const CString& path, const CutHeader& header, const CutKey& key
     }
     PutU32(bytes, static_cast<uint32_t>(plain.size()));
     bytes += plain;
-    const uint16_t crc = Crc(bytes, bytes.size());
-    bytes.push_back(static_cast<char>(crc >> 8));
-    bytes.push_back(static_cast<char>(crc));
+    Close(bytes, key, masterKey, formAt);
     return WriteWhole(path, bytes);
 }
-
-namespace {
-
-// The whole file checked, its header, and where the part after the header
-// starts. 0, -1 when it is not whole, or the system's error code.
-int ReadParsed(const CString& path, std::string& bytes, CutHeader& header, size_t& end)
-{
-    if (int error = ReadChecked(path, bytes)) return error;
-    return ParseHeader(bytes, header, end) ? 0 : -1;
-}
-
-}  // namespace
 
 int ReadCutHeader(const CString& path, CutHeader& header)
 {
     std::string bytes;
-    size_t end = 0;
-    return ReadParsed(path, bytes, header, end);
+    Layout layout;
+    return ReadParsed(path, bytes, header, layout);
+}
+
+int ReadCheckedCut(const CString& path, const BlowfishContext* masterKey, CutHeader& header, CutKey& key)
+{
+    std::string bytes;
+    CutHeader read;
+    Layout layout;
+    if (int error = ReadParsed(path, bytes, read, layout)) return error;
+    // A key sealed under the master key needs it; one in the clear is read
+    // only for a user without a password: under a password, a file that any
+    // program could have written brings no record into the database.
+    if (!OpenKey(bytes, layout, masterKey, key)) return -1;
+    header = std::move(read);
+    return 0;
+}
+
+int ReadCheckedCutHeader(const CString& path, const BlowfishContext* masterKey, CutHeader& header)
+{
+    CutKey key;
+    return ReadCheckedCut(path, masterKey, header, key);
 }
 
 int ReadCutKey(const CString& path, const BlowfishContext* masterKey, CutKey& key)
 {
-    std::string bytes;
     CutHeader header;
-    size_t end = 0;
-    if (int error = ReadParsed(path, bytes, header, end)) return error;
-    Reader in(reinterpret_cast<const uint8_t*>(bytes.data()) + end, bytes.size() - 2 - end);
-    uint8_t form = 0;
-    uint8_t sealed[kSealedKeySize] = {};
-    in.Take(&form, 1);
-    in.Take(sealed, sizeof sealed);
-    // A key sealed under the master key needs it; one in the clear is read
-    // only for a user without a password: under a password, a file that any
-    // program could have written brings no record into the database.
-    if (!in.Ok() || form != (masterKey ? kKeyUnderMaster : kKeyInTheClear)) return -1;
-    if (form == kKeyUnderMaster) BlowfishDecryptECB(masterKey, sealed, sealed, kSealedKeySize);
-    bool zeros = true;
-    for (size_t i = kCutKeySize; i < kSealedKeySize; ++i) zeros = zeros && sealed[i] == 0;
-    if (zeros) std::memcpy(key.bytes, sealed, kCutKeySize);
-    SecureZero(sealed, sizeof sealed);
-    return zeros ? 0 : -1;
+    return ReadCheckedCut(path, masterKey, header, key);
 }
 
 int ReadCutSecrets(const CString& path, const CutKey& key, CutSecrets& secrets)
 {
     std::string bytes;
     CutHeader header;
-    size_t end = 0;
-    if (int error = ReadParsed(path, bytes, header, end)) return error;
-    Reader in(reinterpret_cast<const uint8_t*>(bytes.data()) + end, bytes.size() - 2 - end);
-    in.Skip(1 + kSealedKeySize);
-    uint8_t nonce[8] = {};
-    in.Take(nonce, sizeof nonce);
-    const uint32_t size = in.U32();
-    const uint8_t* sealed = in.Skip(size);
-    if (!in.AtEnd() || size < 2) return -1;
-    std::string plain(reinterpret_cast<const char*>(sealed), size);
+    Layout layout;
+    if (int error = ReadParsed(path, bytes, header, layout)) return error;
+    const uint32_t size = layout.secretsSize;
+    if (size < 2) return -1;
+    uint8_t nonce[8];
+    std::memcpy(nonce, bytes.data() + layout.nonceAt, sizeof nonce);
+    std::string plain(bytes.data() + layout.secretsAt, size);
     {
         const KeySchedule schedule(key);
         CryptInCounterMode(schedule.Get(), nonce, reinterpret_cast<uint8_t*>(&plain[0]), plain.size());
@@ -451,25 +417,19 @@ int ReadCutSecrets(const CString& path, const CutKey& key, CutSecrets& secrets)
 
 void ResealCutFiles(const CString& databasePath, const BlowfishContext* oldKey, const BlowfishContext* newKey)
 {
+    // Every state: a drop is acted on only under the key of its day.
     for (const CutFile& file : CutFilesBeside(databasePath)) {
-        if (file.state == CutFileState::Dropping) continue;
         CutKey key;
         std::string bytes;
         CutHeader header;
-        size_t end = 0;
-        if (ReadCutKey(file.path, oldKey, key) != 0 || ReadParsed(file.path, bytes, header, end) != 0) continue;
-        uint8_t sealed[kSealedKeySize] = {};
-        std::memcpy(sealed, key.bytes, kCutKeySize);
-        if (newKey) BlowfishEncryptECB(newKey, sealed, sealed, kSealedKeySize);
-        bytes[end] = static_cast<char>(newKey ? kKeyUnderMaster : kKeyInTheClear);
-        std::memcpy(&bytes[end + 1], sealed, kSealedKeySize);
-        SecureZero(sealed, sizeof sealed);
-        bytes.resize(bytes.size() - 2);
-        const uint16_t crc = Crc(bytes, bytes.size());
-        bytes.push_back(static_cast<char>(crc >> 8));
-        bytes.push_back(static_cast<char>(crc));
+        Layout layout;
+        if (ReadParsed(file.path, bytes, header, layout) != 0 || !OpenKey(bytes, layout, oldKey, key)) continue;
+        const size_t formAt = layout.sealedKeyAt - 1;
+        bytes.resize(layout.secretsEnd);
+        Close(bytes, key, newKey, formAt);
         WriteWhole(file.path, bytes);
     }
+    ResealCutNotes(databasePath, oldKey, newKey);
 }
 
 std::unordered_set<int32_t> HeldCutFileIds(const CString& databasePath)
@@ -492,134 +452,69 @@ CString RenameCutFile(const CString& path, const uint8_t token[kCutTokenSize], C
     if (state == CutFileState::Pasting) target += kPastingSuffix;
     if (state == CutFileState::Dropping) target += kDropSuffix;
     if (target == path) return target;
+    // The system would move what a link leads to.
+    if (!IsReachedDirectly(path)) return CString();
     return zvos::MoveFileTo(path.Std(), target.Std()) == 0 ? target : CString();
 }
 
-bool FinishCutDrop(const CString& dropPath, const std::atomic<bool>* stop)
+bool DeleteCutFile(const CString& path)
 {
-    CutHeader header;
-    // A file that cannot be read keeps its files: nothing says which they are.
-    if (ReadCutHeader(dropPath, header) != 0) return true;
-    const CString files = AttachmentsBeside(CutFileDatabase(dropPath));
+    // The system would delete what a link leads to, and keep the link.
+    return IsReachedDirectly(path) && zvos::DeleteFileAt(path.Std());
+}
+
+DirectFolder AttachmentsFolderOf(const CString& databasePath)
+{
+    return DirectFolder(FolderOf(databasePath), kAttachmentsFolderName);
+}
+
+bool IsOwnAttachmentFile(const DirectFolder& files, int32_t id) { return files.HoldsDirectly(AttachmentFileName(id)); }
+
+bool IsOwnAttachmentFile(const CString& databasePath, int32_t id)
+{
+    return IsOwnAttachmentFile(AttachmentsFolderOf(databasePath), id);
+}
+
+bool FinishCutDrop(const CString& dropPath, const CutHeader& header, const std::unordered_set<int32_t>& live,
+                   const std::atomic<bool>* stop)
+{
+    const CString database = CutFileDatabase(dropPath);
+    // What the other cuts beside it keep stays theirs.
+    std::unordered_set<int32_t> kept;
+    for (const CutFile& file : CutFilesBeside(database)) {
+        CutHeader other;
+        if (file.path.CompareNoCase(dropPath) == 0 || ReadCutHeader(file.path, other) != 0 ||
+            std::memcmp(other.token, header.token, kCutTokenSize) == 0)
+            continue;
+        for (int32_t id : other.FileIds()) kept.insert(id);
+    }
+    const DirectFolder files = AttachmentsFolderOf(database);
     for (int32_t id : header.FileIds()) {
         if (Stopped(stop)) return false;
-        zvos::DeleteFileAt(JoinPath(files, AttachmentFileName(id)).Std());
+        if (live.count(id) || kept.count(id) || !IsOwnAttachmentFile(files, id)) continue;
+        zvos::DeleteFileAt(JoinPath(files.Path(), AttachmentFileName(id)).Std());
     }
-    zvos::DeleteFileAt(dropPath.Std());
+    DeleteCutFile(dropPath);
     return true;
 }
 
 bool KeepCutFiles(const CString& attachmentsFolder, const CString& fromFolder, const CString& toFolder)
 {
     const CString database = JoinPath(FolderOf(attachmentsFolder), kDatabaseFileName);
+    const DirectFolder from(FolderOf(fromFolder), GetFileNameOfPath(fromFolder));
     bool kept = true;
     for (const CutFile& file : CutFilesBeside(database)) {
         CutHeader header;
         if (file.state == CutFileState::Dropping || ReadCutHeader(file.path, header) != 0) continue;
         for (int32_t id : header.FileIds()) {
-            const std::string from = JoinPath(fromFolder, AttachmentFileName(id)).Std();
-            const std::string to = JoinPath(toFolder, AttachmentFileName(id)).Std();
-            if (!zvos::AccessExists(from) || zvos::AccessExists(to)) continue;
-            kept = zvos::MoveFileTo(from, to) == 0 && kept;
+            const CString name = AttachmentFileName(id);
+            const std::string source = JoinPath(fromFolder, name).Std();
+            const std::string to = JoinPath(toFolder, name).Std();
+            if (!zvos::AccessExists(source) || zvos::AccessExists(to)) continue;
+            // A file reached through a link is not the cut's: it stays.
+            if (!from.HoldsDirectly(name)) continue;
+            kept = zvos::MoveFileTo(source, to) == 0 && kept;
         }
     }
     return kept;
-}
-
-void RemoveUnfinishedCutFiles(const CString& databasePath)
-{
-    const CString folder = FolderOf(databasePath);
-    const std::string database = GetFileNameOfPath(databasePath).Std();
-    for (const char* infix : {kCutInfix, kNoteInfix})
-        for (const std::string& name : NamesBeginning(folder, database + infix)) {
-            CutName read;
-            if (ReadCutName(name, database, read) && read.unfinished)
-                zvos::DeleteFileAt(JoinPath(folder, CString(name.c_str())).Std());
-        }
-}
-
-CString CutNotePath(const CString& databasePath, const uint8_t token[kCutTokenSize])
-{
-    return databasePath + kNoteInfix + CutTokenText(token);
-}
-
-std::vector<CString> CutNotesBeside(const CString& databasePath)
-{
-    std::vector<CString> notes;
-    const std::string database = GetFileNameOfPath(databasePath).Std();
-    const CString folder = FolderOf(databasePath);
-    for (const std::string& name : NamesBeginning(folder, database + kNoteInfix)) {
-        CutName read;
-        if (ReadCutName(name, database, read) && read.note && !read.unfinished)
-            notes.push_back(JoinPath(folder, CString(name.c_str())));
-    }
-    return notes;
-}
-
-int WriteCutNote(const CString& path, const CutNote& note)
-{
-    std::string text = std::string(kNoteFirstLine) + "\n";
-    text += "from " + note.pastingPath.Std() + "\n";
-    for (const std::string& uid : note.uids) text += "uid " + uid + "\n";
-    for (const CutNote::Move& move : note.moves) text += "move " + move.from.Std() + "\t" + move.to.Std() + "\n";
-    text += "end\n";
-    return WriteWhole(path, text);
-}
-
-int ReadCutNote(const CString& path, CutNote& note)
-{
-    std::string text;
-    if (int error = zvos::ReadWholeFile(path.Std(), text)) return error;
-    note = CutNote();
-    size_t at = 0;
-    bool first = true, ended = false;
-    while (at < text.size() && !ended) {
-        const size_t end = text.find('\n', at);
-        if (end == std::string::npos) break;
-        const std::string line = text.substr(at, end - at);
-        at = end + 1;
-        if (first) {
-            if (line != kNoteFirstLine) return -1;
-            first = false;
-        } else if (line.compare(0, 5, "from ") == 0) {
-            note.pastingPath = CString(line.substr(5).c_str());
-        } else if (line.compare(0, 4, "uid ") == 0 && IsHex(line.substr(4), 2 * kUniqueKeySize)) {
-            note.uids.push_back(line.substr(4));
-        } else if (line.compare(0, 5, "move ") == 0 && line.find('\t') != std::string::npos) {
-            const size_t tab = line.find('\t');
-            note.moves.push_back({CString(line.substr(5, tab - 5).c_str()), CString(line.substr(tab + 1).c_str())});
-        } else if (line == "end") {
-            ended = true;
-        } else {
-            return -1;
-        }
-    }
-    return ended && !note.pastingPath.IsEmpty() ? 0 : -1;
-}
-
-bool FinishCutNote(const CString& notePath, bool committed, const std::atomic<bool>* stop)
-{
-    CutNote note;
-    // A note that cannot be read stays, with the files it names.
-    if (ReadCutNote(notePath, note) != 0) return true;
-    bool moved = true;
-    for (const CutNote::Move& move : note.moves) {
-        if (Stopped(stop)) return false;
-        const CString from = committed ? move.from : move.to;
-        const CString to = committed ? move.to : move.from;
-        if (!zvos::AccessExists(from.Std()) || zvos::AccessExists(to.Std())) continue;
-        CreateFolderPath(FolderOf(to));
-        moved = zvos::MoveFileTo(from.Std(), to.Std()) == 0 && moved;
-    }
-    // A file that could not move keeps the note for the next opening.
-    if (!moved) return true;
-    if (zvos::AccessExists(note.pastingPath.Std())) {
-        CutHeader header;
-        if (committed)
-            zvos::DeleteFileAt(note.pastingPath.Std());
-        else if (ReadCutHeader(note.pastingPath, header) == 0)
-            RenameCutFile(note.pastingPath, header.token, CutFileState::Waiting);
-    }
-    zvos::DeleteFileAt(notePath.Std());
-    return true;
 }

@@ -4,9 +4,13 @@
 // A cut deletes its records from the database and puts their exchange text
 // on the clipboard. What that text cannot carry waits in a file of the cut
 // beside the database: the text itself and each record's attachment name and
-// key, under a key of the cut's own, which only the clipboard (with the
-// text) and, under the user's master key, the file hold; and, in the clear,
-// the token that names the cut and each cut record's id and uids. The
+// key, under a key of the cut's own, which only the program's memory and,
+// under the user's master key, the file hold (the clipboard names the cut by
+// its token alone); and, in the clear, the token that names the cut and
+// each cut record's id and uids. For a user with a password the whole file
+// is sealed under the master key (CutTrust.h): what it names is acted on
+// only when the seal holds, so no file another program writes moves,
+// deletes or brings in anything. The
 // attachment files stay in the "Files" folder under their names: nothing is
 // copied or moved at the cut, and no new item of the database ever takes one
 // of their ids while a file of a cut names them (CDatabaseObj's held ids).
@@ -24,6 +28,11 @@
 // A record brought back takes the uid the file names for it (its new uid),
 // so whether a paste or a put-back reached a database's file is seen in that
 // file: the mark that keeps a kill from bringing a record twice.
+//
+// What a file of a cut names is only ever ids of the attachment files in the
+// "Files" folder beside its own database, never a path; nothing is done
+// through a link (a "Files" that is one, a file of a cut that is one), and
+// a cut's end never deletes a file that a live item's id names.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -33,9 +42,10 @@
 #include "core/crypto/Blowfish.h"
 #include "core/crypto/SecretString.h"
 #include "core/items/UniqueKey.h"
+#include "core/store/CutFileNames.h"
+#include "core/store/CutTrust.h"
 #include "framework/CString.h"
 
-constexpr int kCutTokenSize = 16;
 constexpr int kCutKeySize = 16;
 
 // One cut record.
@@ -80,49 +90,43 @@ struct CutSecrets {
     std::vector<CSecretString> keys;
 };
 
-// The states of a file of a cut, by its name.
-enum class CutFileState { Waiting, Pasting, Dropping };
-
-struct CutFile {
-    CString path;
-    CutFileState state = CutFileState::Waiting;
-};
-
-// The attachments folder beside a database, and the name an item's
-// attachment file has there.
-CString AttachmentsBeside(const CString& databasePath);
-CString AttachmentFileName(int32_t id);
-
-// The token as 32 hexadecimal digits, as file names and notes carry it.
-CString CutTokenText(const uint8_t token[kCutTokenSize]);
-// The name of the file of a cut waiting beside the database.
-CString CutFilePath(const CString& databasePath, const uint8_t token[kCutTokenSize]);
-// The database a file of a cut belongs to (empty for another name).
-CString CutFileDatabase(const CString& cutPath);
-// Every file of a cut beside the database.
-std::vector<CutFile> CutFilesBeside(const CString& databasePath);
-// Whether the name is one the program gives a file of a cut or a note of a
-// paste beside the user's database (in any state, or on its way in).
-bool IsCutFileName(const std::string& name);
+// The "Files" folder beside the database, resolved once (CutTrust.h).
+DirectFolder AttachmentsFolderOf(const CString& databasePath);
+// Whether the attachment file of that id is in the "Files" folder beside the
+// database, reached directly (neither the folder nor the file a link).
+bool IsOwnAttachmentFile(const CString& databasePath, int32_t id);
+bool IsOwnAttachmentFile(const DirectFolder& files, int32_t id);
+// Deletes a file of a cut or a note of a paste, never what a link leads to.
+bool DeleteCutFile(const CString& path);
 
 // Writes the file of a new cut at path (nothing may be there): the cut's
 // key under masterKey (null: in the clear, as the database of a user without
 // a password is). 0, or the system's error code with nothing written.
 int WriteCutFile(const CString& path, const CutHeader& header, const CutKey& key, const CutSecrets& secrets,
                  const BlowfishContext* masterKey);
-// The part in the clear. 0; -1 when the file is not a whole file of a cut;
-// else the system's error code.
+// The part in the clear, as the file says it, without its seal checked
+// (which ids are held, whether its records are in the database). 0; -1
+// when the file is not a whole file of a cut (or is reached through a
+// link); else the system's error code.
 int ReadCutHeader(const CString& path, CutHeader& header);
+// The same, only when the file is the program's own for a user with that
+// master key (null: a user without a password): sealed under it (an older
+// build's file, which has no seal, is not); a user without a password
+// takes only a file whose key is in the clear. Before anything is moved,
+// deleted or brought in for it. -1 otherwise.
+int ReadCheckedCutHeader(const CString& path, const BlowfishContext* masterKey, CutHeader& header);
+// Both, from one reading of the file: its header checked so, and its key.
+int ReadCheckedCut(const CString& path, const BlowfishContext* masterKey, CutHeader& header, CutKey& key);
 // The cut's key, read under masterKey (null: a file written without one;
-// a key in the clear is read only so). 0; -1 for a damaged file or another
-// master key; else the system's error.
+// a key in the clear is read only so), the file checked as above. 0; -1
+// for a damaged file or another master key; else the system's error.
 int ReadCutKey(const CString& path, const BlowfishContext* masterKey, CutKey& key);
 // The part under the cut's key. 0; -1 for a damaged file or another key.
 int ReadCutSecrets(const CString& path, const CutKey& key, CutSecrets& secrets);
 
-// The password changed: the cut keys of the files of cuts beside the
-// database are sealed again, under the new master key (null: in the clear).
-// A file whose key the old one does not open is left as it is.
+// The password changed: the files of cuts and the notes beside the database
+// are sealed again, under the new master key (null: the key in the clear
+// and no seal). A file the old key does not open is left as it is.
 void ResealCutFiles(const CString& databasePath, const BlowfishContext* oldKey, const BlowfishContext* newKey);
 
 // The ids of the attachment files every file of a cut beside the database
@@ -130,46 +134,23 @@ void ResealCutFiles(const CString& databasePath, const BlowfishContext* oldKey, 
 std::unordered_set<int32_t> HeldCutFileIds(const CString& databasePath);
 
 // Another state: the file renamed (Pasting and Dropping name the token).
-// The new path; empty when the rename failed.
+// The new path; empty when the rename failed or the file is reached
+// through a link.
 CString RenameCutFile(const CString& path, const uint8_t token[kCutTokenSize], CutFileState state);
 
 // Deletes the attachment files of a file of a cut that is Dropping, then the
-// file itself. stop, when set, ends it between two files (what is left is
-// done the next time). True once all of it is done.
-bool FinishCutDrop(const CString& dropPath, const std::atomic<bool>* stop);
+// file itself. header: what the program knows of it (its memory, or the
+// file read with ReadCheckedCutHeader). Never a file whose id is in live (the
+// items of the database) or that a file of another cut beside it keeps, nor
+// one reached through a link. stop, when set, ends it between two files
+// (what is left is done the next time). True once all of it is done.
+bool FinishCutDrop(const CString& dropPath, const CutHeader& header, const std::unordered_set<int32_t>& live,
+                   const std::atomic<bool>* stop);
 
 // The attachments folder of a database is being replaced whole by
 // toFolder (a restore, a handheld's files): the files the waiting cuts
 // beside it keep are moved from fromFolder into toFolder first, so the cut
 // brings them along at its paste. One already in toFolder stays there.
 // False when one could not be moved (nothing then may replace the folder).
+// Nothing moves through a link.
 bool KeepCutFiles(const CString& attachmentsFolder, const CString& fromFolder, const CString& toFolder);
-
-// A paste into another database, written beside that database before it is
-// saved ("<database>.cutin.<token>"): which file of a cut is Pasting into
-// it, the uids its records came with, and the attachment files to move
-// once that database's file holds them.
-struct CutNote {
-    CString pastingPath;
-    std::vector<std::string> uids;  // 16 hexadecimal digits each
-    struct Move {
-        CString from, to;
-    };
-    std::vector<Move> moves;
-};
-CString CutNotePath(const CString& databasePath, const uint8_t token[kCutTokenSize]);
-// Every note beside the database.
-std::vector<CString> CutNotesBeside(const CString& databasePath);
-// Removes what a write of a cut's file or a paste's note left half made
-// beside the database: only the program holding the database writes them,
-// and never while it opens it.
-void RemoveUnfinishedCutFiles(const CString& databasePath);
-int WriteCutNote(const CString& path, const CutNote& note);
-int ReadCutNote(const CString& path, CutNote& note);
-// committed: the database beside the note holds the records. Then the
-// files are moved and the file of the cut and the note go; otherwise the
-// moves are undone, the file of the cut waits again and the note goes. A
-// file that cannot be moved keeps the note and the file of the cut for the
-// next time. stop ends it between two files, as for a drop. False when
-// stopped.
-bool FinishCutNote(const CString& notePath, bool committed, const std::atomic<bool>* stop);

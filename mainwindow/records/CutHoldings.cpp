@@ -27,6 +27,14 @@ std::unordered_set<uint64_t> LiveUids(CDatabaseObj& db)
     return uids;
 }
 
+std::unordered_set<int32_t> LiveIds(CDatabaseObj& db)
+{
+    std::unordered_set<int32_t> ids;
+    for (const auto& item : ItemsById(db))
+        if (!item.second->IsDeleted()) ids.insert(item.first);
+    return ids;
+}
+
 bool NamesFile(const CBaseItem* item)
 {
     return item->GetItemKind() == kItemKindRecord && static_cast<const CRecord*>(item)->HasAttachment();
@@ -63,7 +71,7 @@ bool AllSettled(const CutHeader& header)
 
 bool RewriteCutFile(const CString& path, const CutHeader& header, const BlowfishContext* masterKey)
 {
-    if (AllSettled(header)) return zvos::DeleteFileAt(path.Std());
+    if (AllSettled(header)) return DeleteCutFile(path);
     CutKey key;
     CutSecrets secrets;
     if (ReadCutKey(path, masterKey, key) != 0 || ReadCutSecrets(path, key, secrets) != 0) return false;

@@ -17,6 +17,9 @@ class CDatabaseObj;
 std::unordered_map<int32_t, CBaseItem*> ItemsById(CDatabaseObj& db);
 // The uids of the records the database holds (deleted ones left out).
 std::unordered_set<uint64_t> LiveUids(CDatabaseObj& db);
+// The ids of the items the database holds (deleted ones left out): no
+// cut's end touches their files.
+std::unordered_set<int32_t> LiveIds(CDatabaseObj& db);
 // Whether the item is a record with an attachment.
 bool NamesFile(const CBaseItem* item);
 // Marks the entries whose records the database holds (live: by the uid they

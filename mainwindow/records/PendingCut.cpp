@@ -16,6 +16,7 @@
 #include "core/os/PathUtils.h"
 #include "core/store/CutFileMoves.h"
 #include "core/store/DatabaseObj.h"
+#include "core/store/MasterPwdMgr.h"
 #include "mainwindow/records/CutHoldings.h"
 
 namespace {
@@ -100,9 +101,9 @@ bool CPendingCut::Make(CDatabaseObj& db, const std::vector<CRecord*>& records, c
     db.HoldIds(header.FileIds());
     m_known = path;
     std::memcpy(m_token, header.token, kCutTokenSize);
-    out.path = path;
+    m_header = header;
+    m_key = key;
     std::memcpy(out.token, header.token, kCutTokenSize);
-    out.key = key;
     return true;
 }
 
@@ -134,17 +135,29 @@ void CPendingCut::EndKnown(CDatabaseObj* open, const BlowfishContext* masterKey)
     // their files: the next opening finds them and lets the cut go.
     const bool inFile = ofOpen && open->HasUnsavedChanges();
     bool drop = !inFile;
-    CutHeader header;
-    if (drop && ofOpen && ReadCutHeader(m_known, header) == 0) {
+    // What the program holds of the cut is what its file says (Make and
+    // Settle keep the two in step, settled marks and all); the file alone
+    // could be another program's, naming other ids.
+    CutHeader header = m_header;
+    if (drop && ofOpen) {
         // What the database holds again, and the files its live records
         // name, are not the cut's to delete; a file that cannot say so keeps
         // everything.
         const std::unordered_map<int32_t, CBaseItem*> items = ItemsById(*open);
         if (MarkHeld(header, LiveUids(*open), &items)) drop = RewriteCutFile(m_known, header, masterKey);
     }
-    if (drop) Drop(m_known, m_token);
+    if (drop) Drop(m_known, header, open);
     Forget();
 }
+
+void CPendingCut::Forget()
+{
+    m_known.Empty();
+    m_header = CutHeader();
+    m_key = CutKey();
+}
+
+std::vector<CString> CPendingCut::Databases() const { return m_databases ? m_databases() : std::vector<CString>(); }
 
 void CPendingCut::NoteTakenOff(const CDatabaseObj* open)
 {
@@ -159,31 +172,34 @@ bool CPendingCut::IsPutBackDue(const CString& databasePath) const
     return !m_putBackDue.IsEmpty() && m_putBackDue.CompareNoCase(databasePath) == 0;
 }
 
-void CPendingCut::Drop(const CString& path, const uint8_t token[kCutTokenSize])
+void CPendingCut::Drop(const CString& path, const CutHeader& header, const CDatabaseObj* db)
 {
-    const CString dropped = RenameCutFile(path, token, CutFileState::Dropping);
-    if (!dropped.IsEmpty())
-        Queue(dropped, [dropped](const std::atomic<bool>* stop) { return FinishCutDrop(dropped, stop); });
+    const CString dropped = RenameCutFile(path, header.token, CutFileState::Dropping);
+    const CString database = CutFileDatabase(path);
+    if (dropped.IsEmpty() || !db || database.CompareNoCase(db->GetFilePath()) != 0) return;
+    std::unordered_set<int32_t> live = LiveIds(const_cast<CDatabaseObj&>(*db));
+    Queue(dropped, [dropped, header, live](const std::atomic<bool>* stop) {
+        return FinishCutDrop(dropped, header, live, stop);
+    });
 }
 
 bool CPendingCut::Recognise(const CutOnClipboard& clipboard, CutSource& source, const CString& openDatabase)
 {
-    CString path = clipboard.path;
+    // The clipboard names a cut; only the program's own knowledge says
+    // which file it is and what opens it.
+    if (m_known.IsEmpty() || !SameToken(clipboard.token, m_token)) return false;
     // A move of the user's folder took the file of the cut along.
-    if (!FileExists(path)) {
-        if (SameToken(clipboard.token, m_token) && FileExists(m_known))
-            path = m_known;
-        else if (!openDatabase.IsEmpty())
-            path = CutFilePath(openDatabase, clipboard.token);
+    if (!FileExists(m_known) && !openDatabase.IsEmpty()) {
+        const CString moved = CutFilePath(openDatabase, m_token);
+        if (FileExists(moved)) m_known = moved;
     }
-    const CString database = CutFileDatabase(path);
-    if (database.IsEmpty() || CutFilePath(database, clipboard.token).CompareNoCase(path) != 0) return false;
     CutHeader header;
-    if (ReadCutHeader(path, header) != 0 || !SameToken(header.token, clipboard.token)) return false;
+    if (ReadCutHeader(m_known, header) != 0 || !SameToken(header.token, m_token)) return false;
     CutSecrets secrets;
-    if (ReadCutSecrets(path, clipboard.key, secrets) != 0) return false;
-    source.path = path;
-    source.header = std::move(header);
+    if (ReadCutSecrets(m_known, m_key, secrets) != 0 || secrets.names.size() != m_header.entries.size()) return false;
+    source.path = m_known;
+    // As the file says, settled marks and all (kept in step with it).
+    source.header = m_header;
     source.secrets = std::move(secrets);
     return true;
 }
@@ -200,15 +216,16 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
     if (!source.whole) return FileNames(source);
     const CString sourceDatabase = CutFileDatabase(source.path);
     const bool here = sourceDatabase.CompareNoCase(db.GetFilePath()) == 0;
-    const CString fromFiles = AttachmentsBeside(sourceDatabase);
     const CString toFiles = AttachmentsBeside(db.GetFilePath());
+    const DirectFolder fromFiles = AttachmentsFolderOf(sourceDatabase);
 
     // A file still on its way from an earlier paste (the records went to
     // another user and came back at once) arrives before it is looked for.
     if (HasJobs()) {
         bool onTheWay = false;
         for (const CutEntry& entry : entries)
-            onTheWay = onTheWay || (entry.hasFile && !FileExists(JoinPath(fromFiles, AttachmentFileName(entry.id))));
+            onTheWay =
+                onTheWay || (entry.hasFile && !FileExists(JoinPath(fromFiles.Path(), AttachmentFileName(entry.id))));
         if (onTheWay) WaitForFiles();
     }
 
@@ -264,6 +281,7 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
     std::vector<int32_t> ids(entries.size(), 0);
     std::vector<CString> notBack;
     CutNote note;
+    std::memcpy(note.token, source.header.token, kCutTokenSize);
     for (size_t i = 0; i < entries.size(); ++i) {
         const CString name(source.secrets.names[i].c_str());
         if (entries[i].settled) continue;
@@ -272,9 +290,10 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
             if (!name.IsEmpty()) notBack.push_back(name);
             continue;
         }
-        const CString from = JoinPath(fromFiles, AttachmentFileName(entries[i].id));
+        const CString from = JoinPath(fromFiles.Path(), AttachmentFileName(entries[i].id));
         const auto holder = items.find(entries[i].id);
-        if (!FileExists(from)) {
+        // Its file where the cut left it, not what a link leads to.
+        if (!IsOwnAttachmentFile(fromFiles, entries[i].id)) {
             notBack.push_back(name);
         } else if (here) {
             // Its old id again: the file is its own where it is.
@@ -303,7 +322,7 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
                 ids[i] = 0;
                 notBack.push_back(name);
             } else {
-                note.moves.push_back({from, to});
+                note.moves.push_back({entries[i].id, ids[i]});
             }
         }
     }
@@ -319,18 +338,20 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
             compact();
             return notBack;
         }
-        note.pastingPath = CutFilePath(sourceDatabase, source.header.token) + ".pasting";
         const CString notePath = CutNotePath(db.GetFilePath(), source.header.token);
-        if (WriteCutNote(notePath, note) != 0) {
+        // Sealed under the master key of the database it lies beside.
+        const BlowfishKeyPtr masterKey = GetMasterPwdMgr()->GetKey();
+        if (WriteCutNote(notePath, note, masterKey.get()) != 0) {
             compact();
             return FileNames(source);
         }
         if (RenameCutFile(source.path, source.header.token, CutFileState::Pasting).IsEmpty()) {
-            zvos::DeleteFileAt(notePath.Std());
+            DeleteCutFile(notePath);
             compact();
             return FileNames(source);
         }
         source.notePath = notePath;
+        source.note = note;
     }
 
     std::unordered_map<int32_t, int32_t> renamed;
@@ -373,14 +394,19 @@ void CPendingCut::AfterSave(const CutSource& source, CDatabaseObj& db, const std
     const bool here = CutFileDatabase(source.path).CompareNoCase(db.GetFilePath()) == 0;
     if (m_known.CompareNoCase(source.path) == 0) Forget();
     if (!source.notePath.IsEmpty()) {
-        const CString note = source.notePath;
+        const CString notePath = source.notePath;
+        const CutNote note = source.note;
+        const CString from = CutFileDatabase(source.path);
+        const std::unordered_set<int32_t> live = LiveIds(db);
         if (saved) {
-            Queue(note, [note](const std::atomic<bool>* stop) { return FinishCutNote(note, true, stop); });
+            Queue(notePath, [notePath, note, from, live](const std::atomic<bool>* stop) {
+                return FinishCutNote(notePath, note, from, true, live, stop);
+            });
             return;
         }
         // Not in the file: the cut waits again, and the records in memory
         // hold nothing of it.
-        FinishCutNote(note, false, nullptr);
+        FinishCutNote(notePath, note, from, false, live, nullptr);
         for (size_t i = 0; i < added.size(); ++i) {
             uint8_t uid[kUniqueKeySize];
             NewUniqueKey(uid);
@@ -397,12 +423,12 @@ void CPendingCut::AfterSave(const CutSource& source, CDatabaseObj& db, const std
     if (!saved) return;
     if (here && source.whole) {
         // Every file is its record's again; the names a copy replaced go.
-        zvos::DeleteFileAt(source.path.Std());
-        for (const CString& from : source.copiedFrom) zvos::DeleteFileAt(from.Std());
+        DeleteCutFile(source.path);
+        for (const CString& from : source.copiedFrom) DeleteCutFile(from);
     } else if (!source.whole) {
         // Records that came without their attachments: the files go with
         // the cut, which has ended.
-        Drop(source.path, source.header.token);
+        Drop(source.path, source.header, &db);
     }
     // Another database that could not take the files: the cut waits with
     // them.
@@ -422,27 +448,41 @@ std::vector<CutSource> CPendingCut::Settle(CDatabaseObj& db, const uint8_t* toke
     // Memory holds what the file does: what it shows of a cut is so.
     const bool asInFile = !db.HasUnsavedChanges();
 
+    const std::unordered_set<int32_t> liveIds = LiveIds(db);
+    const std::vector<CString> databases = Databases();
     for (const CString& notePath : CutNotesBeside(path)) {
         CutNote note;
-        if (ReadCutNote(notePath, note) != 0) {
+        // Only a note the program wrote for this user moves anything.
+        if (ReadCutNote(notePath, masterKey, note) != 0) {
             unreadable.push_back(notePath);
             continue;
         }
         bool committed = false;
         for (const std::string& uid : note.uids) committed = committed || live.count(UidValueOfText(uid)) != 0;
+        const CString from = CutNoteSource(note, databases, path);
         if (committed) {
             // The files follow the records, away from the window's thread.
-            Queue(notePath, [notePath](const std::atomic<bool>* stop) { return FinishCutNote(notePath, true, stop); });
-        } else if (asInFile) {
+            Queue(notePath, [notePath, note, from, liveIds](const std::atomic<bool>* stop) {
+                return FinishCutNote(notePath, note, from, true, liveIds, stop);
+            });
+        } else if (asInFile && !from.IsEmpty()) {
             // The paste never reached the file: its cut waits again at once,
             // before anything can ask for it.
-            FinishCutNote(notePath, false, nullptr);
+            FinishCutNote(notePath, note, from, false, liveIds, nullptr);
         }
     }
     for (const CutFile& file : CutFilesBeside(path)) {
         if (file.state == CutFileState::Dropping) {
             const CString dropped = file.path;
-            Queue(dropped, [dropped](const std::atomic<bool>* stop) { return FinishCutDrop(dropped, stop); });
+            CutHeader header;
+            // Only a drop the program made for this user deletes anything.
+            if (ReadCheckedCutHeader(dropped, masterKey, header) != 0) {
+                unreadable.push_back(dropped);
+                continue;
+            }
+            Queue(dropped, [dropped, header, liveIds](const std::atomic<bool>* stop) {
+                return FinishCutDrop(dropped, header, liveIds, stop);
+            });
         }
         // A Pasting one is settled by the note beside the other database.
         if (file.state != CutFileState::Waiting) continue;
@@ -456,7 +496,7 @@ std::vector<CutSource> CPendingCut::Settle(CDatabaseObj& db, const uint8_t* toke
         if (AllSettled(header)) {
             // Its records are here already: pasted or put back before a kill
             // took the file away, or their deletion never reached the file.
-            if (asInFile) zvos::DeleteFileAt(file.path.Std());
+            if (asInFile) DeleteCutFile(file.path);
             if (m_known.CompareNoCase(file.path) == 0) Forget();
             continue;
         }
@@ -467,8 +507,18 @@ std::vector<CutSource> CPendingCut::Settle(CDatabaseObj& db, const uint8_t* toke
             continue;
         }
         if (SameToken(token, header.token)) {
+            // Its text is still on the clipboard: the program knows it
+            // again, and holds its key for the paste, wherever it goes.
+            CutKey key;
+            CutHeader checked;
+            if (ReadCheckedCut(file.path, masterKey, checked, key) != 0) {
+                unreadable.push_back(file.path);
+                continue;
+            }
             m_known = file.path;
-            std::memcpy(m_token, header.token, kCutTokenSize);
+            std::memcpy(m_token, checked.token, kCutTokenSize);
+            m_header = checked;
+            m_key = key;
             continue;
         }
         if (changed && !asInFile) continue;
@@ -479,9 +529,9 @@ std::vector<CutSource> CPendingCut::Settle(CDatabaseObj& db, const uint8_t* toke
         }
         CutSource source;
         source.path = file.path;
-        source.header = header;
         CutKey key;
-        if (ReadCutKey(file.path, masterKey, key) != 0 || ReadCutSecrets(file.path, key, source.secrets) != 0) {
+        if (ReadCheckedCut(file.path, masterKey, source.header, key) != 0 ||
+            ReadCutSecrets(file.path, key, source.secrets) != 0) {
             unreadable.push_back(file.path);
             continue;
         }

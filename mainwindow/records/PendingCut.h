@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "core/crypto/Blowfish.h"
+#include "core/store/CutNote.h"
 #include "core/store/CutStore.h"
 #include "framework/CString.h"
 
@@ -49,12 +50,11 @@ class CDatabaseObj;
 class CNotifyProviderList;
 class CRecord;
 
-// What the clipboard carries beside a cut's text: the file of the cut, its
-// token and its key.
+// What the clipboard carries beside a cut's text: its token, which lets the
+// program find its own cut, and nothing that opens it (the cut's key stays
+// in the program's memory and, under the master key, in the file of the cut).
 struct CutOnClipboard {
-    CString path;
     uint8_t token[kCutTokenSize] = {};
-    CutKey key;
 };
 
 // A cut whose records come in: from the clipboard (a paste) or from its
@@ -65,6 +65,7 @@ struct CutSource {
     CutSecrets secrets;
     // Set by GiveBack for a paste into another database: the note beside it.
     CString notePath;
+    CutNote note;
     // Set by GiveBack: the records came whole (one per record of the cut).
     bool whole = false;
     // Set by GiveBack for a paste into its own database: files copied to a
@@ -110,9 +111,15 @@ public:
     // Whether records wait to be put back into the database at that path.
     bool IsPutBackDue(const CString& databasePath) const;
 
-    // A paste: the cut whose text the clipboard holds, while its file waits
-    // (beside the open database, openDatabase, when the user's folder moved).
+    // A paste: the cut whose text the clipboard holds, while its file waits:
+    // only the cut the program knows (made in this run, or whose token was
+    // on the clipboard when its database was settled), whose key it holds;
+    // its file beside the open database (openDatabase) when a move of the
+    // user's folder took it there.
     bool Recognise(const CutOnClipboard& clipboard, CutSource& source, const CString& openDatabase = CString());
+    // The databases of the program's users, among which the cut a note of a
+    // paste names is looked for (the note names no path).
+    void SetDatabases(std::function<std::vector<CString>()> databases) { m_databases = std::move(databases); }
     // The records the text of source added to db, in the text's order,
     // before db is saved: each takes the uid the cut gave it and its
     // attachment (name, key, file), and notices name the ids they end with.
@@ -153,18 +160,24 @@ private:
     using Job = std::function<bool(const std::atomic<bool>* stop)>;
     void Queue(const CString& path, Job job);
     void WorkerLoop();
-    void Forget() { m_known.Empty(); }
+    // The known cut is no more the program's business; its key goes.
+    void Forget();
     // The user's own change ended the known cut (ClipboardChanged).
     void EndKnown(CDatabaseObj* open, const BlowfishContext* masterKey);
     // The known cut's file beside the open database, when a move of the
     // user's folder took it there.
     void Relocate(const CDatabaseObj* open);
     bool HasJobs();
-    // The cut at path ended: its files go, away from the window's thread.
-    void Drop(const CString& path, const uint8_t token[kCutTokenSize]);
+    // The cut at path ended: its files go, away from the window's thread,
+    // when db (open) is its database; else at that one's next Settle.
+    void Drop(const CString& path, const CutHeader& header, const CDatabaseObj* db);
+    std::vector<CString> Databases() const;
 
     CString m_known;  // the file of the cut the program knows
     uint8_t m_token[kCutTokenSize] = {};
+    CutHeader m_header;  // what the known cut holds in the clear, as made
+    CutKey m_key;        // its key
+    std::function<std::vector<CString>()> m_databases;
     CString m_putBackDue;  // the database whose cut the program took off
 
     std::mutex m_mutex;

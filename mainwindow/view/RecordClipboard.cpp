@@ -10,7 +10,9 @@
 #include "core/items/Record.h"
 #include "core/os/ChangeNotify.h"
 #include "core/os/SystemErrorText.h"
+#include "core/prefs/AppPrefMgr.h"
 #include "core/store/MasterPwdMgr.h"
+#include "core/users/UserItem.h"
 #include "framework/ModalSeam.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
@@ -19,36 +21,30 @@ namespace {
 
 const char kCutFormatName[] = "Zorvikan Cut Records";
 const char kCutMark[4] = {'Z', 'V', 'C', 'B'};
-constexpr char kCutFormatVersion = 1;
-constexpr size_t kCutDataHead = sizeof kCutMark + 1 + kCutTokenSize + kCutKeySize;
+constexpr char kCutFormatVersion = 2;
+// An older build's version 1 carried the cut's key and its file's path
+// after the token: only the token is read of it.
+constexpr char kCutFormatOlder = 1;
+constexpr size_t kCutDataSize = sizeof kCutMark + 1 + kCutTokenSize;
 // How often a put-back that waits for the dialogs to close looks again.
 constexpr UINT kPutBackRetryMs = 1000;
 
-// The cut's part of the clipboard: the mark, the version, the token, the
-// key and the path of the file of the cut, ended by a zero.
+// The cut's part of the clipboard: the mark, the version and the token
+// that names the cut. Nothing that opens the cut: any program may read it.
 std::string EncodeCut(const CutOnClipboard& cut)
 {
-    std::string data;
-    // At its final size at once: the key is never left in a smaller copy.
-    data.reserve(kCutDataHead + cut.path.GetLength() + 1);
-    data.append(kCutMark, sizeof kCutMark);
+    std::string data(kCutMark, sizeof kCutMark);
     data.push_back(kCutFormatVersion);
     data.append(reinterpret_cast<const char*>(cut.token), kCutTokenSize);
-    data.append(reinterpret_cast<const char*>(cut.key.bytes), kCutKeySize);
-    data += cut.path.Std();
-    data.push_back('\0');
     return data;
 }
 
 bool DecodeCut(const char* data, size_t size, CutOnClipboard& cut)
 {
-    if (!data || size < kCutDataHead + 1 || std::memcmp(data, kCutMark, sizeof kCutMark) != 0 ||
-        data[sizeof kCutMark] != kCutFormatVersion)
+    if (!data || size < kCutDataSize || std::memcmp(data, kCutMark, sizeof kCutMark) != 0 ||
+        (data[sizeof kCutMark] != kCutFormatVersion && data[sizeof kCutMark] != kCutFormatOlder))
         return false;
-    const char* at = data + sizeof kCutMark + 1;
-    std::memcpy(cut.token, at, kCutTokenSize);
-    std::memcpy(cut.key.bytes, at + kCutTokenSize, kCutKeySize);
-    cut.path = CString(std::string(data + kCutDataHead, strnlen(data + kCutDataHead, size - kCutDataHead)).c_str());
+    std::memcpy(cut.token, data + sizeof kCutMark + 1, kCutTokenSize);
     return true;
 }
 
@@ -74,7 +70,22 @@ BEGIN_MESSAGE_MAP(CRecordClipboard, CViewConcern)
     ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, &CRecordClipboard::OnUpdateEditPaste)
 END_MESSAGE_MAP()
 
-CRecordClipboard::CRecordClipboard(CZorvikanDesktopView& view) : CViewConcern(view) {}
+CRecordClipboard::CRecordClipboard(CZorvikanDesktopView& view) : CViewConcern(view)
+{
+    // A paste's note names its cut by token: it is looked for beside the
+    // databases of the program's own users, nowhere else.
+    m_cut.SetDatabases([this] {
+        std::vector<CString> databases;
+        CZorvikanDesktopApp* app = m_view.App();
+        if (!app) return databases;
+        for (POSITION pos = app->GetUsers().GetHeadPosition(); pos;) {
+            auto* user = static_cast<CUserItem*>(app->GetUsers().GetNext(pos));
+            const CString path = CAppPrefMgr::GetInstance()->GetDatabasePath(user);
+            if (!path.IsEmpty()) databases.push_back(path);
+        }
+        return databases;
+    });
+}
 
 CRecordClipboard::~CRecordClipboard()
 {
@@ -307,8 +318,7 @@ void CRecordClipboard::WatchClipboard()
 
 void CRecordClipboard::TakeOffClipboard(HANDLE cutData)
 {
-    // The key opens what the file of the cut keeps: it goes overwritten,
-    // as the text does.
+    // Overwritten, as the text is.
     if (cutData) {
         if (void* bytes = ::GlobalLock(cutData)) {
             SecureZero(bytes, ::GlobalSize(cutData));

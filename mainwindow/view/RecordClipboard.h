@@ -3,8 +3,9 @@
 // selected records (the Edit menu, the list's keys and popup), and what
 // becomes of a cut until its paste (the one owner of it: CPendingCut,
 // mainwindow/records/PendingCut.h). Beside a cut's exchange text the
-// clipboard carries the file of the cut, its token and its key, in a format
-// of the program's own; the text itself stays as every reader knows it.
+// clipboard carries the cut's token, in a format of the program's own, and
+// nothing that opens the cut; the text itself stays as every reader (and a
+// Copy) has it.
 // The concern listens to the clipboard while a cut waits, settles the cuts
 // of the user's data at every opening, and puts back the records of a cut
 // whose text the program itself took off the clipboard (the lock, the
@@ -30,7 +31,7 @@ public:
     // WM_CLIPBOARDUPDATE: the user's own change ends a waiting cut.
     void OnClipboardUpdate();
     // The program takes its text off the clipboard (the clipboard is open):
-    // a cut's key goes overwritten with it, and its records come back.
+    // the cut's part goes overwritten with it, and its records come back.
     void TakeOffClipboard(HANDLE cutData);
     // The user's data was opened, unlocked: the cuts beside it settled.
     void SettleCuts();

@@ -1,10 +1,10 @@
 // The file a cut keeps beside its database until the paste: a file built by
-// hand byte for byte reads back, the key under the master key and the text
-// and attachments under the cut's own key; another key reads nothing and a
-// changed byte is found; its attachment files' ids are never drawn for a new
-// item of that database; a folder replaced whole (a restore) keeps them; a
-// password change seals its key again; a drop and a note beside another
-// database finish what they began.
+// hand byte for byte reads back and is the writer's own, the key under the
+// master key, the text and attachments under the cut's own key and the
+// whole sealed under the master key; an older build's file still reads;
+// another key reads nothing and a changed byte is found; its attachment
+// files' ids are never drawn for a new item of that database; a folder
+// replaced whole (a restore) keeps them; a password change seals it again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,89 +21,24 @@
 #include "core/items/Record.h"
 #include "core/items/TypeItem.h"
 #include "core/os/FileSystemOs.h"
+#include "core/store/CutNote.h"
 #include "core/store/CutStore.h"
 #include "core/store/DatabaseObj.h"
 #include "core/store/MasterPwdMgr.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/core/CutFixtures.h"
 #include "tests/support/TestText.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Little-endian numbers and the checksum, as the test writes them itself.
-void U32(std::string& out, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
-}
-void U16(std::string& out, uint16_t v)
-{
-    out.push_back(static_cast<char>(v));
-    out.push_back(static_cast<char>(v >> 8));
-}
-void Crc(std::string& out)
-{
-    const uint16_t crc = PackedItemCrc(reinterpret_cast<const uint8_t*>(out.data()), out.size());
-    out.push_back(static_cast<char>(crc >> 8));
-    out.push_back(static_cast<char>(crc));
-}
-// Blowfish in counter mode, block by block: the nonce's two big-endian words
-// with the block number in the low one.
-void Counter(const BlowfishContext& key, const uint8_t nonce[8], std::string& data)
-{
-    for (size_t at = 0, n = 0; at < data.size(); at += 8, ++n) {
-        const uint32_t in[2] = {(uint32_t)nonce[0] << 24 | nonce[1] << 16 | nonce[2] << 8 | nonce[3],
-                                ((uint32_t)nonce[4] << 24 | nonce[5] << 16 | nonce[6] << 8 | nonce[7]) ^ (uint32_t)n};
-        uint32_t out[2];
-        BlowfishEncryptBlock(&key, in, out);
-        for (size_t i = 0; i < 8 && at + i < data.size(); ++i)
-            data[at + i] ^= static_cast<char>((i < 4 ? out[0] >> (24 - 8 * i) : out[1] >> (24 - 8 * (i - 4))) & 0xFF);
-    }
-}
+using cutfix::kCutKeyBytes;
+using cutfix::kToken;
 
-const uint8_t kToken[kCutTokenSize] = {0xA0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0xFF};
-const uint8_t kCutKeyBytes[kCutKeySize] = {'c', 'u', 't', '-', 'k', 'e', 'y', '-',
-                                           '0', '1', '2', '3', '4', '5', '6', '7'};
-const uint8_t kNonce[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
-
-// A cut of two records: the first with an attachment, the second without;
-// its key under the master key, or in the clear (null: a user without a
-// password).
-std::string HandBuiltFile(const BlowfishContext* master)
+std::string HandBuiltFile(const BlowfishContext* master, int version = 2, const uint8_t* nonce = cutfix::kNonce)
 {
-    std::string file("ZVCUT\0\1\0", 8);
-    file.append(reinterpret_cast<const char*>(kToken), sizeof kToken);
-    U32(file, 2);
-    U32(file, 0x1A2B);
-    file += std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8) + std::string("\x11\x12\x13\x14\x15\x16\x17\x18", 8);
-    file.push_back(1);
-    U32(file, 0x77);
-    file += std::string("\x21\x22\x23\x24\x25\x26\x27\x28", 8) + std::string("\x31\x32\x33\x34\x35\x36\x37\x38", 8);
-    file.push_back(0);
-    file.push_back(master ? 1 : 0);  // the key's form
-    uint8_t sealed[24] = {};
-    std::memcpy(sealed, kCutKeyBytes, sizeof kCutKeyBytes);
-    if (master) BlowfishEncryptECB(master, sealed, sealed, sizeof sealed);
-    file.append(reinterpret_cast<const char*>(sealed), sizeof sealed);
-    file.append(reinterpret_cast<const char*>(kNonce), sizeof kNonce);
-    std::string secrets;
-    const std::string text = "Zorvikan Zkv File -v3.0\r\nline of card\r\nline of mail\r\n";
-    U32(secrets, static_cast<uint32_t>(text.size()));
-    secrets += text;
-    U16(secrets, 8);
-    secrets += "card.txt";
-    U16(secrets, 6);
-    secrets += "K3y-Of";
-    U16(secrets, 0);
-    U16(secrets, 0);
-    Crc(secrets);
-    BlowfishContext cutKey;
-    BlowfishInit(&cutKey, kCutKeyBytes, sizeof kCutKeyBytes);
-    Counter(cutKey, kNonce, secrets);
-    U32(file, static_cast<uint32_t>(secrets.size()));
-    file += secrets;
-    Crc(file);
-    return file;
+    return cutfix::File(master, version, nonce);
 }
 
 // An entry of the cut whose attachment file has that id.
@@ -175,15 +110,59 @@ TEST_F(CutStore, AFileBuiltByHandReadsBackUnderTheMasterKeyAndTheCutsOwn)
     ASSERT_EQ(0, ReadCutSecrets(written, keyAgain, secretsAgain));
     EXPECT_EQ(secretsAgain.text, secrets.text);
     EXPECT_EQ(secretsAgain.keys[0], secrets.keys[0]);
-    // The key and the text are nowhere in the clear.
+    // Byte for byte the file built by hand, with the writer's own nonce.
     const std::string onDisk = zvtest::ReadFileBytes(Native(written));
+    ASSERT_GT(onDisk.size(), cutfix::kNonceAt + 8);
+    EXPECT_EQ(onDisk, HandBuiltFile(&m_master, 2, reinterpret_cast<const uint8_t*>(onDisk.data() + cutfix::kNonceAt)));
+    // The key and the text are nowhere in the clear.
     EXPECT_EQ(onDisk.find("line of card"), std::string::npos);
     EXPECT_EQ(onDisk.find("K3y-Of"), std::string::npos);
     EXPECT_EQ(onDisk.find("cut-key"), std::string::npos);
 }
 
-// A user without a password: the key in the clear, which a master key does
-// not read.
+// A record a sync brought back is marked settled in its entry's flags byte
+// (bit 2) beside the attachment's (bit 1), under the seal: read from a file
+// built by hand, and written back byte for byte.
+TEST_F(CutStore, ASettledEntryIsMarkedInItsFlagsUnderTheSeal)
+{
+    struct Case {
+        uint8_t first, second;
+        bool firstFile, firstSettled, secondFile, secondSettled;
+    };
+    for (const Case& c : {Case{3, 2, true, true, false, true}, Case{1, 2, true, false, false, true},
+                          Case{2, 0, false, true, false, false}}) {
+        SCOPED_TRACE(testing::Message() << int(c.first) << "/" << int(c.second));
+        std::ofstream(Native(CutPath()), std::ios::binary | std::ios::trunc)
+            << cutfix::File(&m_master, 2, cutfix::kNonce, kToken, 0x1A2B, c.first, c.second);
+        CutHeader header;
+        ASSERT_EQ(0, ReadCheckedCutHeader(CutPath(), &m_master, header));
+        ASSERT_EQ(header.entries.size(), 2u);
+        EXPECT_EQ(header.entries[0].hasFile, c.firstFile);
+        EXPECT_EQ(header.entries[0].settled, c.firstSettled);
+        EXPECT_EQ(header.entries[1].hasFile, c.secondFile);
+        EXPECT_EQ(header.entries[1].settled, c.secondSettled);
+
+        CutKey key;
+        CutSecrets secrets;
+        ASSERT_EQ(0, ReadCutKey(CutPath(), &m_master, key));
+        ASSERT_EQ(0, ReadCutSecrets(CutPath(), key, secrets));
+        const CString written = CutPath() + "-written";
+        ASSERT_EQ(0, WriteCutFile(written, header, key, secrets, &m_master));
+        const std::string onDisk = zvtest::ReadFileBytes(Native(written));
+        ASSERT_GT(onDisk.size(), cutfix::kNonceAt + 8);
+        EXPECT_EQ(onDisk, cutfix::File(&m_master, 2, reinterpret_cast<const uint8_t*>(onDisk.data() + cutfix::kNonceAt),
+                                       kToken, 0x1A2B, c.first, c.second));
+        // The mark is under the seal: changed by another program, the file
+        // acts on nothing.
+        std::string changed = cutfix::File(&m_master, 2, cutfix::kNonce, kToken, 0x1A2B, c.first, c.second);
+        changed[8 + 16 + 4 + (4 + 8 + 8 + 1) + 4 + 8 + 8] ^= 2;  // the second entry's flags
+        std::ofstream(Native(CutPath()), std::ios::binary | std::ios::trunc) << cutfix::Rechecked(changed);
+        EXPECT_NE(0, ReadCheckedCutHeader(CutPath(), &m_master, header));
+    }
+}
+
+// A user without a password: the key in the clear and no seal, which a
+// master key does not read; the writer's file is the one built by hand.
 TEST_F(CutStore, AFileBuiltByHandWithTheKeyInTheClearReadsBackWithoutAMasterKey)
 {
     std::ofstream(Native(CutPath()), std::ios::binary) << HandBuiltFile(nullptr);
@@ -194,41 +173,83 @@ TEST_F(CutStore, AFileBuiltByHandWithTheKeyInTheClearReadsBackWithoutAMasterKey)
     CutSecrets secrets;
     ASSERT_EQ(0, ReadCutSecrets(CutPath(), key, secrets));
     EXPECT_STREQ(secrets.keys[0].c_str(), "K3y-Of");
+    CutHeader header;
+    ASSERT_EQ(0, ReadCheckedCutHeader(CutPath(), nullptr, header));
+    EXPECT_EQ(-1, ReadCheckedCutHeader(CutPath(), &m_master, header));
+
+    const CString written = CutPath() + "-written";
+    ASSERT_EQ(0, WriteCutFile(written, header, key, secrets, nullptr));
+    const std::string onDisk = zvtest::ReadFileBytes(Native(written));
+    ASSERT_GT(onDisk.size(), cutfix::kNonceAt + 8);
+    EXPECT_EQ(onDisk, HandBuiltFile(nullptr, 2, reinterpret_cast<const uint8_t*>(onDisk.data() + cutfix::kNonceAt)));
 }
 
-// The note of a paste, line by line as the format has it: the writer's
-// bytes are these, and the reader takes them; a note cut short is not read.
-TEST_F(CutStore, ANoteBuiltByHandIsTheWritersOwnAndReadsBack)
+// What an older build wrote (no seal) still reads for a user without a
+// password; for a user with one it is kept as it is (any sealed file could be
+// passed off as an older one, with other ids).
+TEST_F(CutStore, AFileAnOlderBuildWroteReadsWithoutAPasswordOnly)
 {
-    const std::string text = "Zorvikan cut note 1\n"
-                             "from C:\\Data\\ann\\ZorvikanDatabase.zdb.cut.a001.pasting\n"
-                             "uid 1112131415161718\n"
-                             "uid 2122232425262728\n"
-                             "move C:\\Data\\ann\\Files\\1a2b.zfa\tC:\\Data\\bob\\Files\\5.zfa\n"
-                             "end\n";
-    CutNote note;
-    note.pastingPath = "C:\\Data\\ann\\ZorvikanDatabase.zdb.cut.a001.pasting";
-    note.uids = {"1112131415161718", "2122232425262728"};
-    note.moves.push_back({"C:\\Data\\ann\\Files\\1a2b.zfa", "C:\\Data\\bob\\Files\\5.zfa"});
-    const CString path = CutNotePath(m_database, kToken);
-    EXPECT_EQ(Native(path).filename().string(), "ZorvikanDatabase.zdb.cutin.a00102030405060708090a0b0c0d0eff");
-    ASSERT_EQ(0, WriteCutNote(path, note));
-    EXPECT_EQ(zvtest::ReadFileBytes(Native(path)), text);
+    std::ofstream(Native(CutPath()), std::ios::binary | std::ios::trunc) << HandBuiltFile(nullptr, 1);
+    CutHeader header;
+    CutKey key;
+    ASSERT_EQ(0, ReadCheckedCut(CutPath(), nullptr, header, key));
+    EXPECT_EQ(header.entries.size(), 2u);
+    EXPECT_EQ(0, std::memcmp(key.bytes, kCutKeyBytes, sizeof kCutKeyBytes));
+    CutSecrets secrets;
+    ASSERT_EQ(0, ReadCutSecrets(CutPath(), key, secrets));
+    EXPECT_STREQ(secrets.names[0].c_str(), "card.txt");
 
-    std::ofstream(Native(path), std::ios::binary) << text;
-    CutNote read;
-    ASSERT_EQ(0, ReadCutNote(path, read));
-    EXPECT_EQ(read.pastingPath, note.pastingPath);
-    EXPECT_EQ(read.uids, note.uids);
-    ASSERT_EQ(read.moves.size(), 1u);
-    EXPECT_EQ(read.moves[0].from, note.moves[0].from);
-    EXPECT_EQ(read.moves[0].to, note.moves[0].to);
-    for (const std::string& damaged :
-         {text.substr(0, text.size() - 4), "Zorvikan cut note 2" + text.substr(19),
-          text.substr(0, text.find("uid")) + "uid 12\n" + text.substr(text.find("move"))}) {
-        std::ofstream(Native(path), std::ios::binary | std::ios::trunc) << damaged;
-        EXPECT_EQ(-1, ReadCutNote(path, read)) << damaged;
+    const std::string older = HandBuiltFile(&m_master, 1);
+    std::ofstream(Native(CutPath()), std::ios::binary | std::ios::trunc) << older;
+    EXPECT_EQ(-1, ReadCheckedCut(CutPath(), &m_master, header, key));
+    ASSERT_EQ(0, ReadCutHeader(CutPath(), header));
+    EXPECT_EQ(header.entries[0].id, 0x1A2B);
+}
+
+// Sealed under the master key, nothing of the file can change without it:
+// an id, a state of the key, the seal itself, with the checksum made again.
+// The part in the clear is still read for what it holds (ids held), but
+// nothing is acted on for it; nor is a file another master key sealed, nor,
+// under a password, a file with its key in the clear.
+TEST_F(CutStore, WhatTheSealCoversCannotChangeWithoutTheMasterKey)
+{
+    const std::string bytes = HandBuiltFile(&m_master);
+    BlowfishContext other;
+    BlowfishInit(&other, reinterpret_cast<const uint8_t*>("other pw"), 8);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const BlowfishContext* master;
+    };
+    std::string id = bytes, seal = bytes, clear = HandBuiltFile(nullptr), older = HandBuiltFile(&m_master, 1);
+    // A sealed file passed off as an older build's: no seal, version 1.
+    std::string downgraded = bytes.substr(0, bytes.size() - 2 - 8);
+    downgraded[6] = 1;
+    downgraded[28] = static_cast<char>(downgraded[28] ^ 0x01);
+    cutfix::Crc(downgraded);
+    id[28] = static_cast<char>(id[28] ^ 0x01);                                // the first record's id
+    seal[seal.size() - 3] = static_cast<char>(seal[seal.size() - 3] ^ 0x80);  // the seal's last byte
+    older[6] = 2;                                                             // an older file passed off as sealed
+    const Case cases[] = {
+        {"an id changed", cutfix::Rechecked(id), &m_master},
+        {"the seal changed", cutfix::Rechecked(seal), &m_master},
+        {"another master key", bytes, &other},
+        {"a key in the clear under a password", clear, &m_master},
+        {"a sealed file without a password", bytes, nullptr},
+        {"an older file said to be sealed", cutfix::Rechecked(older), &m_master},
+        {"a sealed file passed off as an older one", downgraded, &m_master},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(Native(CutPath()), std::ios::binary | std::ios::trunc) << c.bytes;
+        CutHeader header;
+        CutKey key;
+        EXPECT_EQ(-1, ReadCheckedCutHeader(CutPath(), c.master, header)) << c.name;
+        EXPECT_EQ(-1, ReadCutKey(CutPath(), c.master, key)) << c.name;
     }
+    std::ofstream(Native(CutPath()), std::ios::binary | std::ios::trunc) << cutfix::Rechecked(id);
+    CutHeader header;
+    ASSERT_EQ(0, ReadCutHeader(CutPath(), header));
+    EXPECT_EQ(header.entries[0].id, 0x1A2A);
 }
 
 TEST_F(CutStore, AnotherKeyReadsNothingAndAChangedByteIsFound)
@@ -333,71 +354,63 @@ TEST_F(CutStore, AFolderReplacedWholeKeepsTheFilesOfTheCutsNotDropped)
               (zvtest::FolderFiles{{"11.zfa", "old 17"}, {"30.zfa", "old 48"}, {"40.zfa", "a record's"}}));
 }
 
-TEST_F(CutStore, APasswordChangeSealsTheCutKeyUnderTheNewPassword)
+// A password change seals every file of a cut again (a waiting one, a
+// drop; an older build's of a user without a password) and every note of a
+// paste, under the new master key; an older build's file of a user with a
+// password stays as it was. Without a password their keys are in the clear
+// and they have no seal.
+TEST_F(CutStore, APasswordChangeSealsTheCutFilesAndNotesUnderTheNewPassword)
 {
     CDatabaseObj db;
     ASSERT_EQ(0, db.Load(m_database, nullptr));
-    const std::string bytes = HandBuiltFile(&m_master);
-    std::ofstream(Native(CutPath()), std::ios::binary) << bytes;
+    uint8_t olderToken[kCutTokenSize], dropToken[kCutTokenSize];
+    std::memcpy(olderToken, kToken, kCutTokenSize);
+    std::memcpy(dropToken, kToken, kCutTokenSize);
+    olderToken[0] = 0x01;
+    dropToken[0] = 0x02;
+    const CString older = CutFilePath(m_database, olderToken);
+    const CString drop = CutFilePath(m_database, dropToken) + ".drop";
+    const CString note = CutNotePath(m_database, kToken);
+    std::ofstream(Native(CutPath()), std::ios::binary) << HandBuiltFile(&m_master);
+    const std::string olderBytes = cutfix::File(&m_master, 1, cutfix::kNonce, olderToken);
+    std::ofstream(Native(older), std::ios::binary) << olderBytes;
+    std::ofstream(Native(drop), std::ios::binary) << cutfix::File(&m_master, 2, cutfix::kNonce, dropToken);
+    std::ofstream(Native(note), std::ios::binary) << cutfix::Note(&m_master, {"12345678"}, {{0x1A2B, 5}});
     const BlowfishKeyPtr before = MakeBlowfishKey(reinterpret_cast<const uint8_t*>("master pw"), 9);
     GetMasterPwdMgr()->SetKey(before);
     ASSERT_EQ(0, GetMasterPwdMgr()->StoreNewPassword(CSecretString("new pw"), db));
-    CutKey key;
-    EXPECT_EQ(-1, ReadCutKey(CutPath(), &m_master, key));
-    ASSERT_EQ(0, ReadCutKey(CutPath(), GetMasterPwdMgr()->GetKey().get(), key));
-    EXPECT_EQ(0, std::memcmp(key.bytes, kCutKeyBytes, sizeof kCutKeyBytes));
-    // No password: the key in the clear.
-    ASSERT_EQ(0, GetMasterPwdMgr()->StoreNewPassword(CSecretString(), db));
-    ASSERT_EQ(0, ReadCutKey(CutPath(), nullptr, key));
-    EXPECT_EQ(0, std::memcmp(key.bytes, kCutKeyBytes, sizeof kCutKeyBytes));
-    GetMasterPwdMgr()->SetKey(nullptr);
-}
-
-TEST_F(CutStore, ADropDeletesItsFilesThenItselfAndANoteMovesOrUndoes)
-{
-    const fs::path files = m_dir / "ann" / "Files";
-    std::ofstream(files / "1a2b.zfa", std::ios::binary) << "card";
-    std::ofstream(files / "77.zfa", std::ios::binary) << "not the cut's";
-    std::ofstream(Native(CutPath()), std::ios::binary) << HandBuiltFile(&m_master);
-    const CString dropped = RenameCutFile(CutPath(), kToken, CutFileState::Dropping);
-    ASSERT_EQ(Native(dropped).filename().string(), "ZorvikanDatabase.zdb.cut.a00102030405060708090a0b0c0d0eff.drop");
-    std::atomic<bool> stop{true};
-    EXPECT_FALSE(FinishCutDrop(dropped, &stop));
-    EXPECT_TRUE(fs::exists(files / "1a2b.zfa"));
-    EXPECT_TRUE(FinishCutDrop(dropped, nullptr));
-    EXPECT_FALSE(fs::exists(Native(dropped)));
-    EXPECT_EQ(zvtest::FolderContents(files), (zvtest::FolderFiles{{"77.zfa", "not the cut's"}}));
-
-    // A paste into bob's database: the note beside it names the move.
-    fs::create_directories(m_dir / "bob" / "Files");
-    const CString bob = zvtest::WinPath(m_dir / "bob" / "ZorvikanDatabase.zdb");
-    for (bool committed : {false, true}) {
-        std::ofstream(files / "1a2b.zfa", std::ios::binary) << "card";
-        std::ofstream(Native(CutPath()), std::ios::binary) << HandBuiltFile(&m_master);
-        const CString pasting = RenameCutFile(CutPath(), kToken, CutFileState::Pasting);
-        ASSERT_FALSE(pasting.IsEmpty());
-        CutNote note;
-        note.pastingPath = pasting;
-        note.uids = {"1112131415161718"};
-        note.moves.push_back({zvtest::WinPath(files / "1a2b.zfa"), zvtest::WinPath(m_dir / "bob" / "Files" / "5.zfa")});
-        const CString notePath = CutNotePath(bob, kToken);
-        ASSERT_EQ(0, WriteCutNote(notePath, note));
-        EXPECT_EQ(CutNotesBeside(bob), std::vector<CString>{notePath});
-        CutNote read;
-        ASSERT_EQ(0, ReadCutNote(notePath, read));
-        EXPECT_EQ(read.pastingPath, pasting);
-        EXPECT_EQ(read.uids, note.uids);
-        ASSERT_EQ(read.moves.size(), 1u);
-        EXPECT_EQ(read.moves[0].to, note.moves[0].to);
-        // Half the work done before a kill.
-        if (committed) fs::rename(files / "1a2b.zfa", m_dir / "bob" / "Files" / "5.zfa");
-        EXPECT_TRUE(FinishCutNote(notePath, committed, nullptr));
-        EXPECT_FALSE(fs::exists(Native(notePath)));
-        EXPECT_FALSE(fs::exists(Native(pasting)));
-        EXPECT_EQ(fs::exists(Native(CutPath())), !committed);
-        EXPECT_EQ(fs::exists(files / "1a2b.zfa"), !committed);
-        EXPECT_EQ(fs::exists(m_dir / "bob" / "Files" / "5.zfa"), committed);
+    const BlowfishContext* now = GetMasterPwdMgr()->GetKey().get();
+    EXPECT_EQ(zvtest::ReadFileBytes(Native(older)), olderBytes);
+    fs::remove(Native(older));
+    for (const CString& path : {CutPath(), drop}) {
+        CutKey key;
+        CutHeader header;
+        EXPECT_EQ(-1, ReadCutKey(path, &m_master, key)) << path;
+        ASSERT_EQ(0, ReadCheckedCut(path, now, header, key)) << path;
+        EXPECT_EQ(0, std::memcmp(key.bytes, kCutKeyBytes, sizeof kCutKeyBytes));
+        // Sealed as a file of today: the version of a sealed file.
+        EXPECT_EQ(zvtest::ReadFileBytes(Native(path))[6], 2) << path;
     }
+    CutNote read;
+    EXPECT_EQ(-1, ReadCutNote(note, &m_master, read));
+    ASSERT_EQ(0, ReadCutNote(note, now, read));
+    EXPECT_EQ(read.uids, std::vector<std::string>{"3132333435363738"});
+    // No password: the key in the clear, no seal; an older build's file of
+    // a user without a password is sealed at the next password.
+    ASSERT_EQ(0, GetMasterPwdMgr()->StoreNewPassword(CSecretString(), db));
+    std::ofstream(Native(older), std::ios::binary) << cutfix::File(nullptr, 1, cutfix::kNonce, olderToken);
+    for (const CString& path : {CutPath(), older, drop}) {
+        CutKey key;
+        ASSERT_EQ(0, ReadCutKey(path, nullptr, key)) << path;
+        EXPECT_EQ(0, std::memcmp(key.bytes, kCutKeyBytes, sizeof kCutKeyBytes));
+    }
+    EXPECT_EQ(zvtest::ReadFileBytes(Native(note)), cutfix::Note(nullptr, {"12345678"}, {{0x1A2B, 5}}));
+    ASSERT_EQ(0, GetMasterPwdMgr()->StoreNewPassword(CSecretString("third pw"), db));
+    CutKey key;
+    CutHeader header;
+    ASSERT_EQ(0, ReadCheckedCut(older, GetMasterPwdMgr()->GetKey().get(), header, key));
+    EXPECT_EQ(zvtest::ReadFileBytes(Native(older))[6], 2);
+    GetMasterPwdMgr()->SetKey(nullptr);
 }
 
 }  // namespace

@@ -54,6 +54,14 @@ protected:
         for (const char* user : {"ann", "bob"}) fs::create_directories(m_dir / user / "Files");
         ASSERT_EQ(0, Ann().OpenInFolder(zvtest::WinPath(m_annFolder)));
         ASSERT_EQ(0, Bob().OpenInFolder(zvtest::WinPath(m_dir / "bob")));
+        KnowTheUsers();
+    }
+    // The program's users, among whose databases a note's cut is looked for.
+    void KnowTheUsers()
+    {
+        const std::vector<CString> databases = {zvtest::WinPath(m_dir / "ann" / "ZorvikanDatabase.zdb"),
+                                                zvtest::WinPath(m_dir / "bob" / "ZorvikanDatabase.zdb")};
+        m_cut->SetDatabases([databases] { return databases; });
     }
 
     CDatabaseObj& Ann() { return *m_ann; }
@@ -148,7 +156,7 @@ protected:
         }
         CutOnClipboard cut;
         int error = 0;
-        ASSERT_TRUE(m_cut->Make(db, records, text, nullptr, cut, error)) << error;
+        ASSERT_TRUE(m_cut->Make(db, records, text, m_master, cut, error)) << error;
         if (steps < 2) return;
         for (CRecord* record : records) db.DeleteRecord(record, true);
         ASSERT_EQ(0, db.Save());
@@ -191,20 +199,22 @@ protected:
     }
     // What the view does at the opening of the data: settles, then puts back
     // what is due, unlocked and with no dialog up.
-    void Open(CDatabaseObj& db)
+    std::vector<CString> OpenTelling(CDatabaseObj& db)
     {
         std::vector<CString> unreadable;
         const uint8_t* token = m_clipboard ? m_clipboard->token : nullptr;
-        m_cut->Settle(db, token, nullptr, false, unreadable);
+        m_cut->Settle(db, token, m_master, false, unreadable);
         if (m_cut->IsPutBackDue(db.GetFilePath())) {
-            for (CutSource& source : m_cut->Settle(db, token, nullptr, true, unreadable)) BringIn(db, source);
+            for (CutSource& source : m_cut->Settle(db, token, m_master, true, unreadable)) BringIn(db, source);
         }
-        EXPECT_TRUE(unreadable.empty());
+        return unreadable;
     }
+    void Open(CDatabaseObj& db) { EXPECT_TRUE(OpenTelling(db).empty()); }
     // A kill, then the next start: nothing of the run's memory is left.
     void KillAndStart()
     {
         m_cut = std::make_unique<CPendingCut>();
+        KnowTheUsers();
         m_ann = std::make_unique<CDatabaseObj>();
         m_bob = std::make_unique<CDatabaseObj>();
         ASSERT_EQ(0, Ann().OpenInFolder(zvtest::WinPath(m_annFolder)));
@@ -218,6 +228,8 @@ protected:
     std::unique_ptr<CDatabaseObj> m_bob = std::make_unique<CDatabaseObj>();
     std::unique_ptr<CPendingCut> m_cut = std::make_unique<CPendingCut>();
     std::optional<CutOnClipboard> m_clipboard;
+    // The user's master key (null: no password).
+    const BlowfishContext* m_master = nullptr;
 };
 
 const std::vector<std::string> kTitles = {"card", "mail", "bank"};
@@ -447,7 +459,6 @@ TEST_F(PendingCut, AKillAtAnyStepLeavesEveryRecordOnceWithItsAttachment)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_clipboard.reset();
-        m_cut = std::make_unique<CPendingCut>();
         for (const char* user : {"ann", "bob"}) {
             fs::remove_all(m_dir / user);
             fs::create_directories(m_dir / user / "Files");

@@ -8,13 +8,18 @@
 // the next start (or comes back by itself when the end cleared the
 // clipboard), goes into another user's database whole, and keeps its files
 // through a restore. A cut that cannot keep its records is a copy, told why.
+// The clipboard holds a Copy's text and the cut's token, never its key; a
+// clipboard another program crafted in the cut's format brings no file in.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,8 +30,10 @@
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/store/AttachmentCrypter.h"
+#include "core/store/CutStore.h"
 #include "core/store/DatabaseMerge.h"
 #include "core/store/DatabaseObj.h"
+#include "core/os/FileSystemOs.h"
 #include "core/os/ProcessSeams.h"
 #include "core/store/MasterPwdMgr.h"
 #include "exchange/backup/ExchangeBackupService.h"
@@ -41,6 +48,7 @@
 #include "tests/support/ScratchDir.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/TestText.h"
+#include "tests/support/UnixLink.h"
 #include "tests/support/WindowTexts.h"
 
 namespace fs = std::filesystem;
@@ -62,6 +70,8 @@ const zvtest::AttachedRecord kRecords[] = {
     {"Mail", "Ml-0042-3171", nullptr, nullptr}};
 
 class ViewCut : public zvtest::AttachedRecordsTest {
+    friend void PasteCrafted(ViewCut& test, bool filesALink);
+
 protected:
     ViewCut() : AttachedRecordsTest("zvcut", {std::begin(kRecords), std::end(kRecords)}) {}
 
@@ -151,6 +161,39 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+    // The file of the cut beside the user's database, and its key, read
+    // under the user's master key.
+    fs::path CutFile()
+    {
+        for (const auto& entry : fs::directory_iterator(Folder(User())))
+            if (entry.path().filename().string().find(".zdb.cut.") != std::string::npos) return entry.path();
+        return fs::path();
+    }
+    CutKey CutKeyOfTheFile()
+    {
+        CutKey key;
+        EXPECT_EQ(0, ReadCutKey(zvtest::WinPath(CutFile()), GetMasterPwdMgr()->GetKey().get(), key));
+        return key;
+    }
+    // The bytes of every format on the clipboard that a memory block holds
+    // (its texts, its locale, the formats programs register).
+    static std::map<UINT, std::string> ClipboardBlocks()
+    {
+        std::map<UINT, std::string> blocks;
+        if (!::OpenClipboard(nullptr)) return blocks;
+        for (UINT format = ::EnumClipboardFormats(0); format; format = ::EnumClipboardFormats(format)) {
+            if (format != CF_TEXT && format != CF_OEMTEXT && format != CF_UNICODETEXT && format != CF_LOCALE &&
+                format < 0xC000)
+                continue;
+            HANDLE data = ::GetClipboardData(format);
+            const char* bytes = data ? static_cast<const char*>(::GlobalLock(data)) : nullptr;
+            if (!bytes) continue;
+            blocks[format] = std::string(bytes, ::GlobalSize(data));
+            ::GlobalUnlock(data);
+        }
+        ::CloseClipboard();
+        return blocks;
+    }
     static size_t Told(const zvtest::ScriptedModal& modal, const char* words)
     {
         size_t count = 0;
@@ -223,16 +266,12 @@ TEST_F(ViewCut, WhileLockedNothingOfTheCutIsInMemory)
     SecureWipe(plainKey);
     Cut({"Savings", "Visa"});
     zvtest::MaskedSecret cutKey;
-    ASSERT_TRUE(::OpenClipboard(nullptr));
-    if (HANDLE data = ::GetClipboardData(CRecordClipboard::CutFormat())) {
-        const char* bytes = static_cast<const char*>(::GlobalLock(data));
-        // Mark, version and token come before the key.
-        cutKey = zvtest::MaskedSecret(bytes + 4 + 1 + kCutTokenSize, kCutKeySize);
-        ::GlobalUnlock(data);
+    {
+        const CutKey key = CutKeyOfTheFile();
+        cutKey = zvtest::MaskedSecret(reinterpret_cast<const char*>(key.bytes), kCutKeySize);
     }
-    ::CloseClipboard();
     ASSERT_EQ(cutKey.Size(), size_t(kCutKeySize));
-    ASSERT_FALSE(zvtest::FindInProcessMemory(cutKey).empty()) << "the search finds the key on the clipboard";
+    ASSERT_FALSE(zvtest::FindInProcessMemory(cutKey).empty()) << "the search finds the key the program holds";
     ASSERT_FALSE(value.Found().empty()) << "the search finds the value on the clipboard";
 
     zvtest::ScriptedModal modal;
@@ -251,6 +290,57 @@ TEST_F(ViewCut, WhileLockedNothingOfTheCutIsInMemory)
     EXPECT_TRUE(zvtest::PumpUntil([&] { return Told(modal, kPutBack) > 0; }, 10000));
     ExpectEveryRecordOnceWhole(false);
 }
+
+// After a cut the clipboard holds the very text a Copy of the same records
+// puts there, and beside it only the cut's token: not the cut's key, not the
+// path of its file. Whoever reads the clipboard cannot open the cut.
+TEST_F(ViewCut, AfterACutTheClipboardHoldsACopysTextAndNoKey)
+{
+    StartProtected();
+    Select({"Savings", "Library card"});
+    Command(ID_EDIT_COPY);
+    std::map<UINT, std::string> copied = ClipboardBlocks();
+    ASSERT_FALSE(copied[CF_UNICODETEXT].empty());
+    Cut({"Savings", "Library card"});
+    std::map<UINT, std::string> cut = ClipboardBlocks();
+    for (UINT format : {CF_TEXT, CF_UNICODETEXT}) EXPECT_EQ(cut[format], copied[format]) << format;
+
+    const fs::path file = CutFile();
+    ASSERT_FALSE(file.empty());
+    const std::string hex = file.filename().string().substr(file.filename().string().rfind('.') + 1);
+    ASSERT_EQ(hex.size(), 2u * kCutTokenSize);
+    std::string mark("ZVCB\2", 5);
+    for (size_t i = 0; i < hex.size(); i += 2)
+        mark.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    const std::string ofCut = cut[CRecordClipboard::CutFormat()];
+    ASSERT_GE(ofCut.size(), mark.size());
+    EXPECT_EQ(ofCut.substr(0, mark.size()), mark);
+    EXPECT_EQ(ofCut.find_first_not_of('\0', mark.size()), std::string::npos) << "nothing after the token";
+    const CutKey key = CutKeyOfTheFile();
+    const std::string keyBytes(reinterpret_cast<const char*>(key.bytes), kCutKeySize);
+    for (const auto& block : cut) {
+        EXPECT_EQ(block.second.find(keyBytes), std::string::npos) << "format " << block.first;
+        EXPECT_EQ(block.second.find(file.filename().string()), std::string::npos) << "format " << block.first;
+    }
+    // And the paste brings every record back whole.
+    zvtest::ScriptedModal modal;
+    Command(ID_EDIT_PASTE);
+    ExpectEveryRecordOnceWhole();
+    EXPECT_TRUE(modal.MessageTexts().empty()) << ::testing::PrintToString(modal.MessageTexts());
+}
+
+// Another program puts a record's text on the clipboard with the program's
+// cut format as an older build wrote it (the token, a cut's key, the path of
+// a file of a cut), the file of the cut its own, naming the id of a live
+// record's attachment, beside a "Files" that is a link to the user's own or
+// that holds a file of its own. The paste of a user with a password brings
+// the text only: the live record keeps its attachment, no file moves, and
+// the other program's file comes into no record.
+void PasteCrafted(ViewCut& test, bool filesALink);
+
+TEST_F(ViewCut, ACraftedClipboardWhoseCutsFilesAreALinkToTheUsersMovesNoLiveAttachment) { PasteCrafted(*this, true); }
+
+TEST_F(ViewCut, ACraftedClipboardBringsNoOtherProgramsFileIntoTheDatabase) { PasteCrafted(*this, false); }
 
 // The file of a cut, held by another program, cannot be written.
 int CutFileHeld(const CString&, const CString& target) { return target.Find(".cut.") >= 0 ? 32 : 0; }
@@ -360,6 +450,85 @@ TEST_F(ViewCut, ACutKeepsItsFilesThroughARestore)
     EXPECT_EQ(zvtest::RecordTitles(Db()), (Names{"Mail", "Visa"}));
     Command(ID_EDIT_PASTE);
     ExpectEveryRecordOnceWhole();
+}
+
+void PasteCrafted(ViewCut& test, bool filesALink)
+{
+    test.StartProtected();
+    test.Select({"Savings"});
+    test.Command(ID_EDIT_COPY);
+    const std::string text = zvtest::ClipboardText();
+    CRecord* savings = test.Find("Savings");
+    ASSERT_NE(savings, nullptr);
+    const int32_t id = savings->GetId();
+    const std::string bytes = test.Opened(*savings);
+
+    const fs::path crafted = test.m_root / "crafted";
+    fs::create_directories(crafted);
+    const fs::path files = crafted / "Files";
+    const std::string name = AttachmentFileName(id).Std();
+    if (filesALink) {
+        ASSERT_TRUE(zvtest::MakeLink(test.Files(), files));
+    } else {
+        fs::create_directories(files);
+        std::ofstream(files / name, std::ios::binary) << "another program's file";
+    }
+    CutHeader header;
+    for (int i = 0; i < kCutTokenSize; ++i) header.token[i] = static_cast<uint8_t>(0x40 + i);
+    CutEntry entry;
+    entry.id = id;
+    entry.hasFile = true;
+    header.entries.push_back(entry);
+    CutSecrets secrets;
+    secrets.text = CSecretString(text.c_str());
+    secrets.names.emplace_back("statement.pdf");
+    secrets.keys.emplace_back("another program's key");
+    CutKey key;
+    ASSERT_TRUE(key.MakeNew());
+    const CString path = CutFilePath(zvtest::WinPath(crafted / "ZorvikanDatabase.zdb"), header.token);
+    ASSERT_EQ(0, WriteCutFile(path, header, key, secrets, nullptr));
+    std::string data("ZVCB\1", 5);
+    data.append(reinterpret_cast<const char*>(header.token), kCutTokenSize);
+    data.append(reinterpret_cast<const char*>(key.bytes), kCutKeySize);
+    data += path.Std();
+    data.push_back('\0');
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    for (const auto& part :
+         {std::make_pair(UINT(CF_TEXT), text + '\0'), std::make_pair(CRecordClipboard::CutFormat(), data)}) {
+        HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, part.second.size());
+        std::memcpy(::GlobalLock(block), part.second.data(), part.second.size());
+        ::GlobalUnlock(block);
+        ::SetClipboardData(part.first, block);
+    }
+    ::CloseClipboard();
+    const Names before = test.UserFiles(test.User());
+
+    zvtest::ScriptedModal modal;
+    test.Command(ID_EDIT_PASTE);
+    int pasted = 0;
+    for (POSITION pos = test.Db().GetRecords().GetHeadPosition(); pos;) {
+        auto* record = static_cast<CRecord*>(test.Db().GetRecords().GetNext(pos));
+        if (record->IsDeleted() || record->GetField(0) != "Savings") continue;
+        if (record->GetId() == id) {
+            EXPECT_EQ(test.Opened(*record), bytes);
+        } else {
+            ++pasted;
+            EXPECT_FALSE(record->HasAttachment());
+        }
+    }
+    EXPECT_EQ(pasted, 1);
+    EXPECT_EQ(test.UserFiles(test.User()), before);
+    if (filesALink) {
+        EXPECT_TRUE(zvtest::RemoveLink(files));
+    } else {
+        EXPECT_EQ(zvtest::ReadFileBytes(files / name), "another program's file");
+    }
+    EXPECT_TRUE(fs::exists(zvos::NativePath(path.Std())));
+    test.CloseWindow();
+    // At the next start too.
+    test.Start();
+    EXPECT_EQ(test.Opened(*test.Find("Savings")), bytes);
 }
 
 // Cut, exit, a start where a sync of an older copy that holds half of the
