@@ -22,7 +22,10 @@
 #include "bench/BenchFolder.h"
 #include "bench/BenchTiming.h"
 #include "core/prefs/AppPrefMgr.h"
+#include "core/items/Record.h"
+#include "core/items/TypeItem.h"
 #include "core/prefs/AppPrefs.h"
+#include "core/store/DatabaseObj.h"
 #include "core/users/UserItem.h"
 #include "core/users/UserRecord.h"
 
@@ -44,12 +47,34 @@ void Write(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// A database whose records are those of the attachment files (ids 1..N)
+// and whose types carry the pictures' icons: the erase takes what it names.
+void WriteDatabase(const fs::path& folder, int attachments)
+{
+    fs::create_directories(folder);
+    CDatabaseObj db;
+    if (db.OpenInFolder(PathText(folder)) != 0) std::printf("  (the database could not be made)\n");
+    for (int i = 1; i <= attachments; ++i) {
+        auto* record = static_cast<CRecord*>(db.GetRecords().NewItem());
+        record->SetId(i);
+        record->SetField(0, "Account");
+        db.GetRecords().Add(record);
+    }
+    for (int i = 0; i < kPictures; ++i) {
+        auto* type = static_cast<CTypeItem*>(db.GetTypes().NewItem());
+        type->SetName("Type");
+        type->SetIcon(static_cast<WORD>(1000 + i));
+        db.GetTypes().Add(type);
+    }
+    if (db.Save(0, nullptr) != 0) std::printf("  (the database could not be saved)\n");
+}
+
 // The user's folder as the program leaves it after N attachments.
 void FillUserFolder(const fs::path& folder, int attachments)
 {
     const std::string stored(kAttachmentBytes, '\x5a');
     const std::string picture = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(1024, 'p');
-    Write(folder / "ZorvikanDatabase.zdb", std::string(attachments * 300, 'd'));
+    WriteDatabase(folder, attachments);
     char name[32];
     for (int i = 1; i <= attachments; ++i) {
         std::snprintf(name, sizeof name, "%x.zfa", i);

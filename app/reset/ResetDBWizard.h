@@ -10,6 +10,7 @@
 #include "framework/CString.h"
 #include "framework/PropertySheet.h"
 
+class CProgramFileSweep;
 class CResetDatabase;
 
 namespace ResetDBWizard {
@@ -93,6 +94,7 @@ public:
     const CString& GetCurrentUserName() const { return m_strCurrentUserName; }
     // The folders the erase left because they hold files it did not make.
     const std::vector<CString>& GetKeptFolders() const;
+    const CProgramFileSweep& GetSweep() const;
 
     CResetDBPP1 m_page1;
     CResetDBPP2 m_page2;
