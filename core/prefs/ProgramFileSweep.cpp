@@ -369,6 +369,13 @@ bool CProgramFileSweep::SweepFolder(const CString& folder, ProgramFolder kind, i
             ++m_keptEntries;
             continue;
         }
+        // While anything of the program's stays in its folder, so does the
+        // database that names it: the user keeps both, and a later erase
+        // finds them again.
+        if (!complete && context.names && EqualsNoCase(name, kDatabaseFileName)) {
+            leftHere = true;
+            continue;
+        }
         const CString target = destination.IsEmpty() ? CString() : JoinPath(destination, name.c_str());
         if (isFolder) {
             if (!SweepFolder(entryPath, verdict.inner, depth + 1, target, context)) complete = false;

@@ -540,7 +540,7 @@ TEST_F(ResetWizard, AFailedEraseKeepsTheUsersSectionAndSaysWhatIsLeftWhere)
         EXPECT_EQ(result, incomplete +
                               "\r\n\r\nSome of Zorvikan's files could not be erased and are still there, "
                               "with the user's settings, in:\r\n" +
-                              (custom / "Files").string());
+                              custom.string() + "\r\n" + (custom / "Files").string());
         // The database goes last: it stays with what its records name.
         EXPECT_EQ(zvtest::ReadFileBytes(custom / "ZorvikanDatabase.zdb"), database);
         EXPECT_NE(zvtest::ReadFileBytes(DataRoot() / "Preferences" / "Preferences.ini").find("[" + section + "]"),

@@ -439,7 +439,7 @@ TEST_F(UserDialogsDelete, AFailedDeleteKeepsTheUserAndSaysWhatIsLeftWhere)
     EXPECT_EQ(DeleteBob(), (std::vector<std::string>{
                                Asked(), "The user \"Bob\" was not deleted.\r\n\r\nSome of Zorvikan's files could not "
                                         "be erased and are still there, with the user's settings, in:\r\n" +
-                                            (custom / "Files").string()}));
+                                            custom.string() + "\r\n" + (custom / "Files").string()}));
     ::CloseHandle(held);
     EXPECT_EQ(m_rows, std::vector<std::string>{"Bob"});
     EXPECT_EQ(m_users.GetCount(), 3);

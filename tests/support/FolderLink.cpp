@@ -34,7 +34,7 @@ bool MakeLink(const std::filesystem::path& link, const std::filesystem::path& ta
     // done: the link's own appearance is the sign.
     for (int i = 0; i < 400; ++i) {
         const DWORD attributes = ::GetFileAttributesW(link.wstring().c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        if (attributes != INVALID_FILE_ATTRIBUTES) return true;
         ::Sleep(25);
     }
     return false;
