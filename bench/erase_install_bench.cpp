@@ -23,6 +23,7 @@
 #include "bench/BenchTiming.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/items/Record.h"
+#include "core/items/RecordList.h"
 #include "core/items/TypeItem.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/store/DatabaseObj.h"
@@ -47,17 +48,23 @@ void Write(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A database whose records are those of the attachment files (ids 1..N)
-// and whose types carry the pictures' icons: the erase takes what it names.
-void WriteDatabase(const fs::path& folder, int attachments)
+// The user's database naming the folder's program files: a record per
+// attachment file (ids 1..N, each with its attachment) and the pictures as
+// the icons of its types, saved without a password, as the erase and the
+// install read it.
+void WriteNamingDatabase(const fs::path& folder, int attachments)
 {
     fs::create_directories(folder);
+    fs::remove(folder / "ZorvikanDatabase.zdb");
     CDatabaseObj db;
     if (db.OpenInFolder(PathText(folder)) != 0) std::printf("  (the database could not be made)\n");
     for (int i = 1; i <= attachments; ++i) {
-        auto* record = static_cast<CRecord*>(db.GetRecords().NewItem());
+        auto* record = new CRecord;
         record->SetId(i);
         record->SetField(0, "Account");
+        record->SetAttachmentName("scan.pdf");
+        record->SetAttachmentKey("K3Y");
+        record->SetIcon(static_cast<WORD>(1000 + i % kPictures));
         db.GetRecords().Add(record);
     }
     for (int i = 0; i < kPictures; ++i) {
@@ -74,7 +81,7 @@ void FillUserFolder(const fs::path& folder, int attachments)
 {
     const std::string stored(kAttachmentBytes, '\x5a');
     const std::string picture = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(1024, 'p');
-    WriteDatabase(folder, attachments);
+    WriteNamingDatabase(folder, attachments);
     char name[32];
     for (int i = 1; i <= attachments; ++i) {
         std::snprintf(name, sizeof name, "%x.zfa", i);

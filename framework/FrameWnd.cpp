@@ -220,6 +220,33 @@ HWND CFrameWnd::GetFocusedEditBox() const
     return m_hWnd && IsEditBox(focus) && ::IsChild(m_hWnd, focus) ? focus : nullptr;
 }
 
+HWND CFrameWnd::GetFocusedControl() const
+{
+    if (!m_hWnd) return nullptr;
+    HWND focus = ::GetFocus();
+    if (focus && ::IsChild(m_hWnd, focus)) return focus;
+    return ::GetActiveWindow() != m_hWnd && m_hWndFocusBefore && ::IsChild(m_hWnd, m_hWndFocusBefore)
+               ? m_hWndFocusBefore
+               : nullptr;
+}
+
+void CFrameWnd::GiveFocusBack(HWND control)
+{
+    if (!m_hWnd || !control || !::IsChild(m_hWnd, control) || !::IsWindowVisible(control) ||
+        !::IsWindowEnabled(control))
+        return;
+    // In front (or with no window of the program in front) it is given now;
+    // behind a modal window of its own it is the note given back when the
+    // frame comes to the front again.
+    const HWND active = ::GetActiveWindow();
+    if (IsWindowEnabled() && (active == m_hWnd || !active)) {
+        m_hWndFocusBefore = nullptr;
+        ::SetFocus(control);
+    } else {
+        m_hWndFocusBefore = control;
+    }
+}
+
 void CFrameWnd::PassPastPreview(UINT nID)
 {
     if (!PassesPastPreview(nID)) m_passPastPreview.push_back(nID);

@@ -75,6 +75,14 @@ public:
     void RouteToFocusedEditBox(UINT nID, EditBoxCommand command);
     // The frame's edit box that has the focus, or null.
     HWND GetFocusedEditBox() const;
+    // The control of the frame that has the keyboard; while the frame is at
+    // the back, the one that had it when it went there. Or null.
+    HWND GetFocusedControl() const;
+    // The keyboard back on a control of the frame (one the program hid for
+    // a while and shows again): at once when the frame is in front and takes
+    // the keys, else when it next comes to the front. Never a control that
+    // is hidden or disabled.
+    void GiveFocusBack(HWND control);
     // The command still acts, by its usual roads (its key among them), while
     // a print preview covers the frame (ending the program, locking it,
     // bringing its window back).

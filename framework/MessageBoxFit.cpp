@@ -1,5 +1,7 @@
 #include "framework/MessageBoxFit.h"
 
+#include <algorithm>
+
 #include "framework/DialogFit.h"
 #include "framework/MessageFit.h"
 
@@ -37,7 +39,17 @@ CString FitMessageBoxText(HWND owner, const CString& text)
     const int frame = ::GetSystemMetrics(SM_CYCAPTION) + 2 * ::GetSystemMetrics(SM_CYFIXEDFRAME);
     const int room = (area.bottom - area.top) - frame - kLinesBesideText * line;
     const int width = kWrapWidthInLines * line;
-    const CString fitted = FitMessageText(text, room / line, [&](const CString& shown) {
+    // A word too wide for the box (a long file name) widens it, past its
+    // screen when it is wider than two thirds of it: such a word is broken
+    // over lines first.
+    const int wordWidth = std::max(width, (int)(area.right - area.left) * 2 / 3);
+    auto fitsLine = [&](const CString& piece) {
+        SIZE size = {};
+        return ::GetTextExtentPoint32A(dc, piece, piece.GetLength(), &size) && size.cx <= wordWidth;
+    };
+    const int widest = tm.tmMaxCharWidth > 0 ? tm.tmMaxCharWidth : 1;
+    const CString broken = BreakLongWords(text, room / line, wordWidth / widest, fitsLine);
+    const CString fitted = FitMessageText(broken, room / line, [&](const CString& shown) {
         RECT need = {0, 0, width, 0};
         ::DrawTextA(dc, shown, shown.GetLength(), &need, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
         return need.bottom <= room;

@@ -1,5 +1,5 @@
 #pragma once
-// A message box is never taller than the screen it shows on: a text that
+// A message box is never taller or wider than the screen it shows on: a text that
 // would make it so is shortened (MessageFit.h) before the box is shown, so
 // that its buttons stay in sight. The modal seam applies it to every box.
 #include <windows.h>

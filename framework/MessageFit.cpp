@@ -55,7 +55,92 @@ template <typename Shows> size_t Largest(size_t low, size_t high, Shows shows)
     return best;
 }
 
+// Where the text's first n lines end (n at least 1; its length when it has
+// no more).
+int EndOfFirstLines(const CString& text, size_t n)
+{
+    const int length = text.GetLength();
+    for (int i = 0; i < length; ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') continue;
+        if (--n == 0) return i;
+        if (c == '\r' && i + 1 < length && text[i + 1] == '\n') ++i;
+    }
+    return length;
+}
+
+// Where the text's last n lines start (n at least 1; 0 when it has no more).
+int StartOfLastLines(const CString& text, size_t n)
+{
+    for (int i = text.GetLength(); i-- > 0;) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') continue;
+        if (--n == 0) return i + 1;
+        if (c == '\n' && i > 0 && text[i - 1] == '\r') --i;
+    }
+    return 0;
+}
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Where a broken word's piece may end best: just after one of these.
+bool IsBreakMark(char c)
+{
+    return c == '\\' || c == '/' || c == '.' || c == '_' || c == '-' || c == ',' || c == ';' || c == ':';
+}
+
+// The word broken into pieces that each fit, one line each.
+CString BreakWord(const CString& word, int shortest, const std::function<bool(const CString&)>& fitsLine)
+{
+    CString broken;
+    CString rest = word;
+    while (rest.GetLength() >= shortest && !fitsLine(rest)) {
+        // At least one character a line, whatever its width.
+        size_t chars = Largest(1, (size_t)rest.GetLength() - 1, [&](size_t n) { return fitsLine(rest.Left((int)n)); });
+        chars = std::max<size_t>(chars, 1);
+        for (size_t i = chars; i > chars / 2 && i > 1; --i)
+            if (IsBreakMark(rest[(int)i - 1])) {
+                chars = i;
+                break;
+            }
+        broken += rest.Left((int)chars) + "\r\n";
+        rest = rest.Mid((int)chars);
+    }
+    return broken + rest;
+}
+
 }  // namespace
+
+CString BreakLongWords(const CString& text, int mostLines, int shortest,
+                       const std::function<bool(const CString&)>& fitsLine)
+{
+    const size_t most = (size_t)std::max(mostLines, 1);
+    const int headEnd = EndOfFirstLines(text, most);
+    const int tailStart = std::max(headEnd, StartOfLastLines(text, most / 4 + 1));
+    const int length = text.GetLength();
+    CString result;
+    int copiedTo = 0;  // the text before it is in result already
+    for (int i = 0; i < length;) {
+        if (i == headEnd && i < tailStart) i = tailStart;
+        if (i >= length) break;
+        if (IsSpace(text[i])) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < length && !IsSpace(text[end])) ++end;
+        if (end - i >= std::max(shortest, 2)) {
+            const CString word = text.Mid(i, end - i);
+            if (!fitsLine(word)) {
+                result += text.Mid(copiedTo, i - copiedTo) + BreakWord(word, std::max(shortest, 2), fitsLine);
+                copiedTo = end;
+            }
+        }
+        i = end;
+    }
+    if (copiedTo == 0) return text;
+    return result + text.Mid(copiedTo);
+}
 
 CString FitMessageText(const CString& text, int mostLines, const std::function<bool(const CString&)>& fits)
 {

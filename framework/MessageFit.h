@@ -18,3 +18,13 @@ extern const char kTextMoreLines[];
 // by "...". fits measures a text; mostLines is the most lines the box could
 // ever show, so that a text of many more is never measured whole.
 CString FitMessageText(const CString& text, int mostLines, const std::function<bool(const CString&)>& fits);
+
+// The text with every word wider than a line broken into pieces that each
+// fit one, so that no box or label grows past its screen for a long file
+// name: a piece ends after a path separator or other mark where one lies in
+// its second half, else at the last character that fits. Only the first
+// mostLines lines and the last mostLines / 4 + 1 are looked at (no other is
+// ever shown), and only words of at least shortest characters are measured
+// (narrower ones fit whatever they hold). fitsLine measures one piece.
+CString BreakLongWords(const CString& text, int mostLines, int shortest,
+                       const std::function<bool(const CString&)>& fitsLine);

@@ -34,6 +34,15 @@ CModalSeam* AfxSetModalSeam(CModalSeam* pSeam) { return g_seam.exchange(pSeam); 
 
 int CModalSeam::MessageBox(HWND hOwner, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType)
 {
+    // A box asked for on the main window's thread without an owner is the
+    // main window's all the same: it holds that window while it is up and
+    // takes the keys. Other threads keep theirs apart.
+    if (!hOwner) {
+        const CWnd* main = AfxGetMainWnd();
+        if (main && ::IsWindow(main->m_hWnd) &&
+            ::GetWindowThreadProcessId(main->m_hWnd, nullptr) == ::GetCurrentThreadId())
+            hOwner = AfxGetMessageBoxOwner();
+    }
     const CString fitted = FitMessageBoxText(hOwner, lpszText ? lpszText : "");
     return ShowMessageBox(hOwner, fitted, lpszCaption, nType);
 }

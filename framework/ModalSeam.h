@@ -22,7 +22,9 @@ public:
     virtual ~CModalSeam() = default;
 
     // A message box: returns IDOK, IDYES, ... Its text is first fitted to
-    // the owner's screen (MessageBoxFit.h), then the box is shown.
+    // the owner's screen (MessageBoxFit.h), then the box is shown. Without
+    // an owner, on the main window's thread, its owner is the window the
+    // person works in there (AfxGetMessageBoxOwner).
     int MessageBox(HWND hOwner, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType);
     // Shows the box (MessageBoxA); a test's seam answers it instead.
     virtual int ShowMessageBox(HWND hOwner, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType);

@@ -14,6 +14,10 @@
 #define ZV_TIMER_LET_GO 1003
 // A cut's records wait to go back while a dialog is up: looked at again.
 #define ZV_TIMER_PUT_BACK 1004
+// Opened attachments another program held: tried again.
+#define ZV_TIMER_OPENED_COPIES 1005
+// The lock's clearing of the clipboard, while another program holds it.
+#define ZV_TIMER_CLIPBOARD_RETRY 1006
 
 // Controls of the main view.
 #define IDC_RECORD_LIST 5000

@@ -6,7 +6,9 @@ Every question goes through CQuestion, which lets only an explicit Yes act:
 a box with more than one button shown, or a button id of a box compared,
 anywhere else could take Esc or the close button for a Yes again. The seam
 that shows the boxes and the modal guard that ends them as a person would
-are the only other places that name them.
+are the only other places that name them. A dialog of the program's own that
+asks Yes or No (its template's buttons) has No as its default button too, so
+that Enter never acts.
 """
 import os
 import re
@@ -25,6 +27,8 @@ NAMES = re.compile(r'\b(MB_YESNO|MB_YESNOCANCEL|MB_OKCANCEL|MB_RETRYCANCEL|MB_AB
                    r'IDYES|IDNO|IDRETRY|IDABORT|IDIGNORE|IDTRYAGAIN|IDCONTINUE|'
                    r'MessageBox[AW]|MessageBoxEx[AW]?|MessageBoxIndirect[AW]?)\b')
 SOURCE = re.compile(r'\.(h|hpp|c|cpp|inl)$')
+TEMPLATE = re.compile(r'\.(rc|rc2)$')
+YES_DEFAULT = re.compile(r'^\s*DEFPUSHBUTTON\s+"&?Yes"')
 
 
 def check(root):
@@ -32,6 +36,9 @@ def check(root):
     for top in PRODUCT:
         for folder, _, files in os.walk(os.path.join(root, top)):
             for name in files:
+                if TEMPLATE.search(name):
+                    bad.extend(check_template(os.path.join(folder, name), root))
+                    continue
                 if not SOURCE.search(name):
                     continue
                 path = os.path.join(folder, name)
@@ -45,6 +52,14 @@ def check(root):
                             bad.append('%s:%d: %s outside the one way to ask (CQuestion, framework/Question.h)'
                                        % (relative, number, m.group(1)))
     return bad
+
+
+def check_template(path, root):
+    """A dialog template whose Yes is its default button."""
+    relative = os.path.relpath(path, root).replace(os.sep, '/')
+    with open(path, encoding='latin-1') as f:
+        return ['%s:%d: Yes is the default button of a question: make No the default' % (relative, number)
+                for number, line in enumerate(f, 1) if YES_DEFAULT.search(line)]
 
 
 def main():

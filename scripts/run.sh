@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the program and starts it under Wine.
 # With an X display ($DISPLAY) it runs there until closed. Without one it runs
-# on a virtual display for a few seconds, writes a screenshot and ends (a user
-# without a database then starts on tests/fixtures/db/sample.zdb):
+# on a virtual display for a few seconds, writes a screenshot and ends; that
+# run shows the sample database (tests/fixtures/db/sample.zdb) on a data root
+# of its own (build/screenshot-run, made afresh each time), so the user's own
+# data, and the first start's wizard, stay as they were:
 #   build/screenshot.png  (or the path in $ZV_SCREENSHOT)
 # With ZV_SCREENSHOT_MENU set to a mnemonic (e.g. h), that menu of the main
 # window is dropped down before the screenshot, to show its drawn items.
@@ -51,30 +53,18 @@ fi
 
 shot="${ZV_SCREENSHOT:-$ZV_BUILD/screenshot.png}"
 if [ -z "$with_handheld" ]; then
-# The screenshot shows records: a user without a database starts on the
-# sample database of the fixtures (never over an existing one).
-user_db="$WINEPREFIX/drive_c/users/$(whoami)/Documents/Corvantide/Zorvikan/_Standalone_/ZorvikanDatabase.zdb"
-if [ ! -e "$user_db" ]; then
-  mkdir -p "$(dirname "$user_db")"
-  cp "$ZV_ROOT/tests/fixtures/db/sample.zdb" "$user_db"
-fi
-# The screenshot shows the main window: a first start would show the setup
-# wizard, so the screenshot user is marked as past it (a person running the
-# program on a display still gets the wizard at the first start).
-ini="$(dirname "$(dirname "$user_db")")/Preferences/Preferences.ini"
-python3 - "$ini" <<'PY'
-import os, sys
-path = sys.argv[1]
-os.makedirs(os.path.dirname(path), exist_ok=True)
-text = open(path, encoding="latin-1").read() if os.path.exists(path) else ""
-if "Virgin Sync=" not in text:
-    header = "[Preferences iPhone]"
-    if header in text:
-        text = text.replace(header, header + "\r\nVirgin Sync=1", 1)
-    else:
-        text += ("" if text.endswith("\n") or not text else "\r\n") + header + "\r\nVirgin Sync=1\r\n"
-    open(path, "w", encoding="latin-1", newline="").write(text)
-PY
+# The screenshot shows records without touching the user's own data: the
+# tests' build of the program, which alone takes a data root of the scripts'
+# choosing, runs on a fresh one holding the sample database, its user marked
+# as past the first start's wizard.
+cmake --build "$dir" -j "$(nproc)" --target ZorvikanDesktopTestBuild
+exe="$dir/bin/test-build/Zorvikan Desktop.exe"
+shot_root="$ZV_BUILD/screenshot-run"
+rm -rf "$shot_root"
+mkdir -p "$shot_root/_Standalone_" "$shot_root/Preferences"
+cp "$ZV_ROOT/tests/fixtures/db/sample.zdb" "$shot_root/_Standalone_/ZorvikanDatabase.zdb"
+printf '[Preferences iPhone]\r\nVirgin Sync=1\r\n' >"$shot_root/Preferences/Preferences.ini"
+export ZV_DATA_ROOT="Z:${shot_root//\//\\}"
 fi
 display_file=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &

@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <string>
+
+#include "app/install/InstallUserFiles.h"
 #include "app/res/ShellDialogsRes.h"
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/os/FileSystemOs.h"
@@ -12,7 +15,6 @@
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/ProductNames.h"
 #include "core/store/DatabaseMutex.h"
-#include "core/store/KeptCopy.h"
 #include "core/store/ReplacingFileSet.h"
 #include "core/users/UserItem.h"
 #include "framework/ModalSeam.h"
@@ -27,7 +29,8 @@ const char kSucceeded[] = "Installation to removable disk succeeded.";
 const char kTargetRefused[] =
     "Zorvikan cannot be installed inside its own data folder. Please choose another location.";
 const char kDatabaseKept[] = "The removable disk held a copy of this user's database that differed from the one "
-                             "installed. It was kept beside it as:\n%s";
+                             "installed. It was kept, with the attachment files and pictures it names, in the "
+                             "folder:\n%s";
 
 bool IsThere(const CString& path) { return ::GetFileAttributesA(path.GetString()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -37,34 +40,24 @@ int LastError()
     return error ? static_cast<int>(error) : -1;
 }
 
-// The user's database as the new version of the disk's copy. A copy on the
-// disk that differs from it is kept beside it first (kept: where), made for
-// the set, so that an installation that does not complete takes it away
-// again; one that cannot be kept is not replaced. 0 or the system's error.
-int StageDiskDatabase(CReplacingFileSet& files, const CString& source, const CString& target, CString& kept)
+// "Backup-<n>.zkv": an automatic backup, a file or the folder of one.
+bool IsAutomaticBackup(const CString& name)
 {
-    std::string bytes;
-    {
-        // Read whole, never while another process writes it.
-        CDatabaseMutexLock lock;
-        if (!lock.IsLocked()) return -1;
-        if (const int error = zvos::ReadWholeFile(source.Std(), bytes)) return error;
-    }
-    if (zvos::AccessExists(target.Std())) {
-        std::string onDisk;
-        if (const int error = zvos::ReadWholeFile(target.Std(), onDisk)) return error;
-        if (onDisk == bytes) return 0;
-        bool made = false;
-        if (const int error = KeepCopyBeside(target, ReplacedCopyStem(), "", onDisk, kept, &made)) return error;
-        if (made) files.Adopt(kept);
-    }
-    return files.WriteIn(target, bytes);
+    const int prefix = static_cast<int>(sizeof kAutomaticBackupPrefix) - 1;
+    if (name.GetLength() <= prefix + 4 || name.Left(prefix).CompareNoCase(kAutomaticBackupPrefix) != 0 ||
+        name.Right(4).CompareNoCase(".zkv") != 0)
+        return false;
+    const CString number = name.Mid(prefix, name.GetLength() - prefix - 4);
+    for (int i = 0; i < number.GetLength(); ++i)
+        if (number[i] < '0' || number[i] > '9') return false;
+    return !number.IsEmpty();
 }
 
 // Every file below source as the new version of the same place below
-// destination; an entry named skip (at the top) is left to the caller. 0 or
-// the first error.
-int StageTree(CReplacingFileSet& files, const CString& source, const CString& destination, const char* skip = nullptr)
+// destination; at the top only the entries take accepts. 0 or the first
+// error.
+int StageTree(CReplacingFileSet& files, const CString& source, const CString& destination,
+              bool (*take)(const CString& name) = nullptr)
 {
     if (const int error = files.MakeFolder(destination)) return error;
     WIN32_FIND_DATAA data;
@@ -73,7 +66,7 @@ int StageTree(CReplacingFileSet& files, const CString& source, const CString& de
     int result = 0;
     do {
         const CString name = data.cFileName;
-        if (name == "." || name == ".." || (skip && name.CompareNoCase(skip) == 0)) continue;
+        if (name == "." || name == ".." || (take && !take(name))) continue;
         const CString from = JoinPath(source, name), to = JoinPath(destination, name);
         result =
             (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? StageTree(files, from, to) : files.CopyIn(from, to);
@@ -84,29 +77,25 @@ int StageTree(CReplacingFileSet& files, const CString& source, const CString& de
     return result;
 }
 
-// The user's folder as the disk's copy of it: its database through
-// StageDiskDatabase, everything else as it is. 0 or the first error.
-int StageUserFolder(CReplacingFileSet& files, const CString& source, const CString& destination, CString& kept)
-{
-    if (const int error = files.MakeFolder(destination)) return error;
-    const CString database = JoinPath(source, kDatabaseFileName);
-    if (IsThere(database)) {
-        if (const int error = StageDiskDatabase(files, database, JoinPath(destination, kDatabaseFileName), kept))
-            return error;
-    }
-    return StageTree(files, source, destination, kDatabaseFileName);
-}
-
 // The disk's preferences file with the application section and the user
-// copied into it, as its new version. True when it was written.
-bool StagePreferences(CReplacingFileSet& files, const CString& section, const CString& target, CUserItem* user)
+// copied into it, as its new version: made whole on this computer first,
+// from the disk's file (whatever else it holds stays in it), then written
+// to the disk and read back, so that a disk that fills part-way is seen. 0
+// or the error.
+int StagePreferences(CReplacingFileSet& files, const CString& section, const CString& target, CUserItem* user)
 {
-    CString staged;
-    if (files.Stage(target, staged) != 0) return false;
-    // What the disk's file holds besides stays in it.
-    zvos::DeleteFileAt(staged.Std());
-    if (IsThere(target) && !zvos::CopyFileOverwrite(target.Std(), staged.Std())) return false;
-    return CAppPrefMgr::GetInstance()->CopyPreferencesTo(section, staged, user) == 1 && IsThere(staged);
+    char local[MAX_PATH] = {};
+    if (!::GetTempFileNameA(CAppPrefMgr::GetTempDirectory().GetString(), "zvp", 0, local)) return LastError();
+    std::string bytes;
+    int error = 0;
+    if (IsThere(target) && !zvos::CopyFileOverwrite(target.Std(), local))
+        error = LastError();
+    else if (CAppPrefMgr::GetInstance()->CopyPreferencesTo(section, local, user) != 1)
+        error = -1;
+    else
+        error = zvos::ReadWholeFile(local, bytes);
+    zvos::DeleteFileAt(local);
+    return error ? error : files.WriteIn(target, bytes);
 }
 
 CString Lower(CString text)
@@ -166,6 +155,18 @@ std::vector<CString> CRemovableDiskInstaller::CopyAll(const CString& target)
     // that fills up, or a file that cannot be read, leaves the disk as it was.
     CReplacingFileSet files;
     const CString folder = JoinPath(target, kProductFolderName);
+    // An earlier install that was stopped part-way is finished first: its
+    // old versions may be all the disk holds of a file.
+    const CString journal = JoinPath(folder, kInstallJournalName);
+    if (SettleUnfinishedInstall(folder) < 0) {
+        failed.push_back(journal);
+        m_diskUnchanged = false;
+        return failed;
+    }
+    // Into a folder that is there already the files go one by one: a
+    // commit stopped among them is finished at the next start from the
+    // disk. A new folder takes its place by one rename.
+    if (IsThere(folder)) files.SetJournal(journal);
     if (files.MakeFolder(folder) != 0) {
         failed.push_back(folder);
         return failed;
@@ -188,11 +189,12 @@ std::vector<CString> CRemovableDiskInstaller::CopyAll(const CString& target)
     programFile("Zorvikan User Guide.pdf", false);
     CString kept;
     const CString userFolder = JoinPath(folder, m_plan.safeKey);
-    if (StageUserFolder(files, m_plan.userFolder, userFolder, kept) != 0) failed.push_back(userFolder);
+    CString failedPath;
+    if (StageUserFolder(files, m_plan.userFolder, userFolder, kept, failedPath) != 0) failed.push_back(failedPath);
     const CString prefsFolder = JoinPath(folder, kPreferencesFolderName);
     const CString prefsFile = JoinPath(prefsFolder, kPreferencesFileName);
     if (files.MakeFolder(prefsFolder) != 0 ||
-        !StagePreferences(files, m_plan.prefsSection, prefsFile, m_plan.user.get()))
+        StagePreferences(files, m_plan.prefsSection, prefsFile, m_plan.user.get()) != 0)
         failed.push_back(prefsFile);
     copy(m_plan.eventsLog, JoinPath(prefsFolder, kEventsLogFileName), false);
     const CString smartFolder = JoinPath(JoinPath(folder, kSmartTypesFolderName), m_plan.safeKey);
@@ -204,7 +206,7 @@ std::vector<CString> CRemovableDiskInstaller::CopyAll(const CString& target)
     const CString backupFolder = JoinPath(folder, kBackupFolderName);
     const CString backup = JoinPath(backupFolder, m_plan.safeKey);
     if (files.MakeFolder(backupFolder) != 0 ||
-        (IsThere(m_plan.backupFolder) && StageTree(files, m_plan.backupFolder, backup) != 0))
+        (IsThere(m_plan.backupFolder) && StageTree(files, m_plan.backupFolder, backup, IsAutomaticBackup) != 0))
         failed.push_back(backup);
     if (!m_plan.systemFolder.IsEmpty())
         copy(JoinPath(m_plan.systemFolder, "dnssd.dll"), JoinPath(folder, "dnssd.dll"), false);
@@ -233,6 +235,28 @@ std::vector<CString> CRemovableDiskInstaller::CopyAll(const CString& target)
     return failed;
 }
 
+int SettleUnfinishedInstall(const CString& installFolder)
+{
+    if (installFolder.IsEmpty()) return 0;
+    const CString journal = JoinPath(installFolder, kInstallJournalName);
+    if (!IsThere(journal) && !IsThere(journal + kNewVersionSuffix)) return 0;
+    // Nobody reads the database while its file is put back together.
+    CDatabaseMutexLock lock;
+    if (!lock.IsLocked()) return -1;
+    return CReplacingFileSet::SettleUnfinished(journal);
+}
+
+CString DescribeUnsettledInstall(const CString& installFolder)
+{
+    CString text;
+    text.Format("An installation onto this disk was stopped before it was complete, and it could not be finished. "
+                "The files it was replacing in %s wait beside their places as \"<name>%s\" (the disk's earlier "
+                "version) and \"<name>%s\" (the installed one); the list of them is %s.",
+                installFolder.GetString(), kOldVersionSuffix, kNewVersionSuffix,
+                JoinPath(installFolder, kInstallJournalName).GetString());
+    return text;
+}
+
 CString DescribeInstallResult(const std::vector<CString>& failed, bool diskUnchanged)
 {
     if (failed.empty()) return kSucceeded;
@@ -244,23 +268,23 @@ CString DescribeInstallResult(const std::vector<CString>& failed, bool diskUncha
         text.Format("Installation to removable disk did not complete, and files of the disk it could not put back "
                     "wait beside their places as \"<name>%s\". These could not be copied:",
                     kOldVersionSuffix);
-    for (const CString& path : failed) text += "\n" + path;
+    for (const CString& path : failed) {
+        text += "\n" + path;
+        // The one reason the user can mend at once.
+        const DWORD attributes = ::GetFileAttributesA(path.GetString());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+            !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            text += " (read-only)";
+    }
     return text;
 }
 
 UINT RemovableDiskInstallThread(LPVOID param)
 {
     std::unique_ptr<RemovableInstallPlan> plan(static_cast<RemovableInstallPlan*>(param));
-    if (!plan || !plan->user || plan->programFolder.IsEmpty()) return 1;
-    CString title;
-    title.LoadString(IDS_CHOOSE_REMOVABLE_TARGET);
-    CString target;
-    if (!AfxGetModalSeam().BrowseForFolder(nullptr, title, nullptr, target) || target.IsEmpty()) return 1;
+    if (!plan || !plan->user || plan->programFolder.IsEmpty() || plan->target.IsEmpty()) return 1;
+    const CString target = plan->target;
     CRemovableDiskInstaller installer(*plan);
-    if (!installer.IsTargetAllowed(target)) {
-        AfxGetModalSeam().MessageBox(nullptr, kTargetRefused, kCaption, MB_OK | MB_ICONERROR);
-        return 1;
-    }
     auto progress = CBasicProgressBar::GetInstance();
     if (!progress->BeginRun()) return 1;
     progress->SendProgress(WM_PROGRESSBAR_SET_CAPTION, kCaption);
@@ -276,15 +300,29 @@ UINT RemovableDiskInstallThread(LPVOID param)
     for (const CString& kept : installer.KeptCopies()) {
         CString text;
         text.Format(kDatabaseKept, kept.GetString());
-        AfxGetModalSeam().MessageBox(nullptr, text, kCaption, MB_OK | MB_ICONINFORMATION);
+        // Over the main window, as the progress window was.
+        AfxGetModalSeam().MessageBox(plan->owner, text, kCaption, MB_OK | MB_ICONINFORMATION);
     }
     return 1;
 }
 
-bool StartRemovableDiskInstall(CUserItem* user)
+bool ChooseRemovableTarget(RemovableInstallPlan& plan, HWND owner)
+{
+    plan.owner = owner;
+    CString title;
+    title.LoadString(IDS_CHOOSE_REMOVABLE_TARGET);
+    if (!AfxGetModalSeam().BrowseForFolder(owner, title, nullptr, plan.target) || plan.target.IsEmpty()) return false;
+    if (!CRemovableDiskInstaller(plan).IsTargetAllowed(plan.target)) {
+        AfxGetModalSeam().MessageBox(owner, kTargetRefused, kCaption, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+bool StartRemovableDiskInstall(CUserItem* user, HWND owner)
 {
     std::unique_ptr<RemovableInstallPlan> plan = CRemovableDiskInstaller::MakePlan(user);
-    if (!plan) return false;
+    if (!plan || !ChooseRemovableTarget(*plan, owner)) return false;
     HANDLE thread = ::CreateThread(
         nullptr, 0, [](LPVOID p) -> DWORD { return RemovableDiskInstallThread(p); }, plan.get(), 0, nullptr);
     if (!thread) return false;

@@ -68,6 +68,10 @@
 #define IDS_DOWNLOAD_LOCATION 200
 #define IDS_DOWNLOAD_REPLACE_ASK 612
 #define IDS_DOWNLOAD_FAILED 613
+// Opened attachments another program still holds: while the program runs,
+// and at its end.
+#define IDS_OPENED_COPIES_HELD 614
+#define IDS_OPENED_COPIES_HELD_AT_END 615
 
 // The duplicate records' confirmation (its own template: 456 is the
 // import's confirmation).

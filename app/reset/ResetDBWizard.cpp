@@ -299,6 +299,7 @@ int CResetDBWizard::RunReset(bool removePlugin)
     if (result != kResetPluginFailed) {
         m_bResetRan = true;
         m_nResetResult = result;
+        if (m_onResetRan) m_onResetRan();
     }
     return result;
 }

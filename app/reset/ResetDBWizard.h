@@ -5,6 +5,8 @@
 // whichever way the wizard is left.
 #include <windows.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "framework/CString.h"
@@ -91,6 +93,9 @@ public:
     int GetResetResult() const { return m_nResetResult; }
     // Runs the reset once (page 2's "Reset").
     int RunReset(bool removePlugin);
+    // Called once the reset has run, before its last page shows: what showed
+    // the data lets go of it.
+    void SetOnResetRan(std::function<void()> onResetRan) { m_onResetRan = std::move(onResetRan); }
     const CString& GetCurrentUserName() const { return m_strCurrentUserName; }
     // The folders the erase left because they hold files it did not make.
     const std::vector<CString>& GetKeptFolders() const;
@@ -110,6 +115,7 @@ private:
     int m_nResetResult = 0;
     CResetDatabase& m_reset;
     CString m_strCurrentUserName;
+    std::function<void()> m_onResetRan;
 };
 
 }  // namespace ResetDBWizard

@@ -71,12 +71,13 @@ int CResetDatabase::UninstallBrowserPlugin()
 int CResetDatabase::Reset(bool currentUserOnly, bool archive, bool removePlugin)
 {
     if (removePlugin && UninstallBrowserPlugin() == 0) return kResetPluginFailed;
+    const bool firstStepDone = !m_firstStep || m_firstStep();
     bool ok;
     if (archive)
         ok = currentUserOnly ? ArchiveUser(m_pCurrentUser) : ArchiveAllUsers();
     else
         ok = currentUserOnly ? DeleteUser(m_pCurrentUser) : DeleteAllUsers();
-    return ok ? kResetDone : kResetIncomplete;
+    return ok && firstStepDone ? kResetDone : kResetIncomplete;
 }
 
 std::vector<CUserItem*> CResetDatabase::UsersBut(CUserItem* leaving) const

@@ -28,6 +28,11 @@ public:
     // plug-in and restarts Internet Explorer. 1 on success.
     void SetPluginRemoval(std::function<int()> removal) { m_removePlugin = std::move(removal); }
 
+    // A step the program runs first in every archive or erase (the removal
+    // of its decrypted copies of opened attachments); false when part of
+    // what it takes stayed, which leaves the reset incomplete.
+    void SetFirstStep(std::function<bool()> step) { m_firstStep = std::move(step); }
+
     int Reset(bool currentUserOnly, bool archive, bool removePlugin);
     int UninstallBrowserPlugin();
     // Each true when all of its data went where it should.
@@ -55,6 +60,7 @@ private:
     CUserItem* m_pCurrentUser;
     CString m_dataRoot;
     std::function<int()> m_removePlugin;
+    std::function<bool()> m_firstStep;
     CProgramFileSweep m_sweep;
 };
 

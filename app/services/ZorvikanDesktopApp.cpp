@@ -12,9 +12,11 @@
 #include "app/frame/MainFrm.h"
 #include "app/frame/MainViewBase.h"
 #include "app/frame/OneInstance.h"
+#include "app/logon/MissingDatabase.h"
 #include "app/logon/StartupLogon.h"
 #include "app/frame/WindowPlacement.h"
 #include "app/frame/ZorvikanDesktopDoc.h"
+#include "app/install/RemovableDiskInstaller.h"
 #include "app/res/Resource.h"
 #include "app/users/UnavailablePathDlg.h"
 #include "core/prefs/AppPrefMgr.h"
@@ -30,6 +32,7 @@
 #include "core/os/FileUtils.h"
 #include "core/prefs/LegacyPrefs.h"
 #include "core/store/MasterPwdMgr.h"
+#include "core/store/UserFolderMove.h"
 #include "core/items/ObjectList.h"
 #include "core/users/Platform.h"
 #include "core/crypto/Random.h"
@@ -89,7 +92,8 @@ bool CZorvikanDesktopApp::EnforcePasswordRequirements(CUserItem* user, const CSe
         return Prefs()->GetPasswordRequirements(GetPrefsSection(), block);
     };
     env.openDatabase = [user](CDatabaseObj& database) {
-        return database.OpenInFolder(CAppPrefMgr::GetInstance()->GetUserDirectory(user));
+        // A file that is not there is never made here (MissingDatabase.h).
+        return database.OpenExistingInFolder(CAppPrefMgr::GetInstance()->GetUserDirectory(user));
     };
     env.askNewPassword = [user](CSecretString& newPassword) {
         CSetPasswordNoOldDlg dlg(nullptr, true);
@@ -198,6 +202,10 @@ void CZorvikanDesktopApp::ReadLocaleFormats()
 BOOL CZorvikanDesktopApp::ChooseCurrentUser()
 {
     std::shared_ptr<CAppPrefMgr> manager = CAppPrefMgr::GetInstance();
+    // An install onto this disk that was stopped while it put its files in
+    // place is finished before anything reads them.
+    if (SettleUnfinishedInstall(manager->GetDataRoot()) < 0)
+        AfxMessageBox(DescribeUnsettledInstall(manager->GetDataRoot()), MB_OK | MB_ICONWARNING);
     // The registry preferences of older versions move into the preferences
     // file at the first start.
     m_bMigrated = manager->MigrateLegacyPreferences(GetPrefsSection(), std::make_shared<CLegacyPrefs>(this)) != 0;
@@ -219,6 +227,10 @@ BOOL CZorvikanDesktopApp::ChooseCurrentUser()
     // the user).
     if (PlatformGetPlatform() == 0)
         MoveDatabaseFolder(m_pCurrentUser->GetPlatformRootDir(kProductWord), manager->GetUserDirectory(m_pCurrentUser));
+    // A move of the user's folder that a kill cut short is finished (or
+    // dropped) before the folder is looked at.
+    CString movedTo;
+    SettleUserFolderMove(m_pCurrentUser, movedTo);
 
     // A custom user folder that cannot be reached (a network drive, a
     // removed disk): the user retries, picks another folder or gives up.
@@ -246,6 +258,14 @@ BOOL CZorvikanDesktopApp::LogOn()
 {
     // Wiped when the log-on is over, whichever way it ends.
     CSecretString password;
+    // A database file that is not there is said before the log-on, which
+    // could not check a password against it; nothing is made without the
+    // user's Yes.
+    const MissingDatabase missing = SettleMissingDatabase(m_pCurrentUser, nullptr, GetPrefsSection());
+    if (missing == MissingDatabase::Left) return FALSE;
+    // Made just now under a new password that met the requirements: its key
+    // is the program's already.
+    if (missing == MissingDatabase::Made && GetMasterPwdMgr()->HasPassword()) return TRUE;
     if (StartupUserHasMasterPassword(m_pCurrentUser)) {
         SetLogonPending(TRUE);
         CUserItem* chosen = m_pCurrentUser;

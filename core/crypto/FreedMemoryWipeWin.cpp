@@ -13,6 +13,8 @@ namespace {
 struct FreeBlock {
     uintptr_t start;
     size_t size;
+    // How far from its start it has been taken.
+    uintptr_t taken;
 };
 
 // A list kept in pages of its own: blocks of the heap being wiped must not
@@ -57,9 +59,9 @@ private:
 // of its own: a larger free block is taken in pieces.
 constexpr size_t kPiece = 256 * 1024;
 
-// The free blocks of the heap, largest first, each cut to the committed
-// memory it lies in (the system may tell a size past it for a heap's last
-// block).
+// The free blocks of the heap in the order of their addresses, each cut to
+// the committed memory it lies in (the system may tell a size past it for a
+// heap's last block).
 bool ListFreeBlocks(HANDLE heap, PageList<FreeBlock>& blocks)
 {
     blocks.Clear();
@@ -73,54 +75,73 @@ bool ListFreeBlocks(HANDLE heap, PageList<FreeBlock>& blocks)
         const uintptr_t committedEnd = (uintptr_t)info.BaseAddress + info.RegionSize;
         const size_t size = std::min<size_t>(entry.cbData, committedEnd - start);
         if (size < 16) continue;
-        if (!blocks.Push({start, size})) return false;
+        if (!blocks.Push({start, size, start})) return false;
     }
-    std::sort(blocks.begin(), blocks.end(), [](const FreeBlock& a, const FreeBlock& b) { return a.size > b.size; });
+    std::sort(blocks.begin(), blocks.end(), [](const FreeBlock& a, const FreeBlock& b) { return a.start < b.start; });
     return true;
 }
 
-// A block of the request that lies in the free block; none when the heap
-// met it elsewhere.
-void* TakeFrom(HANDLE heap, const FreeBlock& free, size_t request)
+// The data of a block taken from a free block starts at most a header
+// before it.
+constexpr uintptr_t kHeader = 64;
+
+// The listed free block a block the heap gave lies in; none when the heap
+// met the request elsewhere (memory it had to add).
+FreeBlock* FreeBlockOf(PageList<FreeBlock>& blocks, uintptr_t at)
 {
-    void* block = ::HeapAlloc(heap, 0, request);
-    const uintptr_t at = (uintptr_t)block;
-    // The data of a block taken from it starts at most a header before it.
-    if (block && (at + 64 < free.start || at >= free.start + free.size)) {
-        ::HeapFree(heap, 0, block);
-        return nullptr;
-    }
-    return block;
+    FreeBlock* after = std::upper_bound(blocks.begin(), blocks.end(), at + kHeader,
+                                        [](uintptr_t a, const FreeBlock& b) { return a < b.start; });
+    if (after == blocks.begin()) return nullptr;
+    FreeBlock* block = after - 1;
+    return at < block->start + block->size ? block : nullptr;
 }
 
-// Takes every free block of the heap, zeroes it and gives it back. A request
-// the size of a free block is met by that block, or by another of its size,
-// largest first; what a round leaves free (a request met elsewhere) the next
-// takes.
+// Takes every free block of the heap, zeroes it and gives it back. The heap
+// keeps its free blocks in lists by size and meets a request from the first
+// of the list that fits, not from the block the request was made for: every
+// block it gives that lies in a listed free block is kept and zeroed, and
+// the same request is made again until the block it was made for has been
+// taken or the heap meets it with memory that was not free. Largest first, so
+// that a small request does not cut up a large block; what a round leaves
+// free the next takes.
 size_t WipeFreeBlocks(HANDLE heap)
 {
     size_t wiped = 0;
     if (!::HeapLock(heap)) return 0;
     {
         PageList<FreeBlock> blocks;
+        PageList<size_t> order;
         PageList<void*> taken;
         bool full = false;
         for (int round = 0; round < 8 && !full; ++round) {
             if (!ListFreeBlocks(heap, blocks) || blocks.Count() == 0) break;
+            order.Clear();
+            for (size_t i = 0; i < blocks.Count() && !full; ++i) full = !order.Push(i);
+            FreeBlock* listed = blocks.begin();
+            std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return listed[a].size > listed[b].size; });
             size_t landed = 0;
-            for (const FreeBlock& free : blocks) {
-                uintptr_t done = free.start;
-                while (done < free.start + free.size && !full) {
-                    const size_t left = free.start + free.size - done;
-                    const FreeBlock rest{done, left};
+            for (size_t index : order) {
+                FreeBlock& free = listed[index];
+                while (!full && free.taken < free.start + free.size) {
+                    const size_t left = free.start + free.size - free.taken;
+                    // Less than a header's room is what is left of its
+                    // links beside a block taken over the rest.
+                    if (free.taken != free.start && left < kHeader) break;
+                    // Its whole room first (a block in use has a smaller
+                    // header than a free one): a request of its data size
+                    // leaves a tail of it unused.
+                    const bool whole = left <= kPiece;
+                    const size_t requests[3] = {whole ? left + 16 : kPiece, whole ? left + 8 : 0, whole ? left : 0};
                     void* block = nullptr;
-                    if (left <= kPiece) {
-                        // Its whole room first: a request of its data size
-                        // leaves a tail of it unused.
-                        block = TakeFrom(heap, rest, left + 8);
-                        if (!block) block = TakeFrom(heap, rest, left);
-                    } else {
-                        block = TakeFrom(heap, rest, kPiece);
+                    FreeBlock* in = nullptr;
+                    for (size_t request : requests) {
+                        if (request == 0) continue;
+                        block = ::HeapAlloc(heap, 0, request);
+                        if (!block) continue;
+                        in = FreeBlockOf(blocks, (uintptr_t)block);
+                        if (in) break;
+                        ::HeapFree(heap, 0, block);
+                        block = nullptr;
                     }
                     if (!block) break;
                     const SIZE_T size = ::HeapSize(heap, 0, block);
@@ -134,9 +155,15 @@ size_t WipeFreeBlocks(HANDLE heap)
                         ::HeapFree(heap, 0, block);
                         full = true;
                     }
-                    // The rest of the free block, if this one took it further.
-                    if (!sized || (uintptr_t)block + size <= done) break;
-                    done = (uintptr_t)block + size;
+                    const uintptr_t end = (uintptr_t)block + (sized ? size : 0);
+                    // The rest of the block it lies in, if this one took it
+                    // further; a block it took from before the start of that
+                    // rest leaves the rest to the next round.
+                    if (end <= in->taken) {
+                        if (in == &free) break;
+                        continue;
+                    }
+                    in->taken = end;
                 }
             }
             if (landed == 0) break;

@@ -1,5 +1,6 @@
 #include "core/os/FileSystemOs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -54,18 +55,28 @@ int ReadWholeFile(const std::string& path, std::string& bytes)
     if (static_cast<uint64_t>(st.st_size) > kMaxWholeFileBytes) return kErrorFileTooLarge;
     FILE* f = std::fopen(native.c_str(), "rb");
     if (!f) return -1;
-    char buf[65536];
-    size_t n;
+    // Read straight into the result, as the Windows build does, where a
+    // buffer of its own on the stack would keep the file's text.
     int result = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        // A file that grew past the limit since it was measured.
-        if (bytes.size() + n > kMaxWholeFileBytes) {
-            bytes.clear();
-            result = kErrorFileTooLarge;
-            break;
+    size_t done = 0;
+    bytes.resize(static_cast<size_t>(st.st_size));
+    for (;;) {
+        if (done == bytes.size()) {
+            // A file that grew since it was measured: read on, to the limit.
+            if (bytes.size() >= kMaxWholeFileBytes) {
+                if (std::fgetc(f) == EOF) break;
+                bytes.clear();
+                done = 0;
+                result = kErrorFileTooLarge;
+                break;
+            }
+            bytes.resize(std::min<size_t>(kMaxWholeFileBytes, bytes.size() + 65536));
         }
-        bytes.append(buf, n);
+        const size_t n = std::fread(&bytes[done], 1, bytes.size() - done, f);
+        if (n == 0) break;
+        done += n;
     }
+    bytes.resize(done);
     if (result == 0 && std::ferror(f)) result = -1;
     std::fclose(f);
     return result;

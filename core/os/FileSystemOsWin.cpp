@@ -38,18 +38,22 @@ int ReadWholeFile(const std::string& path, std::string& bytes)
     } else if (static_cast<uint64_t>(size.QuadPart) > kMaxWholeFileBytes) {
         result = kErrorFileTooLarge;
     } else {
-        bytes.reserve(static_cast<size_t>(size.QuadPart));
-        char buf[65536];
-        uint64_t left = static_cast<uint64_t>(size.QuadPart);
-        while (left > 0) {
-            DWORD want = left < sizeof buf ? static_cast<DWORD>(left) : static_cast<DWORD>(sizeof buf), got = 0;
-            if (!ReadFile(h, buf, want, &got, nullptr) || got == 0) {
+        // Read straight into the result: a buffer of its own on the stack
+        // would keep the last pieces of the file's text after the return.
+        const size_t whole = static_cast<size_t>(size.QuadPart);
+        bytes.resize(whole);
+        size_t done = 0;
+        while (done < whole) {
+            const size_t left = whole - done;
+            DWORD got = 0;
+            if (!ReadFile(h, &bytes[done], left < 0x100000 ? static_cast<DWORD>(left) : 0x100000, &got, nullptr) ||
+                got == 0) {
                 result = -1;
                 break;
             }
-            bytes.append(buf, got);
-            left -= got;
+            done += got;
         }
+        bytes.resize(done);
     }
     CloseHandle(h);
     return result;

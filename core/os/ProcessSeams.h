@@ -82,6 +82,13 @@ void SetKeyWipeObserver(KeyWipeObserver observer);
 typedef int (*BeforeReplaceHook)(const CString& tempPath, const CString& targetPath);
 BeforeReplaceHook SetBeforeReplaceHook(BeforeReplaceHook hook);
 
+// Called before each step of CReplacingFileSet::Commit (core/store/
+// ReplacingFileSet.cpp): the journal written, each move of a file or
+// folder, each old version removed, the journal removed; step counts from
+// 1. Tests stop the commit there as a kill would. nullptr: no hook.
+typedef void (*ReplacingSetStepHook)(int step);
+ReplacingSetStepHook SetReplacingSetStepHook(ReplacingSetStepHook hook);
+
 // The longest profile list (a settings file's section names, or a whole
 // section) read before the read fails with "file too large"
 // (core/prefs/ProfileFile.cpp), 256 MB unless changed; 0 restores that.
@@ -132,6 +139,19 @@ ShellOpener SetShellOpener(ShellOpener opener);
 // there hold the session at the moment. nullptr: nothing.
 typedef void (*SyncMomentObserver)(const char* moment);
 SyncMomentObserver SetSyncMomentObserver(SyncMomentObserver observer);
+
+// ---- The user folder's move ----
+
+// Told each moment of Options' move of the user's folder at which the
+// program could end, as at a power cut, and leave the move half made
+// (mainwindow/data/UserFolderMovesWin.cpp, core/store/UserFolderMoveWin.cpp):
+// "move-noted" (the note beside the database written, nothing moved yet),
+// "database-moved", "entries-moved" (the rest of the folder moved too) and
+// "folder-stored" (the preferences name the new folder, the note still
+// there). Tests that end the program there hold the move at the moment.
+// nullptr: nothing.
+typedef void (*FolderMoveMomentObserver)(const char* moment);
+FolderMoveMomentObserver SetFolderMoveMomentObserver(FolderMoveMomentObserver observer);
 
 // ---- The browser plug-in ----
 

@@ -137,6 +137,12 @@ public:
     virtual void SetBackupRestoreHint(CUserItem* user, int hint) = 0;
     virtual void SetLoginAttemptCount(CUserItem* user, int count) = 0;
     virtual int GetLoginAttemptCount(CUserItem* user) = 0;
+    // Whether the user's database had a master password when the program
+    // last read it: 1 yes, 0 no, -1 never read (a new user). It outlives
+    // the file, so that a database gone missing is never replaced by one
+    // without a password for a user who had one.
+    virtual int GetMasterPasswordNote(CUserItem* user) = 0;
+    virtual void SetMasterPasswordNote(CUserItem* user, int hasPassword) = 0;
     // Moves a user's settings to the section of its new names: 0, or the
     // error with nothing moved.
     virtual int MoveUserSection(const CString& oldSection, CUserItem* user) = 0;

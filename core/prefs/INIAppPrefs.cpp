@@ -604,3 +604,17 @@ int CINIAppPrefs::GetLoginAttemptCount(CUserItem* user)
     int count = GetNumber(PrefId::LoginAttemptCount, user);
     return count < 0 ? 0 : count;
 }
+
+int CINIAppPrefs::GetMasterPasswordNote(CUserItem* user)
+{
+    if (!user) return -1;
+    const int note = GetNumber(PrefId::MasterPasswordNote, user);
+    return note == 0 || note == 1 ? note : -1;
+}
+
+void CINIAppPrefs::SetMasterPasswordNote(CUserItem* user, int hasPassword)
+{
+    // Written only when it changes: it is read at every start.
+    if (user && GetMasterPasswordNote(user) != (hasPassword ? 1 : 0))
+        SetNumber(PrefId::MasterPasswordNote, user, hasPassword ? 1 : 0);
+}

@@ -106,6 +106,8 @@ public:
     void SetBackupRestoreHint(CUserItem* user, int hint) override;
     void SetLoginAttemptCount(CUserItem* user, int count) override;
     int GetLoginAttemptCount(CUserItem* user) override;
+    int GetMasterPasswordNote(CUserItem* user) override;
+    void SetMasterPasswordNote(CUserItem* user, int hasPassword) override;
     int MoveUserSection(const CString& oldSection, CUserItem* user) override;
 
     // The whole section as its run of zero-terminated "key=value" lines

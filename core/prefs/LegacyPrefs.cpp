@@ -504,4 +504,6 @@ int CLegacyPrefs::GetBackupRestoreHint(CUserItem*) { return 0; }
 void CLegacyPrefs::SetBackupRestoreHint(CUserItem*, int) {}
 void CLegacyPrefs::SetLoginAttemptCount(CUserItem*, int) {}
 int CLegacyPrefs::GetLoginAttemptCount(CUserItem*) { return 0; }
+int CLegacyPrefs::GetMasterPasswordNote(CUserItem*) { return -1; }
+void CLegacyPrefs::SetMasterPasswordNote(CUserItem*, int) {}
 int CLegacyPrefs::MoveUserSection(const CString&, CUserItem*) { return 0; }

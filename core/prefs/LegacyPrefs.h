@@ -110,6 +110,8 @@ public:
     void SetBackupRestoreHint(CUserItem* user, int hint) override;
     void SetLoginAttemptCount(CUserItem* user, int count) override;
     int GetLoginAttemptCount(CUserItem* user) override;
+    int GetMasterPasswordNote(CUserItem* user) override;
+    void SetMasterPasswordNote(CUserItem* user, int hasPassword) override;
     int MoveUserSection(const CString& oldSection, CUserItem* user) override;
 
 private:

@@ -65,6 +65,7 @@ constexpr PrefKey kRows[] = {
     {PrefId::ExportImportHint, "ExportImportHint", User, IntBlock, 0x00010001, File},
     {PrefId::BackupRestoreHint, "BackupRestoreHint", User, IntBlock, 0x00010001, File},
     {PrefId::LoginAttemptCount, "Login Attempt Count", User, Int, 0, File},
+    {PrefId::MasterPasswordNote, "Master Password", User, Int, -1, File},
     {PrefId::UserDirectory, "User Directory", UserKey, Folder, 0, Both},
     {PrefId::BackupDirectory, "Backup Directory", UserKey, Folder, 0, Both},
     {PrefId::RestoreDirectory, "Restore Directory", UserKey, Folder, 0, Both},

@@ -76,6 +76,7 @@ enum class PrefId : int {
     ExportImportHint,
     BackupRestoreHint,
     LoginAttemptCount,
+    MasterPasswordNote,
     UserDirectory,
     BackupDirectory,
     RestoreDirectory,

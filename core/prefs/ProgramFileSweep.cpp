@@ -184,7 +184,10 @@ Verdict JudgeFile(ProgramFolder kind, const std::string& name, const fs::directo
     case ProgramFolder::kUserData:
     // An archive's name may also be a user's folder's (a key name ending so).
     case ProgramFolder::kArchive:
-        if (IsFileOrKeptCopy(name, kDatabaseFileName) || IsCutFileName(name)) return File();
+        // The note of a folder move under way is the program's too.
+        if (IsFileOrKeptCopy(name, kDatabaseFileName) || IsFileOrKeptCopy(name, kFolderMoveNoteName) ||
+            IsCutFileName(name))
+            return File();
         break;
     case ProgramFolder::kAttachments: {
         if (IsAttachmentName(name)) {

@@ -102,6 +102,42 @@ int CAttachmentCrypter::DecryptToFile(const CString& destinationPath)
     return TransformFile(m_path, destinationPath, false);
 }
 
+int CAttachmentCrypter::DecryptInto(const std::function<int(const uint8_t* data, size_t size)>& write)
+{
+    if (!m_context || m_path.IsEmpty()) return -1;
+    CFile source;
+    CFileException openError;
+    if (!source.Open(zvos::NativePath(m_path.Std()).c_str(),
+                     CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, &openError))
+        return OsErrorOf(openError);
+    uint8_t buffer[kChunkSize];
+    std::vector<uint8_t> out;
+    struct Wipe {
+        uint8_t* b;
+        std::vector<uint8_t>& o;
+        ~Wipe()
+        {
+            SecureZero(b, kChunkSize);
+            SecureZero(o.data(), o.size());
+        }
+    } wipe{buffer, out};
+    try {
+        for (;;) {
+            const UINT got = source.Read(buffer, sizeof buffer);
+            if (got == 0) break;
+            SecureZero(out.data(), out.size());
+            out = BlowfishDecryptChunk(m_context.get(), buffer, got);
+            if (int error = write(out.data(), got)) return error;
+            if (got < sizeof buffer) break;
+        }
+    } catch (const CFileException& e) {
+        return OsErrorOf(e);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    return 0;
+}
+
 int CAttachmentCrypter::TransformFile(const CString& sourcePath, const CString& destinationPath, bool encrypt)
 {
     // The source first: a missing or locked source must not cost the old

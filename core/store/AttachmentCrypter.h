@@ -6,6 +6,7 @@
 // stored, so a decrypted file carries the 0..7 padding bytes.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,11 @@ public:
     // destinationPath, replacing it only when complete. 0, the system's error
     // code, or -1 without a key.
     int DecryptToFile(const CString& destinationPath);
+    // Hands the stored file's plain contents (with its padding) to write,
+    // piece by piece, for a file the caller has made and holds itself; the
+    // pieces are wiped once handed. 0, the system's error code, -1 without a
+    // key, or write's own non-zero answer, which ends it.
+    int DecryptInto(const std::function<int(const uint8_t* data, size_t size)>& write);
     // Copies the stored file of that name in the same folder over this
     // crypter's stored file (a duplicated record gets its own file with the
     // same key). Non-zero on success; works without a key.

@@ -165,6 +165,7 @@ bool ParseHeader(const std::string& bytes, CutHeader& header, size_t& end)
         uint8_t flags = 0;
         in.Take(&flags, 1);
         entry.hasFile = (flags & 1) != 0;
+        entry.settled = (flags & 2) != 0;
     }
     end = in.At();
     return in.Ok();
@@ -313,7 +314,7 @@ int WriteCutFile(const CString& path, const CutHeader& header, const CutKey& key
         PutU32(bytes, static_cast<uint32_t>(entry.id));
         bytes.append(reinterpret_cast<const char*>(entry.uid), kUniqueKeySize);
         bytes.append(reinterpret_cast<const char*>(entry.newUid), kUniqueKeySize);
-        bytes.push_back(entry.hasFile ? 1 : 0);
+        bytes.push_back(static_cast<char>((entry.hasFile ? 1 : 0) | (entry.settled ? 2 : 0)));
     }
     // The cut's key, sealed: the master key's encryption of it and eight
     // zeros, which tell the right master key from another.

@@ -46,6 +46,9 @@ struct CutEntry {
     uint8_t uid[kUniqueKeySize] = {};
     uint8_t newUid[kUniqueKeySize] = {};
     bool hasFile = false;
+    // The database holds its record already (a sync brought it back): the
+    // cut brings it no more and keeps no file for it.
+    bool settled = false;
 };
 
 // What the file of a cut holds in the clear.

@@ -148,7 +148,15 @@ int CDatabaseObj::Load(const CString& filePath)
     return Load(filePath, key.get());
 }
 
-int CDatabaseObj::Load(const CString& filePath, const BlowfishContext* key)
+int CDatabaseObj::Load(const CString& filePath, const BlowfishContext* key) { return LoadAs(filePath, key, true); }
+
+int CDatabaseObj::LoadExisting(const CString& filePath)
+{
+    const BlowfishKeyPtr key = GetMasterPwdMgr()->GetKey();
+    return LoadAs(filePath, key.get(), false);
+}
+
+int CDatabaseObj::LoadAs(const CString& filePath, const BlowfishContext* key, bool makeWhenMissing)
 {
     CDatabaseMutexLock lock(g_mutexWaitMs.load());
     if (!lock.IsLocked()) return -1;
@@ -170,6 +178,10 @@ int CDatabaseObj::Load(const CString& filePath, const BlowfishContext* key)
     m_heldIds = HeldCutFileIds(filePath);
     m_loadCopyPath.Empty();
     m_owedCopy = OwedCopy();
+    // A file gone is said, never quietly replaced by an empty database.
+    if (result == 0 && missing && !makeWhenMissing) result = kDatabaseMissing;
+    // The system's ERROR_PATH_NOT_FOUND: its folder is not there either.
+    if (result == 3 && !makeWhenMissing) result = kDatabaseMissing;
     if (result != 0) {
         // Whatever is wrong with the file, a save must not replace it with
         // this empty object.
@@ -270,6 +282,44 @@ int CDatabaseObj::OpenInFolder(const CString& folder)
     const CString path = JoinPath(folder, kDatabaseFileName);
     if (!PathExists(folder)) CreateFolderPath(folder);
     return Load(path);
+}
+
+int CDatabaseObj::OpenExistingInFolder(const CString& folder)
+{
+    return LoadExisting(JoinPath(folder, kDatabaseFileName));
+}
+
+int CDatabaseObj::CreateInFolder(const CString& folder, const uint8_t verifier[40], const BlowfishContext* key)
+{
+    if (!PathExists(folder)) CreateFolderPath(folder);
+    const CString path = JoinPath(folder, kDatabaseFileName);
+    CDatabaseMutexLock lock(g_mutexWaitMs.load());
+    if (!lock.IsLocked()) return -1;
+    // The system's ERROR_FILE_EXISTS: an existing file is never replaced.
+    if (PathExists(path)) return 80;
+    Clear(true);
+    m_unsaved = false;
+    m_filePath = path;
+    m_heldIds = HeldCutFileIds(path);
+    m_loadCopyPath.Empty();
+    m_owedCopy = OwedCopy();
+    m_loadDamage = 0;
+    m_badChecksums = 0;
+    m_unsavedUids = false;
+    m_givenUids.clear();
+    m_loadFailed = true;
+    if (PlatformWantsDefaults() && (CreateDefaultTypes(m_types) != 0 || CreateDefaultCategories(m_categories) != 0)) {
+        Clear(true);
+        return -1;
+    }
+    SetVerifier(verifier);
+    m_loadFailed = false;
+    const int written = m_readOnly ? -1 : WriteFile(key);
+    if (written != 0) {
+        Clear(true);
+        m_loadFailed = true;
+    }
+    return written;
 }
 
 int CDatabaseObj::Save(int flag)

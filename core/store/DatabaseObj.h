@@ -51,6 +51,9 @@ enum LoadDamage : unsigned {
 // Load's answer when the key given is not the one of the file's password
 // verifier: the system's "invalid password" code.
 constexpr int kDatabaseWrongKey = 86;
+// LoadExisting's answer for a file that is not there (the system's "file
+// not found" code): nothing was made in its place.
+constexpr int kDatabaseMissing = 2;
 // Load and save wait this long for the database mutex.
 constexpr uint32_t kDatabaseWaitMs = 10000;
 
@@ -100,6 +103,18 @@ public:
     // The file "ZorvikanDatabase.zdb" in the folder (created with all its
     // missing levels), then Load.
     int OpenInFolder(const CString& folder);
+    // Load, except that a file that is not there is never made: the answer
+    // is then kDatabaseMissing and the object empty and not saveable.
+    int LoadExisting(const CString& filePath);
+    // The folder's "ZorvikanDatabase.zdb" through LoadExisting; no folder
+    // is made.
+    int OpenExistingInFolder(const CString& folder);
+    // Makes the folder's database anew, only when no file is there (else
+    // ERROR_FILE_EXISTS and nothing written): the default types and
+    // categories unless the platform declines them, the verifier given (40
+    // zero bytes: no password), written under the key (null: plain). The
+    // object then holds it. 0 or the failure.
+    int CreateInFolder(const CString& folder, const uint8_t verifier[40], const BlowfishContext* key);
 
     // Writes the whole file under the master password's key, or the key
     // given (null: plain). flag has no effect. 0; -1 when read-only, not
@@ -262,6 +277,7 @@ private:
     CDatabaseObj(const CDatabaseObj&) = delete;
     CDatabaseObj& operator=(const CDatabaseObj&) = delete;
 
+    int LoadAs(const CString& filePath, const BlowfishContext* key, bool makeWhenMissing);
     // Load without the mutex, into this (empty) object.
     int ReadFile(const CString& filePath, const BlowfishContext* key, bool& missing);
     // Save without the checks of Save; notes whether the items are saved.

@@ -2,6 +2,7 @@
 
 #include "core/os/FileSystemOs.h"
 #include "core/store/ReplacingFile.h"
+#include "core/store/ReplacingFileSet.h"
 #include "core/values/DateValue.h"
 
 namespace {
@@ -90,6 +91,9 @@ bool IsKeptCopyName(const std::string& name, const std::string& fileName)
     if (name.size() <= fileName.size() || lower(name.substr(0, fileName.size())) != lower(fileName)) return false;
     const std::string rest = lower(name.substr(fileName.size()));
     if (rest == ".tmp" || rest == kBeforeSyncCopyExt || rest == kBeforeSyncNewExt) return true;
+    // A file's two versions while a set of files is put in place together
+    // (ReplacingFileSet.h): what a commit stopped part-way may leave.
+    if (rest == kOldVersionSuffix || rest == kNewVersionSuffix) return true;
     for (const char* what : {"damaged", "replaced", "full", "set-aside"}) {
         const std::string stem = std::string(".") + what + "-";
         if (rest.compare(0, stem.size(), stem) != 0) continue;

@@ -43,7 +43,9 @@ constexpr char kUpgradeCopyExt[] = ".bak";
 // True when name is one of the names the program gives a copy of the file
 // named fileName that it keeps beside it (any of the stems above, "-<n>"
 // after a dated stem or a format's, the sync's copy) or the file's new
-// version on its way in (".tmp"). Letter case is not looked at.
+// version on its way in (".tmp"), or one of a file's two versions while a
+// set of files is put in place (".old-version", ".new-version"). Letter
+// case is not looked at.
 bool IsKeptCopyName(const std::string& name, const std::string& fileName);
 
 // The copy a sync keeps of a database file before it writes over it,

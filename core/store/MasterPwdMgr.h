@@ -69,3 +69,8 @@ std::shared_ptr<CMasterPwdMgr> GetMasterPwdMgr();
 // Whether the user's database file is protected (an unreadable file counts
 // as protected), in the folder the preference manager gives the user.
 bool UserHasMasterPassword(CUserItem* user);
+// Keeps in the user's section whether the database just opened or given a
+// new password is protected (CAppPrefs::GetMasterPasswordNote): it outlives
+// the file, so that a database gone missing is never replaced by one
+// without a password for a user who had one.
+void NoteUserMasterPassword(CUserItem* user, bool hasPassword);

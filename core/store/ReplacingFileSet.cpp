@@ -1,10 +1,12 @@
 #include "core/store/ReplacingFileSet.h"
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "core/os/FileSystemOs.h"
+#include "core/os/ProcessSeams.h"
 #include "core/os/PathUtils.h"
 #include "core/store/ReplacingFile.h"
 
@@ -30,7 +32,25 @@ bool SameContents(const CString& a, const CString& b, uintmax_t size)
     return true;
 }
 
+std::atomic<ReplacingSetStepHook> g_stepHook{nullptr};
+
+// The next step of a commit, shown to the tests' seam.
+void Step(int& step)
+{
+    ++step;
+    if (ReplacingSetStepHook hook = g_stepHook.load()) hook(step);
+}
+
+// A file the system would not let be written over (read-only): the set
+// does not replace it either.
+bool IsReadOnlyFile(const fs::file_status& status)
+{
+    return fs::is_regular_file(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
 }  // namespace
+
+ReplacingSetStepHook SetReplacingSetStepHook(ReplacingSetStepHook hook) { return g_stepHook.exchange(hook); }
 
 CReplacingFileSet::~CReplacingFileSet() { Discard(); }
 
@@ -85,7 +105,7 @@ int CReplacingFileSet::Stage(const CString& target, CString& stagedPath)
     if (!stagedPath.IsEmpty()) return 0;
     std::error_code ec;
     const fs::file_status status = fs::status(Native(target), ec);
-    if (fs::is_directory(status)) return -1;
+    if (fs::is_directory(status) || IsReadOnlyFile(status)) return -1;
     stagedPath = target + kNewVersionSuffix;
     // Written by the caller: whether it was is seen at the commit.
     m_staged.push_back({target, stagedPath, fs::exists(status), false});
@@ -105,6 +125,7 @@ int CReplacingFileSet::CopyIn(const CString& source, const CString& target)
         if (fs::is_directory(status)) return -1;
         there = fs::is_regular_file(status);
         if (there && fs::file_size(Native(target), ec) == size && !ec && SameContents(source, target, size)) return 0;
+        if (IsReadOnlyFile(status)) return -1;
         staged = target + kNewVersionSuffix;
     }
     // A copy cut short by a full disk is not always told as a failure.
@@ -126,11 +147,22 @@ int CReplacingFileSet::WriteIn(const CString& target, const std::string& bytes)
         const fs::file_status status = fs::status(Native(target), ec);
         if (fs::is_directory(status)) return -1;
         there = fs::exists(status);
+        std::string held;
+        if (there && fs::file_size(Native(target), ec) == bytes.size() && !ec &&
+            zvos::ReadWholeFile(target.Std(), held) == 0 && held == bytes)
+            return 0;
+        if (IsReadOnlyFile(status)) return -1;
         staged = target + kNewVersionSuffix;
     }
     // A new version left by a copy that was stopped is no one's.
     zvos::DeleteFileAt(staged.Std());
     if (const int error = zvos::WriteNewFile(staged.Std(), bytes)) return error;
+    // What landed is read back: a disk that fills is not always told.
+    std::string written;
+    if (zvos::ReadWholeFile(staged.Std(), written) != 0 || written != bytes) {
+        zvos::DeleteFileAt(staged.Std());
+        return -1;
+    }
     if (!inNewFolder) m_staged.push_back({target, staged, there, true});
     return 0;
 }
@@ -141,6 +173,18 @@ int CReplacingFileSet::Commit(CString& failedTarget, bool& restored)
 {
     failedTarget.Empty();
     restored = true;
+    int step = 0;
+    // Written whole before anything moves: a commit stopped part-way is
+    // finished from it (SettleUnfinished).
+    const bool journal = !m_journal.IsEmpty() && (!m_staged.empty() || !m_folders.empty());
+    if (journal) {
+        Step(step);
+        if (const int error = WriteJournal()) {
+            failedTarget = m_journal;
+            Discard();
+            return error;
+        }
+    }
     struct Placed {
         CString target;
         CString old;     // empty: there was no old version
@@ -150,6 +194,7 @@ int CReplacingFileSet::Commit(CString& failedTarget, bool& restored)
     int error = 0;
     // The new folders first: one made meanwhile by another is not replaced.
     for (const Staged& folder : m_folders) {
+        Step(step);
         error = zvos::MoveFileTo(folder.staged.Std(), folder.target.Std());
         if (error) {
             failedTarget = folder.target;
@@ -161,23 +206,25 @@ int CReplacingFileSet::Commit(CString& failedTarget, bool& restored)
         const Staged& one = m_staged[i];
         // A new version the caller did not write leaves its target as it is.
         if (!one.written && !zvos::AccessExists(one.staged.Std())) continue;
-        Placed step{one.target, CString(), CString()};
+        Placed placing{one.target, CString(), CString()};
         if (one.targetWasThere) {
-            step.old = one.target + kOldVersionSuffix;
-            zvos::DeleteFileAt(step.old.Std());
-            error = zvos::MoveFileTo(one.target.Std(), step.old.Std());
+            placing.old = one.target + kOldVersionSuffix;
+            zvos::DeleteFileAt(placing.old.Std());
+            Step(step);
+            error = zvos::MoveFileTo(one.target.Std(), placing.old.Std());
             if (error) {
                 failedTarget = one.target;
                 break;
             }
         }
+        Step(step);
         error = CReplacingFile::ReplaceWith(one.staged, one.target);
         if (error) {
             failedTarget = one.target;
-            if (!step.old.IsEmpty() && zvos::MoveFileTo(step.old.Std(), one.target.Std()) != 0) restored = false;
+            if (!placing.old.IsEmpty() && zvos::MoveFileTo(placing.old.Std(), one.target.Std()) != 0) restored = false;
             break;
         }
-        placed.push_back(step);
+        placed.push_back(placing);
     }
     if (error) {
         // Everything back as it was, the last placed first: a folder to its
@@ -191,10 +238,19 @@ int CReplacingFileSet::Commit(CString& failedTarget, bool& restored)
             if (!it->old.IsEmpty() && zvos::MoveFileTo(it->old.Std(), it->target.Std()) != 0) restored = false;
         }
         Discard();
+        // Put back whole, nothing is left for a later start to settle.
+        if (restored && journal) zvos::DeleteFileAt(m_journal.Std());
         return error;
     }
-    for (const Placed& step : placed)
-        if (!step.old.IsEmpty()) zvos::DeleteFileAt(step.old.Std());
+    for (const Placed& one : placed) {
+        if (one.old.IsEmpty()) continue;
+        Step(step);
+        zvos::DeleteFileAt(one.old.Std());
+    }
+    if (journal) {
+        Step(step);
+        zvos::DeleteFileAt(m_journal.Std());
+    }
     m_staged.clear();
     m_folders.clear();
     m_adopted.clear();

@@ -11,6 +11,14 @@
 // that fails puts everything back as it was. Discard (also at destruction
 // without a commit) removes every new version, folder made and file made
 // for the set, so that nothing begun is left.
+//
+// With a journal (SetJournal), a commit that is stopped part-way (a kill, a
+// power cut) can be finished later: the journal names every target, and
+// it is written whole before the first file moves and removed after the
+// last old version is gone. SettleUnfinished, run before anything reads
+// the files again, puts every new version that is still waiting in place,
+// or a target's old version back where its new one is gone, so that each
+// target is whole again (CReplacingFileSetJournal.cpp).
 #include <string>
 #include <vector>
 
@@ -37,7 +45,8 @@ public:
     int Stage(const CString& target, CString& stagedPath);
     // The new version of target: a copy of source, or the bytes given. A
     // target that holds the same bytes already needs nothing. 0 or the
-    // system's error code (-1 without one); what was written of a copy that
+    // system's error code (-1 without one: also for bytes that do not read
+    // back whole, or a read-only target); what was written of a copy that
     // failed is removed.
     int CopyIn(const CString& source, const CString& target);
     int WriteIn(const CString& target, const std::string& bytes);
@@ -54,6 +63,19 @@ public:
     // Removes every new version, folder made and adopted file.
     void Discard();
 
+    // Where Commit keeps the list of its targets while it runs. Only the
+    // targets below the journal's folder can be settled from it, named
+    // relative to that folder (a removable disk may come back under another
+    // letter). Empty: no journal.
+    void SetJournal(const CString& journalPath) { m_journal = journalPath; }
+    // Finishes the commit the journal tells of, if one was stopped: each
+    // target gets its new version when that is still waiting beside it,
+    // else its old one back when it has none; old versions go; then the
+    // journal. 0 when there was nothing to settle, 1 when it was settled, -1
+    // when a target could not be made whole (the journal then stays, for
+    // the next try).
+    static int SettleUnfinished(const CString& journalPath);
+
 private:
     struct Staged {
         CString target;
@@ -68,4 +90,9 @@ private:
     std::vector<Staged> m_staged;
     std::vector<Staged> m_folders;  // folders made whole under their new names
     std::vector<CString> m_adopted;
+    CString m_journal;
+
+    // The journal written whole, in place before the commit's first step.
+    // 0 or the error (also for a target the journal's folder does not hold).
+    int WriteJournal() const;
 };

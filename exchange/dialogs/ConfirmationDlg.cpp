@@ -12,14 +12,14 @@
 
 namespace {
 
-// Moves a child down by dy pixels.
-void MoveDown(HWND dialog, int id, int dy)
+// Moves a child right by dx and down by dy pixels.
+void MoveBy(HWND dialog, int id, int dx, int dy)
 {
     const HWND child = ::GetDlgItem(dialog, id);
     RECT r;
     if (!child || !::GetWindowRect(child, &r)) return;
     ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-    ::SetWindowPos(child, nullptr, r.left, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(child, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -58,27 +58,70 @@ void CConfirmationDlg::FitText(const CString& text)
     TEXTMETRICA tm = {};
     ::GetTextMetricsA(dc, &tm);
     // The text may take what the screen leaves beside the rest of the
-    // dialog: a longer one shows its first lines and counts the others.
+    // dialog, the half of the list that gives way when the dialog is fitted
+    // to the screen included: a longer one shows its first lines and counts
+    // the others.
     const RECT area = WorkAreaOf(m_hWnd);
-    const int room = (r.bottom - r.top) + (area.bottom - area.top) - (frame.bottom - frame.top);
-    auto heightOf = [&](const CString& lines) {
-        RECT need = {0, 0, r.right - r.left, 0};
+    RECT list = {};
+    const HWND listWnd = ::GetDlgItem(m_hWnd, IDC_CONFIRMATION_LIST);
+    if (listWnd) ::GetWindowRect(listWnd, &list);
+    const int listGives = std::max(0, (int)(list.bottom - list.top) / 2 - 1);
+    const int room = (r.bottom - r.top) + (area.bottom - area.top) - (frame.bottom - frame.top) + listGives;
+    const int mostLines = room / std::max(1, (int)tm.tmHeight);
+    auto heightOf = [&](const CString& lines, int width) {
+        RECT need = {0, 0, width, 0};
         ::DrawTextA(dc, lines, lines.GetLength(), &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
         return (int)need.bottom;
     };
-    const CString shown = FitMessageText(text, room / std::max(1, (int)tm.tmHeight),
-                                         [&](const CString& lines) { return heightOf(lines) <= room; });
-    const int height = heightOf(shown);
+    // The text as a label of the width shows it: a word wider than the label
+    // (a long file name) is broken over lines, never cut off at its edge.
+    auto shownAt = [&](int width, bool& whole) {
+        const CString broken =
+            BreakLongWords(text, mostLines, width / std::max(1, (int)tm.tmMaxCharWidth), [&](const CString& piece) {
+                SIZE size = {};
+                return ::GetTextExtentPoint32A(dc, piece, piece.GetLength(), &size) && size.cx <= width;
+            });
+        const CString shown =
+            FitMessageText(broken, mostLines, [&](const CString& lines) { return heightOf(lines, width) <= room; });
+        whole = shown == broken;
+        return shown;
+    };
+    // A text that does not fit the template's width takes the screen's when
+    // it then fits whole (lines that wrap; not a list too long for any).
+    int width = r.right - r.left;
+    bool whole = true;
+    CString shown = shownAt(width, whole);
+    const int widest = width + (area.right - area.left) - (frame.right - frame.left) - 2 * tm.tmAveCharWidth;
+    if (!whole && widest > width) {
+        const CString wider = shownAt(widest, whole);
+        if (whole) {
+            width = widest;
+            shown = wider;
+        }
+    }
+    const int height = heightOf(shown, width);
     ::SelectObject(dc, old);
     ::ReleaseDC(label, dc);
     ::SetWindowTextA(label, shown);
     // A report of lines left out may need more lines than the template
-    // gives: the text grows, and the list, the buttons and the dialog move
-    // down with it.
-    const int dy = height - (r.bottom - r.top);
-    if (dy <= 0) return;
-    ::SetWindowPos(label, nullptr, 0, 0, r.right - r.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    for (int id : {IDC_CONFIRMATION_LIST, IDOK, IDCANCEL}) MoveDown(m_hWnd, id, dy);
-    ::SetWindowPos(m_hWnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + dy,
+    // gives: the text grows, the list gives up to half its height where the
+    // screen is short, and the buttons and the dialog move with them.
+    const int dx = width - (r.right - r.left);
+    const int dy = std::max(0, height - (int)(r.bottom - r.top));
+    if (dx <= 0 && dy <= 0) return;
+    const int tall = frame.bottom - frame.top + dy;
+    const int shrink = std::min(listGives, std::max(0, tall - (int)(area.bottom - area.top)));
+    ::SetWindowPos(label, nullptr, 0, 0, width, std::max(height, (int)(r.bottom - r.top)),
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (listWnd && ::GetWindowRect(listWnd, &list)) {
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&list), 2);
+        ::SetWindowPos(listWnd, nullptr, list.left, list.top + dy, list.right - list.left + dx,
+                       list.bottom - list.top - shrink, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    for (int id : {IDOK, IDCANCEL}) MoveBy(m_hWnd, id, dx, dy - shrink);
+    // Still centred where it was, and on the screen.
+    const int newWidth = frame.right - frame.left + dx, newHeight = tall - shrink;
+    const int left = std::max((int)area.left, std::min((int)frame.left - dx / 2, (int)area.right - newWidth));
+    const int top = std::max((int)area.top, std::min((int)frame.top, (int)area.bottom - newHeight));
+    ::SetWindowPos(m_hWnd, nullptr, left, top, newWidth, newHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -216,6 +216,18 @@ int CRecordListCtrl::RemoveRecords(const std::vector<CRecord*>& records)
     return taken;
 }
 
+void CRecordListCtrl::FocusFirstSelectedRow()
+{
+    if (!m_hWnd) return;
+    const int row = GetNextItem(-1, LVNI_SELECTED);
+    if (row < 0) return;
+    const int focus = GetNextItem(-1, LVNI_FOCUSED);
+    if (focus >= 0 && focus != row) SetStateQuietly(focus, 0, LVIS_FOCUSED);
+    SetStateQuietly(row, LVIS_FOCUSED, LVIS_FOCUSED);
+    // Set last: taking the focus may set the mark too.
+    COwnerListCtrl::WindowProc(LVM_SETSELECTIONMARK, 0, (LPARAM)row);
+}
+
 void CRecordListCtrl::ReorderRecords(std::vector<CRecord*> order)
 {
     if (order.size() != m_rows.size()) {

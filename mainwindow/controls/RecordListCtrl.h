@@ -88,6 +88,10 @@ public:
     // the selection and the focus stay with their records, and no row
     // reports a change.
     void ReorderRecords(std::vector<CRecord*> order);
+    // The first selected row takes the focus and the selection mark, the
+    // selection kept: the arrows and Shift go on from the records selected.
+    // No row reports a change.
+    void FocusFirstSelectedRow();
 
 private:
     // The host while the list has a window; null otherwise.

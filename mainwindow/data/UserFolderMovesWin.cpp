@@ -12,24 +12,10 @@
 #include "core/prefs/AppPrefs.h"
 #include "core/prefs/ProductNames.h"
 #include "core/store/DatabaseObj.h"
+#include "core/store/UserFolderMove.h"
 #include "core/users/UserItem.h"
 
 namespace {
-
-// The names in a folder, without "." and "..".
-std::vector<CString> FolderEntries(const CString& folder)
-{
-    std::vector<CString> names;
-    WIN32_FIND_DATAA data;
-    HANDLE find = ::FindFirstFileA(JoinPath(folder, "*").GetString(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (std::strcmp(data.cFileName, ".") != 0 && std::strcmp(data.cFileName, "..") != 0)
-            names.push_back(data.cFileName);
-    } while (::FindNextFileA(find, &data));
-    ::FindClose(find);
-    return names;
-}
 
 bool FolderExists(const CString& folder)
 {
@@ -49,18 +35,31 @@ CString LastComponent(CString path)
 bool IsSameFolder(const CString& a, const CString& b) { return a.CompareNoCase(b) == 0; }
 
 DatabaseFolderMove MoveUserDatabaseFolder(CDatabaseObj& database, CUserItem* user, const CString& oldFolder,
-                                          const CString& newFolder, HWND owner)
+                                          const CString& newFolder, HWND /*owner*/)
 {
     if (!user || newFolder.IsEmpty() || IsSameFolder(oldFolder, newFolder)) return DatabaseFolderMove::Unchanged;
     const CString target = JoinPath(newFolder, MakeSafeUserName(user->GetKeyName()));
     if (IsSameFolder(target, oldFolder)) return DatabaseFolderMove::Unchanged;
+    if (FileExists(JoinPath(target, kDatabaseFileName))) return DatabaseFolderMove::DatabaseThere;
+    // The note first, in the folder the preferences name until the move is
+    // stored: a kill at any moment from here leaves the records where the
+    // next start finds them (SettleUserFolderMove).
+    if (WriteFolderMoveNote(oldFolder, target) != 0) return DatabaseFolderMove::Failed;
+    TellFolderMoveMoment("move-noted");
     const int result = database.MoveToFolder(target);
-    if (result == ERROR_FILE_EXISTS || result == ERROR_ALREADY_EXISTS) return DatabaseFolderMove::DatabaseThere;
-    if (result != 0) return DatabaseFolderMove::Failed;
+    if (result != 0) {
+        RemoveFolderMoveNote(oldFolder);
+        if (result == ERROR_FILE_EXISTS || result == ERROR_ALREADY_EXISTS) return DatabaseFolderMove::DatabaseThere;
+        return DatabaseFolderMove::Failed;
+    }
+    TellFolderMoveMoment("database-moved");
     // The database went first; attachments, icons and the rest follow.
-    for (const CString& name : FolderEntries(oldFolder)) MovePathSilently(JoinPath(oldFolder, name), target, owner);
-    ::RemoveDirectoryA(oldFolder.GetString());  // only when nothing was left behind
+    const bool whole = MoveFolderEntries(oldFolder, target);
+    TellFolderMoveMoment("entries-moved");
     CAppPrefMgr::GetInstance()->GetPrefs()->SetUserDirectory(user, target);
+    TellFolderMoveMoment("folder-stored");
+    RemoveFolderMoveNote(oldFolder);
+    if (whole) ::RemoveDirectoryA(oldFolder.GetString());  // only when nothing was left behind
     return DatabaseFolderMove::Moved;
 }
 

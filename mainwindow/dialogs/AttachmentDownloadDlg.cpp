@@ -18,6 +18,7 @@
 #include "framework/ModalSeam.h"
 #include "framework/Question.h"
 #include "mainwindow/details/AttachmentFileName.h"
+#include "mainwindow/dialogs/OpenedCopies.h"
 
 BEGIN_MESSAGE_MAP(CAttachmentDownloadDlg, CDialog)
     ON_BN_CLICKED(IDOK, &CAttachmentDownloadDlg::OnDownload)
@@ -25,13 +26,7 @@ END_MESSAGE_MAP()
 
 CAttachmentDownloadDlg::CAttachmentDownloadDlg(CWnd* pParent) : CDialog(IDD_ATTACHMENT_DOWNLOAD, pParent) {}
 
-CAttachmentDownloadDlg::~CAttachmentDownloadDlg() { RemoveTemporaryFolder(); }
-
-void CAttachmentDownloadDlg::RemoveTemporaryFolder()
-{
-    const CString folder = CAppPrefMgr::GetTempDirectory();
-    if (!folder.IsEmpty() && PathExists(folder)) DeletePathSilently(folder, nullptr);
-}
+CAttachmentDownloadDlg::~CAttachmentDownloadDlg() = default;
 
 void CAttachmentDownloadDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -62,24 +57,35 @@ void CAttachmentDownloadDlg::OnDownload()
     EndDialog(IDOK);
     m_writtenPath.Empty();
     if (!m_record || !m_record->HasAttachment()) return;
-    const bool open = m_choice == 0;
-    CString folder;
-    if (open) {
-        folder = CAppPrefMgr::GetTempDirectory();
-    } else {
-        CString title;
-        title.LoadString(IDS_DOWNLOAD_LOCATION);
-        if (!AfxGetModalSeam().BrowseForFolder(m_hWnd, title, nullptr, folder) || folder.IsEmpty()) return;
-    }
     // The stored name may hold a folder part: only a plain name joins.
     const CString name = SafeAttachmentFileName(m_record->GetAttachmentName());
+    CAttachmentCrypter crypter(m_record->GetAttachmentKey(), m_record->GetAttachmentFileName(), m_attachmentsFolder);
+    if (m_choice == 0) {
+        // A copy for the viewer: a new file in the temporary folder, written
+        // down there before its bytes so that it never outlives the lock,
+        // the end or a kill's next start unseen.
+        COpenedCopies copies = COpenedCopies::InTemporaryFolder();
+        CString written;
+        if (const int result = copies.Write(name, crypter, written)) {
+            CString text;
+            text.Format(IDS_DOWNLOAD_FAILED, (LPCSTR)JoinPath(CAppPrefMgr::GetTempDirectory(), name));
+            AfxMessageBox(WithSystemReason(text, result), MB_OK | MB_ICONERROR);
+            return;
+        }
+        m_writtenPath = written;
+        Launch("open", written);
+        return;
+    }
+    CString folder;
+    CString title;
+    title.LoadString(IDS_DOWNLOAD_LOCATION);
+    if (!AfxGetModalSeam().BrowseForFolder(m_hWnd, title, nullptr, folder) || folder.IsEmpty()) return;
     const CString target = JoinPath(folder, name);
-    if (!open && FileExists(target)) {
+    if (FileExists(target)) {
         CString question;
         question.Format(IDS_DOWNLOAD_REPLACE_ASK, (LPCSTR)name);
         if (CQuestion(question).Ask() != Answer::Yes) return;
     }
-    CAttachmentCrypter crypter(m_record->GetAttachmentKey(), m_record->GetAttachmentFileName(), m_attachmentsFolder);
     const int result = crypter.DecryptToFile(target);
     if (result != 0) {
         CString text;
@@ -88,8 +94,5 @@ void CAttachmentDownloadDlg::OnDownload()
         return;
     }
     m_writtenPath = target;
-    if (open)
-        Launch("open", target);
-    else
-        Launch("explore", folder);
+    Launch("explore", folder);
 }

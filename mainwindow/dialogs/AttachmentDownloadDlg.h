@@ -1,8 +1,9 @@
 #pragma once
 // CAttachmentDownloadDlg: turns a record's stored attachment back into a
 // readable file and opens it, or writes it into a folder the user picks and
-// shows that folder. Files opened directly go to the program's temporary
-// folder, which is removed when the dialog goes and at the next start.
+// shows that folder. Files opened directly are new files in the program's
+// temporary folder, recorded there as its own (COpenedCopies): the view
+// removes them at the lock, the end, the reset and the next start.
 #include "framework/Dialog.h"
 
 class CRecord;
@@ -17,10 +18,6 @@ public:
     void SetAttachmentsFolder(const CString& folder) { m_attachmentsFolder = folder; }
     // The file written by the last download; empty when none was.
     const CString& GetWrittenPath() const { return m_writtenPath; }
-
-    // Deletes the program's temporary folder with the attachments opened
-    // from it.
-    static void RemoveTemporaryFolder();
 
     BOOL OnInitDialog() override;
 

@@ -19,11 +19,23 @@ void CProgramClipboard::NoteCopied(uint32_t sequence)
 {
     m_clean = false;
     m_sequence = sequence;
+    m_retryDue = false;
+}
+
+void CProgramClipboard::NoteClearBusy(uint32_t sequence)
+{
+    // A second busy try keeps the first one's mark: a change between them
+    // is a newer copy too.
+    if (m_retryDue) return;
+    m_retryDue = true;
+    m_busySequence = sequence;
 }
 
 bool CProgramClipboard::ShouldClear(const char* text, size_t size, uint32_t sequence) const
 {
     if (!text) return false;
+    // Changed while a clearing waited for the clipboard: a newer copy.
+    if (m_retryDue && sequence != m_busySequence) return false;
     return IsOurCopy(sequence) || Begins(text, size, kExchangeHeader) || Begins(text, size, kExportHeader);
 }
 

@@ -1,5 +1,6 @@
 #include "mainwindow/records/PendingCut.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -13,7 +14,9 @@
 #include "core/os/FileSystemOs.h"
 #include "core/os/FileUtils.h"
 #include "core/os/PathUtils.h"
+#include "core/store/CutFileMoves.h"
 #include "core/store/DatabaseObj.h"
+#include "mainwindow/records/CutHoldings.h"
 
 namespace {
 
@@ -28,30 +31,6 @@ std::string UidText(const uint8_t uid[kUniqueKeySize])
 
 uint64_t UidValueOfText(const std::string& text) { return std::stoull(text, nullptr, 16); }
 
-// Every item of the database by its id (the three lists share one space).
-std::unordered_map<int32_t, CBaseItem*> ItemsById(CDatabaseObj& db)
-{
-    std::unordered_map<int32_t, CBaseItem*> items;
-    for (CObjectList* list : {static_cast<CObjectList*>(&db.GetRecords()), static_cast<CObjectList*>(&db.GetTypes()),
-                              static_cast<CObjectList*>(&db.GetCategories())})
-        for (POSITION pos = list->GetHeadPosition(); pos;) {
-            auto* item = static_cast<CBaseItem*>(list->GetNext(pos));
-            items.emplace(item->GetId(), item);
-        }
-    return items;
-}
-
-// The uids of the records the database holds (deleted ones left out).
-std::unordered_set<uint64_t> LiveUids(CDatabaseObj& db)
-{
-    std::unordered_set<uint64_t> uids;
-    for (POSITION pos = db.GetRecords().GetHeadPosition(); pos;) {
-        const auto* record = static_cast<const CBaseItem*>(db.GetRecords().GetNext(pos));
-        if (!record->IsDeleted()) uids.insert(UniqueKeyValue(record->GetUid()));
-    }
-    return uids;
-}
-
 // The attachments a cut keeps for its records, by name.
 std::vector<CString> FileNames(const CutSource& source)
 {
@@ -64,10 +43,15 @@ std::vector<CString> FileNames(const CutSource& source)
 
 }  // namespace
 
-CPendingCut::CPendingCut() = default;
+CPendingCut::CPendingCut()
+{
+    // What deletes or moves a user's folder waits for the files on their way.
+    RegisterCutFileMover(this, [this] { WaitForFiles(); });
+}
 
 CPendingCut::~CPendingCut()
 {
+    UnregisterCutFileMover(this);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
@@ -81,6 +65,10 @@ bool CPendingCut::Make(CDatabaseObj& db, const std::vector<CRecord*>& records, c
 {
     error = -1;
     if (db.GetFilePath().IsEmpty()) return false;
+    // Records of a paste whose files are still on their way here: the files
+    // arrive first, so that the note of that paste never meets a database
+    // that no longer holds its records.
+    if (HasJobs() && !CutNotesBeside(db.GetFilePath()).empty()) WaitForFiles();
     CutHeader header;
     CutSecrets secrets;
     CutKey key;
@@ -105,7 +93,7 @@ bool CPendingCut::Make(CDatabaseObj& db, const std::vector<CRecord*>& records, c
         secrets.keys.push_back(std::move(keyText));
     }
     // The new cut's text takes the place of the last one's on the clipboard.
-    EndKnown(&db);
+    EndKnown(&db, masterKey);
     const CString path = CutFilePath(db.GetFilePath(), header.token);
     error = WriteCutFile(path, header, key, secrets, masterKey);
     if (error != 0) return false;
@@ -118,25 +106,50 @@ bool CPendingCut::Make(CDatabaseObj& db, const std::vector<CRecord*>& records, c
     return true;
 }
 
-void CPendingCut::ClipboardChanged(const uint8_t* token, const CDatabaseObj* open)
+void CPendingCut::ClipboardChanged(const uint8_t* token, CDatabaseObj* open, bool byUser,
+                                   const BlowfishContext* masterKey)
 {
-    if (!SameToken(token, m_token)) EndKnown(open);
+    if (m_known.IsEmpty() || SameToken(token, m_token)) return;
+    // Nobody at a locked program chose anything.
+    if (!byUser) {
+        NoteTakenOff(open);
+        return;
+    }
+    EndKnown(open, masterKey);
 }
 
-void CPendingCut::EndKnown(const CDatabaseObj* open)
+void CPendingCut::Relocate(const CDatabaseObj* open)
+{
+    if (!open || m_known.IsEmpty() || open->GetFilePath().IsEmpty() || FileExists(m_known)) return;
+    const CString moved = CutFilePath(open->GetFilePath(), m_token);
+    if (FileExists(moved)) m_known = moved;
+}
+
+void CPendingCut::EndKnown(CDatabaseObj* open, const BlowfishContext* masterKey)
 {
     if (m_known.IsEmpty()) return;
+    Relocate(open);
+    const bool ofOpen = open && CutFileDatabase(m_known).CompareNoCase(open->GetFilePath()) == 0;
     // A deletion that never reached the file leaves the records there with
     // their files: the next opening finds them and lets the cut go.
-    const bool inFile =
-        open && open->HasUnsavedChanges() && CutFileDatabase(m_known).CompareNoCase(open->GetFilePath()) == 0;
-    if (!inFile) Drop(m_known, m_token);
+    const bool inFile = ofOpen && open->HasUnsavedChanges();
+    bool drop = !inFile;
+    CutHeader header;
+    if (drop && ofOpen && ReadCutHeader(m_known, header) == 0) {
+        // What the database holds again, and the files its live records
+        // name, are not the cut's to delete; a file that cannot say so keeps
+        // everything.
+        const std::unordered_map<int32_t, CBaseItem*> items = ItemsById(*open);
+        if (MarkHeld(header, LiveUids(*open), &items)) drop = RewriteCutFile(m_known, header, masterKey);
+    }
+    if (drop) Drop(m_known, m_token);
     Forget();
 }
 
-void CPendingCut::NoteTakenOff()
+void CPendingCut::NoteTakenOff(const CDatabaseObj* open)
 {
     if (m_known.IsEmpty()) return;
+    Relocate(open);
     m_putBackDue = CutFileDatabase(m_known);
     Forget();
 }
@@ -153,26 +166,35 @@ void CPendingCut::Drop(const CString& path, const uint8_t token[kCutTokenSize])
         Queue(dropped, [dropped](const std::atomic<bool>* stop) { return FinishCutDrop(dropped, stop); });
 }
 
-bool CPendingCut::Recognise(const CutOnClipboard& clipboard, CutSource& source)
+bool CPendingCut::Recognise(const CutOnClipboard& clipboard, CutSource& source, const CString& openDatabase)
 {
-    const CString database = CutFileDatabase(clipboard.path);
-    if (database.IsEmpty() || CutFilePath(database, clipboard.token).CompareNoCase(clipboard.path) != 0) return false;
+    CString path = clipboard.path;
+    // A move of the user's folder took the file of the cut along.
+    if (!FileExists(path)) {
+        if (SameToken(clipboard.token, m_token) && FileExists(m_known))
+            path = m_known;
+        else if (!openDatabase.IsEmpty())
+            path = CutFilePath(openDatabase, clipboard.token);
+    }
+    const CString database = CutFileDatabase(path);
+    if (database.IsEmpty() || CutFilePath(database, clipboard.token).CompareNoCase(path) != 0) return false;
     CutHeader header;
-    if (ReadCutHeader(clipboard.path, header) != 0 || !SameToken(header.token, clipboard.token)) return false;
+    if (ReadCutHeader(path, header) != 0 || !SameToken(header.token, clipboard.token)) return false;
     CutSecrets secrets;
-    if (ReadCutSecrets(clipboard.path, clipboard.key, secrets) != 0) return false;
-    source.path = clipboard.path;
+    if (ReadCutSecrets(path, clipboard.key, secrets) != 0) return false;
+    source.path = path;
     source.header = std::move(header);
     source.secrets = std::move(secrets);
     return true;
 }
 
-std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, const std::vector<CRecord*>& added,
+std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, std::vector<CRecord*>& added,
                                            CNotifyProviderList* notices)
 {
-    const std::vector<CutEntry>& entries = source.header.entries;
+    std::vector<CutEntry>& entries = source.header.entries;
     source.whole = added.size() == entries.size() && source.secrets.names.size() == entries.size();
     source.notePath.Empty();
+    source.copiedFrom.clear();
     // Records that did not all come cannot be told apart: none gets its
     // attachment.
     if (!source.whole) return FileNames(source);
@@ -180,6 +202,62 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
     const bool here = sourceDatabase.CompareNoCase(db.GetFilePath()) == 0;
     const CString fromFiles = AttachmentsBeside(sourceDatabase);
     const CString toFiles = AttachmentsBeside(db.GetFilePath());
+
+    // A file still on its way from an earlier paste (the records went to
+    // another user and came back at once) arrives before it is looked for.
+    if (HasJobs()) {
+        bool onTheWay = false;
+        for (const CutEntry& entry : entries)
+            onTheWay = onTheWay || (entry.hasFile && !FileExists(JoinPath(fromFiles, AttachmentFileName(entry.id))));
+        if (onTheWay) WaitForFiles();
+    }
+
+    // In its own database, a record the database holds already (a sync
+    // brought it back) comes no second time, and a file a live record names
+    // is that record's. Elsewhere each comes under a uid of the cut's own.
+    if (here) {
+        std::unordered_set<uint64_t> live = LiveUids(db);
+        std::unordered_map<int32_t, CBaseItem*> before = ItemsById(db);
+        for (CRecord* record : added) {
+            live.erase(UniqueKeyValue(record->GetUid()));
+            before.erase(record->GetId());
+        }
+        MarkHeld(source.header, live, &before);
+    }
+    // The records the cut no longer keeps leave again at once.
+    std::unordered_set<int32_t> goneIds;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].settled) continue;
+        goneIds.insert(added[i]->GetId());
+        db.GetRecords().Remove(added[i]);
+        added[i] = nullptr;
+    }
+    auto compact = [&added] { added.erase(std::remove(added.begin(), added.end(), nullptr), added.end()); };
+    if (notices && !goneIds.empty()) {
+        for (POSITION pos = notices->GetHeadPosition(); pos;) {
+            const POSITION at = pos;
+            auto* notice = static_cast<CNotifyObject*>(notices->GetNext(pos));
+            if (notice->m_itemClass == NOTIFY_ITEM_RECORD && goneIds.count(notice->m_itemId)) {
+                notices->RemoveAt(at);
+                delete notice;
+            }
+        }
+    }
+    if (here) {
+        // The record comes back with its own uid: the deletion's mark of it
+        // goes, so that no two items of the database share a uid.
+        std::unordered_map<uint64_t, CBaseItem*> marks;
+        for (POSITION pos = db.GetRecords().GetHeadPosition(); pos;) {
+            auto* record = static_cast<CBaseItem*>(db.GetRecords().GetNext(pos));
+            if (record->IsDeleted()) marks.emplace(UniqueKeyValue(record->GetUid()), record);
+        }
+        for (const CutEntry& entry : entries) {
+            const auto mark = marks.find(UniqueKeyValue(entry.uid));
+            if (entry.settled || mark == marks.end()) continue;
+            db.GetRecords().Remove(mark->second);
+            marks.erase(mark);
+        }
+    }
     std::unordered_map<int32_t, CBaseItem*> items = ItemsById(db);
 
     // Where each attachment goes: the record's id it ends with (0: none).
@@ -187,19 +265,35 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
     std::vector<CString> notBack;
     CutNote note;
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (!entries[i].hasFile) continue;
+        const CString name(source.secrets.names[i].c_str());
+        if (entries[i].settled) continue;
+        if (!entries[i].hasFile) {
+            // A live record took its file (Settle found it so).
+            if (!name.IsEmpty()) notBack.push_back(name);
+            continue;
+        }
         const CString from = JoinPath(fromFiles, AttachmentFileName(entries[i].id));
         const auto holder = items.find(entries[i].id);
         if (!FileExists(from)) {
-            notBack.push_back(CString(source.secrets.names[i].c_str()));
+            notBack.push_back(name);
         } else if (here) {
-            // Its old id again, from the deleted record that kept it: the
-            // file is its own where it is. An id taken by a live item
-            // (another program's record) leaves the file to that one.
-            if (holder == items.end() || holder->second->IsDeleted())
+            // Its old id again: the file is its own where it is.
+            if (holder == items.end() || holder->second->IsDeleted()) {
                 ids[i] = entries[i].id;
-            else
-                notBack.push_back(CString(source.secrets.names[i].c_str()));
+            } else if (!NamesFile(holder->second)) {
+                // A live item took the id (a sync brought it so) and names no
+                // file: the record keeps its new id, and a copy of the file
+                // its name; the old name goes once the file holds the record.
+                const CString to = JoinPath(toFiles, AttachmentFileName(added[i]->GetId()));
+                if (!FileExists(to) && zvos::CopyFileOverwrite(from.Std(), to.Std())) {
+                    ids[i] = added[i]->GetId();
+                    source.copiedFrom.push_back(from);
+                } else {
+                    notBack.push_back(name);
+                }
+            } else {
+                notBack.push_back(name);
+            }
         } else {
             const bool free = holder == items.end() && !db.GetHeldIds().count(entries[i].id) &&
                               !FileExists(JoinPath(toFiles, AttachmentFileName(entries[i].id)));
@@ -207,7 +301,7 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
             const CString to = JoinPath(toFiles, AttachmentFileName(ids[i]));
             if (!free && FileExists(to)) {
                 ids[i] = 0;
-                notBack.push_back(CString(source.secrets.names[i].c_str()));
+                notBack.push_back(name);
             } else {
                 note.moves.push_back({from, to});
             }
@@ -217,12 +311,23 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
         // The other database's file decides whether the records arrived: the
         // note beside it says by their uids, and the cut is Pasting until
         // then, so a kill leaves neither both nor neither.
-        for (const CutEntry& entry : entries) note.uids.push_back(UidText(entry.newUid));
+        for (const CutEntry& entry : entries)
+            if (!entry.settled) note.uids.push_back(UidText(entry.newUid));
+        // Nothing of it is left to bring (its records are back where they
+        // were): the cut waits for its own database's opening to go.
+        if (note.uids.empty()) {
+            compact();
+            return notBack;
+        }
         note.pastingPath = CutFilePath(sourceDatabase, source.header.token) + ".pasting";
         const CString notePath = CutNotePath(db.GetFilePath(), source.header.token);
-        if (WriteCutNote(notePath, note) != 0) return FileNames(source);
+        if (WriteCutNote(notePath, note) != 0) {
+            compact();
+            return FileNames(source);
+        }
         if (RenameCutFile(source.path, source.header.token, CutFileState::Pasting).IsEmpty()) {
             zvos::DeleteFileAt(notePath.Std());
+            compact();
             return FileNames(source);
         }
         source.notePath = notePath;
@@ -231,7 +336,10 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
     std::unordered_map<int32_t, int32_t> renamed;
     for (size_t i = 0; i < entries.size(); ++i) {
         CRecord* record = added[i];
-        record->SetUid(entries[i].newUid);
+        if (!record) continue;
+        // In its own database the record is the one it was; elsewhere the
+        // uid the cut gave it marks its arrival.
+        record->SetUid(here ? entries[i].uid : entries[i].newUid);
         if (ids[i] == 0) continue;
         const int32_t was = record->GetId();
         if (ids[i] != was) {
@@ -248,6 +356,7 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
         record->SetAttachmentName(CString(source.secrets.names[i].c_str()));
         record->SetAttachmentKey(CString(source.secrets.keys[i].c_str()));
     }
+    compact();
     if (notices && !renamed.empty()) {
         for (POSITION pos = notices->GetHeadPosition(); pos;) {
             auto* notice = static_cast<CNotifyObject*>(notices->GetNext(pos));
@@ -276,7 +385,7 @@ void CPendingCut::AfterSave(const CutSource& source, CDatabaseObj& db, const std
             uint8_t uid[kUniqueKeySize];
             NewUniqueKey(uid);
             added[i]->SetUid(uid);
-            if (i < source.header.entries.size() && source.header.entries[i].hasFile && added[i]->HasAttachment()) {
+            if (added[i]->HasAttachment()) {
                 notBack.push_back(added[i]->GetAttachmentName());
                 added[i]->SetAttachmentName(CString());
                 added[i]->SetAttachmentKey(CString());
@@ -287,8 +396,9 @@ void CPendingCut::AfterSave(const CutSource& source, CDatabaseObj& db, const std
     // The file of the database decides at the next opening (Settle).
     if (!saved) return;
     if (here && source.whole) {
-        // Every file is its record's again.
+        // Every file is its record's again; the names a copy replaced go.
         zvos::DeleteFileAt(source.path.Std());
+        for (const CString& from : source.copiedFrom) zvos::DeleteFileAt(from.Std());
     } else if (!source.whole) {
         // Records that came without their attachments: the files go with
         // the cut, which has ended.
@@ -308,7 +418,7 @@ std::vector<CutSource> CPendingCut::Settle(CDatabaseObj& db, const uint8_t* toke
     RemoveUnfinishedCutFiles(path);
     if (IsPutBackDue(path)) m_putBackDue.Empty();
     const std::unordered_set<uint64_t> live = LiveUids(db);
-    auto holds = [&live](const uint8_t* uid) { return live.count(UniqueKeyValue(uid)) != 0; };
+    std::unordered_map<int32_t, CBaseItem*> items;
     // Memory holds what the file does: what it shows of a cut is so.
     const bool asInFile = !db.HasUnsavedChanges();
 
@@ -341,16 +451,19 @@ std::vector<CutSource> CPendingCut::Settle(CDatabaseObj& db, const uint8_t* toke
             unreadable.push_back(file.path);
             continue;
         }
-        bool brought = false, stayed = false;
-        for (const CutEntry& entry : header.entries) {
-            brought = brought || holds(entry.newUid);
-            stayed = stayed || holds(entry.uid);
-        }
-        if (brought || stayed) {
+        if (items.empty()) items = ItemsById(db);
+        const bool changed = MarkHeld(header, live, &items);
+        if (AllSettled(header)) {
             // Its records are here already: pasted or put back before a kill
             // took the file away, or their deletion never reached the file.
             if (asInFile) zvos::DeleteFileAt(file.path.Std());
             if (m_known.CompareNoCase(file.path) == 0) Forget();
+            continue;
+        }
+        // Some of them are (a sync brought them back): the cut keeps the
+        // others, and says so in its file once memory is what the file holds.
+        if (changed && asInFile && !RewriteCutFile(file.path, header, masterKey)) {
+            unreadable.push_back(file.path);
             continue;
         }
         if (SameToken(token, header.token)) {
@@ -358,6 +471,7 @@ std::vector<CutSource> CPendingCut::Settle(CDatabaseObj& db, const uint8_t* toke
             std::memcpy(m_token, header.token, kCutTokenSize);
             continue;
         }
+        if (changed && !asInFile) continue;
         if (m_known.CompareNoCase(file.path) == 0) Forget();
         if (!takeDue) {
             m_putBackDue = path;
@@ -389,7 +503,7 @@ void CPendingCut::WorkerLoop()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+        m_wake.wait(lock, [this] { return m_stop || (!m_jobs.empty() && (!m_hold || m_waiters > 0)); });
         if (m_stop) return;
         std::pair<CString, Job> job = std::move(m_jobs.front());
         m_jobs.pop_front();
@@ -403,8 +517,24 @@ void CPendingCut::WorkerLoop()
     }
 }
 
+bool CPendingCut::HasJobs()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_jobs.empty() || m_busy;
+}
+
 void CPendingCut::WaitForFiles()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
+    ++m_waiters;
+    m_wake.notify_all();
     m_idle.wait(lock, [this] { return m_stop || (m_jobs.empty() && !m_busy); });
+    --m_waiters;
+}
+
+void CPendingCut::HoldJobsUntilWaited(bool hold)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_hold = hold;
+    m_wake.notify_all();
 }

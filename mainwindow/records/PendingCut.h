@@ -16,10 +16,17 @@
 //   clipboard's clearing, the end) or the text is gone by the next start,
 //   the records are put back where they were, from the file of the cut, at
 //   the next chance the user's database is open and unlocked.
+// A cut is settled record by record: a record the database holds again (a
+// sync brought it back, a put-back reached the file) is marked in the file
+// of the cut and comes no second time; every other one stays kept, with its
+// file, until the user pastes it or puts something else on the clipboard.
+// A change of the clipboard while the program is locked is nobody's choice:
+// it ends no cut, and its records go back at the next unlocked moment.
 // Every step is one write or one rename of a file, and the records brought
-// back carry the uids the file of the cut names: at every opening of a
-// database (Settle) what a kill left is finished or undone, so no record is
-// lost or brought twice. The paste and the put-back add the text through
+// back carry the uids the file of the cut names (their own again in their
+// own database, so that a sync with an older copy knows them): at every
+// opening of a database (Settle) what a kill left is finished or undone, so
+// no record is lost or brought twice. The paste and the put-back add the text through
 // the view's import; this class gives the records what the text cannot
 // carry and keeps the files. Portable; the view reads and writes the
 // clipboard.
@@ -60,6 +67,10 @@ struct CutSource {
     CString notePath;
     // Set by GiveBack: the records came whole (one per record of the cut).
     bool whole = false;
+    // Set by GiveBack for a paste into its own database: files copied to a
+    // record's new id because a live item had taken its old one; the old
+    // names go once the database's file holds the records.
+    std::vector<CString> copiedFrom;
 };
 
 class CPendingCut {
@@ -87,20 +98,28 @@ public:
     // text it no longer holds ends as the deletion it was; but while the
     // open database (open) could not save that deletion, its file still
     // holds the records with their files, which stay.
-    void ClipboardChanged(const uint8_t* token, const CDatabaseObj* open);
+    // byUser: false while the program is locked, where nobody chose the
+    // change: the records go back as when the program takes the text off.
+    // masterKey: the open database's, for marking what it holds already.
+    void ClipboardChanged(const uint8_t* token, CDatabaseObj* open, bool byUser = true,
+                          const BlowfishContext* masterKey = nullptr);
     // The program itself takes the cut's text off the clipboard: its records
-    // go back where they were at the next Settle of its database.
-    void NoteTakenOff();
+    // go back where they were at the next Settle of its database (open: the
+    // database open now, where a moved user folder took the file of the cut).
+    void NoteTakenOff(const CDatabaseObj* open = nullptr);
     // Whether records wait to be put back into the database at that path.
     bool IsPutBackDue(const CString& databasePath) const;
 
-    // A paste: the cut whose text the clipboard holds, while its file waits.
-    bool Recognise(const CutOnClipboard& clipboard, CutSource& source);
+    // A paste: the cut whose text the clipboard holds, while its file waits
+    // (beside the open database, openDatabase, when the user's folder moved).
+    bool Recognise(const CutOnClipboard& clipboard, CutSource& source, const CString& openDatabase = CString());
     // The records the text of source added to db, in the text's order,
     // before db is saved: each takes the uid the cut gave it and its
     // attachment (name, key, file), and notices name the ids they end with.
+    // A record db holds already is taken out again (added and notices lose
+    // it). Files still on their way from an earlier paste are waited for.
     // The names of the attachments that could not be given back.
-    std::vector<CString> GiveBack(CutSource& source, CDatabaseObj& db, const std::vector<CRecord*>& added,
+    std::vector<CString> GiveBack(CutSource& source, CDatabaseObj& db, std::vector<CRecord*>& added,
                                   CNotifyProviderList* notices);
     // After db's save (saved: it succeeded): the file of the cut goes, or
     // its files follow the records into the other database. A paste into
@@ -121,8 +140,12 @@ public:
     std::vector<CutSource> Settle(CDatabaseObj& db, const uint8_t* token, const BlowfishContext* masterKey,
                                   bool takeDue, std::vector<CString>& unreadable);
 
-    // Waits until the worker has nothing left to do (tests).
+    // Waits until the worker has nothing left to do: before anything takes
+    // a user's folder away (CutFileMoves.h), and in tests.
     void WaitForFiles();
+    // Tests: the worker starts no job until someone waits for it, as files
+    // that take their time to move.
+    void HoldJobsUntilWaited(bool hold);
 
 private:
     // A file job of the worker: deleting a dropped cut's files, moving a
@@ -132,7 +155,11 @@ private:
     void WorkerLoop();
     void Forget() { m_known.Empty(); }
     // The user's own change ended the known cut (ClipboardChanged).
-    void EndKnown(const CDatabaseObj* open);
+    void EndKnown(CDatabaseObj* open, const BlowfishContext* masterKey);
+    // The known cut's file beside the open database, when a move of the
+    // user's folder took it there.
+    void Relocate(const CDatabaseObj* open);
+    bool HasJobs();
     // The cut at path ended: its files go, away from the window's thread.
     void Drop(const CString& path, const uint8_t token[kCutTokenSize]);
 
@@ -146,6 +173,8 @@ private:
     std::deque<std::pair<CString, Job>> m_jobs;
     std::set<std::string> m_queued;
     bool m_busy = false;
+    bool m_hold = false;
+    int m_waiters = 0;
     std::atomic<bool> m_stop{false};
     std::thread m_worker;
 };

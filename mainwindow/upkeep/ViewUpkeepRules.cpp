@@ -65,3 +65,12 @@ PanelPane NextPanelPane(PanelPane from, bool forward)
     default: return forward ? kPaneTypes : kPaneRecords;
     }
 }
+
+RecordDisplay KeyboardDisplayOf(int viewMode)
+{
+    switch (viewMode) {
+    case kViewModeTree: return kDisplayTree;
+    case kViewModePanel: return kDisplayPanelRecords;
+    default: return kDisplayRecordList;
+    }
+}

@@ -1,7 +1,8 @@
 #pragma once
 // Rules of the main view's upkeep that need no window: which mode commands
 // are enabled, the details heading's colour, where the two splitter bars may
-// go, and where Tab and Shift+Tab move the focus in panel mode.
+// go, where Tab and Shift+Tab move the focus in panel mode, and which display
+// the keyboard goes to when the view is given it.
 #include <cstdint>
 
 #include "mainwindow/models/ViewGeometry.h"
@@ -41,3 +42,10 @@ enum PanelPane { kPaneNone, kPaneTypes, kPaneRecords, kPaneSmartLists };
 // From none of them Tab acts as from the smart lists and Shift+Tab as from
 // the records.
 PanelPane NextPanelPane(PanelPane from, bool forward);
+
+// The display of the records that takes the keyboard in a view mode when
+// the view itself is given it (the view's own window takes no keys): in
+// panel mode its record list, where the arrows move between records as in
+// the other modes, not its type list, where they would change the filter.
+enum RecordDisplay { kDisplayRecordList, kDisplayTree, kDisplayPanelRecords };
+RecordDisplay KeyboardDisplayOf(int viewMode);

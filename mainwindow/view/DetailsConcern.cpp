@@ -5,11 +5,16 @@
 #include "core/items/UniqueList.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "framework/DC.h"
+#include "framework/ModalSeam.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/dialogs/AttachmentDownloadDlg.h"
+#include "mainwindow/dialogs/OpenedCopies.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
 
 namespace {
+
+// How often held copies are tried again.
+const UINT kHeldCopiesRetryMs = 2000;
 
 const UINT kCopyFieldIds[kItemFieldCount] = {ID_COPY_FIELD1, ID_COPY_FIELD2, ID_COPY_FIELD3, ID_COPY_FIELD4,
                                              ID_COPY_FIELD5, ID_COPY_FIELD6, ID_COPY_FIELD7, ID_COPY_FIELD8,
@@ -68,6 +73,55 @@ void CDetailsConcern::SaveAttachment(CRecord* record)
 }
 
 void CDetailsConcern::EditRecord(CRecord* record) { m_view.EditRecord(record); }
+
+bool CDetailsConcern::RemoveOpenedCopies(CopiesMoment moment)
+{
+    const std::vector<CString> held = COpenedCopies::InTemporaryFolder().RemoveAll();
+    if (held.empty()) {
+        m_heldToTell.clear();
+        if (m_copiesTimer && m_view.m_hWnd) m_view.KillTimer(ZV_TIMER_OPENED_COPIES);
+        m_copiesTimer = false;
+        return true;
+    }
+    if (moment == CopiesMoment::Reset || moment == CopiesMoment::End || !m_view.m_hWnd) {
+        TellHeldCopies(held, true);
+        return false;
+    }
+    // Told from the window's own messages, once what is under way (the
+    // lock's prompt) has shown.
+    m_heldToTell = held;
+    m_copiesTimer = m_view.SetTimer(ZV_TIMER_OPENED_COPIES, 1) != 0;
+    return false;
+}
+
+void CDetailsConcern::OnTimer(UINT_PTR id)
+{
+    if (id != ZV_TIMER_OPENED_COPIES) return;
+    m_view.SetTimer(ZV_TIMER_OPENED_COPIES, kHeldCopiesRetryMs);
+    const std::vector<CString> held = COpenedCopies::InTemporaryFolder().RemoveAll();
+    if (held.empty()) {
+        m_view.KillTimer(ZV_TIMER_OPENED_COPIES);
+        m_copiesTimer = false;
+        m_heldToTell.clear();
+        return;
+    }
+    if (m_heldToTell.empty()) return;
+    // Told once; the timer goes on trying meanwhile.
+    m_heldToTell.clear();
+    TellHeldCopies(held, false);
+}
+
+void CDetailsConcern::TellHeldCopies(const std::vector<CString>& held, bool atEnd)
+{
+    CString paths;
+    for (const CString& path : held) {
+        if (!paths.IsEmpty()) paths += "\n";
+        paths += path;
+    }
+    CString text;
+    text.Format(atEnd ? IDS_OPENED_COPIES_HELD_AT_END : IDS_OPENED_COPIES_HELD, (LPCSTR)paths);
+    AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+}
 
 int CDetailsConcern::CopyFieldOfCommand(UINT nID)
 {

@@ -1,8 +1,10 @@
 #pragma once
 // CDetailsConcern: the details pane of the main view: its window with the
 // copy buttons, the drawing of the selected record into it and its links,
-// the attachment download, and the Copy commands for the selected record's
-// category, fields and note.
+// the attachment download with the decrypted copies it opens, and the Copy
+// commands for the selected record's category, fields and note.
+#include <vector>
+
 #include "mainwindow/details/DetailsPaneHost.h"
 #include "mainwindow/details/DetailsPainter.h"
 #include "mainwindow/details/ZorvikanDetailView.h"
@@ -28,6 +30,18 @@ public:
     void SaveAttachment(CRecord* record) override;
     void EditRecord(CRecord* record) override;
 
+    // When the decrypted copies of opened attachments go.
+    enum class CopiesMoment { Start, Lock, Reset, End };
+    // Removes every copy the program opened for a viewer (COpenedCopies).
+    // Those another program still holds are told with where they are: at the
+    // start and the lock once the window's messages run again (the lock's
+    // prompt is never held back), at the reset and the end at once; while
+    // the program runs they are tried again until they are gone. True when
+    // none is left.
+    bool RemoveOpenedCopies(CopiesMoment moment);
+    // The view's timers: the copies tried again.
+    void OnTimer(UINT_PTR id);
+
 protected:
     void OnCopyCategory();
     void OnUpdateCopyCategory(CCmdUI* pCmdUI);
@@ -40,4 +54,10 @@ protected:
     // The pane: the selected record drawn, its links and copy buttons.
     CZorvikanDetailView m_pane{*this};
     CDetailsPainter m_painter;
+
+private:
+    void TellHeldCopies(const std::vector<CString>& held, bool atEnd);
+    // The held copies still to be told of.
+    std::vector<CString> m_heldToTell;
+    bool m_copiesTimer = false;
 };

@@ -261,7 +261,8 @@ CString CExchangeCommands::AddImportedRecords(int format, const std::string& tex
     m_view.SelectTypeInCombo(m_view.GetViewState().typeFilter);
     m_view.RefillCategoryCombo();
     m_view.SelectCategoryInCombo(m_view.GetViewState().categoryFilter);
-    if (m_view.GetRecordList().m_hWnd) m_view.GetRecordList().SetFocus();
+    // The records shown, never the list the tree or the panel hides.
+    m_view.FocusShownDisplay();
     return leftOut;
 }
 

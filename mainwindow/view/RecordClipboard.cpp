@@ -181,7 +181,7 @@ void CRecordClipboard::OnEditPaste()
     ::CloseClipboard();
     if (haveText) {
         CutSource source;
-        const bool fromCut = ofCut && m_cut.Recognise(cut, source);
+        const bool fromCut = ofCut && m_cut.Recognise(cut, source, m_view.GetDatabase().GetFilePath());
         int added = 0;
         const CString report = BringIn(text, fromCut ? &source : nullptr, added);
         RefreshAfterBringingIn();
@@ -204,10 +204,11 @@ CString CRecordClipboard::BringIn(const std::string& text, CutSource* source, in
     std::vector<CRecord*> added;
     // Lines left out and a failed save are told once the records are in.
     CString report = exchange->ImportText(db, text, &notices, added);
-    count = static_cast<int>(added.size());
-    // The records of a cut take what it kept for them, before the save.
+    // The records of a cut take what it kept for them, before the save;
+    // those the database holds already go again.
     std::vector<CString> notBack;
     if (source) notBack = m_cut.GiveBack(*source, db, added, &notices);
+    count = static_cast<int>(added.size());
     CZorvikanDesktopApp* app = m_view.App();
     const bool allTypes = IsSameUniqueKey(m_view.GetViewState().typeFilter, KEY_ALL);
     std::vector<CRecord*> listed;
@@ -241,7 +242,8 @@ CString CRecordClipboard::BringIn(const std::string& text, CutSource* source, in
     m_view.SelectTypeInCombo(m_view.GetViewState().typeFilter);
     m_view.RefillCategoryCombo();
     m_view.SelectCategoryInCombo(m_view.GetViewState().categoryFilter);
-    if (list.m_hWnd) list.SetFocus();
+    // The keyboard stays where the user has it: in the tree or the panel
+    // (the list is hidden there), in the search box through a put-back.
     return report;
 }
 
@@ -279,10 +281,16 @@ void CRecordClipboard::OnClipboardUpdate()
         uint8_t token[kCutTokenSize] = {};
         const int read = ReadClipboardToken(token);
         // A clipboard another program holds open is looked at again at its
-        // next change.
-        if (read >= 0) m_cut.ClipboardChanged(read > 0 ? token : nullptr, &m_view.GetDatabase());
+        // next change, or at the unlock when it changed while locked.
+        const bool locked = m_view.IsLocked();
+        if (read < 0 && locked) m_bChangedWhileLocked = true;
+        if (read >= 0) {
+            const BlowfishKeyPtr key = GetMasterPwdMgr()->GetKey();
+            m_cut.ClipboardChanged(read > 0 ? token : nullptr, &m_view.GetDatabase(), !locked, key.get());
+        }
     }
     WatchClipboard();
+    PutBackWhenFree();
 }
 
 void CRecordClipboard::WatchClipboard()
@@ -307,7 +315,7 @@ void CRecordClipboard::TakeOffClipboard(HANDLE cutData)
             ::GlobalUnlock(cutData);
         }
     }
-    m_cut.NoteTakenOff();
+    m_cut.NoteTakenOff(&m_view.GetDatabase());
     WatchClipboard();
     PutBackWhenFree();
 }
@@ -327,6 +335,17 @@ void CRecordClipboard::SettleCuts()
 
 void CRecordClipboard::PutBackWhenFree()
 {
+    // A change the lock kept from being read is no one's choice either.
+    if (m_bChangedWhileLocked && !m_view.IsLocked() && m_cut.KnownToken()) {
+        uint8_t token[kCutTokenSize] = {};
+        const int read = ReadClipboardToken(token);
+        if (read >= 0) {
+            m_bChangedWhileLocked = false;
+            m_cut.ClipboardChanged(read > 0 ? token : nullptr, &m_view.GetDatabase(), false);
+            WatchClipboard();
+        }
+    }
+    if (!m_cut.KnownToken()) m_bChangedWhileLocked = false;
     if (m_view.m_hWnd && m_cut.IsPutBackDue(m_view.GetDatabase().GetFilePath()))
         m_view.PostMessage(WM_CUT_PUT_BACK_DUE);
 }
@@ -373,6 +392,8 @@ LRESULT CRecordClipboard::OnPutBackDue(WPARAM, LPARAM)
         }
         if (!sources.empty()) {
             RefreshAfterBringingIn();
+            // The arrows go on from the records put back.
+            if (m_view.GetViewMode() == kViewModeList) m_view.GetRecordList().FocusFirstSelectedRow();
             message.Format("The %d record(s) you cut and had not pasted are back where they were: their text is no "
                            "longer on the clipboard.",
                            count);

@@ -66,6 +66,9 @@ private:
     CPendingCut m_cut;
     bool m_bWatchingClipboard = false;
     bool m_bPutBackTimer = false;
+    // The clipboard changed while the program was locked and could not be
+    // read then: looked at once it is unlocked.
+    bool m_bChangedWhileLocked = false;
     // Files of cuts that could not be read, told once each.
     std::vector<CString> m_unreadable;
     std::set<std::string> m_toldUnreadable;

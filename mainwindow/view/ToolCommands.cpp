@@ -115,8 +115,10 @@ void CToolCommands::OnExportZkvFolder() { m_view.Exchange().ExportWithDialog(kFo
 
 void CToolCommands::OnInstallToRemovable()
 {
-    // The installer asks for the target and copies on its own thread.
-    StartRemovableDiskInstall(m_view.CurrentUser());
+    // The folder is chosen here, over the main window, which it holds while
+    // it is open; the copying then runs on a thread of its own.
+    CZorvikanDesktopView::ModalRun run(m_view);
+    StartRemovableDiskInstall(m_view.CurrentUser(), ::GetAncestor(m_view.m_hWnd, GA_ROOT));
 }
 
 void CToolCommands::OnCheckForUpdates() { CheckForUpdates(true); }

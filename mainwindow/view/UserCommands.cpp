@@ -28,6 +28,7 @@
 #include "core/prefs/AppPrefs.h"
 #include "core/os/FileUtils.h"
 #include "core/os/SystemErrorText.h"
+#include "core/store/CutFileMoves.h"
 #include "core/store/DatabaseFolder.h"
 #include "core/store/MasterPwdMgr.h"
 #include "core/users/Platform.h"
@@ -129,6 +130,8 @@ void CUserCommands::OnOptions()
     // The mask value itself: -1 all fields, 1 the first field.
     if (security.m_nSearchMode != searchMode) prefs->SetSearchColumns(user, security.m_nSearchMode == 1 ? -1 : 1);
 
+    // Files a paste still moves into or out of the folder arrive first.
+    if (!IsSameFolder(oldDatabase, sheet.m_userData.m_strDatabaseLocation)) WaitForCutFileMoves();
     switch (MoveUserDatabaseFolder(m_view.GetDatabase(), user, oldDatabase, sheet.m_userData.m_strDatabaseLocation,
                                    m_view.m_hWnd)) {
     case DatabaseFolderMove::DatabaseThere: AfxMessageBox(IDS_DATABASE_EXISTS_THERE, MB_OK); break;
@@ -149,6 +152,9 @@ void CUserCommands::OnEditUsers()
 {
     CZorvikanDesktopApp* app = m_view.App();
     if (!app) return;
+    // A user's deletion takes the user's folder: no file a paste still moves
+    // to another user may be in it.
+    WaitForCutFileMoves();
     CEditUsersDlg dlg(app->GetUsers(), app->GetCurrentUser(), &m_view);
     m_view.RunModal(dlg);
 }
@@ -187,9 +193,17 @@ void CUserCommands::OnResetDatabase()
     const bool wasReadOnly = m_view.GetDatabase().IsReadOnly();
     m_view.GetDatabase().SetReadOnly();
     m_view.HoldTimersStill();
+    // Nor may a file a paste still moves to another user be in the folders
+    // the wizard erases.
+    WaitForCutFileMoves();
     CResetDatabase reset(app->GetUsers(), user, CAppPrefMgr::GetDocumentsDataRoot());
+    // Nothing decrypted outlives the data it came from.
+    reset.SetFirstStep([this] { return m_view.RemoveOpenedCopies(CDetailsConcern::CopiesMoment::Reset); });
     ResetDBWizard::CResetDBWizard wizard("", &m_view, 0, reset, user ? user->GetDisplayName() : CString());
     wizard.SetWizardMode();
+    // Once the data has gone the window behind the last page shows none of
+    // it.
+    wizard.SetOnResetRan([this] { m_view.HideRecords(); });
     m_view.RunModal(wizard);
     // Once the data has gone, nothing of this run may be saved over it.
     if (wizard.HasResetRun()) ExitApplication();
@@ -250,6 +264,8 @@ void CUserCommands::RunFileSyncs(bool onExit)
     // A program that ends from the lock has no key to open the files with.
     if (onExit && !m_view.GetLockPrompt().ExitRoad().EndsWithKey()) return;
     sync->RunAutoSyncs(&m_view.GetDatabase(), user, onExit, nullptr);
+    // A sync may have brought records of a waiting cut back.
+    if (!onExit && !m_view.IsLocked()) m_view.GetRecordClipboard().SettleCuts();
 }
 
 // ---- Set Password -----------------------------------------------------------
@@ -284,6 +300,7 @@ void CUserCommands::OnSetPassword()
             MB_OK | MB_ICONERROR);
         return;
     }
+    NoteUserMasterPassword(user, !password.IsEmpty());
     m_view.GetPluginLink().SignalUserChange();
     // With a password set or removed, the countdown follows.
     m_view.RestartAutoLockTimer();

@@ -389,7 +389,9 @@ void CViewFilters::OnShowDetails()
     LayOutForDetails();
     m_view.ShowDetails(m_view.GetSelectedRecord());
     m_view.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    if (m_view.GetRecordList().m_hWnd) m_view.GetRecordList().SetFocus();
+    // The records shown, the tree and the panel's too: never the list they
+    // hide.
+    m_view.FocusShownDisplay();
 }
 
 void CViewFilters::OnUpdateShowDetails(CCmdUI* pCmdUI)

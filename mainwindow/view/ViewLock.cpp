@@ -23,6 +23,8 @@
 namespace {
 
 const char kRecordEditorCaption[] = "Detail View";
+// How soon a clearing that found the clipboard held is tried again.
+const UINT kClipboardRetryMs = 100;
 
 std::shared_ptr<CAppPrefs> Prefs() { return CAppPrefMgr::GetInstance()->GetPrefs(); }
 
@@ -94,6 +96,8 @@ void CViewLock::OnTimer(UINT_PTR nIDEvent)
         if (!IsLocked()) m_modals.EndModalsThen(CModalRuns::Due::Lock);
     } else if (nIDEvent == ZV_TIMER_CLEAR_CLIPBOARD) {
         ClearProgramClipboard();
+    } else if (nIDEvent == ZV_TIMER_CLIPBOARD_RETRY) {
+        RetryClipboardClearing();
     } else if (nIDEvent == ZV_TIMER_LET_GO) {
         m_view.KillTimer(ZV_TIMER_LET_GO);
         LetGoOfRecords();
@@ -136,7 +140,14 @@ bool CViewLock::IsProgramTextOnClipboard()
 
 void CViewLock::ClearProgramClipboard()
 {
-    if (!::OpenClipboard(m_view.m_hWnd)) return;
+    if (!::OpenClipboard(m_view.m_hWnd)) {
+        // Another program holds it open for a moment: tried again until it
+        // lets go, the lock's prompt not waiting for that.
+        m_clipboard.NoteClearBusy(::GetClipboardSequenceNumber());
+        if (m_view.m_hWnd) m_view.SetTimer(ZV_TIMER_CLIPBOARD_RETRY, kClipboardRetryMs);
+        return;
+    }
+    m_view.KillTimer(ZV_TIMER_CLIPBOARD_RETRY);
     // Read before the text is asked for: a text made from another format on
     // request must not pass for a change of the clipboard.
     const DWORD sequence = ::GetClipboardSequenceNumber();
@@ -153,7 +164,19 @@ void CViewLock::ClearProgramClipboard()
     // A cut's text goes, its records do not: they go back where they were.
     if (clear) m_view.GetRecordClipboard().TakeOffClipboard(::GetClipboardData(CRecordClipboard::CutFormat()));
     if (clear && ::EmptyClipboard()) m_clipboard.NoteCleared();
+    m_clipboard.NoteClearDone();
     ::CloseClipboard();
+}
+
+void CViewLock::RetryClipboardClearing()
+{
+    // Not once the clipboard changed: what it holds now is a newer copy.
+    if (!m_clipboard.IsRetryDue(::GetClipboardSequenceNumber())) {
+        m_view.KillTimer(ZV_TIMER_CLIPBOARD_RETRY);
+        m_clipboard.NoteClearDone();
+        return;
+    }
+    ClearProgramClipboard();
 }
 
 void CViewLock::OnClearClipboard() { ClearProgramClipboard(); }

@@ -57,15 +57,16 @@ public:
     void StopAutoLockTimer();
     // Whether the countdown runs now.
     bool IsAutoLockArmed() const { return m_nAutoLockTimer != 0; }
-    // The view's timers: the countdown's end, the clipboard's clearing, the
-    // records let go of under the prompt.
+    // The view's timers: the countdown's end, the clipboard's clearing and
+    // its retries, the records let go of under the prompt.
     void OnTimer(UINT_PTR nIDEvent);
     // Presses OK on an open record editor ("Detail View").
     void CloseRecordEditor();
 
     // The clipboard holds the program's exchange text.
     bool IsProgramTextOnClipboard();
-    // Empties the clipboard when it holds the program's own text.
+    // Empties the clipboard when it holds the program's own text; tried
+    // again on a timer while another program holds the clipboard open.
     void ClearProgramClipboard();
     // Sets (or kills) the periodic clearing of the clipboard.
     void SetClipboardTimer(bool enabled, int minutes);
@@ -82,12 +83,14 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The unlock: the records back in the displays, the filters, the sort
-    // and the selection as before.
-    void Unlock(bool autoLock, bool wasReadOnly, int32_t selectedId, uint32_t sortKey);
+    // The unlock: the records back in the displays, the filters, the sort,
+    // the selection and the keyboard (the control that had it) as before.
+    void Unlock(bool autoLock, bool wasReadOnly, int32_t selectedId, uint32_t sortKey, HWND keyboard);
     // Once the prompt is up: whatever points into the records lets go, and
     // the records are freed away from the window's thread.
     void LetGoOfRecords();
+    // The clearing tried again while the clipboard still holds what it did.
+    void RetryClipboardClearing();
     // The gate's lists.
     static CLockGate MakeGate(const CViewLockState& state);
     // The open record editor, if any.

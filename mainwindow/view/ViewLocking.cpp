@@ -19,6 +19,7 @@
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/items/Record.h"
 #include "core/items/RecordList.h"
+#include "core/crypto/StackWipe.h"
 #include "core/store/MasterPwdMgr.h"
 #include "core/users/UserItem.h"
 #include "framework/FrameworkRes.h"
@@ -49,13 +50,20 @@ void CViewLock::LockProgram(bool autoLock)
     m_state.ClearReloadDue();
     m_state.SetLocked(true);
     m_prompt.ExitRoad().NoteLocked();
+    // Given back after the unlock, once the records are shown again: the
+    // prompt may be answered before they are let go of, while what had the
+    // keyboard is still hidden and the window's return to the front cannot
+    // give it back.
+    const HWND keyboard = m_view.GetKeyboardControl();
     m_view.HideRecords();
     // The combos keep their fixed entries only (no type, no category, no
     // count) until the unlock fills them again.
     m_view.RefillCategoryCombo();
     m_view.RefillTypeCombo();
-    // The program's own text on the clipboard goes with the records.
+    // The program's own text on the clipboard goes with the records, and so
+    // do the decrypted copies of attachments opened for a viewer.
     ClearProgramClipboard();
+    m_view.RemoveOpenedCopies(CDetailsConcern::CopiesMoment::Lock);
     // No copy of the key is kept: until the password is given again nothing
     // in memory opens the records.
     GetMasterPwdMgr()->ClearPassword();
@@ -69,6 +77,11 @@ void CViewLock::LockProgram(bool autoLock)
     m_letGoDue = true;
     m_releaseDue = !wasReadOnly;
     m_view.SetTimer(ZV_TIMER_LET_GO, 1);
+    // What the calls before the lock left on this thread's stack below here:
+    // a file's text read for an import or a restore, the system's copies of
+    // the values shown. The let-go wipes again below its own frame, once the
+    // prompt is up.
+    WipeUnusedStack();
 
     if (!m_prompt.Run(user, app ? &app->GetUsers() : nullptr, unsaved)) {
         // Quit ends the program the way Exit does, once this handler has
@@ -78,7 +91,7 @@ void CViewLock::LockProgram(bool autoLock)
         return;
     }
     m_prompt.ExitRoad().NoteUnlocked();
-    Unlock(autoLock, wasReadOnly, selectedId, sortKey);
+    Unlock(autoLock, wasReadOnly, selectedId, sortKey, keyboard);
 }
 
 void CViewLock::LetGoOfRecords()
@@ -89,11 +102,12 @@ void CViewLock::LetGoOfRecords()
     // the displays let go of them either way.
     if (!m_releaseDue || m_view.GetOpenDatabase().Release() != 0) m_view.LetGoOfRecords();
     m_view.ShowHiddenDisplays();
+    WipeUnusedStack();
 }
 
 bool CViewLock::HasLetGoOfRecords() const { return IsLocked() && !m_letGoDue && m_view.GetOpenDatabase().IsFreed(); }
 
-void CViewLock::Unlock(bool autoLock, bool wasReadOnly, int32_t selectedId, uint32_t sortKey)
+void CViewLock::Unlock(bool autoLock, bool wasReadOnly, int32_t selectedId, uint32_t sortKey, HWND keyboard)
 {
     // A prompt answered before the records were let go of: they are still
     // here.
@@ -141,6 +155,8 @@ void CViewLock::Unlock(bool autoLock, bool wasReadOnly, int32_t selectedId, uint
     }
     m_view.SelectShownRecord(selectedId != 0 ? static_cast<CRecord*>(database.GetRecords().FindById(selectedId))
                                              : nullptr);
+    // Before whatever the unlock lets through opens over the window.
+    m_view.GiveKeyboardBack(keyboard);
     if (CZorvikanDesktopApp* app = CZorvikanDesktopView::App()) app->SetLogonPending(FALSE);
     // The records of a cut whose text the lock took off the clipboard.
     m_view.GetRecordClipboard().PutBackWhenFree();

@@ -2,6 +2,7 @@
 // cursor, Tab between the panel's lists, the details heading's colour.
 #include "mainwindow/view/ZorvikanDesktopView.h"
 
+#include "framework/FrameWnd.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/upkeep/ViewUpkeepRules.h"
 #include "toolkit/ToolkitIds.h"
@@ -148,13 +149,44 @@ bool CZorvikanDesktopView::FocusModeDisplay()
     return true;
 }
 
+namespace {
+
+// Shown and taking keys: a window the keyboard may be given to.
+bool TakesKeys(HWND window) { return window && ::IsWindowVisible(window) && ::IsWindowEnabled(window); }
+
+HWND DisplayOf(RecordDisplay display, HWND list, HWND tree, HWND panelRecords)
+{
+    return display == kDisplayTree ? tree : display == kDisplayPanelRecords ? panelRecords : list;
+}
+
+}  // namespace
+
 void CZorvikanDesktopView::FocusShownDisplay()
 {
-    CWnd& display = m_nViewMode == kViewModeTree    ? static_cast<CWnd&>(m_tree)
-                    : m_nViewMode == kViewModePanel ? static_cast<CWnd&>(m_panelTypes)
-                                                    : static_cast<CWnd&>(m_recordList);
     // Hidden (the lock, a change of mode on its way), it is left alone.
-    if (display.m_hWnd && display.IsWindowVisible() && display.IsWindowEnabled()) display.SetFocus();
+    const HWND display =
+        DisplayOf(KeyboardDisplayOf(m_nViewMode), m_recordList.m_hWnd, m_tree.m_hWnd, m_panelRecords.m_hWnd);
+    if (TakesKeys(display)) ::SetFocus(display);
+}
+
+HWND CZorvikanDesktopView::GetKeyboardControl() const
+{
+    CFrameWnd* frame = GetParentFrame();
+    return frame ? frame->GetFocusedControl() : nullptr;
+}
+
+void CZorvikanDesktopView::GiveKeyboardBack(HWND before)
+{
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame) return;
+    // The view's own window takes no keys: it stands for the records shown.
+    if (before && before != m_hWnd && ::IsChild(frame->m_hWnd, before) && TakesKeys(before)) {
+        frame->GiveFocusBack(before);
+        return;
+    }
+    const HWND display =
+        DisplayOf(KeyboardDisplayOf(m_nViewMode), m_recordList.m_hWnd, m_tree.m_hWnd, m_panelRecords.m_hWnd);
+    if (TakesKeys(display)) frame->GiveFocusBack(display);
 }
 
 COLORREF CZorvikanDesktopView::GetHeadingColour() const

@@ -16,6 +16,7 @@
 #include "core/prefs/AppPrefs.h"
 #include "core/store/DatabaseFolder.h"
 #include "core/store/MasterPwdMgr.h"
+#include "core/store/UserFolderMove.h"
 #include "core/users/Platform.h"
 #include "core/users/UserItem.h"
 #include "mainwindow/MainWindowIds.h"
@@ -61,6 +62,9 @@ void CZorvikanDesktopView::SwitchToUser(CUserItem* user)
     // data comes into the user's folder.
     if (PlatformGetPlatform() == 0)
         MoveDatabaseFolder(user->GetPlatformRootDir(kProductWord), manager->GetUserDirectory(user));
+    // A move of the user's folder that a kill cut short is settled first.
+    CString movedTo;
+    SettleUserFolderMove(user, movedTo);
     // The current user's settings and records are stored while the key is
     // still theirs: an accepted log-on below keys the next user's.
     if (previous) prefs->SetSortInfo(previous, (int)m_viewState.sortKey);

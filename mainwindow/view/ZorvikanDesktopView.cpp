@@ -8,9 +8,12 @@
 #include "app/AppIds.h"
 #include "app/frame/MainFrm.h"
 #include "app/history/LogEvents.h"
+#include "app/logon/MissingDatabase.h"
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
+#include "core/store/MasterPwdMgr.h"
+#include "core/store/PasswordVerifier.h"
 #include "core/link/WebLoginLink.h"
 #include "core/users/Platform.h"
 #include "framework/FrameworkRes.h"
@@ -140,8 +143,8 @@ void CZorvikanDesktopView::OnInitialUpdate()
     std::shared_ptr<CAppPrefs> prefs = CAppPrefMgr::GetInstance()->GetPrefs();
     CMainFrame* frame = Frame();
 
-    // Attachments opened in an earlier run that ended without removing them.
-    CAttachmentDownloadDlg::RemoveTemporaryFolder();
+    // Attachments opened in an earlier run that a kill ended.
+    m_details.RemoveOpenedCopies(CDetailsConcern::CopiesMoment::Start);
     // The record list's callbacks find the view through the frame.
     const CRect details = GetDetailsRect();
     m_details.Pane().Create(details, this, IDC_DETAILS_PANE);
@@ -263,8 +266,12 @@ int CZorvikanDesktopView::OpenUserData(bool clearFirst)
 {
     CUserItem* user = CurrentUser();
     if (!user) return m_nOpenResult;
+    // A file that is not there is said, and a new one made only on the
+    // user's Yes (never one without a password for a user who had one).
+    SettleMissingDatabase(user, this, CZorvikanDesktopApp::GetPrefsSection());
     const CString folder = CAppPrefMgr::GetInstance()->GetUserDirectory(user);
     m_nOpenResult = m_openDatabase.Open(folder, clearFirst);
+    if (m_nOpenResult == 0) NoteUserMasterPassword(user, !VerifierIsZero(m_database.GetVerifier()));
     // Cuts waiting beside the data, and what a kill left of one.
     if (m_nOpenResult == 0 && !IsLocked()) m_recordClipboard.SettleCuts();
     if (m_nOpenResult != 0) {
@@ -291,7 +298,7 @@ CZorvikanDesktopView::~CZorvikanDesktopView()
     BackupOnExit();
     UnregisterFromSync();
     // Decrypted copies of attachments never outlive the program.
-    CAttachmentDownloadDlg::RemoveTemporaryFolder();
+    m_details.RemoveOpenedCopies(CDetailsConcern::CopiesMoment::End);
 }
 
 void CZorvikanDesktopView::OnDestroy()

@@ -164,6 +164,7 @@ protected:
     {
         m_lock.OnTimer(nIDEvent);
         m_recordClipboard.OnTimer(nIDEvent);
+        m_details.OnTimer(nIDEvent);
         CView::OnTimer(nIDEvent);
     }
 
@@ -364,6 +365,8 @@ public:
     CListCtrlEx& GetPanelRecords() { return m_panelRecords; }
     CListCtrlEx& GetPanelSmartLists() { return m_panelSmartLists; }
     CZorvikanDetailView& GetDetailsPane() { return m_details.Pane(); }
+    // The decrypted copies of opened attachments removed (CDetailsConcern).
+    bool RemoveOpenedCopies(CDetailsConcern::CopiesMoment moment) { return m_details.RemoveOpenedCopies(moment); }
     CImageList& GetSmallIcons() { return m_icons.GetSmallIcons(); }
     CToolTipCtrl& GetViewTip() { return m_toolButtons.ViewTip(); }
     const LOGFONTA& GetListFontDescription() const { return m_fonts.Description(); }
@@ -556,15 +559,19 @@ public:
     // record list or the tree takes the focus. False when nothing took it.
     bool FocusNextPane();
     bool FocusPreviousPane();
+    // The keyboard on the records shown (the record list, the tree, the
+    // panel's record list), when shown: never on a hidden display.
+    void FocusShownDisplay();
+    // The control of the main window that has the keyboard; given back once
+    // what hid it shows it again, else the records shown take it.
+    HWND GetKeyboardControl() const;
+    void GiveKeyboardBack(HWND before);
     COLORREF GetHeadingColour() const;
 
 protected:
     LRESULT OnCloseForIconDeletion(WPARAM, LPARAM) { return m_icons.CloseForIconDeletion(); }
     void SelectPanelRow(CListCtrlEx& list, int row);
     bool FocusModeDisplay();
-    // The keyboard given to the view goes on to the records shown: the
-    // record list, the tree or the panel's type list, when shown.
-    void FocusShownDisplay();
     // ---- end of ViewUpkeep.cpp ---------------------------------------------
     // A panel list emptied at once: no notice per row.
     void OnPanelListDeleteAll(NMHDR* pNMHDR, LRESULT* pResult);

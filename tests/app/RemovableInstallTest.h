@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,7 +15,12 @@
 #include "app/install/RemovableDiskInstaller.h"
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/prefs/AppPrefMgr.h"
+#include "core/items/Record.h"
+#include "core/items/RecordList.h"
 #include "core/prefs/AppPrefs.h"
+#include "core/crypto/SecretString.h"
+#include "core/store/DatabaseObj.h"
+#include "core/store/MasterPwdMgr.h"
 #include "core/users/UserItem.h"
 #include "tests/core/UserRecordTestSupport.h"
 #include "tests/support/ProgressRunsAsForTheUser.h"
@@ -36,6 +42,99 @@ inline void Touch(const fs::path& path, const std::string& bytes = "x")
     fclose(f);
 }
 
+// A picture file's first bytes, as the program's pictures begin.
+inline const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "picture";
+
+// The user's database in folder, saved without a password: a record per
+// title, each with its attachment file in "Files" holding the bytes given
+// (whole 8-byte blocks), the first with the custom icon 1000 whose picture
+// is in "Icons"; under the password given (with a key of its own). The
+// records' attachment file names, in order.
+inline std::vector<std::string> WriteUserDatabase(const fs::path& folder,
+                                                  const std::vector<std::pair<std::string, std::string>>& records,
+                                                  const char* password = nullptr)
+{
+    std::vector<std::string> names;
+    fs::create_directories(folder);
+    CDatabaseObj db;
+    EXPECT_EQ(db.OpenInFolder(Str(folder)), 0);
+    for (const auto& [title, bytes] : records) {
+        auto* record = static_cast<CRecord*>(db.GetRecords().NewItem());
+        record->SetField(0, title.c_str());
+        record->SetAttachmentName("scan.pdf");
+        record->SetAttachmentKey("K3Y");
+        if (names.empty()) record->SetIcon(1000);
+        db.GetRecords().Add(record);
+        names.push_back(record->GetAttachmentFileName().GetString());
+        Touch(folder / "Files" / names.back(), bytes);
+    }
+    Touch(folder / "Icons" / "1000.png", kPng);
+    if (password) {
+        CMasterPwdMgr own;
+        EXPECT_EQ(own.StoreNewPassword(CSecretString(password), db), 0);
+    } else {
+        EXPECT_EQ(db.Save(0, nullptr), 0);
+    }
+    return names;
+}
+
+// The first fields of the records of the database file, read without a
+// password; empty when it does not load.
+inline std::vector<std::string> RecordTitles(const fs::path& databaseFile)
+{
+    std::vector<std::string> titles;
+    CDatabaseObj db;
+    db.SetReadOnly();
+    if (db.Load(Str(databaseFile), nullptr) != 0) return titles;
+    for (POSITION pos = db.GetRecords().GetHeadPosition(); pos;) {
+        auto* record = static_cast<CRecord*>(db.GetRecords().GetNext(pos));
+        if (!record->IsDeleted()) titles.push_back(record->GetField(0).GetString());
+    }
+    return titles;
+}
+
+// The database on the disk changed there: a record added, and the first
+// record's attachment file replaced with other bytes.
+inline void ChangeOnTheDisk(const fs::path& folder, const std::string& attachment)
+{
+    CDatabaseObj db;
+    ASSERT_EQ(db.Load(Str(folder / "ZorvikanDatabase.zdb"), nullptr), 0);
+    auto* record = static_cast<CRecord*>(db.GetRecords().NewItem());
+    record->SetField(0, "Added on the disk");
+    db.GetRecords().Add(record);
+    ASSERT_EQ(db.Save(0, nullptr), 0);
+    Touch(folder / "Files" / attachment, "replaced on the disk, 32 bytes!!");
+}
+
+// Every file and folder below root, by its relative path.
+inline std::vector<std::string> Entries(const fs::path& root)
+{
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        entries.push_back(fs::relative(entry.path(), root).generic_string());
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// The paths of the files below root.
+inline std::vector<std::string> FilePaths(const fs::path& root)
+{
+    std::vector<std::string> paths;
+    for (const auto& [path, bytes] : FolderContents(root)) paths.push_back(path);
+    return paths;
+}
+
+// Another user of the disk, whose section the program on the disk wrote
+// into the disk's preferences: a long one (pad bytes of values).
+inline const std::string kDiskUsersSection = "[User Carol]\r\nDisplay Name=Carol\r\nSleep Minutes=3\r\n";
+inline void AddDiskUsersSection(const fs::path& ini, size_t pad = 0)
+{
+    std::string text = ReadFileBytes(ini) + kDiskUsersSection;
+    // "Notes=" and the line's end: 8 bytes.
+    if (pad) text += "Notes=" + std::string(pad, 'c') + "\r\n";
+    Touch(ini, text);
+}
+
 class RemovableInstall : public ::testing::Test {
 protected:
     void SetUp() override
@@ -50,8 +149,8 @@ protected:
         prefs->AddUser(m_ann.get());
         prefs->AddUser(m_bob.get());
         prefs->SetSleepMinutes(m_ann.get(), 7);
-        Touch(fs::path(m_manager->GetUserDirectory(m_ann.get()).GetString()) / "ZorvikanDatabase.zdb", "db");
-        Touch(fs::path(m_manager->GetUserDirectory(m_ann.get()).GetString()) / "Files" / "12.bin", "file");
+        m_attachments =
+            WriteUserDatabase(AnnFolder(), {{"Bank", "bank's scan 1234"}, {"Mail", "mail's scan 12345678"}});
         Touch(fs::path(m_manager->GetUserBackupDirectory(m_ann.get()).GetString()) / "Backup-1.zkv", "backup");
         Touch(fs::path(m_manager->GetSmartTypesPath(m_ann.get()).GetString()), "<smart/>");
         Touch(fs::path(m_manager->GetEventsLogPath().GetString()), "<log/>");
@@ -60,6 +159,7 @@ protected:
         m_plan = MakePlan();
         ASSERT_NE(m_plan, nullptr);
     }
+    fs::path AnnFolder() { return fs::path(m_manager->GetUserDirectory(m_ann.get()).GetString()); }
     std::unique_ptr<RemovableInstallPlan> MakePlan()
     {
         std::unique_ptr<RemovableInstallPlan> plan = CRemovableDiskInstaller::MakePlan(m_ann.get());
@@ -77,7 +177,8 @@ protected:
         zvtest::ProgressRunsAsForTheUser modal;
         modal.AnswerFolder(m_target.string().c_str());
         modal.AnswerMessageBox(IDOK);
-        RemovableDiskInstallThread(MakePlan().release());
+        std::unique_ptr<RemovableInstallPlan> plan = MakePlan();
+        if (ChooseRemovableTarget(*plan, nullptr)) RemovableDiskInstallThread(plan.release());
         auto bar = CBasicProgressBar::GetInstance();
         char text[1024] = {};
         ::GetDlgItemTextA(bar->WaitUntilReady(5000), IDC_PROGRESS_TEXT, text, sizeof text);
@@ -99,6 +200,8 @@ protected:
     std::shared_ptr<CAppPrefMgr> m_manager, m_previous;
     std::unique_ptr<CUserItem> m_ann, m_bob;
     std::unique_ptr<RemovableInstallPlan> m_plan;
+    // The stored files of Ann's two records.
+    std::vector<std::string> m_attachments;
 };
 
 }  // namespace zvtest

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <prsht.h>
 
 #include <filesystem>
 #include <string>
@@ -420,6 +421,76 @@ TEST_F(ProgramRun, AStartWhileTheLastRunWritesItsBackupOpensItsOwnWindowAndTheBa
     EXPECT_EQ(0u, code);
 }
 
+// The rows every list and tree of the main window shows.
+int RowsShown(HWND frame)
+{
+    struct Count {
+        int rows = 0;
+        static BOOL CALLBACK Add(HWND child, LPARAM lParam)
+        {
+            char name[64] = {};
+            ::GetClassNameA(child, name, sizeof name);
+            auto* count = reinterpret_cast<Count*>(lParam);
+            if (!::IsWindowVisible(child)) return TRUE;
+            if (std::string(name) == WC_LISTVIEWA)
+                count->rows += (int)::SendMessageA(child, LVM_GETITEMCOUNT, 0, 0);
+            else if (std::string(name) == WC_TREEVIEWA)
+                count->rows += (int)::SendMessageA(child, TVM_GETCOUNT, 0, 0);
+            return TRUE;
+        }
+    } count;
+    ::EnumChildWindows(frame, &Count::Add, reinterpret_cast<LPARAM>(&count));
+    return count.rows;
+}
+
+// Behind the reset wizard's last page the data has gone: the main window
+// shows none of its records any more, and Finish ends the program.
+TEST_F(ProgramRun, BehindTheResetsLastPageTheMainWindowShowsNoRecord)
+{
+    const UINT kResetCommand = 32950;  // Tools > Reset
+    {
+        CDatabaseObj db;
+        ASSERT_EQ(0, db.OpenInFolder(CString((m_root / "_Standalone_").string().c_str())));
+        ASSERT_TRUE(zvtest::AddRecordsWithAttachments(db, m_root / "_Standalone_" / "Files", 5, 64));
+        ASSERT_EQ(0, db.Save());
+    }
+    Program program("");
+    HWND frame = program.WaitForFrame();
+    ASSERT_NE(nullptr, frame);
+    EXPECT_GE(RowsShown(frame), 5);
+    ::PostMessageA(frame, WM_COMMAND, kResetCommand, 0);
+    HWND wizard = nullptr;
+    for (DWORD end = ::GetTickCount() + kStartTimeout; !wizard && (LONG)(end - ::GetTickCount()) > 0; PumpFor(20))
+        for (HWND h : TopWindows(program.Pid(), "#32770"))
+            if (::IsWindowVisible(h) && ::SendMessageA(h, PSM_GETCURRENTPAGEHWND, 0, 0)) wizard = h;
+    ASSERT_NE(nullptr, wizard) << program.Windows();
+    // The first page's choice as it stands (archive the current user), then
+    // the second page's "Reset".
+    for (int page = 1; page <= 2; ++page) {
+        ::SendMessageA(wizard, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
+        int shown = -1;
+        for (DWORD end = ::GetTickCount() + kStartTimeout; shown != page && (LONG)(end - ::GetTickCount()) > 0;
+             PumpFor(20)) {
+            const HWND current = (HWND)::SendMessageA(wizard, PSM_GETCURRENTPAGEHWND, 0, 0);
+            shown = (int)::SendMessageA(wizard, PSM_HWNDTOINDEX, (WPARAM)current, 0);
+        }
+        ASSERT_EQ(page, shown) << program.Windows();
+    }
+    EXPECT_EQ(0, RowsShown(frame));
+    // Clicked as a person does: the click comes through the wizard's own loop,
+    // which then sees that it has ended.
+    HWND finish = nullptr;
+    for (HWND child = ::GetWindow(wizard, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        char text[32] = {};
+        ::GetWindowTextA(child, text, sizeof text);
+        if (::IsWindowVisible(child) && std::string(text) == "Finish") finish = child;
+    }
+    ASSERT_NE(nullptr, finish) << program.Windows();
+    ::PostMessageA(finish, BM_CLICK, 0, 0);
+    DWORD code = 0;
+    ASSERT_TRUE(program.WaitForExit(code)) << program.Windows();
+}
+
 TEST_F(ProgramRun, PlatformFailuresEndTheStartWithAMessage)
 {
     struct Case {
@@ -491,6 +562,46 @@ TEST_F(ProgramRun, APlatformFolderComesIntoTheUsersFolderAtTheStart)
         // is left behind in the platform's folder.
         EXPECT_TRUE(sample == FileBytes(userFolder / "ZorvikanDatabase.zdb")) << c.what;
         EXPECT_FALSE(std::filesystem::exists(platformFolder / "ZorvikanDatabase.zdb")) << c.what;
+    }
+}
+
+// A disk whose install was killed in its commit, as the kill leaves it: the
+// user's database and the preferences moved aside as their old versions,
+// their new ones beside them, the install's journal naming both. The start
+// from the disk finishes the install before it reads either: the user is
+// there, her database holds the records installed, nothing half-made stays.
+TEST_F(ProgramRun, AStartFromADiskWhoseInstallWasKilledInItsCommitFindsTheRecords)
+{
+    namespace fs = std::filesystem;
+    const std::string sample = FileBytes(zvtest::FixturePath("db/sample.zdb"));
+    ASSERT_GT(sample.size(), 44u);
+    const std::string before = FileBytes(Ini());
+    ::WritePrivateProfileStringA("User-iPhone-bob-Bob", "DisplayName", "Bob", Ini().string().c_str());
+    ::WritePrivateProfileStringA("Preferences iPhone", "Current User", "bob", Ini().string().c_str());
+    const fs::path prefsNew = Ini().string() + ".new-version";
+    fs::rename(Ini(), prefsNew);
+    m_root.WriteFile("Preferences/Preferences.ini.old-version", before);
+    const fs::path database = m_root / "bob" / "ZorvikanDatabase.zdb";
+    m_root.WriteFile("bob/ZorvikanDatabase.zdb.new-version", sample);
+    m_root.WriteFile("bob/ZorvikanDatabase.zdb.old-version", "the disk's earlier database");
+    m_root.WriteFile("Installing.journal", "zorvikan replacing set 1\r\nF 1 bob\\ZorvikanDatabase.zdb\r\nF 1 "
+                                           "Preferences\\Preferences.ini\r\n");
+
+    Program program("");
+    ASSERT_TRUE(program.Started());
+    HWND frame = program.WaitForFrame();
+    ASSERT_NE(nullptr, frame);
+    char title[64] = {};
+    ::GetWindowTextA(frame, title, sizeof(title));
+    EXPECT_STREQ("Zorvikan Desktop - Bob", title);
+    ::PostMessageA(frame, WM_CLOSE, 0, 0);
+    DWORD code = 1;
+    EXPECT_TRUE(program.WaitForExit(code));
+    EXPECT_TRUE(sample == FileBytes(database));
+    for (const auto& entry : fs::recursive_directory_iterator(m_root.Path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.find("-version"), std::string::npos) << name;
+        EXPECT_NE(name, "Installing.journal");
     }
 }
 

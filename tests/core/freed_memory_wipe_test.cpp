@@ -1,8 +1,9 @@
 // The wipe of what the process's heaps hold free: blocks freed by the system's
 // heap and by the C runtime's, small, large and larger than one request,
 // are overwritten, whatever lay in them, and so is the unused tail of a block
-// in use; blocks in use keep every byte, and both heaps stay whole. The whole
-// memory of the process is searched, as another program could read it.
+// in use; so are many small blocks of one size, freed between blocks that
+// stay in use; blocks in use keep every byte, and both heaps stay whole. The
+// whole memory of the process is searched, as another program could read it.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/crypto/FreedMemoryWipe.h"
@@ -149,6 +151,100 @@ TEST(FreedMemoryWipe, FreedBlocksOfTheSystemsHeapAndTheRuntimesAreOverwrittenAnd
     }
     ::HeapFree(system, 0, systemTail);
     std::free(runtimeTail);
+}
+
+// Many small blocks of several sizes freed between blocks that stay in use,
+// as the system frees its conversions of a window's text: the heap keeps
+// them in lists by size and meets a request from whichever block of the
+// list comes first. Every freed block is overwritten, by the wipe run on a
+// thread of its own as the lock runs it; every kept one holds what it held.
+TEST(FreedMemoryWipe, ManySmallBlocksOfOneSizeFreedBetweenBlocksInUseAreEachOverwritten)
+{
+    const HANDLE system = ::GetProcessHeap();
+    const struct {
+        size_t size;
+        size_t count;
+    } sizes[] = {{64, 20000}, {300, 6000}, {1000, 3000}, {136, 2000}, {520, 1000}};
+    size_t total = 0;
+    for (const auto& s : sizes) total += s.count;
+    // What is looked for, made before anything is freed: a 16-byte mark in
+    // the middle of each block, where the heap keeps none of its links.
+    std::vector<zvtest::MaskedSecret> marks;
+    std::vector<size_t> sizeOf;
+    std::vector<const uint8_t*> where;
+    std::vector<void*> freed, kept;
+    marks.reserve(total + total / 50);
+    sizeOf.reserve(total + total / 50);
+    where.reserve(total);
+    freed.reserve(total);
+    kept.reserve(total);
+    // The sizes taken in turn, each block beside one that stays in use.
+    for (size_t round = 0, made = 0; made < total; ++round) {
+        for (const auto& s : sizes) {
+            if (round >= s.count) continue;
+            auto* block = static_cast<uint8_t*>(::HeapAlloc(system, 0, s.size));
+            auto* neighbour = static_cast<uint8_t*>(::HeapAlloc(system, 0, s.size));
+            ASSERT_NE(nullptr, block);
+            ASSERT_NE(nullptr, neighbour);
+            FillAtRandom(block, s.size);
+            FillAtRandom(neighbour, s.size);
+            const uint8_t* middle = block + s.size / 2 - 8;
+            marks.emplace_back(middle, 16);
+            sizeOf.push_back(s.size);
+            where.push_back(middle);
+            freed.push_back(block);
+            kept.push_back(neighbour);
+            ++made;
+        }
+    }
+    // One kept block in fifty is looked for too.
+    const size_t firstKept = marks.size();
+    for (size_t i = 0; i < kept.size(); i += 50) {
+        marks.emplace_back(static_cast<uint8_t*>(kept[i]) + sizeOf[i] / 2 - 8, 16);
+        sizeOf.push_back(sizeOf[i]);
+    }
+    for (void* block : freed) ::HeapFree(system, 0, block);
+    // Each mark is still where it lay once its block is free.
+    size_t lying = 0;
+    for (size_t i = 0; i < freed.size(); ++i) {
+        uint8_t copy[16];
+        SIZE_T got = 0;
+        if (::ReadProcessMemory(::GetCurrentProcess(), where[i], copy, sizeof copy, &got) && got == sizeof copy &&
+            marks[i].At(copy))
+            ++lying;
+        SecureZeroMemory(copy, sizeof copy);
+    }
+    ASSERT_EQ(freed.size(), lying) << "a freed block no longer holds its mark before the wipe";
+
+    size_t wiped = 0;
+    std::thread([&] { wiped = WipeFreedHeapMemory(); }).join();
+    EXPECT_GT(wiped, 0u);
+
+    const std::vector<std::vector<std::string>> after = zvtest::FindEachInProcessMemory(marks);
+    for (const auto& s : sizes) {
+        size_t left = 0, keptFound = 0, keptLooked = 0;
+        std::string first;
+        for (size_t i = 0; i < marks.size(); ++i) {
+            if (sizeOf[i] != s.size) continue;
+            if (i < firstKept) {
+                if (!after[i].empty() && left++ == 0) first = after[i][0];
+            } else {
+                ++keptLooked;
+                keptFound += after[i].size() == 1 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(0u, left) << s.count << " freed blocks of " << s.size << " bytes; the first left: " << first;
+        EXPECT_EQ(keptLooked, keptFound) << "kept blocks of " << s.size << " bytes";
+    }
+    EXPECT_TRUE(::HeapValidate(system, 0, nullptr));
+    EXPECT_TRUE(::HeapValidate(reinterpret_cast<HANDLE>(_get_heap_handle()), 0, nullptr));
+    // The heap goes on giving and taking blocks of those sizes.
+    for (const auto& s : sizes) {
+        void* block = ::HeapAlloc(system, 0, s.size);
+        EXPECT_NE(nullptr, block);
+        ::HeapFree(system, 0, block);
+    }
+    for (void* block : kept) ::HeapFree(system, 0, block);
 }
 
 // A block freed and taken again for less than its size keeps the rest as

@@ -10,6 +10,7 @@
 
 #include "core/prefs/ProgramFileSweep.h"
 #include "core/store/KeptCopy.h"
+#include "core/store/ReplacingFileSet.h"
 #include "tests/support/FolderLink.h"
 #include "tests/support/NamingDatabase.h"
 #include "tests/support/ScratchDir.h"
@@ -264,14 +265,25 @@ TEST_F(ProgramFileSweep, AUsersFolderLosesOnlyTheFilesItsDatabaseNames)
 {
     const fs::path user = m_root / "Documents";
     WriteDatabase(user, {0x1a2b3, 0xc0ffee, 9}, {1000, 12});
-    const Entry ours[] = {{"Files/1a2b3.zfa", kBlocks},         {"Files/C0FFEE.zfa", kBlocks},
-                          {"Files/Cut/9.zfa", kBlocks},         {"Files.restoring/9.zfa", kBlocks},
-                          {"Files/1a2b3.zfa.tmp", "cut short"}, {"Icons/1000.png", kPng}};
-    const Entry users[] = {{"Icons/12.png", kPng},          {"Icons/16.png", kPng},
-                           {"Icons/32.png", kPng},          {"Icons/48.png", kPng},
-                           {"Icons/256.png", kPng},         {"Icons/1024.png", kPng},
-                           {"Files/0001a2b3.zfa", kBlocks}, {"Files/Cut/00c0ffee.zfa", kBlocks},
-                           {"Files/a2b3.zfa", kBlocks},     {"Files/taxes-2025.pdf", "the user's taxes"},
+    const Entry ours[] = {{"Files/1a2b3.zfa", kBlocks},
+                          {"Files/C0FFEE.zfa", kBlocks},
+                          {"Files/Cut/9.zfa", kBlocks},
+                          {"Files.restoring/9.zfa", kBlocks},
+                          {"Files/1a2b3.zfa.tmp", "cut short"},
+                          {"Icons/1000.png", kPng},
+                          {"ZorvikanDatabase.zdb.moving-to", "Zorvikan folder move 1"},
+                          {"ZorvikanDatabase.zdb.old-version", "the database before"}};
+    const Entry users[] = {{"ZorvikanDatabase.zdb.moving-to.doc", "the user's"},
+                           {"Icons/12.png", kPng},
+                           {"Icons/16.png", kPng},
+                           {"Icons/32.png", kPng},
+                           {"Icons/48.png", kPng},
+                           {"Icons/256.png", kPng},
+                           {"Icons/1024.png", kPng},
+                           {"Files/0001a2b3.zfa", kBlocks},
+                           {"Files/Cut/00c0ffee.zfa", kBlocks},
+                           {"Files/a2b3.zfa", kBlocks},
+                           {"Files/taxes-2025.pdf", "the user's taxes"},
                            {"letter.doc", "the user's"}};
     for (const Entry& entry : ours) m_root.WriteFile("Documents/" + std::string(entry.path), entry.bytes);
     for (const Entry& entry : users) m_root.WriteFile("Documents/" + std::string(entry.path), entry.bytes);
@@ -368,6 +380,9 @@ TEST(KeptCopyNames, AreTheNamesTheProgramGivesAndNoOthers)
     for (const std::string& name : {file, file + ".", file + ".bak", file + ".v.bak", file + ".v4", file + ".jpg",
                                     file + ".damaged", file + ".damaged-2026-1-02", file + ".tmp.tmp"})
         EXPECT_FALSE(IsKeptCopyName(name, file)) << name;
+    // The versions a commit of a set of files stopped part-way leaves.
+    for (const char* suffix : {kOldVersionSuffix, kNewVersionSuffix})
+        EXPECT_TRUE(IsKeptCopyName(file + suffix, file)) << suffix;
 }
 
 }  // namespace

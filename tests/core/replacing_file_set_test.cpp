@@ -169,4 +169,129 @@ TEST_F(ReplacingFileSet, AFolderInATargetsPlaceIsRefused)
     EXPECT_EQ(zvtest::ReadFileBytes(Disk() / "Zorvikan" / "ann"), "a file in a folder's place");
 }
 
+// The disk as it stood at one step of a commit: copied aside there, as a
+// kill at that moment would have left it.
+fs::path g_frozenDisk;
+fs::path g_frozenCopy;
+int g_freezeAt = 0;
+int g_stepsSeen = 0;
+void FreezeAtStep(int step)
+{
+    g_stepsSeen = step;
+    if (step != g_freezeAt) return;
+    fs::remove_all(g_frozenCopy);
+    fs::copy(g_frozenDisk, g_frozenCopy, fs::copy_options::recursive);
+}
+
+// Names the set gives what it has not finished.
+bool IsHalfMade(const std::string& path)
+{
+    for (const char* name : {kNewVersionSuffix, kOldVersionSuffix, ".journal"})
+        if (path.find(name) != std::string::npos) return true;
+    return false;
+}
+
+zvtest::FolderFiles Whole(const zvtest::FolderFiles& files)
+{
+    zvtest::FolderFiles whole;
+    for (const auto& [path, bytes] : files)
+        if (!IsHalfMade(path)) whole[path] = bytes;
+    return whole;
+}
+
+// A commit with a journal stopped at any step is finished from the journal:
+// every target holds its new version, nothing half-made is left; stopped
+// before the journal was whole, every target holds its old one.
+TEST_F(ReplacingFileSet, ACommitStoppedAtAnyStepIsSettledWholeFromItsJournal)
+{
+    zvtest::ScopedReplace hook(&SetReplacingSetStepHook, &FreezeAtStep);
+    const zvtest::FolderFiles before = zvtest::FolderContents(Disk());
+    zvtest::FolderFiles after;
+    {
+        CReplacingFileSet files;
+        StageAll(files);
+        files.SetJournal(Str(Disk() / "Zorvikan" / "set.journal"));
+        CString failed;
+        bool restored = false;
+        ASSERT_EQ(files.Commit(failed, restored), 0);
+        after = zvtest::FolderContents(Disk());
+    }
+    // The journal, a folder, two files replaced and one made, an old
+    // version removed, the journal removed.
+    const int steps = g_stepsSeen;
+    EXPECT_EQ(steps, 7);
+    g_frozenCopy = m_dir / "frozen";
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(step);
+        fs::remove_all(Disk());
+        m_dir.WriteFile("disk/Zorvikan/program.exe", "old program");
+        m_dir.WriteFile("disk/Zorvikan/same.txt", "unchanged");
+        m_dir.WriteFile("disk/Zorvikan/mine.txt", "the user's");
+        g_frozenDisk = Disk();
+        g_freezeAt = step;
+        {
+            CReplacingFileSet files;
+            StageAll(files);
+            files.SetJournal(Str(Disk() / "Zorvikan" / "set.journal"));
+            CString failed;
+            bool restored = false;
+            ASSERT_EQ(files.Commit(failed, restored), 0);
+        }
+        EXPECT_EQ(zvtest::FolderContents(Disk()), after);
+        g_freezeAt = 0;
+        // The disk, as the kill left it, somewhere else: the journal's names
+        // are its folder's own.
+        const int settled = CReplacingFileSet::SettleUnfinished(Str(g_frozenCopy / "Zorvikan" / "set.journal"));
+        if (step == 1) {
+            EXPECT_EQ(settled, 0);
+            EXPECT_EQ(Whole(zvtest::FolderContents(g_frozenCopy)), before);
+        } else {
+            EXPECT_EQ(settled, 1);
+            EXPECT_EQ(zvtest::FolderContents(g_frozenCopy), after);
+        }
+    }
+}
+
+// A journal is no list of files to move anywhere: a name above its folder,
+// on a drive, or with nothing after its folder moves nothing, and the
+// journal stays to be looked at.
+TEST_F(ReplacingFileSet, AJournalMovesNothingOutsideItsFolder)
+{
+    m_dir.WriteFile("outside.txt", "the user's");
+    m_dir.WriteFile(std::string("outside.txt") + kNewVersionSuffix, "not the set's");
+    const std::string absolute = Str(m_dir / "outside.txt").GetString();
+    m_dir.WriteFile("disk/Zorvikan/set.journal",
+                    "zorvikan replacing set 1\r\nF 1 ..\\outside.txt\r\nF 1 " + absolute + "\r\nD \r\n");
+    EXPECT_EQ(CReplacingFileSet::SettleUnfinished(Str(Disk() / "Zorvikan" / "set.journal")), -1);
+    EXPECT_EQ(zvtest::ReadFileBytes(m_dir / "outside.txt"), "the user's");
+    EXPECT_EQ(zvtest::ReadFileBytes(m_dir / (std::string("outside.txt") + kNewVersionSuffix)), "not the set's");
+    EXPECT_TRUE(fs::exists(Disk() / "Zorvikan" / "set.journal"));
+    // Not a journal at all: nothing.
+    m_dir.WriteFile("disk/Zorvikan/other.journal", "F 1 program.exe\r\n");
+    EXPECT_EQ(CReplacingFileSet::SettleUnfinished(Str(Disk() / "Zorvikan" / "other.journal")), -1);
+    EXPECT_EQ(zvtest::ReadFileBytes(Disk() / "Zorvikan" / "program.exe"), "old program");
+}
+
+// A read-only file is not replaced, as the system would not write over it;
+// one that holds the bytes already needs nothing.
+TEST_F(ReplacingFileSet, AReadOnlyTargetIsNotReplaced)
+{
+    const fs::path target = Disk() / "Zorvikan" / "program.exe";
+    fs::permissions(target, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    CReplacingFileSet files;
+    EXPECT_NE(files.CopyIn(Str(m_dir / "source" / "program.exe"), Str(target)), 0);
+    EXPECT_NE(files.WriteIn(Str(target), "new program"), 0);
+    CString staged;
+    EXPECT_NE(files.Stage(Str(target), staged), 0);
+    EXPECT_EQ(files.WriteIn(Str(target), "old program"), 0);
+    CString failed;
+    bool restored = false;
+    EXPECT_EQ(files.Commit(failed, restored), 0);
+    EXPECT_EQ(zvtest::ReadFileBytes(target), "old program");
+    EXPECT_EQ(Entries(),
+              (std::vector<std::string>{"Zorvikan", "Zorvikan/mine.txt", "Zorvikan/program.exe", "Zorvikan/same.txt"}));
+    fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+}
+
 }  // namespace

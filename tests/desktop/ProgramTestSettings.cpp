@@ -6,7 +6,10 @@
 //   ZV_SYNC_HOLD_AT  "<moment>:<file>": a new user's first sync is held for
 //                    good at that moment (SetSyncMomentObserver), where the
 //                    test ends the program as a power cut would; the session
-//                    first makes the file, new, as the sign that it is there.
+//                    first makes the file, new, as the sign that it is there;
+//   ZV_MOVE_HOLD_AT  "<moment>:<file>": Options' move of the user's folder is
+//                    held for good at that moment (SetFolderMoveMomentObserver),
+//                    with the same sign.
 #include <windows.h>
 
 #include <cstdlib>
@@ -18,15 +21,19 @@
 
 namespace {
 
-void HoldIfAsked(const char* moment)
+void HoldIfAskedBy(const char* variable, const char* moment)
 {
-    const char* text = std::getenv("ZV_SYNC_HOLD_AT");
+    const char* text = std::getenv(variable);
     const size_t length = std::strlen(moment);
     if (!text || std::strncmp(text, moment, length) != 0 || text[length] != ':') return;
     const HANDLE sign = ::CreateFileA(text + length + 1, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     if (sign != INVALID_HANDLE_VALUE) ::CloseHandle(sign);
     for (;;) ::Sleep(INFINITE);
 }
+
+void HoldIfAsked(const char* moment) { HoldIfAskedBy("ZV_SYNC_HOLD_AT", moment); }
+
+void HoldMoveIfAsked(const char* moment) { HoldIfAskedBy("ZV_MOVE_HOLD_AT", moment); }
 
 struct TestSettings {
     TestSettings()
@@ -35,6 +42,7 @@ struct TestSettings {
         const DWORD n = ::GetEnvironmentVariableA("ZV_DATA_ROOT", root, sizeof(root));
         if (n > 0 && n < sizeof(root)) CAppPrefMgr::ReplaceInstance(std::make_shared<CAppPrefMgr>(CString(root)));
         SetSyncMomentObserver(&HoldIfAsked);
+        SetFolderMoveMomentObserver(&HoldMoveIfAsked);
     }
 } g_testSettings;
 

@@ -2,8 +2,9 @@
 // window has ended (by its Enter or its Esc, typed as the keyboard gives
 // them and handled by the program's own loop), the focus is back on the
 // control that had it, the record list, the tree, the panel's lists or the
-// search box, and the arrows move on from there. And a dialog that scrolls
-// on a small screen shows the control Tab gives the keyboard to, and
+// search box, and the arrows move on from there (after the lock, the cut's
+// put-back and the paste: keyboard_lock_gui_test.cpp). And a dialog that
+// scrolls on a small screen shows the control Tab gives the keyboard to, and
 // scrolls by the mouse wheel, turned, turned with Shift and tilted. Run at
 // 100 and 150 % (tests/support/at_dpi.sh).
 #include <gtest/gtest.h>
@@ -14,16 +15,11 @@
 #include <set>
 #include <string>
 
-#include "core/items/Record.h"
-#include "core/prefs/AppPrefMgr.h"
-#include "core/store/DatabaseObj.h"
-#include "app/logon/LogonRes.h"
 #include "app/res/RecordDialogsRes.h"
 #include "app/res/SyncFilesRes.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/details/ZorvikanDetailView.h"
-#include "tests/desktop/InstalledServices.h"
-#include "tests/support/AppWindowTest.h"
+#include "tests/desktop/KeyboardFocusTest.h"
 #include "tests/support/KeyPress.h"
 #include "tests/support/ScopedWorkArea.h"
 #include "tests/support/ScriptedModal.h"
@@ -34,78 +30,9 @@ CZorvikanDesktopApp theApp(RUNTIME_CLASS(CZorvikanDesktopView));
 
 namespace {
 
+using KeyboardFocus = zvtest::KeyboardFocusTest;
+using zvtest::NameOf;
 using zvtest::ScriptedModal;
-
-const char* const kTitles[] = {"Alpha", "Bravo", "Charlie", "Delta"};
-
-std::string NameOf(HWND window)
-{
-    if (!window) return "no window";
-    char name[64] = {}, text[64] = {};
-    ::GetClassNameA(window, name, sizeof name);
-    ::GetWindowTextA(window, text, sizeof text);
-    return std::string(name) + " " + std::to_string(::GetDlgCtrlID(window)) + " \"" + text + "\"";
-}
-
-class KeyboardFocus : public zvtest::AppWindowTest {
-protected:
-    KeyboardFocus() : AppWindowTest("zvkeyfocus") {}
-
-    void SetUp() override
-    {
-        AppWindowTest::SetUp();
-        WriteDatabase();
-        OpenWindowAtTheAskedDpi();
-        ::SetForegroundWindow(m_hFrame);
-        ASSERT_TRUE(zvtest::PumpUntil([&] { return ::GetForegroundWindow() == m_hFrame; }, 10000));
-    }
-
-    void WriteDatabase()
-    {
-        CDatabaseObj db;
-        ASSERT_EQ(0, db.OpenInFolder(CAppPrefMgr::GetInstance()->GetUserDirectory(App().GetCurrentUser())));
-        for (const char* title : kTitles) {
-            auto* record = static_cast<CRecord*>(db.GetRecords().NewItem());
-            record->SetField(0, title);
-            db.GetRecords().Add(record);
-        }
-        ASSERT_EQ(0, db.Save());
-    }
-
-    // The menu's command, as the menu sends it to the main window.
-    void Command(UINT id) { ::SendMessageA(m_hFrame, WM_COMMAND, id, 0); }
-
-    CRecordListCtrl& List() { return m_view->GetRecordList(); }
-    HWND SearchBox() { return m_frame->GetDialogToolbar().m_edSearch.m_hWnd; }
-
-    // The list's first row alone selected, the list with the focus.
-    void FocusTheFirstRow()
-    {
-        List().SetItemState(-1, 0, LVIS_SELECTED);
-        List().SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-        List().SetFocus();
-        ASSERT_EQ(List().m_hWnd, ::GetFocus());
-    }
-    int SelectedRow() { return List().GetNextItem(-1, LVNI_SELECTED); }
-
-    // The dialog the command opens, ended by the key once it is up.
-    void RunAndEndByKey(UINT command, BYTE key)
-    {
-        ScriptedModal modal;
-        bool shown = false;
-        modal.OnModal([&](CWnd& dialog) {
-            shown = ::GetFocus() && (::GetFocus() == dialog.m_hWnd || ::IsChild(dialog.m_hWnd, ::GetFocus()));
-            zvtest::PressKeys({}, key);
-        });
-        Command(command);
-        zvtest::PumpPendingMessagesPreTranslated();
-        EXPECT_TRUE(shown) << "the dialog had the keyboard";
-        EXPECT_EQ(0u, modal.PendingAnswers());
-        EXPECT_TRUE(modal.Unanswered().empty());
-    }
-
-    zvtest::InstalledServices m_services;
-};
 
 // The dialogs the user met, each ended by the key named: the list
 // has the focus after them, and Down selects the next record.
@@ -165,41 +92,6 @@ TEST_F(KeyboardFocus, TheFocusGoesBackWhereItWas)
     EXPECT_EQ(NameOf(records.m_hWnd), NameOf(::GetFocus()));
 }
 
-// The lock hides the records and its prompt comes over the window; the
-// password typed and Enter pressed, the keys act where they did before, on
-// the list and on the tree.
-TEST_F(KeyboardFocus, AfterTheLockTheKeysActWhereTheyDidBefore)
-{
-    Protect(CSecretString("pw"));
-    auto unlock = [this] {
-        ScriptedModal modal;
-        modal.OnModal([](CWnd& prompt) {
-            ::SetDlgItemTextA(prompt.m_hWnd, IDC_PASSWORD, "pw");
-            zvtest::PressKeys({}, VK_RETURN);
-        });
-        LockByCommand();
-        zvtest::PumpPendingMessagesPreTranslated();
-        EXPECT_FALSE(m_view->IsLocked());
-        EXPECT_TRUE(modal.Unanswered().empty());
-    };
-    FocusTheFirstRow();
-    unlock();
-    EXPECT_EQ(NameOf(List().m_hWnd), NameOf(::GetFocus()));
-    zvtest::PressKeys({}, VK_DOWN);
-    EXPECT_EQ(1, SelectedRow()) << "Down selects the next record";
-
-    Command(ID_VIEW_TREE);
-    CTreeCtrlEx& tree = m_view->GetTree();
-    tree.SetFocus();
-    unlock();
-    EXPECT_EQ(NameOf(tree.m_hWnd), NameOf(::GetFocus()));
-    const HTREEITEM selected = tree.GetSelectedItem();
-    ASSERT_NE(nullptr, selected);
-    tree.Expand(selected, TVE_EXPAND);  // its records below it
-    zvtest::PressKeys({}, VK_DOWN);
-    EXPECT_NE(selected, tree.GetSelectedItem()) << "Down moves in the tree";
-}
-
 // A click on a tool button, the view's, the tool bar's or a copy button of
 // the details pane, leaves the keyboard on the list, with the dialog the
 // button opened or without one.
@@ -249,6 +141,11 @@ TEST_F(KeyboardFocus, TheViewHandsItsFocusToTheRecordsShown)
     Command(ID_VIEW_TREE);
     m_view->SetFocus();
     EXPECT_EQ(NameOf(m_view->GetTree().m_hWnd), NameOf(::GetFocus()));
+    // In panel mode its records, where the arrows move between records, not
+    // its types, where they would change the filter.
+    Command(ID_VIEW_PANEL);
+    m_view->SetFocus();
+    EXPECT_EQ(NameOf(m_view->GetPanelRecords().m_hWnd), NameOf(::GetFocus()));
 }
 
 // Lies wholly inside the client area of the dialog, a combo box's edit with

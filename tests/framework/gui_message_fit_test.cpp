@@ -1,9 +1,12 @@
 // A message that lists many items, shown by the system's own box on screens
 // of 1024x768 and 1280x1024 at the test's text size: the box lies within the
 // screen's work area with its buttons in sight, shows the first items and
-// how many more, and keeps the question a message ends with.
+// how many more, and keeps the question a message ends with; a word wider
+// than the screen (a long file name) is broken over lines, never widening the
+// box past the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -200,6 +203,36 @@ TEST_F(MessageFit, AMessageThatFitsIsShownWhole)
     EXPECT_EQ(AfxGetModalSeam().MessageBox(m_owner, text.c_str(), "Zorvikan", MB_OK | MB_ICONEXCLAMATION), IDOK);
     ExpectWithin(area.area, {IDOK}, "ten items");
     EXPECT_EQ(g_shown.text, text);
+}
+
+TEST_F(MessageFit, AWordWiderThanTheScreenIsBrokenAndTheBoxStaysOnIt)
+{
+    // A file name of 300 characters without a blank, as an import reports it
+    // and a second start asks about it.
+    std::string name = "C:\\Users\\me\\Documents\\";
+    while (name.size() < 296) name += "abcdefghij";
+    name += ".csv";
+    WorkArea area(1024, 768);
+    ASSERT_TRUE(area.IsSet());
+    const std::string report = "0 item(s) were imported.\r\n" + name + ": The file holds no records.";
+    Watch();
+    EXPECT_EQ(AfxGetModalSeam().MessageBox(m_owner, report.c_str(), "Zorvikan", MB_OK | MB_ICONINFORMATION), IDOK);
+    ExpectWithin(area.area, {IDOK}, "a report");
+    // Every character is still there, only broken over lines.
+    std::string joined;
+    for (char c : g_shown.text)
+        if (c != '\r' && c != '\n') joined += c;
+    std::string expected;
+    for (char c : report)
+        if (c != '\r' && c != '\n') expected += c;
+    EXPECT_EQ(joined, expected);
+    EXPECT_GT(std::count(g_shown.text.begin(), g_shown.text.end(), '\n'), 2);
+
+    // A question: both of its buttons on the screen, No its safe answer.
+    const std::string question = "Do you want to import the file " + name + "?";
+    Watch(IDNO);
+    EXPECT_EQ(CQuestion(question.c_str()).Owner(m_owner).Ask(), Answer::No);
+    ExpectWithin(area.area, {IDYES, IDNO}, "a question");
 }
 
 }  // namespace

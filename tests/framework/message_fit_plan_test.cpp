@@ -110,4 +110,71 @@ TEST(MessageFit, AHugeListIsNeverMeasuredWhole)
     for (int length : box.measured) EXPECT_LT(length, 80 * 30 * 2);
 }
 
+// Words wider than a line are broken into pieces that fit, at a mark in a
+// piece's second half where there is one; other words, and lines no box
+// shows, are left as they are and not measured.
+TEST(MessageFit, WordsWiderThanALineAreBrokenByTable)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        int width;  // characters a line holds
+        int mostLines;
+        std::string broken;
+    } cases[] = {
+        {"short words stay", "The file a.csv is empty.", 10, 10, "The file a.csv is empty."},
+        {"a word as wide as a line stays", "0123456789 x", 10, 10, "0123456789 x"},
+        {"a word without marks is cut where the line ends", "See " + std::string(25, 'a') + " now", 10, 10,
+         "See aaaaaaaaaa\r\naaaaaaaaaa\r\naaaaa now"},
+        {"a path breaks after its separators", "C:\\Users\\me\\Docs\\file.csv", 10, 10,
+         "C:\\Users\\\r\nme\\Docs\\\r\nfile.csv"},
+        {"a mark in a piece's first half is no place to break", "ab\\cdefghijklmno", 10, 10, "ab\\cdefghi\r\njklmno"},
+        {"lines keep their own breaks", "Head\r\n" + std::string(12, 'b') + "\r\ntail", 10, 10,
+         "Head\r\n" + std::string(10, 'b') + "\r\nbb\r\ntail"},
+        {"a line no box shows is left", "1\r\n2\r\n3\r\n4\r\n" + std::string(30, 'c') + "\r\n6\r\n7\r\n8\r\n9\r\n10", 4,
+         4, "1\r\n2\r\n3\r\n4\r\n" + std::string(30, 'c') + "\r\n6\r\n7\r\n8\r\n9\r\n10"},
+        {"the last lines are looked at", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n" + std::string(12, 'd'), 10, 4,
+         "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n" + std::string(10, 'd') + "\r\ndd"},
+    };
+    for (const auto& c : cases) {
+        int measuredShort = 0;
+        const int width = c.width;
+        const std::string broken = BreakLongWords(CString(c.text), c.mostLines, 3, [&](const CString& piece) {
+                                       if (piece.GetLength() < 3) ++measuredShort;
+                                       return piece.GetLength() <= width;
+                                   }).Std();
+        EXPECT_EQ(broken, c.broken) << c.name;
+        // Every piece fits its line.
+        size_t start = 0;
+        while (start <= broken.size()) {
+            size_t end = broken.find("\r\n", start);
+            if (end == std::string::npos) end = broken.size();
+            for (size_t i = start, j; i < end; i = j) {
+                while (i < end && broken[i] == ' ') ++i;
+                j = i;
+                while (j < end && broken[j] != ' ') ++j;
+                if (broken.find(std::string(30, 'c')) == std::string::npos) {
+                    EXPECT_LE((int)(j - i), width) << c.name;
+                }
+            }
+            start = end + 2;
+        }
+        EXPECT_EQ(measuredShort, 0) << c.name << ": a word too short to be wider than a line was measured";
+    }
+}
+
+// A report of a hundred thousand lines of long names is broken only where a
+// box can show it.
+TEST(MessageFit, AHugeListOfLongNamesIsNotMeasuredWhole)
+{
+    const std::string text = "Not given back:\r\n" + Lines(std::string(100, 'n').c_str(), 1, 100000);
+    int measured = 0;
+    const std::string broken = BreakLongWords(CString(text), 30, 2, [&](const CString& piece) {
+                                   ++measured;
+                                   return piece.GetLength() <= 80;
+                               }).Std();
+    EXPECT_LT(measured, 40 * 10);
+    EXPECT_GT(broken.size(), text.size());
+}
+
 }  // namespace

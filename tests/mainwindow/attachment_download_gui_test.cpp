@@ -1,6 +1,7 @@
 // The attachment download: only a plain file name is ever written, an
 // existing file is replaced only when the user says so, a cancelled folder
-// choice writes nothing, and opened copies go with the temporary folder.
+// choice writes nothing, and opened copies go with the program's record of
+// them.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -14,6 +15,7 @@
 #include "core/prefs/AppPrefMgr.h"
 #include "core/store/AttachmentCrypter.h"
 #include "mainwindow/dialogs/AttachmentDownloadDlg.h"
+#include "mainwindow/dialogs/OpenedCopies.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/TestText.h"
@@ -138,7 +140,7 @@ TEST_F(AttachmentDownload, ACancelledFolderChoiceWritesNothing)
     EXPECT_TRUE(fs::is_empty(m_dir / "out"));
 }
 
-TEST_F(AttachmentDownload, OpenedCopiesGoWithTheTemporaryFolder)
+TEST_F(AttachmentDownload, OpenedCopiesGoWithTheRecordOfThem)
 {
     RecordingDownloadDlg dlg;
     Run(dlg, 0);
@@ -148,7 +150,7 @@ TEST_F(AttachmentDownload, OpenedCopiesGoWithTheTemporaryFolder)
     ASSERT_EQ(1u, dlg.launched.size());
     EXPECT_EQ("open " + std::string(written), dlg.launched[0]);
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA(written));
-    CAttachmentDownloadDlg::RemoveTemporaryFolder();
+    EXPECT_TRUE(COpenedCopies::InTemporaryFolder().RemoveAll().empty());
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesA(written));
 }
 

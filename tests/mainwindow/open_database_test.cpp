@@ -41,6 +41,11 @@ struct OwnerFixture {
     OwnerFixture()
     {
         owner.SetLetGo([this] { ++letGo; });
+        // The user's database, made as the program makes a new one: an open
+        // never makes one.
+        CDatabaseObj made;
+        const uint8_t none[40] = {};
+        EXPECT_EQ(0, made.CreateInFolder(Str(dir.Path()), none, nullptr));
     }
     void AddRecord(const char* title)
     {

@@ -26,6 +26,8 @@
 #include "core/os/ChangeNotify.h"
 #include "core/os/FileSystemOs.h"
 #include "core/os/ProcessSeams.h"
+#include "core/store/CutFileMoves.h"
+#include "core/store/DatabaseMerge.h"
 #include "core/store/DatabaseObj.h"
 #include "mainwindow/records/PendingCut.h"
 #include "tests/support/ScopedReplace.h"
@@ -50,7 +52,7 @@ protected:
     void SetUp() override
     {
         for (const char* user : {"ann", "bob"}) fs::create_directories(m_dir / user / "Files");
-        ASSERT_EQ(0, Ann().OpenInFolder(zvtest::WinPath(m_dir / "ann")));
+        ASSERT_EQ(0, Ann().OpenInFolder(zvtest::WinPath(m_annFolder)));
         ASSERT_EQ(0, Bob().OpenInFolder(zvtest::WinPath(m_dir / "bob")));
     }
 
@@ -111,10 +113,12 @@ protected:
     // Every file below the user's folder but the database.
     std::vector<std::string> FilesOf(const char* user)
     {
+        const fs::path folder = std::string(user) == "ann" ? m_annFolder : m_dir / user;
         std::vector<std::string> names;
-        for (const auto& entry : fs::recursive_directory_iterator(m_dir / user))
-            if (entry.is_regular_file() && entry.path().filename() != "ZorvikanDatabase.zdb")
-                names.push_back(fs::relative(entry.path(), m_dir / user).generic_string());
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file() && entry.path().filename() != "ZorvikanDatabase.zdb" &&
+                entry.path().filename() != "ZorvikanDatabase.zdb.before-sync.bak")
+                names.push_back(fs::relative(entry.path(), folder).generic_string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -132,20 +136,22 @@ protected:
 
     // Cut of these records of ann's, as the view makes it: the file of the
     // cut, the deletion (files kept) and its save. Then the clipboard.
-    void Cut(std::vector<std::string> titles, int steps = 3)
+    void Cut(std::vector<std::string> titles, int steps = 3) { CutFrom(Ann(), titles, steps); }
+    void CutFrom(CDatabaseObj& db, std::vector<std::string> titles, int steps = 3)
     {
         std::vector<CRecord*> records;
         std::string text;
         for (const std::string& title : titles) {
-            records.push_back(Find(Ann(), title));
+            records.push_back(Find(db, title));
+            ASSERT_NE(records.back(), nullptr) << title;
             text += title + "\n";
         }
         CutOnClipboard cut;
         int error = 0;
-        ASSERT_TRUE(m_cut->Make(Ann(), records, text, nullptr, cut, error)) << error;
+        ASSERT_TRUE(m_cut->Make(db, records, text, nullptr, cut, error)) << error;
         if (steps < 2) return;
-        for (CRecord* record : records) Ann().DeleteRecord(record, true);
-        ASSERT_EQ(0, Ann().Save());
+        for (CRecord* record : records) db.DeleteRecord(record, true);
+        ASSERT_EQ(0, db.Save());
         if (steps < 3) return;
         m_clipboard = cut;
     }
@@ -180,7 +186,7 @@ protected:
     std::vector<CString> Paste(CDatabaseObj& db, int steps = 3)
     {
         CutSource source;
-        EXPECT_TRUE(m_clipboard && m_cut->Recognise(*m_clipboard, source));
+        EXPECT_TRUE(m_clipboard && m_cut->Recognise(*m_clipboard, source, db.GetFilePath()));
         return BringIn(db, source, steps);
     }
     // What the view does at the opening of the data: settles, then puts back
@@ -201,12 +207,13 @@ protected:
         m_cut = std::make_unique<CPendingCut>();
         m_ann = std::make_unique<CDatabaseObj>();
         m_bob = std::make_unique<CDatabaseObj>();
-        ASSERT_EQ(0, Ann().OpenInFolder(zvtest::WinPath(m_dir / "ann")));
+        ASSERT_EQ(0, Ann().OpenInFolder(zvtest::WinPath(m_annFolder)));
         ASSERT_EQ(0, Bob().OpenInFolder(zvtest::WinPath(m_dir / "bob")));
     }
     void Finish() { m_cut->WaitForFiles(); }
 
     zvtest::ScratchDir m_dir{"zvpendingcut"};
+    fs::path m_annFolder = m_dir / "ann";
     std::unique_ptr<CDatabaseObj> m_ann = std::make_unique<CDatabaseObj>();
     std::unique_ptr<CDatabaseObj> m_bob = std::make_unique<CDatabaseObj>();
     std::unique_ptr<CPendingCut> m_cut = std::make_unique<CPendingCut>();
@@ -296,7 +303,7 @@ TEST_F(PendingCut, APasteThatLeftARecordOutNamesEveryAttachmentItCouldNotGiveBac
     Cut(kTitles);
     CutSource source;
     ASSERT_TRUE(m_cut->Recognise(*m_clipboard, source));
-    const std::vector<CRecord*> added = {Add(Ann(), "card"), Add(Ann(), "bank")};
+    std::vector<CRecord*> added = {Add(Ann(), "card"), Add(Ann(), "bank")};
     std::vector<CString> notBack = m_cut->GiveBack(source, Ann(), added, nullptr);
     EXPECT_EQ(notBack, (std::vector<CString>{"card.pdf", "bank.pdf"}));
     for (CRecord* record : added) EXPECT_FALSE(record->HasAttachment());
@@ -478,6 +485,253 @@ TEST_F(PendingCut, AKillAtAnyStepLeavesEveryRecordOnceWithItsAttachment)
         EXPECT_EQ(all, Whole({"card", "mail", "bank", "bob's own"}, {"card", "bank", "bob's own"}));
         EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
         EXPECT_EQ(FilesOf("bob"), AttachmentFiles(Bob()));
+    }
+}
+
+// An older copy of ann's database that holds some of the cut records is
+// synced into hers ("Remote To Current"): those records are hers again, with
+// their files, and every other cut record stays kept, with its file, until
+// the paste, the put-back or the user's own change of the clipboard; at the
+// next start, and after the same sync once more, every record is there
+// once.
+TEST_F(PendingCut, ASyncThatBringsSomeCutRecordsBackLeavesEveryOtherOneKept)
+{
+    enum Road { kPutBack, kPasteHere, kPasteIntoBob, kKilledPutBack, kUsersChange };
+    const struct {
+        const char* name;
+        Road road;
+        bool syncAfter;  // the sync comes after the road, not before it
+    } cases[] = {
+        {"put back by the program", kPutBack, false},
+        {"pasted", kPasteHere, false},
+        {"pasted into bob's", kPasteIntoBob, false},
+        {"put back at the start after a kill", kKilledPutBack, false},
+        {"put back after a kill, then the sync", kKilledPutBack, true},
+        {"ended by the user's own change", kUsersChange, false},
+    };
+    const std::vector<std::string> cut = {"card", "mail", "bank", "note"};
+    const fs::path old = m_dir / "old";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_clipboard.reset();
+        m_cut = std::make_unique<CPendingCut>();
+        for (const fs::path& folder : {m_dir / "ann", m_dir / "bob", old}) fs::remove_all(folder);
+        for (const char* user : {"ann", "bob"}) fs::create_directories(m_dir / user / "Files");
+        KillAndStart();
+        Add(Ann(), "card", "card.pdf");
+        Add(Ann(), "mail");
+        Add(Ann(), "bank", "bank.pdf");
+        Add(Ann(), "note", "note.pdf");
+        Add(Ann(), "stays", "stays.pdf");
+        ASSERT_EQ(0, Ann().Save());
+        // The older copy: before bank and note were written.
+        fs::copy(m_dir / "ann", old, fs::copy_options::recursive);
+        {
+            CDatabaseObj older;
+            ASSERT_EQ(0, older.OpenInFolder(zvtest::WinPath(old)));
+            for (const char* title : {"bank", "note"}) {
+                CRecord* record = Find(older, title);
+                fs::remove(old / "Files" / record->GetAttachmentFileName().Std());
+                older.GetRecords().Remove(record);
+            }
+            ASSERT_EQ(0, older.Save());
+        }
+        Cut(cut);
+        const CString olderPath = zvtest::WinPath(old / "ZorvikanDatabase.zdb");
+        // The sync, and the settling the view does after every sync.
+        auto sync = [&] {
+            EXPECT_EQ(0, Ann().MergeWithFile(olderPath, kMergeOtherIntoThis, kConflictOtherWins, nullptr, nullptr));
+            Open(Ann());
+        };
+        if (!c.syncAfter) {
+            sync();
+            EXPECT_EQ(Holding(Ann()), Whole({"card", "mail", "stays"}, {"card", "stays"}));
+        }
+        switch (c.road) {
+        case kPutBack:
+            m_cut->NoteTakenOff(&Ann());
+            m_clipboard.reset();
+            Open(Ann());
+            break;
+        case kPasteHere: EXPECT_TRUE(Paste(Ann()).empty()); break;
+        case kPasteIntoBob: EXPECT_TRUE(Paste(Bob()).empty()); break;
+        case kKilledPutBack:
+            KillAndStart();
+            m_clipboard.reset();
+            Open(Ann());
+            break;
+        case kUsersChange:
+            m_cut->ClipboardChanged(nullptr, &Ann());
+            m_clipboard.reset();
+            break;
+        }
+        if (c.syncAfter) sync();
+        Finish();
+        const Holdings expected = c.road == kUsersChange ? Whole({"card", "mail", "stays"}, {"card", "stays"})
+                                                         : Whole({"card", "mail", "bank", "note", "stays"},
+                                                                 {"card", "bank", "note", "stays"});
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run == 0 ? "at once" : "at the next start, synced once more");
+            Holdings all = Holding(Ann());
+            for (const auto& record : Holding(Bob())) all.insert(record);
+            EXPECT_EQ(all, expected);
+            EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
+            EXPECT_EQ(FilesOf("bob"), AttachmentFiles(Bob()));
+            KillAndStart();
+            Open(Ann());
+            Open(Bob());
+            sync();
+            Finish();
+        }
+    }
+}
+
+// A sync that gives other records the ids of cut records: the paste gives
+// every cut record its attachment all the same, under an id of its own,
+// and the records that took the ids keep theirs.
+TEST_F(PendingCut, APasteGivesEveryAttachmentBackWhenASyncGaveItsIdToAnotherRecord)
+{
+    CRecord* card = Add(Ann(), "card", "card.pdf");
+    CRecord* bank = Add(Ann(), "bank", "bank.pdf");
+    const int32_t ids[] = {card->GetId(), bank->GetId()};
+    Cut({"card", "bank"});
+    // Brought by a sync with those ids.
+    for (int i = 0; i < 2; ++i) {
+        CRecord* other = Add(Ann(), i == 0 ? "synced one" : "synced two");
+        Ann().GetRecords().Remove(Ann().GetRecords().FindById(ids[i]));
+        other->SetId(ids[i]);
+    }
+    ASSERT_EQ(0, Ann().Save());
+    EXPECT_TRUE(Paste(Ann()).empty());
+    Finish();
+    EXPECT_EQ(Holding(Ann()), Whole({"card", "bank", "synced one", "synced two"}, {"card", "bank"}));
+    EXPECT_EQ(Find(Ann(), "synced one")->GetId(), ids[0]);
+    EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
+    KillAndStart();
+    Open(Ann());
+    Finish();
+    EXPECT_EQ(Holding(Ann()), Whole({"card", "bank", "synced one", "synced two"}, {"card", "bank"}));
+}
+
+// Nobody at a locked program chose anything: a change of the clipboard
+// then ends no cut, and its records go back at the next unlocked opening.
+TEST_F(PendingCut, AChangeOfTheClipboardWhileLockedEndsNoCut)
+{
+    Add(Ann(), "card", "card.pdf");
+    Add(Ann(), "mail");
+    Add(Ann(), "bank", "bank.pdf");
+    Cut({"card", "mail"});
+    m_cut->ClipboardChanged(nullptr, &Ann(), false);
+    m_clipboard.reset();
+    Finish();
+    EXPECT_EQ(m_cut->KnownToken(), nullptr);
+    EXPECT_TRUE(m_cut->IsPutBackDue(Ann().GetFilePath()));
+    Open(Ann());
+    Finish();
+    EXPECT_EQ(Holding(Ann()), Whole(kTitles, kWithFiles));
+    EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
+}
+
+// Cut in ann's, pasted into bob's, cut there and pasted back into ann's
+// before the files of the first paste arrived in bob's folder: every record
+// comes back with its attachment, and nothing is left in bob's folder.
+TEST_F(PendingCut, ARoundTripBetweenTwoUsersWhileTheFilesMoveKeepsEveryAttachment)
+{
+    Add(Ann(), "card", "card.pdf");
+    Add(Ann(), "mail");
+    Add(Ann(), "bank", "bank.pdf");
+    Add(Bob(), "bob's own", "bob's own.pdf");
+    ASSERT_EQ(0, Bob().Save());
+    m_cut->HoldJobsUntilWaited(true);
+    Cut(kTitles);
+    EXPECT_TRUE(Paste(Bob()).empty());
+    CutFrom(Bob(), kTitles);
+    EXPECT_TRUE(Paste(Ann()).empty());
+    Finish();
+    EXPECT_EQ(Holding(Ann()), Whole(kTitles, kWithFiles));
+    EXPECT_EQ(Holding(Bob()), Whole({"bob's own"}, {"bob's own"}));
+    EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
+    EXPECT_EQ(FilesOf("bob"), AttachmentFiles(Bob()));
+    KillAndStart();
+    Open(Ann());
+    Open(Bob());
+    Finish();
+    EXPECT_EQ(Holding(Ann()), Whole(kTitles, kWithFiles));
+    EXPECT_EQ(Holding(Bob()), Whole({"bob's own"}, {"bob's own"}));
+}
+
+// What takes a user's folder away (a user's deletion, the erase, a move of
+// the folder) first waits for the files a paste still moves out of it.
+TEST_F(PendingCut, WhatTakesAUsersFolderAwayWaitsForTheFilesOnTheirWay)
+{
+    Add(Ann(), "card", "card.pdf");
+    Add(Ann(), "mail");
+    Add(Ann(), "bank", "bank.pdf");
+    m_cut->HoldJobsUntilWaited(true);
+    Cut(kTitles);
+    EXPECT_TRUE(Paste(Bob()).empty());
+    WaitForCutFileMoves();
+    fs::remove_all(m_dir / "ann");
+    EXPECT_EQ(Holding(Bob()), Whole(kTitles, kWithFiles));
+    EXPECT_EQ(FilesOf("bob"), AttachmentFiles(Bob()));
+}
+
+// Options moves the user's folder (the database first, then the rest) while
+// a cut waits: the paste brings every record with its attachment, once; the
+// user's own change ends the cut there, and the program's taking off puts it
+// back there, once; nothing comes back at the next start.
+TEST_F(PendingCut, ACutFollowsAMoveOfTheUsersFolder)
+{
+    enum Road { kPaste, kUsersChange, kTakenOff };
+    const struct {
+        const char* name;
+        Road road;
+    } cases[] = {{"pasted", kPaste}, {"ended by the user's change", kUsersChange}, {"taken off", kTakenOff}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_clipboard.reset();
+        m_cut = std::make_unique<CPendingCut>();
+        m_annFolder = m_dir / "ann";
+        for (const fs::path& folder : {m_dir / "ann", m_dir / "moved", m_dir / "bob"}) fs::remove_all(folder);
+        for (const char* user : {"ann", "bob"}) fs::create_directories(m_dir / user / "Files");
+        KillAndStart();
+        Add(Ann(), "card", "card.pdf");
+        Add(Ann(), "mail");
+        Add(Ann(), "bank", "bank.pdf");
+        Add(Ann(), "stays", "stays.pdf");
+        ASSERT_EQ(0, Ann().Save());
+        Cut(kTitles);
+        const fs::path moved = m_dir / "moved" / "ann";
+        fs::create_directories(m_dir / "moved");
+        ASSERT_EQ(0, Ann().MoveToFolder(zvtest::WinPath(moved)));
+        for (const auto& entry : fs::directory_iterator(m_dir / "ann"))
+            fs::rename(entry.path(), moved / entry.path().filename());
+        fs::remove(m_dir / "ann");
+        m_annFolder = moved;
+        switch (c.road) {
+        case kPaste: EXPECT_TRUE(Paste(Ann()).empty()); break;
+        case kUsersChange:
+            m_cut->ClipboardChanged(nullptr, &Ann());
+            m_clipboard.reset();
+            break;
+        case kTakenOff:
+            m_cut->NoteTakenOff(&Ann());
+            m_clipboard.reset();
+            EXPECT_TRUE(m_cut->IsPutBackDue(Ann().GetFilePath()));
+            Open(Ann());
+            break;
+        }
+        Finish();
+        const Holdings expected = c.road == kUsersChange
+                                      ? Whole({"stays"}, {"stays"})
+                                      : Whole({"card", "mail", "bank", "stays"}, {"card", "bank", "stays"});
+        EXPECT_EQ(Holding(Ann()), expected);
+        EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
+        KillAndStart();
+        Open(Ann());
+        Finish();
+        EXPECT_EQ(Holding(Ann()), expected);
+        EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
     }
 }
 

@@ -61,3 +61,41 @@ TEST(ProgramClipboard, TheLatestCopyIsTheOneThatCounts)
 }
 
 }  // namespace
+
+namespace {
+
+// A clearing that found the clipboard held open by another program: tried
+// again only while the clipboard holds what it held then (sequence 7), and
+// never clears a newer copy, another program's or the program's own.
+TEST(ProgramClipboard, AClearingTheClipboardWasTooBusyForIsTriedAgainOnlyOverTheSameText)
+{
+    const struct {
+        const char* what;
+        bool copiedAgain;      // the program copied anew, at sequence 9
+        uint32_t sequenceNow;  // the clipboard's sequence number at the retry
+        const char* text;      // what the clipboard holds then
+        bool due, clear;       // expected
+    } cases[] = {
+        {"still our copy", false, 7, "s3cret", true, true},
+        {"another program's newer text", false, 8, "shopping list", false, false},
+        {"another program's newer exchange text", false, 8, "Zorvikan Zkv File -v3.0\r\n", false, false},
+        {"the program's own newer copy", true, 9, "n3wer", false, true},
+    };
+    for (const auto& c : cases) {
+        CProgramClipboard clipboard;
+        clipboard.NoteCopied(7);
+        clipboard.NoteClearBusy(7);
+        clipboard.NoteClearBusy(7);  // a second busy try changes nothing
+        if (c.copiedAgain) clipboard.NoteCopied(9);
+        EXPECT_EQ(c.due, clipboard.IsRetryDue(c.sequenceNow)) << c.what;
+        EXPECT_EQ(c.clear, clipboard.ShouldClear(c.text, std::strlen(c.text) + 1, c.sequenceNow)) << c.what;
+    }
+    // Once the clipboard opened, nothing is due any more.
+    CProgramClipboard clipboard;
+    clipboard.NoteCopied(7);
+    clipboard.NoteClearBusy(7);
+    clipboard.NoteClearDone();
+    EXPECT_FALSE(clipboard.IsRetryDue(7));
+}
+
+}  // namespace

@@ -807,6 +807,8 @@ TEST_F(RecordCommands, DeleteDuplicatesComparesAttachmentContentsAndAsksFirst)
     ASSERT_EQ(1u, none.MessageBoxes().size());
     EXPECT_EQ("No duplicate records found", none.MessageBoxes()[0].text);
     EXPECT_EQ("Delete Confimation", none.MessageBoxes()[0].caption);
+    // The main window's, though the command names no owner.
+    EXPECT_EQ(m_hFrame, none.MessageBoxes()[0].owner);
 }
 
 }  // namespace

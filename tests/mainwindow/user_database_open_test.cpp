@@ -60,14 +60,27 @@ TEST(UserDatabaseOpen, ALaterOpenThatSucceedsMakesItWritableAgain)
     EXPECT_EQ(0, db.Save());
 }
 
-TEST(UserDatabaseOpen, AMissingFileBecomesANewDatabase)
+TEST(UserDatabaseOpen, AMissingFileIsNeverMadeAndIsSaidWithTheCopiesBesideIt)
 {
-    zvtest::ScratchDir dir("open-new");
+    zvtest::ScratchDir dir("open-missing");
+    const auto kept = dir.WriteFile("ZorvikanDatabase.zdb.old-version", zvtest::DbFixtureBytes("defaults.zdb"));
     CDatabaseObj db;
-    db.SetReadOnly();
-    EXPECT_EQ(0, OpenUserDatabase(db, Str(dir.Path() / "user"), false));
-    EXPECT_FALSE(db.IsReadOnly());
-    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "user" / "ZorvikanDatabase.zdb"));
+    const int result = OpenUserDatabase(db, Str(dir.Path()), false);
+    EXPECT_EQ(kDatabaseMissing, result);
+    EXPECT_TRUE(db.IsReadOnly());
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "ZorvikanDatabase.zdb"));
+    db.GetRecords().Add(new CRecord);
+    EXPECT_NE(0, db.Save());
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "ZorvikanDatabase.zdb"));
+    const std::string text = DescribeOpenFailure(db.GetFilePath(), result).GetString();
+    EXPECT_NE(std::string::npos, text.find("was not found")) << text;
+    // The file's path as the program spells it, in the folder given.
+    EXPECT_NE(std::string::npos, text.find(db.GetFilePath().GetString())) << text;
+    EXPECT_EQ(0, std::string(db.GetFilePath().GetString()).find(dir.Path().string())) << text;
+    EXPECT_NE(std::string::npos, text.find("    ZorvikanDatabase.zdb.old-version")) << text;
+    // Nor is a folder that is not there made.
+    EXPECT_EQ(kDatabaseMissing, OpenUserDatabase(db, Str(dir.Path() / "user"), true));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "user"));
 }
 
 TEST(UserDatabaseOpen, NoFolderIsAFailure)

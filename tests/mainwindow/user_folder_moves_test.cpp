@@ -8,7 +8,9 @@
 
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
+#include "core/os/ProcessSeams.h"
 #include "core/store/DatabaseObj.h"
+#include "core/store/UserFolderMove.h"
 #include "core/users/UserItem.h"
 #include "mainwindow/data/UserDatabaseOpen.h"
 #include "mainwindow/data/UserFolderMoves.h"
@@ -136,6 +138,93 @@ TEST_F(UserFolderMoves, AFailedBackupMoveStoresNothing)
     EXPECT_FALSE(MoveUserBackupFolder(user, Str(oldBackup.parent_path()), Str(blocked), nullptr));
     EXPECT_TRUE(fs::exists(oldBackup / "Backup-1.zkv"));
     EXPECT_EQ(StoredBackupDirectory(), "");
+}
+
+// A kill as the seam stands for it: nothing after the moment runs.
+struct Killed {};
+const char* g_killAt = nullptr;
+void KillAt(const char* moment)
+{
+    if (g_killAt && std::string(moment) == g_killAt) throw Killed{};
+}
+
+// Killed at each moment of the move, then settled as the next start does:
+// the folder the preferences name holds the database and every other file,
+// and no note is left there.
+TEST_F(UserFolderMoves, AKillAtEachMomentLeavesEveryRecordWhereTheNextStartFindsIt)
+{
+    struct Case {
+        const char* moment;
+        bool moved;  // the database had gone before the kill
+        FolderMoveSettled settled;
+    };
+    const Case cases[] = {
+        {"move-noted", false, FolderMoveSettled::Dropped},
+        {"database-moved", true, FolderMoveSettled::Finished},
+        {"entries-moved", true, FolderMoveSettled::Finished},
+        {"folder-stored", true, FolderMoveSettled::None},
+    };
+    const FolderMoveMomentObserver before = SetFolderMoveMomentObserver(&KillAt);
+    for (const Case& c : cases) {
+        if (m_user) m_manager->GetPrefs()->SetUserDirectory(m_user.get(), CString());
+        fs::remove_all(m_root / "root" / "ann");
+        fs::remove_all(m_root / "elsewhere");
+        m_db.Clear(true);
+        CUserItem* user = MakeUser("ann");
+        const fs::path old = UserFolder();
+        WriteBytes(old / "Icons" / "300.png", "picture");
+        const int types = (int)m_db.GetTypes().GetCount();
+        ASSERT_GT(types, 0);
+        const fs::path chosen = m_root / "elsewhere";
+        fs::create_directories(chosen);
+        g_killAt = c.moment;
+        EXPECT_THROW(MoveUserDatabaseFolder(m_db, user, Str(old), Str(chosen), nullptr), Killed) << c.moment;
+        g_killAt = nullptr;
+
+        // Before the settling, a moved database lies where nothing points:
+        // the note says where.
+        if (c.moved && c.settled != FolderMoveSettled::None) {
+            EXPECT_FALSE(fs::exists(UserFolder() / "ZorvikanDatabase.zdb")) << c.moment;
+            EXPECT_EQ((chosen / "ann").string(), ReadFolderMoveNote(Str(UserFolder())).GetString()) << c.moment;
+        }
+        CString target;
+        EXPECT_EQ(c.settled, SettleUserFolderMove(user, target)) << c.moment;
+        const fs::path folder = UserFolder();
+        EXPECT_EQ(c.moved ? chosen / "ann" : old, folder) << c.moment;
+        CDatabaseObj found;
+        EXPECT_EQ(0, found.LoadExisting(Str(folder / "ZorvikanDatabase.zdb"))) << c.moment;
+        EXPECT_EQ(types, (int)found.GetTypes().GetCount()) << c.moment;
+        EXPECT_EQ("attachment", zvtest::ReadFileBytes(folder / "Files" / "123.bin")) << c.moment;
+        EXPECT_EQ("picture", zvtest::ReadFileBytes(folder / "Icons" / "300.png")) << c.moment;
+        EXPECT_FALSE(fs::exists(folder / kFolderMoveNoteName)) << c.moment;
+        if (c.moved && c.settled == FolderMoveSettled::Finished) {
+            EXPECT_FALSE(fs::exists(old)) << c.moment;
+        }
+        // A second settling finds nothing to do.
+        EXPECT_EQ(FolderMoveSettled::None, SettleUserFolderMove(user, target)) << c.moment;
+    }
+    SetFolderMoveMomentObserver(before);
+}
+
+// A folder half moved by a kill (some files there, some still here, one
+// whose copy to another volume was cut short) is merged: the file still
+// here is the whole one.
+TEST_F(UserFolderMoves, EntriesOfAHalfMovedFolderAreMergedTheWholeFileWinning)
+{
+    const fs::path from = m_root / "from", to = m_root / "to";
+    WriteBytes(from / "Files" / "1.bin", "one");
+    WriteBytes(from / "Files" / "2.bin", "two whole");
+    WriteBytes(to / "Files" / "2.bin", "tw");
+    WriteBytes(to / "Files" / "3.bin", "three");
+    WriteBytes(from / kFolderMoveNoteName, "note");
+    EXPECT_TRUE(MoveFolderEntries(Str(from), Str(to)));
+    EXPECT_EQ("one", zvtest::ReadFileBytes(to / "Files" / "1.bin"));
+    EXPECT_EQ("two whole", zvtest::ReadFileBytes(to / "Files" / "2.bin"));
+    EXPECT_EQ("three", zvtest::ReadFileBytes(to / "Files" / "3.bin"));
+    EXPECT_FALSE(fs::exists(from / "Files"));
+    // The note stays with the folder the preferences name.
+    EXPECT_TRUE(fs::exists(from / kFolderMoveNoteName));
+    EXPECT_FALSE(fs::exists(to / kFolderMoveNoteName));
 }
 
 }  // namespace

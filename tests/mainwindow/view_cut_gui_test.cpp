@@ -25,6 +25,7 @@
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/store/AttachmentCrypter.h"
+#include "core/store/DatabaseMerge.h"
 #include "core/store/DatabaseObj.h"
 #include "core/os/ProcessSeams.h"
 #include "core/store/MasterPwdMgr.h"
@@ -135,14 +136,15 @@ protected:
         std::sort(stored.begin(), stored.end());
         EXPECT_EQ(UserFiles(User()), stored);
     }
-    // The files in the user's folder but the database and the program's
-    // own lists.
+    // The files in the user's folder but the database, the copy a sync
+    // keeps of it and the program's own lists.
     Names UserFiles(CUserItem* user)
     {
         Names names;
         for (const auto& entry : fs::recursive_directory_iterator(Folder(user))) {
             const std::string name = entry.path().filename().string();
-            if (!entry.is_regular_file() || name == "ZorvikanDatabase.zdb" || entry.path().extension() == ".xml")
+            if (!entry.is_regular_file() || name == "ZorvikanDatabase.zdb" ||
+                name == "ZorvikanDatabase.zdb.before-sync.bak" || entry.path().extension() == ".xml")
                 continue;
             names.push_back(fs::relative(entry.path(), Folder(user)).generic_string());
         }
@@ -358,6 +360,90 @@ TEST_F(ViewCut, ACutKeepsItsFilesThroughARestore)
     EXPECT_EQ(zvtest::RecordTitles(Db()), (Names{"Mail", "Visa"}));
     Command(ID_EDIT_PASTE);
     ExpectEveryRecordOnceWhole();
+}
+
+// Cut, exit, a start where a sync of an older copy that holds half of the
+// cut records ("Remote To Current") brings those back, then Clear
+// Clipboard: the others come back by themselves, said once, each with its
+// attachment byte for byte; nothing comes twice, nothing is left to paste,
+// and so it stays at the next start.
+TEST_F(ViewCut, ACutKeepsEveryRecordThatASyncDidNotBringBack)
+{
+    StartProtected();
+    const fs::path older = m_root / "older";
+    {
+        const BlowfishKeyPtr key = GetMasterPwdMgr()->GetKey();
+        fs::create_directories(older);
+        fs::copy(Folder(User()) / "ZorvikanDatabase.zdb", older / "ZorvikanDatabase.zdb");
+        fs::copy(Files(), older / "Files", fs::copy_options::recursive);
+        CDatabaseObj copy;
+        ASSERT_EQ(0, copy.Load(zvtest::WinPath(older / "ZorvikanDatabase.zdb"), key.get()));
+        for (POSITION pos = copy.GetRecords().GetHeadPosition(); pos;) {
+            auto* record = static_cast<CRecord*>(copy.GetRecords().GetNext(pos));
+            if (record->GetField(0) != "Savings" && record->GetField(0) != "Mail") continue;
+            if (record->HasAttachment()) fs::remove(older / "Files" / record->GetAttachmentFileName().Std());
+            copy.GetRecords().Remove(record);
+        }
+        ASSERT_EQ(0, copy.Save(0, key.get()));
+    }
+    Cut({"Library card", "Savings", "Visa", "Mail"});
+    CloseWindow();
+    Start();
+    ASSERT_TRUE(m_view->IsProgramTextOnClipboard());
+    {
+        const BlowfishKeyPtr key = GetMasterPwdMgr()->GetKey();
+        ASSERT_EQ(0, Db().MergeWithFile(zvtest::WinPath(older / "ZorvikanDatabase.zdb"), kMergeOtherIntoThis,
+                                        kConflictOtherWins, key.get(), nullptr));
+    }
+    ASSERT_NE(Find("Library card"), nullptr);
+    ASSERT_EQ(Find("Savings"), nullptr);
+    zvtest::ScriptedModal modal;
+    Command(ID_CLEAR_CLIPBOARD);
+    EXPECT_TRUE(zvtest::PumpUntil([&] { return Told(modal, kPutBack) > 0; }, 10000));
+    EXPECT_EQ(Told(modal, "The 2 record(s) you cut"), 1u) << ::testing::PrintToString(modal.MessageTexts());
+    ExpectEveryRecordOnceWhole();
+    EXPECT_FALSE(m_view->IsProgramTextOnClipboard());
+    Command(ID_EDIT_PASTE);
+    ExpectEveryRecordOnceWhole();
+    CloseWindow();
+    Start();
+    ExpectEveryRecordOnceWhole();
+    EXPECT_EQ(Told(modal, kPutBack), 1u);
+}
+
+// Another program holds the clipboard open at the lock, so the lock cannot
+// clear it, and copies something of its own while the program is locked:
+// nobody chose to end the cut. Its records come back at the unlock, said
+// once, each with its attachment byte for byte; the other program's copy
+// stays on the clipboard.
+TEST_F(ViewCut, AnotherProgramsCopyWhileLockedEndsNoCut)
+{
+    StartProtected();
+    Cut({"Library card", "Visa", "Savings"});
+    HWND holder = ::CreateWindowExA(0, "STATIC", "holder", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(::OpenClipboard(holder));
+    zvtest::ScriptedModal modal;
+    bool heard = false;
+    modal.OnModal([&](CWnd& dlg) {
+        ::CloseClipboard();
+        ::DestroyWindow(holder);
+        EXPECT_TRUE(m_view->IsLocked());
+        EXPECT_TRUE(zvtest::PutClipboardText("another program's copy"));
+        // The program's own sign that it heard of the change: the cut's
+        // text is no longer its to watch.
+        heard = zvtest::PumpUntil([&] { return !m_view->GetRecordClipboard().Pending().KnownToken(); }, 10000);
+        Unlock(dlg);
+    });
+    LockByCommand();
+    EXPECT_TRUE(heard);
+    EXPECT_TRUE(zvtest::PumpUntil([&] { return Told(modal, kPutBack) > 0; }, 10000));
+    EXPECT_EQ(Told(modal, "The 3 record(s) you cut"), 1u) << ::testing::PrintToString(modal.MessageTexts());
+    EXPECT_EQ(zvtest::ClipboardText(), "another program's copy");
+    ExpectEveryRecordOnceWhole();
+    CloseWindow();
+    Start();
+    ExpectEveryRecordOnceWhole();
+    EXPECT_EQ(Told(modal, kPutBack), 1u);
 }
 
 }  // namespace

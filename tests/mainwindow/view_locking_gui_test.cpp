@@ -168,6 +168,9 @@ TEST_F(ViewLocking, TheLockCommandEmptiesTheViewsDropsTheKeyAndTheUnlockRestores
     EXPECT_TRUE(modal.Unanswered().empty());
 }
 
+// Under the prompt nothing of the records is in sight at once (the tree and
+// the panel's lists hidden), whether or not the lock has let go of them yet;
+// once it has (its own sign), they are empty.
 TEST_F(ViewLocking, TheLockEmptiesTheTreeAndThePanelAndTheUnlockFillsThemAgain)
 {
     for (UINT mode : {(UINT)ID_VIEW_TREE, (UINT)ID_VIEW_PANEL}) {
@@ -175,23 +178,38 @@ TEST_F(ViewLocking, TheLockEmptiesTheTreeAndThePanelAndTheUnlockFillsThemAgain)
         Protect(false);
         AddRecords({"alpha", "beta"});
         Command(mode);
-        const auto shown = [this] {
-            return m_view->GetViewMode() == kViewModeTree
-                       ? (int)m_view->GetTree().GetCount()
-                       : m_view->GetPanelTypes().GetItemCount() + m_view->GetPanelRecords().GetItemCount();
+        std::vector<CWnd*> displays;
+        if (m_view->GetViewMode() == kViewModeTree)
+            displays = {&m_view->GetTree()};
+        else
+            displays = {&m_view->GetPanelTypes(), &m_view->GetPanelRecords()};
+        const auto held = [this](CWnd* display) {
+            return display == &m_view->GetTree() ? (int)m_view->GetTree().GetCount()
+                                                 : static_cast<CListCtrlEx*>(display)->GetItemCount();
         };
-        const int before = shown();
+        const auto shown = [&](bool inSightOnly) {
+            int count = 0;
+            for (CWnd* display : displays)
+                if (!inSightOnly || display->IsWindowVisible()) count += held(display);
+            return count;
+        };
+        const int before = shown(false);
         ASSERT_GT(before, 0) << mode;
         zvtest::ScriptedModal modal;
-        int whileLocked = -1;
+        int inSight = -1, whileLocked = -1;
+        bool letGo = false;
         modal.OnModal([&](CWnd& dlg) {
-            whileLocked = shown();
+            inSight = shown(true);
+            letGo = WaitForLetGo();
+            whileLocked = shown(false);
             dlg.SetDlgItemText(IDC_PASSWORD, kPassword);
             zvtest::ScriptedModal::PressButton(dlg, IDOK);
         });
         Command(ID_LOCK_APP);
+        EXPECT_EQ(0, inSight) << mode;
+        EXPECT_TRUE(letGo) << mode;
         EXPECT_EQ(0, whileLocked) << mode;
-        EXPECT_EQ(before, shown()) << mode;
+        EXPECT_EQ(before, shown(true)) << mode;
         EXPECT_FALSE(m_view->IsLocked()) << mode;
         CloseWindow();
     }

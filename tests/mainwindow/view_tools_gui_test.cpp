@@ -38,6 +38,7 @@
 #include "tests/support/KeyValueFile.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/TestText.h"
+#include "toolkit/progress/BasicProgressBar.h"
 
 CZorvikanDesktopApp theApp(RUNTIME_CLASS(CZorvikanDesktopView));
 
@@ -468,15 +469,35 @@ TEST_F(ViewTools, TheUserGuideIsOpenedFromTheProgramsFolder)
     EXPECT_EQ(zvtest::WinPath(ProgramFolder() / "Zorvikan User Guide.pdf").Std(), g_shellOpened[0]);
 }
 
-TEST_F(ViewTools, InstallToARemovableDiskAsksForTheTargetOnItsOwnThread)
+// The folder chooser of Install to Removable Device is the main window's:
+// asked on the window's thread, owned by the main window and counted as the
+// view's modal run while it is open, so it takes the keys and the window
+// behind it waits; Cancel starts nothing.
+TEST_F(ViewTools, InstallToARemovableDiskAsksForTheTargetOverTheMainWindow)
 {
     OpenWindow();
-    zvtest::ScriptedModal modal;
+    struct Chooser : zvtest::ScriptedModal {
+        HWND owner = nullptr;
+        DWORD thread = 0;
+        bool modalOpen = false;
+        CZorvikanDesktopView* view = nullptr;
+        BOOL BrowseForFolder(HWND hOwner, LPCSTR title, LPCSTR initial, CString& path) override
+        {
+            owner = hOwner;
+            thread = ::GetCurrentThreadId();
+            modalOpen = view->IsModalOpen();
+            return ScriptedModal::BrowseForFolder(hOwner, title, initial, path);
+        }
+    } modal;
+    modal.view = m_view;
     modal.AnswerFolder(nullptr);
     Command(ID_INSTALL_REMOVABLE);
-    for (int i = 0; i < 100 && modal.PendingAnswers() != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(0u, modal.PendingAnswers());
+    EXPECT_EQ(m_hFrame, modal.owner);
+    EXPECT_EQ(::GetCurrentThreadId(), modal.thread);
+    EXPECT_TRUE(modal.modalOpen);
+    EXPECT_FALSE(m_view->IsModalOpen());
+    EXPECT_FALSE(CBasicProgressBar::GetInstance()->IsRunning());
     EXPECT_TRUE(modal.MessageBoxes().empty());
 }
 

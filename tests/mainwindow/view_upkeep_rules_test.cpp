@@ -1,5 +1,5 @@
-// The view's upkeep rules: mode commands, heading colour, splitter limits
-// and the panel's Tab order.
+// The view's upkeep rules: mode commands, heading colour, splitter limits,
+// the panel's Tab order and the display the keyboard goes to.
 #include <gtest/gtest.h>
 
 #include "mainwindow/models/ViewState.h"
@@ -76,6 +76,15 @@ TEST(ViewUpkeep, TabCyclesThePanelPanes)
         EXPECT_EQ(c.tab, NextPanelPane(c.from, true));
         EXPECT_EQ(c.shiftTab, NextPanelPane(c.from, false));
     }
+}
+
+// The view given the keyboard hands it to the records of its mode: in
+// panel mode to the record list, never to the type list.
+TEST(ViewUpkeep, TheKeyboardGoesToTheRecordsOfTheMode)
+{
+    EXPECT_EQ(kDisplayRecordList, KeyboardDisplayOf(kViewModeList));
+    EXPECT_EQ(kDisplayTree, KeyboardDisplayOf(kViewModeTree));
+    EXPECT_EQ(kDisplayPanelRecords, KeyboardDisplayOf(kViewModePanel));
 }
 
 }  // namespace

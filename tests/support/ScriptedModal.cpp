@@ -138,10 +138,10 @@ size_t ScriptedModal::PendingAnswers() const
            m_folderAnswers.size() + m_printAnswers.size() + m_steps.size();
 }
 
-int ScriptedModal::ShowMessageBox(HWND, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType)
+int ScriptedModal::ShowMessageBox(HWND hOwner, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType)
 {
     const std::string text = lpszText ? lpszText : "";
-    m_messageBoxes.push_back({text, lpszCaption ? lpszCaption : "", nType});
+    m_messageBoxes.push_back({text, lpszCaption ? lpszCaption : "", nType, hOwner});
     if (m_boxAnswers.empty()) {
         m_unanswered.push_back("message box: " + text);
         return kMessageBoxDismissed;

@@ -31,6 +31,7 @@ public:
         std::string text;
         std::string caption;
         UINT type;
+        HWND owner = nullptr;
     };
     // Acts on a running modal window (a dialog or a sheet), usually ending
     // it with PressButton.

@@ -1,0 +1,183 @@
+#include "app/install/InstallUserFiles.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/items/BaseItem.h"
+#include "core/os/FileSystemOs.h"
+#include "core/os/PathUtils.h"
+#include "core/prefs/ProductNames.h"
+#include "core/store/DatabaseMutex.h"
+#include "core/store/KeptCopy.h"
+#include "core/store/ReplacingFileSet.h"
+#include "core/items/Record.h"
+#include "core/store/DatabaseObj.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Ids below this are the built-in icons, never files.
+constexpr int kFirstCustomIcon = 64;
+
+void AddIcon(const CBaseItem& item, DatabaseNamedFiles& named)
+{
+    const int icon = item.GetIcon();
+    if (icon >= kFirstCustomIcon) named.icons.insert(std::to_string(icon) + ".png");
+}
+
+void AddIcons(CObList& list, DatabaseNamedFiles& named)
+{
+    for (POSITION pos = list.GetHeadPosition(); pos;) {
+        const auto* item = dynamic_cast<const CBaseItem*>(list.GetNext(pos));
+        if (item && !item->IsDeleted()) AddIcon(*item, named);
+    }
+}
+
+bool IsThere(const CString& path) { return zvos::AccessExists(path.Std()); }
+
+// The files of the names given that the folder holds, into the same folder
+// below destination. 0 or the first error, failed naming where.
+int StageNamedFiles(CReplacingFileSet& files, const CString& source, const CString& destination,
+                    const std::set<std::string>& names, CString& failed)
+{
+    bool made = false;
+    for (const std::string& name : names) {
+        const CString from = JoinPath(source, name.c_str());
+        // Named, but the folder holds no such file: nothing to take.
+        if (!IsThere(from)) continue;
+        if (!made) {
+            failed = destination;
+            if (const int error = files.MakeFolder(destination)) return error;
+            made = true;
+        }
+        failed = JoinPath(destination, name.c_str());
+        if (const int error = files.CopyIn(from, failed)) return error;
+    }
+    return 0;
+}
+
+// The names of the files the folder holds (not of its folders).
+void ListFiles(const CString& folder, std::set<std::string>& names)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(zvos::NativePath(folder.Std())), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code kind;
+        if (it->is_regular_file(kind) && !it->is_symlink(kind)) names.insert(it->path().filename().string());
+    }
+}
+
+// The files a database names, from the user's folder at source into the
+// same folders below destination.
+int StageFilesNamed(CReplacingFileSet& files, const DatabaseNamedFiles& named, const CString& source,
+                    const CString& destination, CString& failed)
+{
+    if (const int error = StageNamedFiles(files, JoinPath(source, kAttachmentsFolderName),
+                                          JoinPath(destination, kAttachmentsFolderName), named.attachments, failed))
+        return error;
+    return StageNamedFiles(files, JoinPath(source, kIconsFolderName), JoinPath(destination, kIconsFolderName),
+                           named.icons, failed);
+}
+
+// The names the disk's own database at path names; for one that cannot be
+// read, every file of the disk's folders beside it.
+DatabaseNamedFiles DiskNamedFiles(const CString& diskFolder)
+{
+    DatabaseNamedFiles named;
+    if (ReadDatabaseNamedFiles(JoinPath(diskFolder, kDatabaseFileName), named) != 0) {
+        ListFiles(JoinPath(diskFolder, kAttachmentsFolderName), named.attachments);
+        ListFiles(JoinPath(diskFolder, kIconsFolderName), named.icons);
+    }
+    return named;
+}
+
+// The disk's own database (onDisk, as read) with the files it names, kept
+// in a folder beside its user's folder before the install replaces them.
+int StageKeptFolder(CReplacingFileSet& files, const CString& diskFolder, const std::string& onDisk,
+                    const DatabaseNamedFiles& named, CString& keptFolder, CString& failed)
+{
+    // Far more than anyone keeps.
+    constexpr int kMaxKept = 999;
+    const CString stem = diskFolder + ReplacedCopyStem();
+    for (int n = 1; n <= kMaxKept; ++n) {
+        CString name = stem;
+        if (n > 1) name.AppendFormat("-%d", n);
+        if (IsThere(name)) {
+            std::string earlier;
+            // Kept already by an earlier install.
+            if (zvos::ReadWholeFile(JoinPath(name, kDatabaseFileName).Std(), earlier) == 0 && earlier == onDisk) {
+                keptFolder = name;
+                return 0;
+            }
+            continue;
+        }
+        keptFolder = name;
+        failed = name;
+        if (const int error = files.MakeFolder(name)) return error;
+        failed = JoinPath(name, kDatabaseFileName);
+        if (const int error = files.WriteIn(failed, onDisk)) return error;
+        return StageFilesNamed(files, named, diskFolder, name, failed);
+    }
+    failed = stem;
+    return -1;
+}
+
+}  // namespace
+
+int StageUserFolder(CReplacingFileSet& files, const CString& source, const CString& destination, CString& keptFolder,
+                    CString& failed)
+{
+    keptFolder.Empty();
+    failed = destination;
+    if (const int error = files.MakeFolder(destination)) return error;
+    const CString database = JoinPath(source, kDatabaseFileName);
+    if (!IsThere(database)) return 0;
+    const CString diskDatabase = JoinPath(destination, kDatabaseFileName);
+    DatabaseNamedFiles named, diskNamed;
+    std::string bytes, onDisk;
+    {
+        // Both read whole, never while another process writes one: the
+        // names are those of the bytes copied. The files they name are
+        // copied after, without holding the program's saves up.
+        CDatabaseMutexLock lock;
+        if (!lock.IsLocked()) return -1;
+        failed = database;
+        if (const int error = ReadDatabaseNamedFiles(database, named)) return error;
+        if (const int error = zvos::ReadWholeFile(database.Std(), bytes)) return error;
+        failed = diskDatabase;
+        if (IsThere(diskDatabase)) {
+            if (const int error = zvos::ReadWholeFile(diskDatabase.Std(), onDisk)) return error;
+            if (onDisk != bytes) diskNamed = DiskNamedFiles(destination);
+        }
+    }
+    // First whether the disk's database can be replaced at all.
+    failed = diskDatabase;
+    if (const int error = files.WriteIn(diskDatabase, bytes)) return error;
+    // The disk's database and the files it names stay with each other.
+    if (!onDisk.empty() && onDisk != bytes) {
+        if (const int error = StageKeptFolder(files, destination, onDisk, diskNamed, keptFolder, failed)) return error;
+    }
+    return StageFilesNamed(files, named, source, destination, failed);
+}
+
+int ReadDatabaseNamedFiles(const CString& databasePath, DatabaseNamedFiles& named)
+{
+    named = DatabaseNamedFiles();
+    CDatabaseObj database;
+    // Read as it is: nothing is written, no copy kept, under no key.
+    database.SetReadOnly();
+    if (const int result = database.Load(databasePath, nullptr)) return result;
+    CRecordList& records = database.GetRecords();
+    for (POSITION pos = records.GetHeadPosition(); pos;) {
+        const auto* record = dynamic_cast<const CRecord*>(records.GetNext(pos));
+        if (!record || record->IsDeleted()) continue;
+        // Read plain (no password), a record says whether it has a file.
+        if (record->HasBadChecksum() || record->HasAttachment())
+            named.attachments.insert(record->GetAttachmentFileName().Std());
+        AddIcon(*record, named);
+    }
+    AddIcons(database.GetTypes(), named);
+    AddIcons(database.GetCategories(), named);
+    return 0;
+}

@@ -1,0 +1,311 @@
+#include "mainwindow/dialogs/OpenedCopies.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/os/PathUtils.h"
+#include "core/prefs/AppPrefMgr.h"
+#include "core/store/AttachmentCrypter.h"
+
+const char COpenedCopies::kRecordName[] = "Opened copies.txt";
+
+namespace {
+
+// Tries a name and its numbered forms up to this many.
+const int kMostNames = 100;
+
+// A name the record may name: a plain file name in the folder itself.
+bool IsPlainName(const CString& name)
+{
+    const std::string text = name.Std();
+    if (text.empty() || text == "." || text == "..") return false;
+    for (unsigned char c : text)
+        if (c < 0x20 || c == '\\' || c == '/' || c == ':') return false;
+    return true;
+}
+
+// "scan.pdf", "scan (2).pdf", "scan (3).pdf", ...
+CString NumberedName(const CString& name, int n)
+{
+    if (n == 1) return name;
+    const std::string text = name.Std();
+    const size_t dot = text.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot > 0;
+    const std::string stem = hasExtension ? text.substr(0, dot) : text;
+    const std::string extension = hasExtension ? text.substr(dot) : std::string();
+    return CString((stem + " (" + std::to_string(n) + ")" + extension).c_str());
+}
+
+bool Identify(HANDLE file, unsigned long& volume, unsigned long long& index, DWORD& attributes)
+{
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (!::GetFileInformationByHandle(file, &info)) return false;
+    volume = info.dwVolumeSerialNumber;
+    index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    attributes = info.dwFileAttributes;
+    return true;
+}
+
+bool MarkDeleted(HANDLE file)
+{
+    FILE_DISPOSITION_INFO disposition = {};
+    disposition.DeleteFile = TRUE;
+    return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+bool WriteAll(HANDLE file, const void* data, size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        DWORD written = 0;
+        const DWORD piece = size > 0x100000 ? 0x100000 : static_cast<DWORD>(size);
+        if (!::WriteFile(file, bytes, piece, &written, nullptr) || written == 0) return false;
+        bytes += written;
+        size -= written;
+    }
+    return true;
+}
+
+template <typename Number> bool ParseHex(const std::string& digits, Number& value)
+{
+    value = 0;
+    for (char c : digits) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else
+            return false;
+        value = static_cast<Number>(value * 16 + digit);
+    }
+    return true;
+}
+
+std::string LineOf(unsigned long volume, unsigned long long index, const CString& name)
+{
+    char head[48];
+    std::snprintf(head, sizeof head, "%08lx %016llx ", volume, index);
+    return std::string(head) + name.Std() + "\r\n";
+}
+
+}  // namespace
+
+COpenedCopies::COpenedCopies(const CString& folder) : m_folder(folder) {}
+
+COpenedCopies COpenedCopies::InTemporaryFolder() { return COpenedCopies(CAppPrefMgr::GetTempDirectory()); }
+
+CString COpenedCopies::RecordPath() const { return JoinPath(m_folder, kRecordName); }
+
+bool COpenedCopies::FolderIsPlain() const
+{
+    if (m_folder.IsEmpty()) return false;
+    const DWORD attributes = ::GetFileAttributesA(m_folder);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+std::vector<COpenedCopies::Entry> COpenedCopies::ReadRecord() const
+{
+    std::vector<Entry> entries;
+    HANDLE file = ::CreateFileA(RecordPath(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return entries;
+    unsigned long volume = 0;
+    unsigned long long index = 0;
+    DWORD attributes = 0;
+    std::string text;
+    // Read only when it is a plain file: a link could name any file.
+    if (Identify(file, volume, index, attributes) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        char buffer[4096];
+        DWORD got = 0;
+        while (text.size() < (1u << 20) && ::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+            text.append(buffer, got);
+    }
+    ::CloseHandle(file);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // A line cut short by a kill, or one the program never writes,
+        // names nothing.
+        unsigned long lineVolume = 0;
+        unsigned long long lineIndex = 0;
+        if (line.size() < 27 || line[8] != ' ' || line[25] != ' ' || !ParseHex(line.substr(0, 8), lineVolume) ||
+            !ParseHex(line.substr(9, 16), lineIndex))
+            continue;
+        Entry entry;
+        entry.volume = lineVolume;
+        entry.index = lineIndex;
+        entry.name = CString(line.substr(26).c_str());
+        if (IsPlainName(entry.name) && entry.name.CompareNoCase(kRecordName) != 0) entries.push_back(entry);
+    }
+    return entries;
+}
+
+bool COpenedCopies::AppendRecord(const Entry& entry) const
+{
+    HANDLE file = ::CreateFileA(RecordPath(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    unsigned long volume = 0;
+    unsigned long long index = 0;
+    DWORD attributes = 0;
+    const std::string line = LineOf(entry.volume, entry.index, entry.name);
+    const bool ok = Identify(file, volume, index, attributes) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                    WriteAll(file, line.data(), line.size()) && ::FlushFileBuffers(file);
+    ::CloseHandle(file);
+    return ok;
+}
+
+bool COpenedCopies::WriteRecord(const std::vector<Entry>& entries) const
+{
+    const CString path = RecordPath();
+    if (entries.empty()) {
+        // Only the record itself, never a link in its place.
+        HANDLE file = ::CreateFileA(path, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+        const bool ok = MarkDeleted(file);
+        ::CloseHandle(file);
+        return ok;
+    }
+    std::string text;
+    for (const Entry& entry : entries) text += LineOf(entry.volume, entry.index, entry.name);
+    HANDLE file = ::CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    unsigned long volume = 0;
+    unsigned long long index = 0;
+    DWORD attributes = 0;
+    // Shorter than before: the lines kept, then the end moved up to them.
+    const bool ok = Identify(file, volume, index, attributes) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                    WriteAll(file, text.data(), text.size()) && ::SetEndOfFile(file) && ::FlushFileBuffers(file);
+    ::CloseHandle(file);
+    return ok;
+}
+
+COpenedCopies::Removal COpenedCopies::Remove(const Entry& entry) const
+{
+    const CString path = JoinPath(m_folder, entry.name);
+    HANDLE file =
+        ::CreateFileA(path, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Removal::Gone : Removal::Held;
+    }
+    unsigned long volume = 0;
+    unsigned long long index = 0;
+    DWORD attributes = 0;
+    if (!Identify(file, volume, index, attributes)) {
+        ::CloseHandle(file);
+        return Removal::Held;
+    }
+    // Another file under that name now (or a link, or a folder): not the
+    // copy the program made.
+    if ((attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) || volume != entry.volume ||
+        index != entry.index) {
+        ::CloseHandle(file);
+        return Removal::NotOurs;
+    }
+    const bool marked = MarkDeleted(file);
+    ::CloseHandle(file);
+    if (!marked) return Removal::Held;
+    // A viewer that let it be deleted but still has it open keeps it until
+    // it lets go: still there, so still to be removed.
+    return ::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES ? Removal::Gone : Removal::Held;
+}
+
+std::vector<CString> COpenedCopies::RemoveAll()
+{
+    std::vector<CString> held;
+    if (!FolderIsPlain()) return held;
+    const std::vector<Entry> entries = ReadRecord();
+    std::vector<Entry> kept;
+    for (const Entry& entry : entries) {
+        if (Remove(entry) != Removal::Held) continue;
+        kept.push_back(entry);
+        held.push_back(JoinPath(m_folder, entry.name));
+    }
+    if (kept.size() != entries.size() ||
+        (entries.empty() && ::GetFileAttributesA(RecordPath()) != INVALID_FILE_ATTRIBUTES))
+        WriteRecord(kept);
+    return held;
+}
+
+bool COpenedCopies::RemoveNamed(const CString& name)
+{
+    const std::vector<Entry> entries = ReadRecord();
+    std::vector<Entry> kept;
+    bool removed = false;
+    for (const Entry& entry : entries) {
+        if (entry.name.CompareNoCase(name) == 0) {
+            const Removal removal = Remove(entry);
+            removed = removed || removal == Removal::Gone;
+            if (removal != Removal::Held) continue;
+        }
+        kept.push_back(entry);
+    }
+    if (kept.size() != entries.size()) WriteRecord(kept);
+    return removed;
+}
+
+bool COpenedCopies::HasAny() const { return FolderIsPlain() && !ReadRecord().empty(); }
+
+int COpenedCopies::Write(const CString& name, CAttachmentCrypter& crypter, CString& path)
+{
+    path.Empty();
+    if (!IsPlainName(name) || !FolderIsPlain()) return -1;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    CString chosen;
+    for (int n = 1; n <= kMostNames && file == INVALID_HANDLE_VALUE; ++n) {
+        chosen = NumberedName(name, n);
+        if (chosen.CompareNoCase(kRecordName) == 0) continue;
+        const CString target = JoinPath(m_folder, chosen);
+        // A new file only: whatever is there already stays as it is, but the
+        // program's own earlier copy under that name goes first unless a
+        // viewer still holds it.
+        for (int attempt = 0; attempt < 2 && file == INVALID_HANDLE_VALUE; ++attempt) {
+            file = ::CreateFileA(target, GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file != INVALID_HANDLE_VALUE) break;
+            const DWORD error = ::GetLastError();
+            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return (int)error;
+            if (attempt == 0 && !RemoveNamed(chosen)) break;
+        }
+    }
+    if (file == INVALID_HANDLE_VALUE) return -1;
+    Entry entry;
+    entry.name = chosen;
+    DWORD attributes = 0;
+    // Written down before any of its bytes: a kill from here on leaves a
+    // copy the next start knows as its own.
+    if (!Identify(file, entry.volume, entry.index, attributes) || !AppendRecord(entry)) {
+        const int error = ::GetLastError() ? (int)::GetLastError() : -1;
+        MarkDeleted(file);
+        ::CloseHandle(file);
+        return error;
+    }
+    DWORD writeError = 0;
+    const int result = crypter.DecryptInto([&](const uint8_t* data, size_t size) {
+        if (WriteAll(file, data, size)) return 0;
+        writeError = ::GetLastError();
+        return writeError ? (int)writeError : -1;
+    });
+    if (result != 0) {
+        // Its line names a file no longer there: the next removal drops it.
+        MarkDeleted(file);
+        ::CloseHandle(file);
+        return result;
+    }
+    ::CloseHandle(file);
+    path = JoinPath(m_folder, chosen);
+    return 0;
+}

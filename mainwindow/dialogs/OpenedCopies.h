@@ -1,0 +1,60 @@
+#pragma once
+// COpenedCopies: the decrypted copies of attachments the program writes for
+// the user's viewer (the attachment download's "Open") into its temporary
+// folder, and their removal. A copy is a new file the program makes itself;
+// before a byte of the attachment reaches it, its name and the identity of
+// that very file (volume and file index) are written down in the folder's
+// record of opened copies, so a copy that a kill left is known at the next
+// start. Only a file that record names, in the folder itself, and that is
+// still the file the program made is ever deleted; never through a link,
+// and nothing is told apart by the form of its name. A copy another program
+// holds open stays recorded, to be removed once it can be.
+#include <vector>
+
+#include "framework/CString.h"
+
+class CAttachmentCrypter;
+
+class COpenedCopies {
+public:
+    // folder: the program's temporary folder (CAppPrefMgr::GetTempDirectory).
+    explicit COpenedCopies(const CString& folder);
+    // The program's own, in the user's temporary folder.
+    static COpenedCopies InTemporaryFolder();
+
+    // Writes the attachment's plain contents to a new file named name in the
+    // folder, or "name (2).ext" and so on while that name is taken; path
+    // gets where. 0, the system's error code, or -1.
+    int Write(const CString& name, CAttachmentCrypter& crypter, CString& path);
+
+    // Deletes every recorded copy that is still the program's. Returns the
+    // paths of those that could not go (another program holds them open);
+    // they stay recorded.
+    std::vector<CString> RemoveAll();
+    // Whether the record names any copy.
+    bool HasAny() const;
+
+    // The record's own name in the folder.
+    static const char kRecordName[];
+
+private:
+    struct Entry {
+        unsigned long volume = 0;
+        unsigned long long index = 0;
+        CString name;
+    };
+    enum class Removal { Gone, NotOurs, Held };
+
+    std::vector<Entry> ReadRecord() const;
+    bool WriteRecord(const std::vector<Entry>& entries) const;
+    bool AppendRecord(const Entry& entry) const;
+    Removal Remove(const Entry& entry) const;
+    // The recorded copy of that name, when it is the program's and nothing
+    // holds it; true when it went.
+    bool RemoveNamed(const CString& name);
+    // The folder is a real folder, not a link to one elsewhere.
+    bool FolderIsPlain() const;
+    CString RecordPath() const;
+
+    CString m_folder;
+};

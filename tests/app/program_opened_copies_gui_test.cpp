@@ -1,0 +1,244 @@
+// An attachment opened with "Open" in the program itself (a child process on
+// a scratch data root and a temporary folder of the test's own): the
+// decrypted copy outlives neither a kill (the next start takes it, and
+// nothing else of the folder) nor Tools > Reset's erase, whose last page
+// says the data was erased only once the copy is gone; a copy a viewer holds
+// is told with its place, and the reset is not told as finished.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <prsht.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/items/Record.h"
+#include "core/store/AttachmentCrypter.h"
+#include "core/store/DatabaseObj.h"
+#include "tests/support/HeldOpenFile.h"
+#include "tests/support/ProgramProcess.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestText.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The ids as the program's resources give them.
+constexpr int kAttachmentButton = 61451;
+constexpr int kDownloadOpen = 1230;
+constexpr UINT kResetCommand = 32950;
+constexpr int kResetErase = 1285;
+constexpr int kResetResult = 1290;
+const char kContents[] = "scanned passport 4471";
+
+struct Found {
+    int id;
+    HWND hWnd;
+};
+
+BOOL CALLBACK FindById(HWND hWnd, LPARAM lParam)
+{
+    auto* found = reinterpret_cast<Found*>(lParam);
+    if (::GetDlgCtrlID(hWnd) != found->id || !::IsWindowVisible(hWnd)) return TRUE;
+    found->hWnd = hWnd;
+    return FALSE;
+}
+
+// A shown control of that id anywhere below the window.
+HWND ShownControl(HWND top, int id)
+{
+    Found found{id, nullptr};
+    ::EnumChildWindows(top, &FindById, reinterpret_cast<LPARAM>(&found));
+    return found.hWnd;
+}
+
+std::string TextOf(HWND hWnd)
+{
+    char text[2048] = {};
+    ::GetWindowTextA(hWnd, text, sizeof text);
+    return text;
+}
+
+class ProgramOpenedCopies : public zvtest::ProgramTest {
+protected:
+    ProgramOpenedCopies() : ProgramTest("zvprogopened") {}
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        char previous[MAX_PATH] = {};
+        if (::GetEnvironmentVariableA("TMP", previous, MAX_PATH)) m_previousTmp = previous;
+        fs::create_directories(m_root / "Temp");
+        // The program's temporary folder: this test's own.
+        ::SetEnvironmentVariableA("TMP", (m_root / "Temp").string().c_str());
+        WriteDatabase();
+    }
+    // Past the first start again, with the user's one record: what an erase
+    // took comes back.
+    void Prepare()
+    {
+        std::filesystem::create_directories(m_root / "Preferences");
+        ::WritePrivateProfileStringA("Preferences iPhone", "Virgin Sync", "1", Ini().string().c_str());
+        fs::remove_all(User());
+        WriteDatabase();
+    }
+    void TearDown() override
+    {
+        ::SetEnvironmentVariableA("TMP", m_previousTmp.empty() ? nullptr : m_previousTmp.c_str());
+        ProgramTest::TearDown();
+    }
+
+    fs::path User() const { return m_root / "_Standalone_"; }
+    fs::path Copy() const { return m_root / "Temp" / "Zorvikan" / "scan.zvx"; }
+
+    // The user's one record, with "scan.zvx" attached (a kind of file no
+    // viewer opens here).
+    void WriteDatabase()
+    {
+        const fs::path source = m_root.WriteFile("scan.zvx", kContents);
+        CDatabaseObj db;
+        ASSERT_EQ(0, db.OpenInFolder(CString(User().string().c_str())));
+        auto* record = static_cast<CRecord*>(db.GetRecords().NewItem());
+        record->SetField(0, "Passport");
+        record->SetAttachmentName("scan.zvx");
+        record->SetAttachmentKey(NewAttachmentKeyText());
+        fs::create_directories(User() / "Files");
+        CAttachmentCrypter crypter(record->GetAttachmentKey(), record->GetAttachmentFileName(),
+                                   zvtest::WinPath(User() / "Files"));
+        ASSERT_EQ(0, crypter.EncryptFromFile(zvtest::WinPath(source)));
+        db.GetRecords().Add(record);
+        ASSERT_EQ(0, db.Save());
+    }
+
+    HWND Start(zvtest::Program& program)
+    {
+        EXPECT_TRUE(program.Started());
+        HWND frame = program.WaitForFrame();
+        EXPECT_NE(frame, nullptr) << program.Windows();
+        return frame;
+    }
+    // A shown control of the program's top-level windows, once it is there.
+    HWND WaitForControl(const zvtest::Program& program, int id) const
+    {
+        for (DWORD end = ::GetTickCount() + zvtest::kStartTimeout;
+             (LONG)(end - ::GetTickCount()) > 0 && program.Running(); zvtest::PumpFor(50)) {
+            for (HWND top : zvtest::TopWindows(program.Pid(), nullptr))
+                if (HWND control = ShownControl(top, id)) return control;
+        }
+        return nullptr;
+    }
+    static bool WaitFor(const std::function<bool()>& done)
+    {
+        for (DWORD end = ::GetTickCount() + zvtest::kStartTimeout; (LONG)(end - ::GetTickCount()) > 0;
+             zvtest::PumpFor(50))
+            if (done()) return true;
+        return done();
+    }
+    // "Open" beside the selected record's attachment, as the user clicks
+    // it; true once the copy is there.
+    bool OpenAttachment(const zvtest::Program& program)
+    {
+        HWND button = WaitForControl(program, kAttachmentButton);
+        EXPECT_NE(button, nullptr) << program.Windows();
+        if (!button) return false;
+        ::PostMessageA(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+        ::PostMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+        HWND open = WaitForControl(program, kDownloadOpen);
+        EXPECT_NE(open, nullptr) << program.Windows();
+        if (!open) return false;
+        HWND dialog = ::GetParent(open);
+        ::PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)::GetDlgItem(dialog, IDOK));
+        return WaitFor([&] { return zvtest::ReadFileBytes(Copy()).find(kContents) == 0; });
+    }
+    // Answers the program's message box that says the text.
+    static bool Answer(const zvtest::Program& program, const std::string& text, int button)
+    {
+        HWND box = program.WaitForMessageBox(text);
+        EXPECT_NE(box, nullptr) << "no box saying \"" << text << "\": " << program.Windows();
+        if (!box) return false;
+        ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), (LPARAM)::GetDlgItem(box, button));
+        return true;
+    }
+
+    std::string m_previousTmp;
+};
+
+TEST_F(ProgramOpenedCopies, TheStartAfterAKillTakesTheCopyAndLeavesAnotherProgramsFile)
+{
+    {
+        zvtest::Program program("");
+        ASSERT_NE(Start(program), nullptr);
+        ASSERT_TRUE(OpenAttachment(program));
+        program.Kill();
+    }
+    ASSERT_TRUE(fs::exists(Copy()));
+    const fs::path other = Copy().parent_path() / "letter.txt";
+    std::ofstream(other) << "another program's file";
+
+    zvtest::Program program("");
+    HWND frame = Start(program);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(fs::exists(Copy()));
+    EXPECT_TRUE(fs::exists(other));
+    ::PostMessageA(frame, WM_CLOSE, 0, 0);
+    DWORD code = 1;
+    EXPECT_TRUE(program.WaitForExit(code));
+}
+
+// Tools > Reset, erase: the copy goes with the data, before the last page
+// says so; held by a viewer, the user is told where it is and the reset is
+// not told as finished.
+TEST_F(ProgramOpenedCopies, TheResetsEraseTakesTheCopyOrSaysWhereItStays)
+{
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held by a viewer" : "not held");
+        Prepare();
+        zvtest::Program program("");
+        HWND frame = Start(program);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(OpenAttachment(program));
+        // The viewer opens it once nothing else has it open.
+        std::unique_ptr<zvtest::HeldOpenFile> viewer;
+        if (held)
+            ASSERT_TRUE(WaitFor([&] {
+                viewer = std::make_unique<zvtest::HeldOpenFile>(Copy());
+                return viewer->Ok();
+            }));
+
+        ::PostMessageA(frame, WM_COMMAND, kResetCommand, 0);
+        HWND erase = WaitForControl(program, kResetErase);
+        ASSERT_NE(erase, nullptr) << program.Windows();
+        HWND sheet = ::GetParent(::GetParent(erase));
+        ::PostMessageA(erase, BM_CLICK, 0, 0);
+        ASSERT_TRUE(WaitFor([&] { return ::SendMessageA(erase, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+        ::PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
+        ASSERT_TRUE(Answer(program, "Are you sure you wish to continue?", IDYES));
+        ASSERT_TRUE(WaitFor([&] { return TextOf(::GetDlgItem(sheet, 0x3024)) == "Reset"; }));
+        ::PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
+        if (held) {
+            ASSERT_TRUE(Answer(program, "Zorvikan\\scan.zvx", IDOK));
+            ASSERT_TRUE(Answer(program, "The reset did not finish", IDOK));
+        }
+        HWND result = WaitForControl(program, kResetResult);
+        ASSERT_NE(result, nullptr) << program.Windows();
+        const std::string said = TextOf(result);
+        if (held) {
+            EXPECT_EQ(said.find("You successfully erased"), std::string::npos) << said;
+            EXPECT_TRUE(fs::exists(Copy()));
+        } else {
+            EXPECT_NE(said.find("You successfully erased"), std::string::npos) << said;
+            EXPECT_FALSE(fs::exists(Copy()));
+        }
+        ::PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
+        DWORD code = 0;
+        EXPECT_TRUE(program.WaitForExit(code));
+        viewer.reset();
+        fs::remove(Copy());
+    }
+}
+
+}  // namespace
