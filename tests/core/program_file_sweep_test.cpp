@@ -332,6 +332,7 @@ TEST_F(ProgramFileSweep, AFolderNeverEnteredStaysWholeHoweverSpelled)
     EXPECT_FALSE(fs::exists(documents / "Files"));
     EXPECT_TRUE(sweep.KeptFolders().empty());
     EXPECT_EQ(sweep.KeptEntries(), 0);
+    EXPECT_TRUE(zvtest::RemoveLink(m_root / "spelled"));
 }
 
 // An archive moves what the program made to the same places below the

@@ -12,4 +12,10 @@ namespace zvtest {
 // not be made.
 bool MakeLink(const std::filesystem::path& link, const std::filesystem::path& target);
 
+// Removes the link itself, never what it points at. A test that removes a
+// link's target first removes the link: Wine's look at a link left
+// pointing nowhere does not come back, and the scratch folder's removal
+// would hang on it.
+bool RemoveLink(const std::filesystem::path& link);
+
 }  // namespace zvtest
