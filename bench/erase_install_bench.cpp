@@ -24,6 +24,7 @@
 #include "core/prefs/AppPrefMgr.h"
 #include "core/items/Record.h"
 #include "core/items/RecordList.h"
+#include "core/items/TypeItem.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/store/DatabaseObj.h"
 #include "core/users/UserItem.h"
@@ -47,25 +48,13 @@ void Write(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The user's folder as the program leaves it after N attachments.
-void FillUserFolder(const fs::path& folder, int attachments)
-{
-    const std::string stored(kAttachmentBytes, '\x5a');
-    const std::string picture = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(1024, 'p');
-    Write(folder / "ZorvikanDatabase.zdb", std::string(attachments * 300, 'd'));
-    char name[32];
-    for (int i = 1; i <= attachments; ++i) {
-        std::snprintf(name, sizeof name, "%x.zfa", i);
-        Write(folder / "Files" / name, stored);
-    }
-    for (int i = 0; i < kPictures; ++i) Write(folder / "Icons" / (std::to_string(1000 + i) + ".png"), picture);
-}
-
-// The user's database naming what FillUserFolder wrote: a record per
+// The user's database naming the folder's program files: a record per
 // attachment file (ids 1..N, each with its attachment) and the pictures as
-// their icons, saved without a password, as the install reads it.
+// the icons of its types, saved without a password, as the erase and the
+// install read it.
 void WriteNamingDatabase(const fs::path& folder, int attachments)
 {
+    fs::create_directories(folder);
     fs::remove(folder / "ZorvikanDatabase.zdb");
     CDatabaseObj db;
     if (db.OpenInFolder(PathText(folder)) != 0) std::printf("  (the database could not be made)\n");
@@ -78,7 +67,27 @@ void WriteNamingDatabase(const fs::path& folder, int attachments)
         record->SetIcon(static_cast<WORD>(1000 + i % kPictures));
         db.GetRecords().Add(record);
     }
+    for (int i = 0; i < kPictures; ++i) {
+        auto* type = static_cast<CTypeItem*>(db.GetTypes().NewItem());
+        type->SetName("Type");
+        type->SetIcon(static_cast<WORD>(1000 + i));
+        db.GetTypes().Add(type);
+    }
     if (db.Save(0, nullptr) != 0) std::printf("  (the database could not be saved)\n");
+}
+
+// The user's folder as the program leaves it after N attachments.
+void FillUserFolder(const fs::path& folder, int attachments)
+{
+    const std::string stored(kAttachmentBytes, '\x5a');
+    const std::string picture = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(1024, 'p');
+    WriteNamingDatabase(folder, attachments);
+    char name[32];
+    for (int i = 1; i <= attachments; ++i) {
+        std::snprintf(name, sizeof name, "%x.zfa", i);
+        Write(folder / "Files" / name, stored);
+    }
+    for (int i = 0; i < kPictures; ++i) Write(folder / "Icons" / (std::to_string(1000 + i) + ".png"), picture);
 }
 
 std::unique_ptr<CUserItem> MakeUser()
@@ -130,7 +139,6 @@ void Install(const fs::path& root, int attachments, double& first, double& again
         std::unique_ptr<CUserItem> user = MakeUser();
         manager->GetPrefs()->AddUser(user.get());
         FillUserFolder(fs::path(manager->GetUserDirectory(user.get()).GetString()), attachments);
-        WriteNamingDatabase(fs::path(manager->GetUserDirectory(user.get()).GetString()), attachments);
         const fs::path program = base / "program";
         Write(program / "Zorvikan Desktop.exe", std::string(kProgramBytes, 'P'));
         for (const char* name : {"CVPlatformMgr.dll", "sqlite3.dll"}) Write(program / name, std::string(1 << 20, 'L'));

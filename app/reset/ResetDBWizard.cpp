@@ -219,7 +219,7 @@ BOOL CResetDBPP3::OnInitDialog()
         m_strResult += wizard.GetCurrentUserOnly() ? wizard.GetCurrentUserName() + "." : CString("all users.");
     }
     // What the erase left is never told as erased.
-    const CString kept = DescribeKeptFolders(wizard.GetKeptFolders());
+    const CString kept = DescribeWhatStayed(wizard.GetSweep());
     if (!kept.IsEmpty()) m_strResult += "\r\n\r\n" + kept;
     SetDlgItemText(IDC_RESET_RESULT, m_strResult);
     return TRUE;
@@ -289,6 +289,8 @@ BOOL CResetDBWizard::OnInitDialog()
 }
 
 const std::vector<CString>& CResetDBWizard::GetKeptFolders() const { return m_reset.KeptFolders(); }
+
+const CProgramFileSweep& CResetDBWizard::GetSweep() const { return m_reset.Sweep(); }
 
 int CResetDBWizard::RunReset(bool removePlugin)
 {

@@ -12,6 +12,7 @@
 #include "framework/CString.h"
 #include "framework/PropertySheet.h"
 
+class CProgramFileSweep;
 class CResetDatabase;
 
 namespace ResetDBWizard {
@@ -98,6 +99,7 @@ public:
     const CString& GetCurrentUserName() const { return m_strCurrentUserName; }
     // The folders the erase left because they hold files it did not make.
     const std::vector<CString>& GetKeptFolders() const;
+    const CProgramFileSweep& GetSweep() const;
 
     CResetDBPP1 m_page1;
     CResetDBPP2 m_page2;

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "app/pluginlink/BrowserPlugin.h"
+#include "app/users/StandaloneUsers.h"
+#include "core/os/FolderIdentity.h"
 #include "core/os/PathUtils.h"
 #include "core/os/ShellFileOps.h"
 #include "core/prefs/AppPrefMgr.h"
@@ -25,6 +27,22 @@ bool MoveIfThere(const CString& source, const CString& folder)
 {
     if (source.IsEmpty() || !PathExistsHere(source)) return true;
     return MovePathSilently(source, folder, nullptr);
+}
+
+// The folder's own name, however its path ends.
+CString LastName(const CString& folder)
+{
+    CString path = folder;
+    path.TrimRight("\\/");
+    return GetFileNameOfPath(path);
+}
+
+// name in the folder, or, when that is taken, "name (2)", "name (3)" ...
+CString FreeNameIn(const CString& folder, const CString& name)
+{
+    CString path = JoinPath(folder, name);
+    for (int n = 2; PathExistsHere(path); ++n) path.Format("%s (%d)", JoinPath(folder, name).GetString(), n);
+    return path;
 }
 
 }  // namespace
@@ -62,16 +80,57 @@ int CResetDatabase::Reset(bool currentUserOnly, bool archive, bool removePlugin)
     return ok && firstStepDone ? kResetDone : kResetIncomplete;
 }
 
+std::vector<CUserItem*> CResetDatabase::UsersBut(CUserItem* leaving) const
+{
+    std::vector<CUserItem*> staying;
+    for (POSITION pos = m_users.GetHeadPosition(); pos;) {
+        auto* user = static_cast<CUserItem*>(m_users.GetNext(pos));
+        if (user != leaving) staying.push_back(user);
+    }
+    return staying;
+}
+
+bool CResetDatabase::MoveOutOwnFiles(const CString& folder, int kind, const CString& destination)
+{
+    // A folder of the user's own choosing holds the user's files too, and
+    // may hold the data root: only the program's files go to the archive.
+    m_sweep.ClearNeverEnter();
+    for (const CString& root : CAppPrefMgr::GetInstance()->GetProgramRootFolders())
+        if (!IsSameFolder(root, folder)) m_sweep.NeverEnter(root);
+    if (!IsSameFolder(m_dataRoot, folder)) m_sweep.NeverEnter(m_dataRoot);
+    const bool moved = m_sweep.MoveOut(folder, static_cast<ProgramFolder>(kind), destination);
+    m_sweep.ClearNeverEnter();
+    return moved;
+}
+
 bool CResetDatabase::ArchiveUser(CUserItem* user)
 {
     if (!user) return false;
     auto manager = CAppPrefMgr::GetInstance();
     const CString userFolder = manager->GetUserDirectory(user);
     if (userFolder.IsEmpty()) return false;
+    if (manager->HasCustomUserDirectory(user)) {
+        // Its archive lies in the data root, with the program's files only.
+        const CString archive = UniqueArchiveName(JoinPath(m_dataRoot, LastName(userFolder)));
+        if (!::CreateDirectoryA(archive.GetString(), nullptr)) return false;
+        bool ok = MoveOutOwnFiles(userFolder, static_cast<int>(ProgramFolder::kUserData),
+                                  JoinPath(archive, LastName(userFolder)));
+        if (manager->HasCustomBackupDirectory(user))
+            ok &= MoveOutOwnFiles(manager->GetUserBackupDirectory(user), static_cast<int>(ProgramFolder::kBackups),
+                                  JoinPath(archive, kBackupFolderName));
+        else
+            ok &= MoveIfThere(manager->GetUserBackupDirectory(user), JoinPath(archive, kBackupFolderName));
+        return ok;
+    }
     const CString archive = UniqueArchiveName(userFolder);
     if (!::CreateDirectoryA(archive.GetString(), nullptr)) return false;
     const bool dataMoved = MoveIfThere(userFolder, archive);
-    const bool backupMoved = MoveIfThere(manager->GetUserBackupDirectory(user), JoinPath(archive, kBackupFolderName));
+    bool backupMoved;
+    if (manager->HasCustomBackupDirectory(user))
+        backupMoved = MoveOutOwnFiles(manager->GetUserBackupDirectory(user), static_cast<int>(ProgramFolder::kBackups),
+                                      JoinPath(archive, kBackupFolderName));
+    else
+        backupMoved = MoveIfThere(manager->GetUserBackupDirectory(user), JoinPath(archive, kBackupFolderName));
     return dataMoved && backupMoved;
 }
 
@@ -82,9 +141,16 @@ bool CResetDatabase::ArchiveAllUsers()
     bool ok = true;
     for (POSITION pos = m_users.GetHeadPosition(); pos;) {
         auto* user = static_cast<CUserItem*>(m_users.GetNext(pos));
-        if (manager->HasCustomUserDirectory(user)) ok &= MoveIfThere(manager->GetUserDirectory(user), m_dataRoot);
-        if (manager->HasCustomBackupDirectory(user))
-            ok &= MoveIfThere(manager->GetUserBackupDirectory(user), JoinPath(m_dataRoot, kBackupFolderName));
+        if (manager->HasCustomUserDirectory(user)) {
+            const CString folder = manager->GetUserDirectory(user);
+            ok &= MoveOutOwnFiles(folder, static_cast<int>(ProgramFolder::kUserData),
+                                  FreeNameIn(m_dataRoot, LastName(folder)));
+        }
+        if (manager->HasCustomBackupDirectory(user)) {
+            const CString backups = manager->GetUserBackupDirectory(user);
+            ok &= MoveOutOwnFiles(backups, static_cast<int>(ProgramFolder::kBackups),
+                                  FreeNameIn(JoinPath(m_dataRoot, kBackupFolderName), LastName(backups)));
+        }
     }
     return RenamePathSilently(m_dataRoot, UniqueArchiveName(m_dataRoot), nullptr) && ok;
 }
@@ -92,7 +158,7 @@ bool CResetDatabase::ArchiveAllUsers()
 bool CResetDatabase::DeleteUser(CUserItem* user)
 {
     if (!user) return false;
-    return CAppPrefMgr::GetInstance()->DeleteUserData(user, &m_sweep) == 0;
+    return CAppPrefMgr::GetInstance()->DeleteUserData(user, &m_sweep, UsersBut(user)) == 0;
 }
 
 bool CResetDatabase::DeleteAllUsers()
@@ -101,25 +167,63 @@ bool CResetDatabase::DeleteAllUsers()
     const LONG registry = DeleteRegistryTree(HKEY_CURRENT_USER, kLegacyRegistryRoot);
     bool ok = registry == ERROR_SUCCESS || registry == ERROR_FILE_NOT_FOUND;
     auto manager = CAppPrefMgr::GetInstance();
+    // Every user's folders, wherever they are: one whose erase leaves
+    // something of the program's keeps its section.
+    bool everyUser = true;
     for (POSITION pos = m_users.GetHeadPosition(); pos;) {
         auto* user = static_cast<CUserItem*>(m_users.GetNext(pos));
-        if (manager->HasCustomUserDirectory(user) || manager->HasCustomBackupDirectory(user))
-            ok &= manager->DeleteUserData(user, &m_sweep) == 0;
+        if (manager->DeleteUserData(user, &m_sweep) != 0) everyUser = false;
     }
-    // The users' own files may lie in the program's folders too.
-    return m_sweep.Sweep(m_dataRoot, ProgramFolder::kDataRoot) && ok;
+    // The users' own files may lie in the program's folders too. While a
+    // user's erase did not finish, the preferences keep that user's section.
+    m_sweep.ClearNeverEnter();
+    if (!everyUser) m_sweep.NeverEnter(JoinPath(m_dataRoot, kPreferencesFolderName));
+    const bool rootSwept = m_sweep.Sweep(m_dataRoot, ProgramFolder::kDataRoot);
+    m_sweep.ClearNeverEnter();
+    return rootSwept && everyUser && ok;
 }
+
+namespace {
+
+// The folders by path, so that a folder comes before those in it: the first
+// few, and how many more.
+CString ListFolders(const std::vector<CString>& list)
+{
+    std::vector<CString> folders = list;
+    std::sort(folders.begin(), folders.end(),
+              [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
+    folders.erase(std::unique(folders.begin(), folders.end(),
+                              [](const CString& a, const CString& b) { return a.CompareNoCase(b) == 0; }),
+                  folders.end());
+    CString text;
+    const size_t shown = folders.size() <= kKeptFoldersShown ? folders.size() : kKeptFoldersShown - 1;
+    for (size_t i = 0; i < shown; ++i) text += "\r\n" + folders[i];
+    if (shown < folders.size()) text.AppendFormat("\r\nand %d more folders.", static_cast<int>(folders.size() - shown));
+    return text;
+}
+
+}  // namespace
 
 CString DescribeKeptFolders(const std::vector<CString>& kept)
 {
     if (kept.empty()) return CString();
-    // By path, so that a folder comes before those in it.
-    std::vector<CString> folders = kept;
-    std::sort(folders.begin(), folders.end(),
-              [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
-    CString text = "Files that Zorvikan did not make were kept where they were, in:";
-    const size_t shown = folders.size() <= kKeptFoldersShown ? folders.size() : kKeptFoldersShown - 1;
-    for (size_t i = 0; i < shown; ++i) text += "\r\n" + folders[i];
-    if (shown < folders.size()) text.AppendFormat("\r\nand %d more folders.", static_cast<int>(folders.size() - shown));
+    return "Files that Zorvikan did not make were kept where they were, in:" + ListFolders(kept);
+}
+
+CString DescribeWhatStayed(const CProgramFileSweep& sweep)
+{
+    CString text;
+    auto add = [&text](const CString& part) {
+        if (part.IsEmpty()) return;
+        if (!text.IsEmpty()) text += "\r\n\r\n";
+        text += part;
+    };
+    if (!sweep.LeftFolders().empty())
+        add("Some of Zorvikan's files could not be erased and are still there, with the user's settings, in:" +
+            ListFolders(sweep.LeftFolders()));
+    for (const CProgramFileSweep::SharedFolder& shared : sweep.SharedFolders())
+        add("The folder " + shared.folder + " is also the folder of the user " + StandaloneShownName(shared.otherUser) +
+            ": its database and files were kept for that user.");
+    add(DescribeKeptFolders(sweep.KeptFolders()));
     return text;
 }

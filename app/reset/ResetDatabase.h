@@ -46,8 +46,16 @@ public:
     // The folders an erase left because they hold what the program did not
     // make.
     const std::vector<CString>& KeptFolders() const { return m_sweep.KeptFolders(); }
+    // What the reset's sweeps kept, left and kept whole (ProgramFileSweep.h).
+    const CProgramFileSweep& Sweep() const { return m_sweep; }
 
 private:
+    // Every user of the list but that one.
+    std::vector<CUserItem*> UsersBut(CUserItem* leaving) const;
+    // Moves the program's files of a folder of the user's own choosing
+    // (kind: ProgramFolder) to the same places below destination.
+    bool MoveOutOwnFiles(const CString& folder, int kind, const CString& destination);
+
     CUserList& m_users;
     CUserItem* m_pCurrentUser;
     CString m_dataRoot;
@@ -60,6 +68,12 @@ private:
 // make: where they are (the first few folders, and how many more). Empty
 // when nothing was kept.
 CString DescribeKeptFolders(const std::vector<CString>& folders);
+
+// What an erase did not take, and why: the program's files it could not
+// delete (the user keeps the settings), folders kept whole because another
+// user has them too, and the folders of files the program did not make.
+// Empty when everything went.
+CString DescribeWhatStayed(const CProgramFileSweep& sweep);
 
 // path + ".old", or, when that exists already, path + ".old2", ".old3", ...:
 // an archive never lands inside an older one.

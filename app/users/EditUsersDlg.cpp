@@ -2,12 +2,16 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "app/res/ShellDialogsRes.h"
+#include "app/reset/ResetDatabase.h"
 #include "app/services/ZorvikanDesktopApp.h"
 #include "app/users/EditUserDlg.h"
 #include "app/users/StandaloneUsers.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
+#include "core/prefs/ProgramFileSweep.h"
 #include "core/os/SystemErrorText.h"
 #include "core/users/UserItem.h"
 #include "framework/DataExchange.h"
@@ -136,10 +140,26 @@ void CEditUsersDlg::OnDelete()
         AfxMessageBox(IDS_CANNOT_DELETE_ACTIVE_USER, MB_OK | MB_ICONSTOP);
         return;
     }
-    CAppPrefMgr::GetInstance()->DeleteUserData(user);
+    // Everything of the users that stay stays, whatever folder they share.
+    std::vector<CUserItem*> staying;
+    for (POSITION pos = m_users.GetHeadPosition(); pos;) {
+        auto* other = static_cast<CUserItem*>(m_users.GetNext(pos));
+        if (other != user) staying.push_back(other);
+    }
+    CProgramFileSweep sweep;
+    const CString name = StandaloneShownName(user->GetDisplayName());
+    if (CAppPrefMgr::GetInstance()->DeleteUserData(user, &sweep, staying) != 0) {
+        // The user keeps the section, and with it the way to what stayed.
+        AfxMessageBox("The user \"" + name + "\" was not deleted.\r\n\r\n" + DescribeWhatStayed(sweep),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     POSITION pos = m_users.Find(user);
     if (pos) m_users.RemoveAt(pos);
     delete user;
     m_list.DeleteString(row);
     UpdateButtons();
+    const CString stayed = DescribeWhatStayed(sweep);
+    if (!stayed.IsEmpty())
+        AfxMessageBox("The user \"" + name + "\" was deleted.\r\n\r\n" + stayed, MB_OK | MB_ICONINFORMATION);
 }

@@ -53,6 +53,21 @@ bool IsFolder(const std::string& path);
 // the system resolves it (backslashes, no "\\?\" prefix); empty when
 // nothing is there or it cannot be opened.
 std::string FinalPath(const std::string& path);
+// True when the entry at path is a link of any kind (a symbolic link, a
+// junction, any reparse point): what it leads to lies elsewhere. The entry
+// itself is asked, not what it leads to.
+bool IsLink(const std::string& path);
+// What names one file or folder whatever the spelling of a path to it
+// (letter case, a trailing separator, short names, links on the way): its
+// volume and its index there.
+struct FileIdentity {
+    uint64_t volume = 0;
+    uint64_t index = 0;
+    bool operator==(const FileIdentity& other) const { return volume == other.volume && index == other.index; }
+    bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+// False when the path names nothing the system can open.
+bool IdentityOf(const std::string& path, FileIdentity& identity);
 // The process's current directory; empty on failure.
 std::string CurrentDirectory();
 // Full path of the running executable; empty on failure.

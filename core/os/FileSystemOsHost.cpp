@@ -204,6 +204,23 @@ std::string FinalPath(const std::string& path)
     return final;
 }
 
+bool IsLink(const std::string& path)
+{
+    std::string native = ToNative(path);
+    while (native.size() > 1 && native.back() == '/') native.pop_back();
+    struct stat st;
+    return lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool IdentityOf(const std::string& path, FileIdentity& identity)
+{
+    struct stat st;
+    if (stat(ToNative(path).c_str(), &st) != 0) return false;
+    identity.volume = static_cast<uint64_t>(st.st_dev);
+    identity.index = static_cast<uint64_t>(st.st_ino);
+    return true;
+}
+
 namespace {
 
 // Locks of the open file, not of the process: a second open in the same

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "core/os/FileUtils.h"
+#include "core/os/FolderIdentity.h"
 #include "core/prefs/INIAppPrefs.h"
 #include "core/prefs/ProductNames.h"
 #include "core/prefs/ProgramFileSweep.h"
@@ -49,15 +50,6 @@ CString ComparablePath(const CString& path)
     result.TrimRight('\\');
     result.MakeUpper();
     return result;
-}
-
-// True when ancestor is folder or lies above it.
-bool IsSameOrAbove(const CString& ancestor, const CString& folder)
-{
-    if (ancestor.IsEmpty() || folder.IsEmpty()) return false;
-    if (ancestor == folder) return true;
-    return folder.GetLength() > ancestor.GetLength() && folder.Left(ancestor.GetLength()) == ancestor &&
-           folder[ancestor.GetLength()] == '\\';
 }
 
 }  // namespace
@@ -282,40 +274,74 @@ bool CAppPrefMgr::IsProtectedPath(const CString& path) const
     if (target.IsEmpty()) return true;
     // A drive or share root is never a user's folder.
     if (target.GetLength() <= 2 || (target.GetLength() == 3 && target[1] == ':')) return true;
-    if (IsSameOrAbove(target, ComparablePath(m_dataRoot))) return true;
-    CString preferences = JoinPath(m_dataRoot, kPreferencesFolderName);
-    const CString fixed[] = {preferences, m_backupRoot, m_smartTypesRoot, m_searchHistoryRoot};
-    for (const CString& folder : fixed)
-        if (!folder.IsEmpty() && IsSameOrAbove(target, ComparablePath(folder))) return true;
+    // Asked by what the folders are, not by how their paths are spelled.
+    for (const CString& folder : GetProgramRootFolders())
+        if (IsSameOrAbove(path, folder)) return true;
     return false;
 }
 
-int CAppPrefMgr::DeleteUserData(CUserItem* user, CProgramFileSweep* sweep)
+std::vector<CAppPrefMgr::UserFolder> CAppPrefMgr::GetUserFolders(CUserItem* user)
+{
+    return {
+        {GetUserDirectory(user), static_cast<int>(ProgramFolder::kUserData)},
+        {GetUserBackupDirectory(user), static_cast<int>(ProgramFolder::kBackups)},
+        {GetUserSmartTypesFolder(user), static_cast<int>(ProgramFolder::kSmartTypes)},
+        {GetUserSearchHistoryFolder(user), static_cast<int>(ProgramFolder::kSearchHistory)},
+    };
+}
+
+std::vector<CString> CAppPrefMgr::GetProgramRootFolders() const
+{
+    std::vector<CString> roots;
+    if (!m_dataRoot.IsEmpty()) {
+        roots = {m_dataRoot, JoinPath(m_dataRoot, kPreferencesFolderName), m_backupRoot, m_smartTypesRoot,
+                 m_searchHistoryRoot};
+    }
+    return roots;
+}
+
+int CAppPrefMgr::DeleteUserData(CUserItem* user, CProgramFileSweep* sweep, const std::vector<CUserItem*>& staying)
 {
     if (!user) return -1;
     CProgramFileSweep own;
     CProgramFileSweep& sweeping = sweep ? *sweep : own;
-    // Any of these may be a folder of the user's own choosing, and even one
-    // of the program's may hold what the user put there: only what the
-    // program made goes.
-    const struct {
+    // Whose each folder of the users that stay is.
+    struct Theirs {
         CString folder;
-        ProgramFolder kind;
-    } folders[] = {
-        {GetUserDirectory(user), ProgramFolder::kUserData},
-        {GetUserBackupDirectory(user), ProgramFolder::kBackups},
-        {GetUserSmartTypesFolder(user), ProgramFolder::kSmartTypes},
-        {GetUserSearchHistoryFolder(user), ProgramFolder::kSearchHistory},
+        CString owner;
     };
+    std::vector<Theirs> theirs;
+    for (CUserItem* other : staying) {
+        if (!other || other == user) continue;
+        for (const UserFolder& folder : GetUserFolders(other))
+            if (!folder.path.IsEmpty()) theirs.push_back({folder.path, other->GetDisplayName()});
+    }
+    std::vector<CString> untouchable = GetProgramRootFolders();
+    for (const Theirs& folder : theirs) untouchable.push_back(folder.folder);
+
     int result = 0;
-    for (const auto& entry : folders) {
-        if (entry.folder.IsEmpty()) continue;
-        if (IsProtectedPath(entry.folder)) {
-            result = -1;
+    for (const UserFolder& entry : GetUserFolders(user)) {
+        if (entry.path.IsEmpty()) continue;
+        // A folder another user also has is theirs too: it stays whole.
+        const Theirs* shared = nullptr;
+        for (const Theirs& folder : theirs)
+            if (IsSameFolder(folder.folder, entry.path)) shared = &folder;
+        if (shared) {
+            sweeping.KeepShared(entry.path, shared->owner);
             continue;
         }
-        if (!sweeping.Sweep(entry.folder, entry.kind)) result = -1;
+        // Any of these may be a folder of the user's own choosing, and even
+        // one of the program's may hold what the user put there: only what
+        // the program made goes, and nothing of the program's roots nor of
+        // the other users' folders that lie in it.
+        sweeping.ClearNeverEnter();
+        for (const CString& folder : untouchable)
+            if (!IsSameFolder(folder, entry.path)) sweeping.NeverEnter(folder);
+        if (!sweeping.Sweep(entry.path, static_cast<ProgramFolder>(entry.kind))) result = -1;
     }
-    GetPrefs()->DeleteUser(user);
+    sweeping.ClearNeverEnter();
+    // Whatever stayed is still the user's: with the section, a later erase
+    // reaches it.
+    if (result == 0) GetPrefs()->DeleteUser(user);
     return result;
 }

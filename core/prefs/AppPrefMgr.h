@@ -5,6 +5,7 @@
 // "SmartTypes" and "SearchHistory" under it, owns the one preferences object
 // and computes every per-user folder and file.
 #include <memory>
+#include <vector>
 
 #include "core/os/ProcessWide.h"
 #include "framework/ZvTypes.h"
@@ -76,13 +77,29 @@ public:
     // Deletes the user's data, backup, smart-list and search-history
     // folders and preference section. From each folder only what the
     // program made goes (the database with the files kept beside it, the
-    // attachments and pictures, the automatic backups, the lists: see
-    // ProgramFileSweep.h); a folder goes only when that leaves it empty. The
-    // data root, any folder above it and the fixed folders under it are
-    // never deleted: such a folder is left and the result is -1; 0 when
-    // everything of the program's went. sweep, when given, gathers what was
-    // kept.
-    int DeleteUserData(CUserItem* user, CProgramFileSweep* sweep = nullptr);
+    // attachments and pictures the database names, the automatic backups,
+    // the lists: see ProgramFileSweep.h); a folder goes only when that
+    // leaves it empty. Never touched, however their paths are spelled: the
+    // data root and its fixed folders (a user's folder may be the documents
+    // folder the data root lies in), and every folder of the users that
+    // stay: a folder that is also one of theirs is left whole and the sweep
+    // notes it (KeepShared). 0 when everything of the program's went, and
+    // only then is the section deleted; -1 when something stayed (the sweep
+    // tells where): the user keeps its section, so a later erase reaches it.
+    // sweep, when given, gathers what was kept and left.
+    int DeleteUserData(CUserItem* user, CProgramFileSweep* sweep = nullptr,
+                       const std::vector<CUserItem*>& staying = std::vector<CUserItem*>());
+    // The four folders of the user that an erase sweeps, with their kinds
+    // (ProgramFolder of ProgramFileSweep.h); empty paths for those it has
+    // none of.
+    struct UserFolder {
+        CString path;
+        int kind;
+    };
+    std::vector<UserFolder> GetUserFolders(CUserItem* user);
+    // Folders no erase of a user's data goes into: the data roots (this
+    // one and the one below the documents folder) and their fixed folders.
+    std::vector<CString> GetProgramRootFolders() const;
 
     // True when deleting path would take the data root, a folder above it or
     // one of the fixed folders under it.

@@ -10,6 +10,8 @@ constexpr char kProductName[] = "Zorvikan";
 
 // A user's database, in the user's folder.
 constexpr char kDatabaseFileName[] = "ZorvikanDatabase.zdb";
+// Beside it while a move of the user's folder is under way: where it went.
+constexpr char kFolderMoveNoteName[] = "ZorvikanDatabase.zdb.moving-to";
 // In the data root's preferences folder.
 constexpr char kPreferencesFileName[] = "Preferences.ini";
 constexpr char kEventsLogFileName[] = "EventsLog.xml";

@@ -1,16 +1,20 @@
 #include "core/prefs/ProgramFileSweep.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <type_traits>
 
 #include "core/os/FileSystemOs.h"
+#include "core/os/FolderIdentity.h"
 #include "core/os/PathUtils.h"
 #include "core/prefs/ProductNames.h"
 #include "core/store/CutStore.h"
+#include "core/store/DatabaseNamedFiles.h"
 #include "core/store/KeptCopy.h"
 
 namespace fs = std::filesystem;
@@ -112,6 +116,47 @@ bool IsArchiveName(const std::string& name)
     return end > 4 && EqualsNoCase(name.substr(end - 4, 4), ".old");
 }
 
+// What the database of one user's folder names, with the copies the
+// program keeps beside it read only when the database itself does not name
+// a file (a sync's old "Files" answers to the copy made before it).
+class CFolderNames {
+public:
+    explicit CFolderNames(const CString& folder) : m_folder(folder)
+    {
+        m_database.Read(JoinPath(folder, kDatabaseFileName));
+    }
+    bool NamesAttachment(const std::string& name)
+    {
+        return m_database.NamesAttachment(name) || (ReadKeptCopies() && m_kept.NamesAttachment(name));
+    }
+    bool NamesIcon(const std::string& name)
+    {
+        return m_database.NamesIcon(name) || (ReadKeptCopies() && m_kept.NamesIcon(name));
+    }
+
+private:
+    bool ReadKeptCopies()
+    {
+        if (m_keptRead) return m_keptAny;
+        m_keptRead = true;
+        std::error_code ec;
+        fs::directory_iterator it(fs::path(zvos::NativePath(m_folder.Std())), ec);
+        for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (!IsKeptCopyName(name, kDatabaseFileName) || zvos::IsLink(JoinPath(m_folder, name.c_str()).Std()))
+                continue;
+            if (m_kept.Add(JoinPath(m_folder, name.c_str()))) m_keptAny = true;
+        }
+        return m_keptAny;
+    }
+
+    CString m_folder;
+    CDatabaseNamedFiles m_database;
+    CDatabaseNamedFiles m_kept;
+    bool m_keptRead = false;
+    bool m_keptAny = false;
+};
+
 struct Verdict {
     bool ours = false;
     bool folder = false;
@@ -121,14 +166,28 @@ struct Verdict {
 Verdict File() { return {true, false, ProgramFolder::kUserData}; }
 Verdict Folder(ProgramFolder inner) { return {true, true, inner}; }
 
-Verdict JudgeFile(ProgramFolder kind, const std::string& name, const fs::directory_entry& entry)
+Verdict JudgeFile(ProgramFolder kind, const std::string& name, const fs::directory_entry& entry, CFolderNames* names)
 {
     std::error_code ec;
+    if (names && kind == ProgramFolder::kAttachments) {
+        // In a user's folder: what its database names, and the copies on
+        // their way in of those.
+        if (names->NamesAttachment(name)) return File();
+        const size_t dot = name.rfind('.');
+        if (dot != std::string::npos && names->NamesAttachment(name.substr(0, dot)) &&
+            (EqualsNoCase(name.substr(dot), ".tmp") || EqualsNoCase(name.substr(dot), ".merge")))
+            return File();
+        return Verdict();
+    }
+    if (names && kind == ProgramFolder::kIcons) return names->NamesIcon(name) ? File() : Verdict();
     switch (kind) {
     case ProgramFolder::kUserData:
     // An archive's name may also be a user's folder's (a key name ending so).
     case ProgramFolder::kArchive:
-        if (IsFileOrKeptCopy(name, kDatabaseFileName) || IsCutFileName(name)) return File();
+        // The note of a folder move under way is the program's too.
+        if (IsFileOrKeptCopy(name, kDatabaseFileName) || IsFileOrKeptCopy(name, kFolderMoveNoteName) ||
+            IsCutFileName(name))
+            return File();
         break;
     case ProgramFolder::kAttachments: {
         if (IsAttachmentName(name)) {
@@ -212,18 +271,68 @@ Verdict JudgeFolder(ProgramFolder kind, const std::string& name)
 
 }  // namespace
 
+struct CProgramFileSweep::Context {
+    // The names of the user's folder the sweep is in; null outside one.
+    std::shared_ptr<CFolderNames> names;
+};
+
+CProgramFileSweep::CProgramFileSweep() = default;
+CProgramFileSweep::~CProgramFileSweep() = default;
+
+void CProgramFileSweep::NeverEnter(const CString& folder)
+{
+    if (folder.IsEmpty()) return;
+    zvos::FileIdentity identity;
+    if (zvos::IdentityOf(folder.Std(), identity))
+        m_neverEnter.push_back(identity);
+    else
+        m_neverEnterPaths.push_back(folder);
+}
+
+void CProgramFileSweep::ClearNeverEnter()
+{
+    m_neverEnter.clear();
+    m_neverEnterPaths.clear();
+}
+
+bool CProgramFileSweep::IsNeverEntered(const CString& folder) const
+{
+    if (m_neverEnter.empty() && m_neverEnterPaths.empty()) return false;
+    zvos::FileIdentity identity;
+    if (zvos::IdentityOf(folder.Std(), identity))
+        for (const zvos::FileIdentity& other : m_neverEnter)
+            if (identity == other) return true;
+    for (const CString& path : m_neverEnterPaths)
+        if (IsSameFolder(path, folder)) return true;
+    return false;
+}
+
 bool CProgramFileSweep::Sweep(const CString& folder, ProgramFolder kind)
 {
-    const bool complete = SweepFolder(folder, kind, 0);
+    const bool complete = SweepFolder(folder, kind, 0, CString(), Context());
     if (!complete) m_complete = false;
     return complete;
 }
 
-bool CProgramFileSweep::SweepFolder(const CString& folder, ProgramFolder kind, int depth)
+bool CProgramFileSweep::MoveOut(const CString& folder, ProgramFolder kind, const CString& destination)
+{
+    const bool complete = !destination.IsEmpty() && SweepFolder(folder, kind, 0, destination, Context());
+    if (!complete) m_complete = false;
+    return complete;
+}
+
+bool CProgramFileSweep::SweepFolder(const CString& folder, ProgramFolder kind, int depth, const CString& destination,
+                                    const Context& outer)
 {
     const fs::path path(zvos::NativePath(folder.Std()));
     std::error_code ec;
     if (!fs::exists(path, ec)) return !ec;
+    if (IsNeverEntered(folder)) return true;
+    Context context = outer;
+    // The attachments and pictures of a user's folder are those its
+    // database names.
+    if (kind == ProgramFolder::kUserData || kind == ProgramFolder::kArchive)
+        context.names = std::make_shared<CFolderNames>(folder);
     // Listed whole before anything goes: the folder does not change while it
     // is listed.
     std::vector<fs::directory_entry> entries;
@@ -231,31 +340,65 @@ bool CProgramFileSweep::SweepFolder(const CString& folder, ProgramFolder kind, i
     for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
     // A listing cut short may have missed something of the program's.
     bool complete = !ec;
+    bool leftHere = !complete;
+    // Folders first: what is in them is asked of the database and its
+    // copies while they are there. The database goes last: while anything
+    // of its folder stays, the user still has it.
+    const auto rank = [](const fs::directory_entry& entry) {
+        std::error_code kindError;
+        if (EqualsNoCase(PlainName(entry.path().filename()), kDatabaseFileName)) return 2;
+        return entry.is_directory(kindError) ? 0 : 1;
+    };
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&rank](const fs::directory_entry& a, const fs::directory_entry& b) { return rank(a) < rank(b); });
 
     bool keptHere = false;
     for (const fs::directory_entry& entry : entries) {
         const std::string name = PlainName(entry.path().filename());
+        const CString entryPath = JoinPath(folder, name.c_str());
         std::error_code kindError;
-        // A link leads elsewhere: what it leads to is not the program's.
-        const bool link = entry.is_symlink(kindError);
+        // A link leads elsewhere: what it leads to is not the program's,
+        // whatever its name.
+        const bool link = name.empty() || zvos::IsLink(entryPath.Std());
         const bool isFolder = !link && entry.is_directory(kindError);
+        // Not the user's to be told of either: the program's roots, another
+        // user's folder.
+        if (isFolder && IsNeverEntered(entryPath)) continue;
         Verdict verdict;
-        if (!name.empty() && !link && !kindError && depth < kDeepestProgramFolder)
-            verdict = isFolder ? JudgeFolder(kind, name) : JudgeFile(kind, name, entry);
+        if (!link && !kindError && depth < kDeepestProgramFolder)
+            verdict = isFolder ? JudgeFolder(kind, name) : JudgeFile(kind, name, entry, context.names.get());
         if (!verdict.ours) {
             keptHere = true;
             ++m_keptEntries;
             continue;
         }
+        // While anything of the program's stays in its folder, so does the
+        // database that names it: the user keeps both, and a later erase
+        // finds them again.
+        if (!complete && context.names && EqualsNoCase(name, kDatabaseFileName)) {
+            leftHere = true;
+            continue;
+        }
+        const CString target = destination.IsEmpty() ? CString() : JoinPath(destination, name.c_str());
         if (isFolder) {
-            if (!SweepFolder(JoinPath(folder, name.c_str()), verdict.inner, depth + 1)) complete = false;
-        } else {
-            std::error_code removeError;
+            if (!SweepFolder(entryPath, verdict.inner, depth + 1, target, context)) complete = false;
+            continue;
+        }
+        std::error_code removeError;
+        if (target.IsEmpty()) {
             fs::remove(entry.path(), removeError);
-            if (removeError) complete = false;
+        } else {
+            fs::create_directories(fs::path(zvos::NativePath(destination.Std())), removeError);
+            if (!removeError && zvos::MoveFileTo(entryPath.Std(), target.Std()) != 0)
+                removeError = std::make_error_code(std::errc::file_exists);
+        }
+        if (removeError) {
+            complete = false;
+            leftHere = true;
         }
     }
     if (keptHere) m_keptFolders.push_back(folder);
+    if (leftHere) m_leftFolders.push_back(folder);
     // Only an empty folder goes; one the system keeps (a process's current
     // folder) holds nothing of anyone's.
     if (fs::is_empty(path, ec) && !ec) fs::remove(path, ec);

@@ -10,12 +10,12 @@
 // preferences name holds either the database or the note that says where it
 // went; the next start finishes a move whose database went (or drops a note
 // whose database never left), before anything opens the folder.
+#include "core/prefs/ProductNames.h"
 #include "framework/CString.h"
 
 class CUserItem;
 
-// The note's name beside the database.
-extern const char kFolderMoveNoteName[];
+// The note's name beside the database: kFolderMoveNoteName.
 
 // Writes the note into folder (replacing any earlier one in one step). 0 or
 // the system's error code.

@@ -17,8 +17,6 @@
 #include "core/users/UserItem.h"
 #include "framework/CException.h"
 
-const char kFolderMoveNoteName[] = "ZorvikanDatabase.zdb.moving-to";
-
 namespace {
 
 // The first line of a note, so that no other file is taken for one.

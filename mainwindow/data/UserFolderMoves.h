@@ -4,13 +4,12 @@
 // has succeeded (windows only: silent shell moves).
 #include <windows.h>
 
+// IsSameFolder: folders compared by what they are (one way, in core).
+#include "core/os/FolderIdentity.h"
 #include "framework/CString.h"
 
 class CDatabaseObj;
 class CUserItem;
-
-// Folder texts that differ only in letter case name the same folder.
-bool IsSameFolder(const CString& a, const CString& b);
 
 enum class DatabaseFolderMove {
     Unchanged,      // same folder: nothing moved

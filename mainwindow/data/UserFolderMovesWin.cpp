@@ -32,8 +32,6 @@ CString LastComponent(CString path)
 
 }  // namespace
 
-bool IsSameFolder(const CString& a, const CString& b) { return a.CompareNoCase(b) == 0; }
-
 DatabaseFolderMove MoveUserDatabaseFolder(CDatabaseObj& database, CUserItem* user, const CString& oldFolder,
                                           const CString& newFolder, HWND /*owner*/)
 {

@@ -91,11 +91,15 @@ int CSyncSessionFolder::Create(const std::string& base)
     return -1;
 }
 
+namespace {
+bool RemoveOwnTree(const std::string& folder);
+}  // namespace
+
 void CSyncSessionFolder::Remove()
 {
     if (m_path.empty()) return;
-    std::error_code error;
-    fs::remove_all(Native(m_path), error);
+    // Never through a link someone put there.
+    RemoveOwnTree(m_path);
     // The mark goes last: until the folder is gone, it is held.
     zvos::ReleaseFileMark(m_mark);
     m_mark = zvos::kNoFileMark;
@@ -103,33 +107,95 @@ void CSyncSessionFolder::Remove()
     m_path.clear();
 }
 
+namespace {
+
+bool IsDigits(const std::string& text, size_t from, size_t to)
+{
+    if (from >= to) return false;
+    for (size_t i = from; i < to; ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
+// "ZvSync-<number>-<number>", the name Create gives, and nothing else.
+bool IsSessionFolderName(const std::string& name)
+{
+    const size_t prefix = sizeof kFolderPrefix - 1;
+    if (name.compare(0, prefix, kFolderPrefix) != 0) return false;
+    const size_t dash = name.find('-', prefix);
+    return dash != std::string::npos && IsDigits(name, prefix, dash) && IsDigits(name, dash + 1, name.size());
+}
+
+// A plain file (not a link, not a folder) at the path.
+bool IsPlainFile(const std::string& path)
+{
+    return zvos::HasAttributes(path) && !zvos::IsFolder(path) && !zvos::IsLink(path);
+}
+
+// Removes what lies below the folder and the folder, never through a link:
+// a link stays (the program never makes one), and so do the folders that
+// hold it. True when the folder is gone.
+bool RemoveOwnTree(const std::string& folder)
+{
+    std::error_code error;
+    std::vector<std::string> names;
+    for (fs::directory_iterator it(Native(folder), error), end; !error && it != end; it.increment(error))
+        names.push_back(it->path().filename().string());
+    bool whole = !error;
+    for (const std::string& name : names) {
+        const std::string path = folder + "\\" + name;
+        if (zvos::IsLink(path)) {
+            whole = false;
+        } else if (zvos::IsFolder(path)) {
+            whole &= RemoveOwnTree(path);
+        } else {
+            std::error_code gone;
+            whole &= fs::remove(Native(path), gone) && !gone;
+        }
+    }
+    std::error_code gone;
+    return whole && fs::remove(Native(folder), gone) && !gone;
+}
+
+}  // namespace
+
 int CSyncSessionFolder::SweepLeftovers(const std::string& base)
 {
     std::error_code error;
-    std::vector<fs::path> folders, marks;
+    std::vector<std::string> folders, marks;
     for (fs::directory_iterator it(Native(base), error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (name.compare(0, sizeof kFolderPrefix - 1, kFolderPrefix) != 0) continue;
-        std::error_code kind;
-        if (it->is_directory(kind))
-            folders.push_back(it->path());
+        const std::string path = base + "\\" + name;
+        // Links lead out of the temporary folder: never the program's.
+        if (zvos::IsLink(path)) continue;
+        if (IsSessionFolderName(name) && zvos::IsFolder(path))
+            folders.push_back(path);
         else if (name.size() > sizeof kMarkSuffix - 1 &&
-                 name.compare(name.size() - (sizeof kMarkSuffix - 1), std::string::npos, kMarkSuffix) == 0)
-            marks.push_back(it->path());
+                 name.compare(name.size() - (sizeof kMarkSuffix - 1), std::string::npos, kMarkSuffix) == 0 &&
+                 IsSessionFolderName(name.substr(0, name.size() - (sizeof kMarkSuffix - 1))))
+            marks.push_back(path);
     }
     int swept = 0;
-    for (const fs::path& folder : folders) {
-        fs::path mark = folder;
-        mark += kMarkSuffix;
-        // A mark that cannot be deleted is held by a running program: its
-        // folder is a living session's.
-        if (!zvos::DeleteUnheldFileMark(mark.string())) continue;
-        std::error_code gone;
-        fs::remove_all(folder, gone);
-        if (!gone) ++swept;
+    for (const std::string& folder : folders) {
+        // Only a folder with its mark beside it is a session's: one without
+        // is someone else's of the same name.
+        const std::string mark = MarkOf(folder);
+        if (!IsPlainFile(mark)) continue;
+        // A mark another holds is a living session's. Held here while the
+        // folder goes, so that no new session takes the name meanwhile, and
+        // kept when the folder could not go whole: the next start tries again.
+        const intptr_t held = zvos::HoldFileMark(mark);
+        if (held == zvos::kNoFileMark) continue;
+        const bool gone = RemoveOwnTree(folder);
+        zvos::ReleaseFileMark(held);
+        if (!gone) continue;
+        zvos::DeleteUnheldFileMark(mark);
+        ++swept;
     }
     // Marks whose folder went before them (a kill between the two).
-    for (const fs::path& mark : marks) zvos::DeleteUnheldFileMark(mark.string());
+    for (const std::string& mark : marks)
+        if (IsPlainFile(mark) && !zvos::HasAttributes(mark.substr(0, mark.size() - (sizeof kMarkSuffix - 1))))
+            zvos::DeleteUnheldFileMark(mark);
     return swept;
 }
 

@@ -19,6 +19,8 @@
 #include "core/users/UserItem.h"
 #include "tests/core/UserRecordTestSupport.h"
 #include "tests/support/DialogLayout.h"
+#include "tests/support/FolderLink.h"
+#include "tests/support/NamingDatabase.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/ScratchRegistry.h"
 #include "tests/support/ScriptedModal.h"
@@ -323,8 +325,8 @@ TEST_F(ResetWizard, ErasingAllUsersSaysSoOnTheResultPage)
 TEST_F(ResetWizard, ErasingAllUsersLeavesTheUsersOwnFilesInAFolderOfTheirChoosing)
 {
     const fs::path custom = m_root / "elsewhere" / "alice";
-    for (const char* name :
-         {"ZorvikanDatabase.zdb", "ZorvikanDatabase.zdb.damaged-2026-01-02", "Files/0000012C.zfa", "Icons/1000.png"})
+    ASSERT_EQ(zvtest::WriteNamingDatabase(custom, {0x12c}, {1000}), 0);
+    for (const char* name : {"ZorvikanDatabase.zdb.damaged-2026-01-02", "Files/12C.zfa", "Icons/1000.png"})
         Touch(custom / name, ProgramBytes(name));
     Touch(custom / "mine.txt", "the user's own");
     m_manager->GetPrefs()->SetUserDirectory(bob, Str(custom));
@@ -337,43 +339,80 @@ TEST_F(ResetWizard, ErasingAllUsersLeavesTheUsersOwnFilesInAFolderOfTheirChoosin
 }
 
 // A user whose folder is one the user keeps other things in, Files and
-// Icons folders of the user's own among them: the erase, of all users or of
-// that user alone, takes only the program's files from them, and the result
-// says where the rest was kept.
+// Icons folders of the user's own among them: her own numbered pictures and
+// attachments of the program's forms that her database does not name, a
+// link named like a program folder that leads out of it, and the folder of
+// another user inside it. The erase, of all users or of that user alone,
+// takes only the program's files from them, and the result says where the
+// rest was kept.
 class ResetWizardUsersOwnFolder : public ResetWizard {
 protected:
+    void SetUp() override
+    {
+        ResetWizard::SetUp();
+        ASSERT_EQ(zvtest::WriteNamingDatabase(m_documents, {0x1a2b, 7, 0x1a2b3}, {1000}), 0);
+        for (const char* name :
+             {"ZorvikanDatabase.zdb.before-sync.bak", "Files/1a2b.zfa", "Files/Cut/7.zfa", "Icons/1000.png"})
+            Touch(m_documents / name, ProgramBytes(name));
+        for (const auto& file : UsersOwn()) Touch(m_documents / file.first, file.second);
+        // Outside the folder, behind a link named like the program's folder
+        // of a sync's old attachments: files the database names.
+        Touch(m_outside / "1a2b3.zfa", ProgramBytes("1a2b3.zfa"));
+        Touch(m_outside / "ZorvikanDatabase.zdb", "outside");
+        ASSERT_TRUE(zvtest::MakeLink(m_documents / "Files.zvsync-old", m_outside));
+        // Ann's folder lies in Bob's.
+        ASSERT_EQ(zvtest::WriteNamingDatabase(m_documents / "ann", {0x1a2b}, {1000}), 0);
+        Touch(m_documents / "ann" / "Files" / "1a2b.zfa", "ann's attachment");
+        m_manager->GetPrefs()->SetUserDirectory(ann, Str(m_documents / "ann"));
+        m_manager->GetPrefs()->SetUserDirectory(bob, Str(m_documents));
+        m_annsFolder = zvtest::FolderContents(m_documents / "ann");
+    }
+    static zvtest::FolderFiles UsersOwn()
+    {
+        zvtest::FolderFiles files{{"Files/taxes-2025.pdf", "the user's taxes"},
+                                  {"Files/0001a2b3.zfa", ProgramBytes("1.zfa")},
+                                  {"Files/Cut/00c0ffee.zfa", ProgramBytes("1.zfa")},
+                                  {"Icons/holiday.png", ProgramBytes("holiday.png")}};
+        for (const char* number : {"12", "16", "32", "48", "256", "1024"})
+            files[std::string("Icons/") + number + ".png"] = ProgramBytes("1.png");
+        return files;
+    }
     // The erase as the user runs it with Bob current; the result page's text.
     std::string EraseAsBob(int users)
     {
-        for (const char* name : {"ZorvikanDatabase.zdb", "ZorvikanDatabase.zdb.before-sync.bak", "Files/1a2b.zfa",
-                                 "Files/Cut/7.zfa", "Icons/1000.png"})
-            Touch(m_documents / name, ProgramBytes(name));
-        Touch(m_documents / "Files" / "taxes-2025.pdf", "the user's taxes");
-        Touch(m_documents / "Icons" / "holiday.png", m_photo);
-        m_manager->GetPrefs()->SetUserDirectory(bob, Str(m_documents));
         bool ran = false;
         std::string cut;
         const std::string result = Erase(bob, "Bob", users, ran, &cut);
         EXPECT_TRUE(ran);
         EXPECT_EQ(cut, "");
-        EXPECT_EQ(zvtest::FolderContents(m_documents),
-                  (zvtest::FolderFiles{{"Files/taxes-2025.pdf", "the user's taxes"}, {"Icons/holiday.png", m_photo}}));
+        zvtest::FolderFiles left;
+        for (const auto& file : zvtest::FolderContents(m_documents))
+            if (file.first.compare(0, 4, "ann/") != 0 && file.first.compare(0, 17, "Files.zvsync-old/") != 0)
+                left.insert(file);
+        EXPECT_EQ(left, UsersOwn());
+        EXPECT_EQ(zvtest::FolderContents(m_outside),
+                  (zvtest::FolderFiles{{"1a2b3.zfa", ProgramBytes("1a2b3.zfa")}, {"ZorvikanDatabase.zdb", "outside"}}));
+        EXPECT_TRUE(fs::exists(m_documents / "Files.zvsync-old" / "1a2b3.zfa"));
         return result;
     }
     std::string Kept() const
     {
-        return "\r\n\r\nFiles that Zorvikan did not make were kept where they were, in:\r\n" +
-               (m_documents / "Files").string() + "\r\n" + (m_documents / "Icons").string();
+        return "\r\n\r\nFiles that Zorvikan did not make were kept where they were, in:\r\n" + m_documents.string() +
+               "\r\n" + (m_documents / "Files").string() + "\r\n" + (m_documents / "Files" / "Cut").string() + "\r\n" +
+               (m_documents / "Icons").string();
     }
 
     const fs::path m_documents = m_root / "Documents";
-    const std::string m_photo = ProgramBytes("holiday.png");
+    const fs::path m_outside = m_root / "outside";
+    zvtest::FolderFiles m_annsFolder;
 };
 
 TEST_F(ResetWizardUsersOwnFolder, ErasingAllUsersKeepsThemAndSaysWhere)
 {
     EXPECT_EQ(EraseAsBob(IDC_RESET_ALL_USERS), "You successfully erased the data for all users." + Kept());
     EXPECT_FALSE(fs::exists(DataRoot()));
+    // Ann was erased too.
+    EXPECT_FALSE(fs::exists(m_documents / "ann"));
 }
 
 TEST_F(ResetWizardUsersOwnFolder, ErasingTheCurrentUserKeepsThemAndSaysWhere)
@@ -381,8 +420,133 @@ TEST_F(ResetWizardUsersOwnFolder, ErasingTheCurrentUserKeepsThemAndSaysWhere)
     const fs::path backups = BackupFolder(bob);
     EXPECT_EQ(EraseAsBob(IDC_RESET_CURRENT_USER), "You successfully erased the data for Bob." + Kept());
     EXPECT_FALSE(fs::exists(backups));
-    EXPECT_TRUE(fs::exists(UserFolder(ann) / "ZorvikanDatabase.zdb"));
+    // Ann stays whole, in her folder inside Bob's.
+    EXPECT_EQ(zvtest::FolderContents(m_documents / "ann"), m_annsFolder);
     EXPECT_TRUE(fs::exists(BackupFolder(ann) / "Backup-1.zkv"));
+}
+
+// Two users with one folder, spelled two ways: erasing one keeps the other's
+// database and attachments, and says so.
+TEST_F(ResetWizard, ErasingOneOfTwoUsersOfOneFolderKeepsTheOthersData)
+{
+    const fs::path shared = m_root / "Shared";
+    ASSERT_EQ(zvtest::WriteNamingDatabase(shared, {0x10}, {}), 0);
+    Touch(shared / "Files" / "10.zfa", ProgramBytes("10.zfa"));
+    m_manager->GetPrefs()->SetUserDirectory(ann, Str(shared));
+    std::string spelled = shared.string() + "\\";
+    for (char& c : spelled) c = static_cast<char>(::toupper(static_cast<unsigned char>(c)));
+    m_manager->GetPrefs()->SetUserDirectory(bob, spelled.c_str());
+    const zvtest::FolderFiles before = zvtest::FolderContents(shared);
+    const std::string section = bob->GetSectionName().GetString();
+    bool ran = false;
+    EXPECT_EQ(Erase(bob, "Bob", IDC_RESET_CURRENT_USER, ran),
+              "You successfully erased the data for Bob.\r\n\r\nThe folder " + spelled +
+                  " is also the folder of the user Ann: its database and files were kept for that user.");
+    EXPECT_EQ(zvtest::FolderContents(shared), before);
+    EXPECT_EQ(zvtest::ReadFileBytes(DataRoot() / "Preferences" / "Preferences.ini").find("[" + section + "]"),
+              std::string::npos);
+}
+
+// The documents folder the data root lies in, spelled as Windows spells it
+// (another letter case, a trailing separator): the erase of that user takes
+// her database and attachments, leaves the data root and the other users
+// whole, and succeeds.
+TEST_F(ResetWizard, ErasingAUserOfTheFolderTheDataRootLiesInTakesHerDataOnly)
+{
+    const fs::path documents = m_root.Path();  // the data root is m_root / "Zorvikan"
+    ASSERT_EQ(zvtest::WriteNamingDatabase(documents, {0x20}, {100}), 0);
+    Touch(documents / "Files" / "20.zfa", ProgramBytes("20.zfa"));
+    Touch(documents / "Icons" / "100.png", ProgramBytes("100.png"));
+    Touch(documents / "Icons" / "12.png", ProgramBytes("12.png"));
+    std::string spelled = documents.string() + "\\";
+    for (char& c : spelled) c = static_cast<char>(::tolower(static_cast<unsigned char>(c)));
+    m_manager->GetPrefs()->SetUserDirectory(bob, spelled.c_str());
+    const zvtest::FolderFiles annBefore = zvtest::FolderContents(UserFolder(ann));
+    const std::string section = bob->GetSectionName().GetString();
+    bool ran = false;
+    EXPECT_EQ(Erase(bob, "Bob", IDC_RESET_CURRENT_USER, ran),
+              "You successfully erased the data for Bob.\r\n\r\nFiles that Zorvikan did not make were kept where "
+              "they were, in:\r\n" +
+                  (fs::path(spelled) / "Icons").string());
+    EXPECT_FALSE(fs::exists(documents / "ZorvikanDatabase.zdb"));
+    EXPECT_FALSE(fs::exists(documents / "Files"));
+    EXPECT_EQ(zvtest::FolderContents(documents / "Icons"), (zvtest::FolderFiles{{"12.png", ProgramBytes("12.png")}}));
+    EXPECT_EQ(zvtest::FolderContents(UserFolder(ann)), annBefore);
+    const std::string prefs = zvtest::ReadFileBytes(DataRoot() / "Preferences" / "Preferences.ini");
+    EXPECT_EQ(prefs.find("[" + section + "]"), std::string::npos);
+    EXPECT_NE(prefs.find("[" + std::string(ann->GetSectionName().GetString()) + "]"), std::string::npos);
+}
+
+// Archiving that user moves her database and attachments into the archive,
+// and nothing of the data root nor her own files.
+TEST_F(Reset, ArchivingAUserOfTheFolderTheDataRootLiesInMovesHerDataOnly)
+{
+    const fs::path documents = m_root.Path();
+    ASSERT_EQ(zvtest::WriteNamingDatabase(documents, {0x20}, {}), 0);
+    const std::string database = zvtest::ReadFileBytes(documents / "ZorvikanDatabase.zdb");
+    Touch(documents / "Files" / "20.zfa", ProgramBytes("20.zfa"));
+    Touch(documents / "letter.doc", "the user's");
+    m_manager->GetPrefs()->SetUserDirectory(bob, (documents.string() + "\\").c_str());
+    auto reset = MakeReset(bob);
+    EXPECT_EQ(kResetDone, reset->Reset(true, true, false));
+    const std::string name = documents.filename().string();
+    const fs::path archive = DataRoot() / (name + ".old") / name;
+    EXPECT_EQ(zvtest::ReadFileBytes(archive / "ZorvikanDatabase.zdb"), database);
+    EXPECT_TRUE(fs::exists(archive / "Files" / "20.zfa"));
+    EXPECT_FALSE(fs::exists(documents / "ZorvikanDatabase.zdb"));
+    EXPECT_FALSE(fs::exists(documents / "Files"));
+    EXPECT_EQ(zvtest::ReadFileBytes(documents / "letter.doc"), "the user's");
+    EXPECT_TRUE(fs::exists(UserFolder(ann) / "ZorvikanDatabase.zdb"));
+}
+
+// An erase that cannot take the program's files (a folder that does not
+// let them go) removes no user's section, and says what is left where.
+TEST_F(ResetWizard, AFailedEraseKeepsTheUsersSectionAndSaysWhatIsLeftWhere)
+{
+    const fs::path custom = m_root / "locked";
+    ASSERT_EQ(zvtest::WriteNamingDatabase(custom, {0x30}, {}), 0);
+    Touch(custom / "Files" / "30.zfa", ProgramBytes("30.zfa"));
+    m_manager->GetPrefs()->SetUserDirectory(bob, Str(custom));
+    // Held open without delete sharing, as another program holds a file.
+    const HANDLE held = ::CreateFileW((custom / "Files" / "30.zfa").wstring().c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const std::string database = zvtest::ReadFileBytes(custom / "ZorvikanDatabase.zdb");
+    for (int users : {IDC_RESET_CURRENT_USER, IDC_RESET_ALL_USERS}) {
+        SCOPED_TRACE(users);
+        const std::string section = bob->GetSectionName().GetString();
+        auto reset = MakeReset(bob);
+        ResetDBWizard::CResetDBWizard wizard("", nullptr, 0, *reset, "Bob");
+        wizard.SetWizardMode();
+        zvtest::ScriptedModal modal;
+        modal.AnswerMessageBox(IDYES);
+        modal.AnswerMessageBox(IDOK);
+        std::string result;
+        modal.OnModal([&](CWnd& sheet) {
+            Click(*Active(sheet), IDC_RESET_ERASE);
+            Click(*Active(sheet), users);
+            Press(sheet, PSBTN_NEXT);
+        });
+        modal.OnModal([&](CWnd& sheet) { Press(sheet, PSBTN_NEXT); });
+        modal.OnModal([&](CWnd& sheet) {
+            result = Text(*Active(sheet), IDC_RESET_RESULT);
+            Press(sheet, PSBTN_FINISH);
+        });
+        wizard.DoModal();
+        const std::string incomplete = "The reset did not finish: some of the data could not be moved or deleted. "
+                                       "Check the data folders before you start Zorvikan again.";
+        ASSERT_EQ(modal.MessageBoxes().size(), 2u);
+        EXPECT_EQ(modal.MessageBoxes()[1].text, incomplete);
+        EXPECT_EQ(result, incomplete +
+                              "\r\n\r\nSome of Zorvikan's files could not be erased and are still there, "
+                              "with the user's settings, in:\r\n" +
+                              custom.string() + "\r\n" + (custom / "Files").string());
+        // The database goes last: it stays with what its records name.
+        EXPECT_EQ(zvtest::ReadFileBytes(custom / "ZorvikanDatabase.zdb"), database);
+        EXPECT_NE(zvtest::ReadFileBytes(DataRoot() / "Preferences" / "Preferences.ini").find("[" + section + "]"),
+                  std::string::npos);
+    }
+    ::CloseHandle(held);
 }
 
 TEST_F(ResetWizard, AnIncompleteResetIsReportedNotCalledASuccess)

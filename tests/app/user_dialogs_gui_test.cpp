@@ -19,6 +19,8 @@
 #include "framework/Controls.h"
 #include "framework/WinApp.h"
 #include "tests/core/UserRecordTestSupport.h"
+#include "tests/support/FolderLink.h"
+#include "tests/support/NamingDatabase.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/ScriptedModal.h"
 
@@ -324,6 +326,125 @@ TEST_F(UserDialogs, DeletingAUserWithACustomFolderDeletesThatFolder)
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_FALSE(fs::exists(custom));
     EXPECT_EQ(m_users.GetCount(), 2);
+}
+
+const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "picture";
+const std::string kBlocks(16, '\x33');
+
+class UserDialogsDelete : public UserDialogs {
+protected:
+    // Delete of Bob answered Yes, then Done: the texts of the messages.
+    std::vector<std::string> DeleteBob()
+    {
+        zvtest::ScriptedModal modal;
+        modal.AnswerMessageBox(IDYES);
+        modal.AnswerMessageBox(IDOK);
+        modal.OnModal([&](CWnd& wnd) {
+            Select(wnd, 0);
+            zvtest::ScriptedModal::PressButton(wnd, IDC_USERS_DELETE);
+            m_rows = Rows(wnd);
+            Done(wnd);
+        });
+        CEditUsersDlg dlg(m_users, me, nullptr);
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        return modal.MessageTexts();
+    }
+    static std::string Asked() { return "Are you really sure you want to delete the selected item?"; }
+
+    std::vector<std::string> m_rows;
+};
+
+// Bob's folder is one of his own choosing: his own numbered pictures,
+// attachments of the program's forms his database does not name, a link
+// named like a program folder, and the folder of the current user inside
+// it. Only what his database names goes, and the message says where the
+// rest was kept.
+TEST_F(UserDialogsDelete, TakesOnlyWhatTheUsersDatabaseNamesAndSaysWhatWasKept)
+{
+    const fs::path documents = m_root / "Documents";
+    ASSERT_EQ(zvtest::WriteNamingDatabase(documents, {0x1a2b3, 7}, {1000}), 0);
+    for (const char* name : {"Files/1a2b3.zfa", "Files/Cut/7.zfa"})
+        m_root.WriteFile("Documents/" + std::string(name), kBlocks);
+    m_root.WriteFile("Documents/Icons/1000.png", kPng);
+    const zvtest::FolderFiles own{{"Icons/12.png", kPng},
+                                  {"Icons/256.png", kPng},
+                                  {"Icons/1024.png", kPng},
+                                  {"Files/0001a2b3.zfa", kBlocks},
+                                  {"Files/Cut/00c0ffee.zfa", kBlocks},
+                                  {"letter.doc", "the user's"}};
+    for (const auto& file : own) m_root.WriteFile("Documents/" + file.first, file.second);
+    m_root.WriteFile("outside/7.zfa", kBlocks);
+    ASSERT_TRUE(zvtest::MakeLink(documents / "Files.zvsync-old", m_root / "outside"));
+    // The current user's folder lies in Bob's.
+    ASSERT_EQ(zvtest::WriteNamingDatabase(documents / "me", {0x1a2b3}, {1000}), 0);
+    m_root.WriteFile("Documents/me/Files/1a2b3.zfa", "my attachment");
+    m_prefs->SetUserDirectory(me, (documents / "me").string().c_str());
+    m_prefs->SetUserDirectory(bob, documents.string().c_str());
+    const zvtest::FolderFiles mine = zvtest::FolderContents(documents / "me");
+    const std::string section = bob->GetSectionName().GetString();
+
+    EXPECT_EQ(DeleteBob(),
+              (std::vector<std::string>{
+                  Asked(), "The user \"Bob\" was deleted.\r\n\r\nFiles that Zorvikan did not make were "
+                           "kept where they were, in:\r\n" +
+                               documents.string() + "\r\n" + (documents / "Files").string() + "\r\n" +
+                               (documents / "Files" / "Cut").string() + "\r\n" + (documents / "Icons").string()}));
+    EXPECT_TRUE(m_rows.empty());
+    EXPECT_EQ(m_users.GetCount(), 2);
+    EXPECT_FALSE(HasSection(section));
+    zvtest::FolderFiles left;
+    for (const auto& file : zvtest::FolderContents(documents))
+        if (file.first.compare(0, 3, "me/") != 0 && file.first.compare(0, 17, "Files.zvsync-old/") != 0)
+            left.insert(file);
+    EXPECT_EQ(left, own);
+    EXPECT_EQ(zvtest::FolderContents(documents / "me"), mine);
+    EXPECT_EQ(zvtest::FolderContents(m_root / "outside"), (zvtest::FolderFiles{{"7.zfa", kBlocks}}));
+}
+
+// Two users whose folder is one, spelled two ways: deleting one keeps the
+// other's database and attachments byte for byte, and says so.
+TEST_F(UserDialogsDelete, KeepsTheFolderItSharesWithAnotherUserAndSaysWhy)
+{
+    const fs::path shared = m_root / "Shared";
+    ASSERT_EQ(zvtest::WriteNamingDatabase(shared, {0x10}, {}), 0);
+    m_root.WriteFile("Shared/Files/10.zfa", kBlocks);
+    m_prefs->SetUserDirectory(me, shared.string().c_str());
+    std::string spelled = shared.string() + "\\";
+    for (char& c : spelled) c = static_cast<char>(::toupper(static_cast<unsigned char>(c)));
+    m_prefs->SetUserDirectory(bob, spelled.c_str());
+    const zvtest::FolderFiles before = zvtest::FolderContents(shared);
+    const std::string section = bob->GetSectionName().GetString();
+    EXPECT_EQ(DeleteBob(),
+              (std::vector<std::string>{Asked(), "The user \"Bob\" was deleted.\r\n\r\nThe folder " + spelled +
+                                                     " is also the folder of the user Me: its database "
+                                                     "and files were kept for that user."}));
+    EXPECT_EQ(zvtest::FolderContents(shared), before);
+    EXPECT_FALSE(HasSection(section));
+    EXPECT_EQ(m_users.GetCount(), 2);
+}
+
+// What cannot be deleted (a file another program holds) keeps the user,
+// listed and with the section, and the message says what is left where.
+TEST_F(UserDialogsDelete, AFailedDeleteKeepsTheUserAndSaysWhatIsLeftWhere)
+{
+    const fs::path custom = m_root / "bobdata";
+    ASSERT_EQ(zvtest::WriteNamingDatabase(custom, {0x30}, {}), 0);
+    m_root.WriteFile("bobdata/Files/30.zfa", kBlocks);
+    m_prefs->SetUserDirectory(bob, custom.string().c_str());
+    const std::string database = zvtest::ReadFileBytes(custom / "ZorvikanDatabase.zdb");
+    const HANDLE held = ::CreateFileW((custom / "Files" / "30.zfa").wstring().c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const std::string section = bob->GetSectionName().GetString();
+    EXPECT_EQ(DeleteBob(), (std::vector<std::string>{
+                               Asked(), "The user \"Bob\" was not deleted.\r\n\r\nSome of Zorvikan's files could not "
+                                        "be erased and are still there, with the user's settings, in:\r\n" +
+                                            custom.string() + "\r\n" + (custom / "Files").string()}));
+    ::CloseHandle(held);
+    EXPECT_EQ(m_rows, std::vector<std::string>{"Bob"});
+    EXPECT_EQ(m_users.GetCount(), 3);
+    EXPECT_TRUE(HasSection(section));
+    EXPECT_EQ(zvtest::ReadFileBytes(custom / "ZorvikanDatabase.zdb"), database);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "core/prefs/ProgramFileSweep.h"
 #include "core/store/KeptCopy.h"
 #include "core/store/ReplacingFileSet.h"
+#include "tests/support/FolderLink.h"
+#include "tests/support/NamingDatabase.h"
 #include "tests/support/ScratchDir.h"
 
 namespace fs = std::filesystem;
@@ -44,7 +46,6 @@ const Entry kOurs[] = {
     {"SmartTypes/ann/SmartTypes.xml", "<smart/>"},
     {"SearchHistory/ann/SearchHistory.xml", "<history/>"},
     {"SearchHistory/ann/SearchHistory.xml.full-2026-01-02", "<history/>"},
-    {"ann/ZorvikanDatabase.zdb", "db"},
     {"ann/zorvikandatabase.zdb.before-sync.bak", "db"},
     {"ann/ZorvikanDatabase.zdb.replaced-2026-01-02-2", "db"},
     {"ann/ZorvikanDatabase.zdb.cut.00112233445566778899aabbccddeeff", "a cut's records"},
@@ -54,7 +55,6 @@ const Entry kOurs[] = {
     {"ann/ZorvikanDatabase.zdb.cutin.00112233445566778899aabbccddee04", "a paste's note"},
     {"ann/Files/1a2b.zfa", kBlocks},
     {"ann/Files/FFFFFFFF.zfa", kBlocks},
-    {"ann/Files/0.zfa", ""},
     {"ann/Files/1a2b.zfa.tmp", "cut short"},
     {"ann/Files/2c.zfa.merge", "cut short"},
     {"ann/Files/Cut/7.zfa", kBlocks},
@@ -64,8 +64,18 @@ const Entry kOurs[] = {
     {"ann/Icons/65535.PNG", kPng},
     {"ann.old/ann/ZorvikanDatabase.zdb", "archived"},
     {"ann.old2/Backup/ann/Backup-2.zkv/Backup-2.zkv", "archived"},
-    {"carol.old/ZorvikanDatabase.zdb", "a user whose key name ends so"},
     {"carol.old/Files/1.zfa", kBlocks},
+};
+
+// The databases beside them, which name their attachment files (by their
+// records' ids) and pictures (by their items' icons).
+struct Database {
+    const char* folder;
+    std::vector<int32_t> records;
+    std::vector<WORD> icons;
+} const kDatabases[] = {
+    {"ann", {0x1a2b, -1, 0x2c, 7, 3, 4}, {1000, 65535}},
+    {"carol.old", {1}, {}},
 };
 
 // What the user keeps there, among them names and forms close to the
@@ -81,6 +91,13 @@ const Entry kUsers[] = {
     {"ann/Files/taxes-2025.pdf", "the user's"},
     {"ann/Files/report.zfa", kBlocks},
     {"ann/Files/12.zfa", "five!"},
+    {"ann/Files/0.zfa", ""},
+    {"ann/Files/c0ffee.zfa", kBlocks},
+    {"ann/Files/0001a2b.zfa", kBlocks},
+    {"ann/Files/Cut/00000007.zfa", kBlocks},
+    {"ann/Icons/12.png", kPng},
+    {"ann/Icons/1024.png", kPng},
+    {"ann/Icons/01000.png", kPng},
     {"ann/Files/123456789.zfa", kBlocks},
     {"ann/Files/sub/1.zfa", kBlocks},
     {"ann/Icons/holiday.png", kPng},
@@ -93,9 +110,20 @@ const Entry kUsers[] = {
     {"ann/ZorvikanDatabase.zdb.cut.00112233445566778899aabbccddeeff.old", "the user's"},
 };
 
+void WriteDatabase(const fs::path& folder, const std::vector<int32_t>& records, const std::vector<WORD>& icons)
+{
+    ASSERT_EQ(zvtest::WriteNamingDatabase(folder, records, std::vector<uint16_t>(icons.begin(), icons.end())), 0);
+}
+
 class ProgramFileSweep : public ::testing::Test {
 protected:
     fs::path Root() const { return m_root / "Zorvikan"; }
+    // What the program makes, with the databases that name its files.
+    void WriteOurs()
+    {
+        for (const Database& db : kDatabases) WriteDatabase(Root() / db.folder, db.records, db.icons);
+        Write({std::begin(kOurs), std::end(kOurs)});
+    }
     void Write(const std::vector<Entry>& entries)
     {
         for (const Entry& entry : entries) m_root.WriteFile("Zorvikan/" + std::string(entry.path), entry.bytes);
@@ -123,9 +151,8 @@ protected:
 
 TEST_F(ProgramFileSweep, TheDataRootLosesWhatTheProgramMadeAndKeepsTheUsersOwn)
 {
-    std::vector<Entry> all(std::begin(kOurs), std::end(kOurs));
-    all.insert(all.end(), std::begin(kUsers), std::end(kUsers));
-    Write(all);
+    WriteOurs();
+    Write({std::begin(kUsers), std::end(kUsers)});
     fs::create_directories(Root() / "bob" / "Files" / "Cut");  // folders left empty go too
 
     CProgramFileSweep sweep;
@@ -135,20 +162,21 @@ TEST_F(ProgramFileSweep, TheDataRootLosesWhatTheProgramMadeAndKeepsTheUsersOwn)
     EXPECT_FALSE(fs::exists(Root() / "bob"));
     EXPECT_FALSE(fs::exists(Root() / "SearchHistory"));
     EXPECT_FALSE(fs::exists(Root() / "ann.old"));
-    EXPECT_FALSE(fs::exists(Root() / "ann" / "Files" / "Cut"));
-    EXPECT_EQ(Kept(sweep),
-              (std::vector<std::string>{"Zorvikan", "Zorvikan/Backup/ann", "Zorvikan/Backup/ann/Backup-1.zkv",
-                                        "Zorvikan/Photos", "Zorvikan/Preferences", "Zorvikan/SmartTypes/ann",
-                                        "Zorvikan/ann", "Zorvikan/ann/Files", "Zorvikan/ann/Icons"}));
+    // The user's own file of the program's form keeps the cut's folder.
+    EXPECT_TRUE(fs::exists(Root() / "ann" / "Files" / "Cut" / "00000007.zfa"));
+    EXPECT_EQ(Kept(sweep), (std::vector<std::string>{
+                               "Zorvikan", "Zorvikan/Backup/ann", "Zorvikan/Backup/ann/Backup-1.zkv", "Zorvikan/Photos",
+                               "Zorvikan/Preferences", "Zorvikan/SmartTypes/ann", "Zorvikan/ann", "Zorvikan/ann/Files",
+                               "Zorvikan/ann/Files/Cut", "Zorvikan/ann/Icons"}));
     // Each file and folder of the user's where it lies: the folder notes
     // counts once.
-    EXPECT_EQ(sweep.KeptEntries(), 20);
+    EXPECT_EQ(sweep.KeptEntries(), 27);
 }
 
 // Nothing else there: every folder goes, the swept one too.
 TEST_F(ProgramFileSweep, AFolderLeftEmptyGoesWithEverythingOfTheProgramsInIt)
 {
-    Write({std::begin(kOurs), std::end(kOurs)});
+    WriteOurs();
     CProgramFileSweep sweep;
     EXPECT_TRUE(sweep.Sweep(Str(Root()), ProgramFolder::kDataRoot));
     EXPECT_FALSE(fs::exists(Root()));
@@ -188,10 +216,11 @@ TEST_F(ProgramFileSweep, EachFolderTakesOnlyWhatTheProgramMakesInThatKindOfFolde
 }
 
 // A name the program never gives (not plain text) is the user's, and so is
-// whatever a link leads to.
+// whatever a link leads to, whatever the link's name.
 TEST_F(ProgramFileSweep, NamesBeyondPlainTextAndLinksAreTheUsers)
 {
     const fs::path files = m_root / "user" / "Files";
+    WriteDatabase(m_root / "user", {1, 2, 3}, {1000});
     fs::create_directories(files);
     const fs::path accented = files / fs::u8path(u8"1\u00e9.zfa");
     m_root.WriteFile("user/Files/1.zfa", kBlocks);
@@ -206,18 +235,125 @@ TEST_F(ProgramFileSweep, NamesBeyondPlainTextAndLinksAreTheUsers)
         fwrite(kBlocks.data(), 1, kBlocks.size(), f);
         fclose(f);
     }
-#ifndef _WIN32
-    m_root.WriteFile("elsewhere/ZorvikanDatabase.zdb", "not in the user's folder");
-    fs::create_directory_symlink(m_root / "elsewhere", m_root / "user" / "Icons");
-#endif
+    // Outside the user's folder, files of the names the database gives.
+    const Entry elsewhere[] = {{"ZorvikanDatabase.zdb", "not in the user's folder"},
+                               {"2.zfa", kBlocks},
+                               {"1000.png", kPng},
+                               {"Files/3.zfa", kBlocks}};
+    for (const Entry& entry : elsewhere) m_root.WriteFile("elsewhere/" + std::string(entry.path), entry.bytes);
+    ASSERT_TRUE(zvtest::MakeLink(m_root / "user" / "Icons", m_root / "elsewhere"));
+    ASSERT_TRUE(zvtest::MakeLink(m_root / "user" / "Files.zvsync-old", m_root / "elsewhere"));
+    ASSERT_TRUE(zvtest::MakeLink(files / "2.zfa", m_root / "elsewhere" / "2.zfa"));
+    ASSERT_TRUE(zvtest::MakeLink(m_root / "user" / "ZorvikanDatabase.zdb.before-sync.bak",
+                                 m_root / "elsewhere" / "ZorvikanDatabase.zdb"));
     CProgramFileSweep sweep;
     EXPECT_TRUE(sweep.Sweep(Str(m_root / "user"), ProgramFolder::kUserData));
     EXPECT_FALSE(fs::exists(files / "1.zfa"));
+    EXPECT_FALSE(fs::exists(m_root / "user" / "ZorvikanDatabase.zdb"));
     EXPECT_TRUE(fs::exists(accented));
-#ifndef _WIN32
-    EXPECT_TRUE(fs::exists(m_root / "elsewhere" / "ZorvikanDatabase.zdb"));
-    EXPECT_TRUE(fs::is_symlink(m_root / "user" / "Icons"));
-#endif
+    EXPECT_EQ(zvtest::FolderContents(m_root / "elsewhere"), Files({std::begin(elsewhere), std::end(elsewhere)}));
+    for (const fs::path& link : {m_root / "user" / "Icons", m_root / "user" / "Files.zvsync-old", files / "2.zfa",
+                                 m_root / "user" / "ZorvikanDatabase.zdb.before-sync.bak"})
+        EXPECT_TRUE(fs::exists(fs::symlink_status(link))) << link;
+}
+
+// The files of a user's folder that have the program's names and forms but
+// that its database does not name are the user's: her own numbered pictures
+// (ids below 64 are built-in icons and never files), attachments of other
+// ids or of other spellings, in "Files" and in its "Cut".
+TEST_F(ProgramFileSweep, AUsersFolderLosesOnlyTheFilesItsDatabaseNames)
+{
+    const fs::path user = m_root / "Documents";
+    WriteDatabase(user, {0x1a2b3, 0xc0ffee, 9}, {1000, 12});
+    const Entry ours[] = {{"Files/1a2b3.zfa", kBlocks},
+                          {"Files/C0FFEE.zfa", kBlocks},
+                          {"Files/Cut/9.zfa", kBlocks},
+                          {"Files.restoring/9.zfa", kBlocks},
+                          {"Files/1a2b3.zfa.tmp", "cut short"},
+                          {"Icons/1000.png", kPng},
+                          {"ZorvikanDatabase.zdb.moving-to", "Zorvikan folder move 1"},
+                          {"ZorvikanDatabase.zdb.old-version", "the database before"}};
+    const Entry users[] = {{"ZorvikanDatabase.zdb.moving-to.doc", "the user's"},
+                           {"Icons/12.png", kPng},
+                           {"Icons/16.png", kPng},
+                           {"Icons/32.png", kPng},
+                           {"Icons/48.png", kPng},
+                           {"Icons/256.png", kPng},
+                           {"Icons/1024.png", kPng},
+                           {"Files/0001a2b3.zfa", kBlocks},
+                           {"Files/Cut/00c0ffee.zfa", kBlocks},
+                           {"Files/a2b3.zfa", kBlocks},
+                           {"Files/taxes-2025.pdf", "the user's taxes"},
+                           {"letter.doc", "the user's"}};
+    for (const Entry& entry : ours) m_root.WriteFile("Documents/" + std::string(entry.path), entry.bytes);
+    for (const Entry& entry : users) m_root.WriteFile("Documents/" + std::string(entry.path), entry.bytes);
+    CProgramFileSweep sweep;
+    EXPECT_TRUE(sweep.Sweep(Str(user), ProgramFolder::kUserData));
+    EXPECT_EQ(zvtest::FolderContents(user), Files({std::begin(users), std::end(users)}));
+    EXPECT_EQ(Kept(sweep),
+              (std::vector<std::string>{"Documents", "Documents/Files", "Documents/Files/Cut", "Documents/Icons"}));
+}
+
+// A database that cannot be read names nothing: its attachments stay with
+// it, and so does anything a copy kept beside it does not name.
+TEST_F(ProgramFileSweep, WithoutADatabaseThatReadsNothingOfTheSameFormGoes)
+{
+    const fs::path user = m_root / "user";
+    WriteDatabase(user, {5}, {});
+    fs::rename(user / "ZorvikanDatabase.zdb", user / "ZorvikanDatabase.zdb.before-sync.bak");
+    m_root.WriteFile("user/ZorvikanDatabase.zdb", "damaged beyond reading");
+    m_root.WriteFile("user/Files.zvsync-old/5.zfa", kBlocks);
+    m_root.WriteFile("user/Files/6.zfa", kBlocks);
+    CProgramFileSweep sweep;
+    EXPECT_TRUE(sweep.Sweep(Str(user), ProgramFolder::kUserData));
+    // The copy named 5; nothing named 6.
+    EXPECT_EQ(zvtest::FolderContents(user), (zvtest::FolderFiles{{"Files/6.zfa", kBlocks}}));
+}
+
+// A folder the sweep is told never to enter stays whole however its path
+// is spelled, and is not counted as the user's: the data root inside the
+// documents folder a user chose as hers.
+TEST_F(ProgramFileSweep, AFolderNeverEnteredStaysWholeHoweverSpelled)
+{
+    const fs::path documents = m_root / "Documents";
+    WriteDatabase(documents, {1}, {});
+    m_root.WriteFile("Documents/Files/1.zfa", kBlocks);
+    WriteDatabase(documents / "Corvantide" / "Zorvikan" / "bob", {1}, {});
+    m_root.WriteFile("Documents/Corvantide/Zorvikan/bob/Files/1.zfa", kBlocks);
+    m_root.WriteFile("Documents/Corvantide/Zorvikan/Preferences/Preferences.ini", "[bob]");
+    const zvtest::FolderFiles root = zvtest::FolderContents(documents / "Corvantide");
+    // Spelled through a link of its own, with a trailing separator.
+    ASSERT_TRUE(zvtest::MakeLink(m_root / "spelled", documents / "Corvantide"));
+    CProgramFileSweep sweep;
+    sweep.NeverEnter(Str(m_root / "spelled") + "\\");
+    EXPECT_TRUE(sweep.Sweep(Str(documents), ProgramFolder::kUserData));
+    EXPECT_EQ(zvtest::FolderContents(documents / "Corvantide"), root);
+    EXPECT_FALSE(fs::exists(documents / "ZorvikanDatabase.zdb"));
+    EXPECT_FALSE(fs::exists(documents / "Files"));
+    EXPECT_TRUE(sweep.KeptFolders().empty());
+    EXPECT_EQ(sweep.KeptEntries(), 0);
+    EXPECT_TRUE(zvtest::RemoveLink(m_root / "spelled"));
+}
+
+// An archive moves what the program made to the same places below the
+// archive, and leaves the user's own files where they are.
+TEST_F(ProgramFileSweep, AMoveOutTakesOnlyTheProgramsFilesToTheArchive)
+{
+    const fs::path documents = m_root / "Documents";
+    WriteDatabase(documents, {0x1f}, {2000});
+    const std::string database = zvtest::ReadFileBytes(documents / "ZorvikanDatabase.zdb");
+    m_root.WriteFile("Documents/Files/1f.zfa", kBlocks);
+    m_root.WriteFile("Documents/Icons/2000.png", kPng);
+    m_root.WriteFile("Documents/Icons/12.png", kPng);
+    m_root.WriteFile("Documents/Files/0001f.zfa", kBlocks);
+    CProgramFileSweep sweep;
+    EXPECT_TRUE(sweep.MoveOut(Str(documents), ProgramFolder::kUserData, Str(m_root / "archive" / "Documents")));
+    EXPECT_EQ(zvtest::FolderContents(documents),
+              (zvtest::FolderFiles{{"Icons/12.png", kPng}, {"Files/0001f.zfa", kBlocks}}));
+    EXPECT_EQ(zvtest::FolderContents(m_root / "archive"),
+              (zvtest::FolderFiles{{"Documents/ZorvikanDatabase.zdb", database},
+                                   {"Documents/Files/1f.zfa", kBlocks},
+                                   {"Documents/Icons/2000.png", kPng}}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sync/session/SyncSessionFolder.h"
+#include "tests/support/FolderLink.h"
 #include "tests/support/ScratchDir.h"
 
 namespace {
@@ -77,27 +78,70 @@ TEST(SyncSessionFolder, RefusedNamesGetNoPathAndNoFile)
     EXPECT_EQ(EntriesBelow(dir.Path()), 2u);  // the folder and its mark
 }
 
+std::vector<std::string> NamesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST(SyncSessionFolder, ASweepTakesWhatEndedRunsLeftAndNothingElse)
 {
     ScratchDir dir("hhsweep");
     // Folders of runs that ended without removing them: with their mark (a
-    // kill), without one (a run before marks), and a mark whose folder went
-    // before it; and what is not a session's.
+    // kill), and a mark whose folder went before it; and what is not a
+    // session's: a folder of the same form without a mark (nothing shows it
+    // is the program's), other names near the program's.
     dir.WriteFile("ZvSync-1-0/TempAttachments/700.zfa", "stranger's bytes");
+    dir.WriteFile("ZvSync-1-0/Icons/1000.png", "stranger's picture");
     dir.WriteFile("ZvSync-1-0.lock", "");
-    dir.WriteFile("ZvSync-2-0/ZorvikanDataBase.db", "a handheld's database");
+    dir.WriteFile("ZvSync-2-0/ZorvikanDataBase.db", "the user's own folder of that name");
     dir.WriteFile("ZvSync-3-0.lock", "");
     dir.WriteFile("Other-1/kept.txt", "not a session's");
     dir.WriteFile("ZvSync-4-0.txt", "not a session's either");
-    EXPECT_EQ(CSyncSessionFolder::SweepLeftovers(Base(dir)), 2);
-    std::vector<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-        left.push_back(entry.path().filename().string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"Other-1", "ZvSync-4-0.txt"}));
+    dir.WriteFile("ZvSync-mine/notes.txt", "the user's");
+    dir.WriteFile("ZvSync-mine.lock", "the user's");
+    EXPECT_EQ(CSyncSessionFolder::SweepLeftovers(Base(dir)), 1);
+    EXPECT_EQ(NamesIn(dir.Path()),
+              (std::vector<std::string>{"Other-1", "ZvSync-2-0", "ZvSync-4-0.txt", "ZvSync-mine", "ZvSync-mine.lock"}));
+    EXPECT_EQ(zvtest::ReadFileBytes(dir / "ZvSync-2-0" / "ZorvikanDataBase.db"), "the user's own folder of that name");
     // Nothing to sweep, or no folder at all: nothing happens.
     EXPECT_EQ(CSyncSessionFolder::SweepLeftovers(Base(dir)), 0);
     EXPECT_EQ(CSyncSessionFolder::SweepLeftovers(Base(dir) + "\\no such folder"), 0);
+}
+
+// Links lead out of the temporary folder: a session's folder that is a link,
+// or a link inside a marked folder, is never followed, and what lies at
+// their ends stays whole.
+TEST(SyncSessionFolder, ASweepNeverGoesThroughALink)
+{
+    ScratchDir outside("hhoutside");
+    outside.WriteFile("letter.doc", "the user's letter");
+    outside.WriteFile("Pictures/holiday.png", "the user's picture");
+    const zvtest::FolderFiles before = zvtest::FolderContents(outside.Path());
+    ScratchDir dir("hhsweep");
+    // A marked folder that is a link, and a marked folder holding links
+    // beside what a killed session left.
+    ASSERT_TRUE(zvtest::MakeLink(dir / "ZvSync-5-0", outside.Path()));
+    dir.WriteFile("ZvSync-5-0.lock", "");
+    dir.WriteFile("ZvSync-6-0/ZorvikanDataBase.db", "left by a killed run");
+    dir.WriteFile("ZvSync-6-0.lock", "");
+    std::filesystem::create_directories(dir / "ZvSync-6-0" / "TempAttachments");
+    ASSERT_TRUE(zvtest::MakeLink(dir / "ZvSync-6-0" / "TempAttachments" / "Pictures", outside / "Pictures"));
+    ASSERT_TRUE(zvtest::MakeLink(dir / "ZvSync-6-0" / "letter.doc", outside / "letter.doc"));
+    // A mark that is a link is not the program's mark either.
+    dir.WriteFile("ZvSync-7-0/ZorvikanDataBase.db", "not shown to be the program's");
+    ASSERT_TRUE(zvtest::MakeLink(dir / "ZvSync-7-0.lock", outside / "letter.doc"));
+    EXPECT_EQ(CSyncSessionFolder::SweepLeftovers(Base(dir)), 0);
+    EXPECT_EQ(zvtest::FolderContents(outside.Path()), before);
+    // The session's own file went; the links stay, with the folders that
+    // hold them and the mark that shows whose they are.
+    EXPECT_FALSE(std::filesystem::exists(dir / "ZvSync-6-0" / "ZorvikanDataBase.db"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "ZvSync-6-0.lock"));
+    EXPECT_EQ(NamesIn(dir / "ZvSync-6-0"), (std::vector<std::string>{"TempAttachments", "letter.doc"}));
+    EXPECT_EQ(zvtest::ReadFileBytes(dir / "ZvSync-7-0" / "ZorvikanDataBase.db"), "not shown to be the program's");
 }
 
 TEST(SyncSessionFolder, ASweepKeepsTheFoldersOfLivingSessions)
@@ -111,6 +155,7 @@ TEST(SyncSessionFolder, ASweepKeepsTheFoldersOfLivingSessions)
     ASSERT_TRUE(writer->Write(bytes, sizeof bytes));
     ASSERT_TRUE(writer->Close());
     dir.WriteFile("ZvSync-1-0/ZorvikanDataBase.db", "left by a killed run");
+    dir.WriteFile("ZvSync-1-0.lock", "");
     EXPECT_EQ(CSyncSessionFolder::SweepLeftovers(Base(dir)), 1);
     auto reader = OpenSyncFileReader(living.DatabasePath());
     ASSERT_TRUE(reader);
