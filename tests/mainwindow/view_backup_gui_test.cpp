@@ -260,11 +260,19 @@ TEST_F(ViewBackup, CustomIconsTravelWithABackupAndARestoreIntoAFreshUser)
     EXPECT_EQ(zvtest::ReadFileBytes(red), zvtest::ReadFileBytes(backup / "Icons" / "1000.png"));
     EXPECT_FALSE(fs::exists(backup / "Icons" / "1002.png"));
 
-    // A new computer: the user's folder holds nothing yet.
+    // A new computer: the user's folder holds nothing yet. The program says
+    // the database is missing and makes an empty one only on Yes; the
+    // restore then fills it.
     auto restoreIntoFreshUser = [&] {
         CloseWindow();
         fs::remove_all(fs::path(CAppPrefMgr::GetInstance()->GetUserDirectory(user).GetString()));
-        OpenWindow();
+        {
+            zvtest::ScriptedModal missing;
+            missing.AnswerMessageBox(IDYES);
+            OpenWindow();
+            ASSERT_EQ(1u, missing.MessageTexts().size());
+            EXPECT_EQ(0u, missing.MessageTexts()[0].rfind("Your database was not found where it was expected:", 0));
+        }
         zvtest::ScriptedModal restore;
         restore.AnswerFileName((backup / "Mine.zkv").string().c_str());
         restore.AnswerMessageBox(IDYES);
@@ -544,7 +552,14 @@ TEST_F(ViewBackup, TheAutomaticBackupBringsBackEveryTypeAndCategoryAndSaysWhatIt
     ASSERT_TRUE(fs::exists(backup));
 
     fs::remove_all(folder);
-    OpenWindow();
+    {
+        // Said, and made empty on Yes, before the restore fills it.
+        zvtest::ScriptedModal missing;
+        missing.AnswerMessageBox(IDYES);
+        OpenWindow();
+        ASSERT_EQ(1u, missing.MessageTexts().size());
+        EXPECT_EQ(0u, missing.MessageTexts()[0].rfind("Your database was not found where it was expected:", 0));
+    }
     zvtest::ScriptedModal modal;
     modal.AnswerFileName(backup.string().c_str());
     modal.AnswerMessageBox(IDYES);
