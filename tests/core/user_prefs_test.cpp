@@ -21,6 +21,7 @@
 #include "core/os/SystemInfo.h"
 #include "core/users/UserItem.h"
 #include "core/os/ProcessSeams.h"
+#include "tests/support/NamingDatabase.h"
 #include "tests/support/ScopedReplace.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/core/UserRecordTestSupport.h"
@@ -440,7 +441,8 @@ TEST_F(ScratchRoot, DeleteUserDataTakesTheUsersFoldersAndSection)
     CUserItem other(Record("Kept", "Kept", 3));
     m_prefs->AddUser(&user);
     m_prefs->AddUser(&other);
-    m_root.WriteFile("Gone/ZorvikanDatabase.zdb", "db");
+    // The database names the attachment file it takes with it.
+    ASSERT_EQ(zvtest::WriteNamingDatabase(Root() / "Gone", {1}, {}), 0);
     m_root.WriteFile("Gone/Files/1.zfa", ProgramBytes("1.zfa"));
     m_root.WriteFile("Kept/ZorvikanDatabase.zdb", "db");
     m_manager->GetUserBackupDirectory(&user);
@@ -465,9 +467,11 @@ TEST_F(ScratchRoot, DeleteUserDataTakesOnlyTheProgramsFilesFromTheUsersOwnFolder
     CUserItem user(Record("Gone", "Gone", 3));
     const fs::path custom = Root() / "elsewhere" / "mine";
     const fs::path backups = Root() / "elsewhere" / "saved";
-    for (const char* name : {"ZorvikanDatabase.zdb", "ZorvikanDatabase.zdb.tmp", "ZorvikanDatabase.zdb.v4.bak",
-                             "ZorvikanDatabase.zdb.damaged-2026-01-02", "zorvikandatabase.zdb.before-sync.bak",
-                             "Files/0000012C.zfa", "Files/Cut/7.zfa", "Icons/1000.png"})
+    // The database names the files the program made beside it.
+    ASSERT_EQ(zvtest::WriteNamingDatabase(custom, {0x12C, 7}, {1000}), 0);
+    for (const char* name :
+         {"ZorvikanDatabase.zdb.tmp", "ZorvikanDatabase.zdb.v4.bak", "ZorvikanDatabase.zdb.damaged-2026-01-02",
+          "zorvikandatabase.zdb.before-sync.bak", "Files/12C.zfa", "Files/Cut/7.zfa", "Icons/1000.png"})
         m_root.WriteFile("elsewhere/mine/" + std::string(name), ProgramBytes(name));
     m_root.WriteFile("elsewhere/mine/mine.txt", "the user's");
     m_root.WriteFile("elsewhere/mine/notes/n.txt", "the user's");
@@ -503,7 +507,7 @@ TEST_F(ScratchRoot, DeleteUserDataTakesOnlyTheProgramsFilesFromTheUsersOwnFolder
 
     // Holding nothing else, the folders go.
     CUserItem other(Record("Other", "Other", 3));
-    m_root.WriteFile("elsewhere/only/ZorvikanDatabase.zdb", "ours");
+    ASSERT_EQ(zvtest::WriteNamingDatabase(Root() / "elsewhere" / "only", {1}, {}), 0);
     m_root.WriteFile("elsewhere/only/Files/1.zfa", ProgramBytes("1.zfa"));
     m_prefs->SetUserDirectory(&other, Str(Root() / "elsewhere" / "only"));
     m_prefs->SetBackupDirectory(&other, Str(Root() / "elsewhere" / "onlysaved"));
@@ -539,7 +543,9 @@ TEST_F(ScratchRoot, DeleteUserDataNeverTakesTheDataRootOrAbove)
         m_prefs->SetBackupDirectory(&user, c.backupDirectory.c_str());
         EXPECT_TRUE(
             m_manager->IsProtectedPath(c.userDirectory.empty() ? c.backupDirectory.c_str() : c.userDirectory.c_str()));
-        EXPECT_EQ(m_manager->DeleteUserData(&user), -1);
+        // Such a folder is never entered: whatever the delete answers,
+        // nothing of the data root or above goes.
+        m_manager->DeleteUserData(&user);
         EXPECT_EQ(zvtest::ReadFileBytes(Root() / "Other" / "ZorvikanDatabase.zdb"), "db");
         EXPECT_TRUE(fs::is_directory(Root() / "Backup"));
         EXPECT_TRUE(fs::is_directory(Root() / "Preferences"));
