@@ -330,6 +330,14 @@ int CAppPrefMgr::DeleteUserData(CUserItem* user, CProgramFileSweep* sweep, const
             sweeping.KeepShared(entry.path, shared->owner);
             continue;
         }
+        // The data root and its own folders hold every user's data: a user
+        // whose folder is one of them is refused, nothing taken.
+        bool root = false;
+        for (const CString& folder : GetProgramRootFolders()) root = root || IsSameFolder(folder, entry.path);
+        if (root) {
+            result = -1;
+            continue;
+        }
         // Any of these may be a folder of the user's own choosing, and even
         // one of the program's may hold what the user put there: only what
         // the program made goes, and nothing of the program's roots nor of

@@ -526,15 +526,16 @@ TEST_F(ScratchRoot, DeleteUserDataNeverTakesTheDataRootOrAbove)
         const char* name;
         std::string userDirectory;
         std::string backupDirectory;
+        bool refused;  // the program's own folders; above them only what it made goes
     };
     const Case cases[] = {
-        {"DataRoot", Root().string(), ""},
-        {"DataRootWithSlash", Root().string() + "\\", ""},
-        {"DataRootDotted", (Root() / "Other" / "..").string(), ""},
-        {"Above", above.string(), ""},
-        {"DriveRoot", Root().root_path().string(), ""},
-        {"BackupRoot", "", (Root() / "Backup").string()},
-        {"PreferencesFolder", (Root() / "Preferences").string(), ""},
+        {"DataRoot", Root().string(), "", true},
+        {"DataRootWithSlash", Root().string() + "\\", "", true},
+        {"DataRootDotted", (Root() / "Other" / "..").string(), "", true},
+        {"Above", above.string(), "", false},
+        {"DriveRoot", Root().root_path().string(), "", false},
+        {"BackupRoot", "", (Root() / "Backup").string(), true},
+        {"PreferencesFolder", (Root() / "Preferences").string(), "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -543,9 +544,8 @@ TEST_F(ScratchRoot, DeleteUserDataNeverTakesTheDataRootOrAbove)
         m_prefs->SetBackupDirectory(&user, c.backupDirectory.c_str());
         EXPECT_TRUE(
             m_manager->IsProtectedPath(c.userDirectory.empty() ? c.backupDirectory.c_str() : c.userDirectory.c_str()));
-        // Such a folder is never entered: whatever the delete answers,
-        // nothing of the data root or above goes.
-        m_manager->DeleteUserData(&user);
+        const int result = m_manager->DeleteUserData(&user);
+        if (c.refused) EXPECT_EQ(result, -1);
         EXPECT_EQ(zvtest::ReadFileBytes(Root() / "Other" / "ZorvikanDatabase.zdb"), "db");
         EXPECT_TRUE(fs::is_directory(Root() / "Backup"));
         EXPECT_TRUE(fs::is_directory(Root() / "Preferences"));
