@@ -102,18 +102,6 @@ void Close(std::string& bytes, const BlowfishContext* masterKey)
     bytes.push_back(static_cast<char>(crc));
 }
 
-int WriteWhole(const CString& path, const std::string& bytes)
-{
-    CReplacingFile out(path);
-    if (int error = out.Open()) return error;
-    try {
-        out.GetFile().Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    } catch (const CFileException& e) {
-        return e.m_lOsError > 0 ? static_cast<int>(e.m_lOsError) : -1;
-    }
-    return out.Commit();
-}
-
 // The note read whole, whatever its seal; sealAt: where its form is.
 int ReadWhole(const CString& path, std::string& bytes, CutNote& note, size_t& formAt)
 {
@@ -172,7 +160,7 @@ int WriteCutNote(const CString& path, const CutNote& note, const BlowfishContext
     std::string bytes;
     if (!Body(note, bytes)) return -1;
     Close(bytes, masterKey);
-    return WriteWhole(path, bytes);
+    return CReplacingFile::WriteWhole(path, bytes);
 }
 
 int ReadCutNote(const CString& path, const BlowfishContext* masterKey, CutNote& note)
@@ -263,6 +251,6 @@ void ResealCutNotes(const CString& databasePath, const BlowfishContext* oldKey, 
         std::string bytes;
         if (!Body(note, bytes)) continue;
         Close(bytes, newKey);
-        WriteWhole(path, bytes);
+        CReplacingFile::WriteWhole(path, bytes);
     }
 }

@@ -121,19 +121,6 @@ uint16_t Crc(const std::string& bytes, size_t count)
     return PackedItemCrc(reinterpret_cast<const uint8_t*>(bytes.data()), count);
 }
 
-// The whole file put in place at once: a kill leaves the old one or none.
-int WriteWhole(const CString& path, const std::string& bytes)
-{
-    CReplacingFile out(path);
-    if (int error = out.Open()) return error;
-    try {
-        out.GetFile().Write(bytes.data(), static_cast<UINT>(bytes.size()));
-    } catch (const CFileException& e) {
-        return e.m_lOsError > 0 ? static_cast<int>(e.m_lOsError) : -1;
-    }
-    return out.Commit();
-}
-
 // The file's bytes with its checksum checked; -1 when it is not whole, or
 // when it is reached through a link: what that leads to is not the cut's.
 int ReadChecked(const CString& path, std::string& bytes)
@@ -337,7 +324,7 @@ int WriteCutFile(const CString& path, const CutHeader& header, const CutKey& key
     PutU32(bytes, static_cast<uint32_t>(plain.size()));
     bytes += plain;
     Close(bytes, key, masterKey, formAt);
-    return WriteWhole(path, bytes);
+    return CReplacingFile::WriteWhole(path, bytes);
 }
 
 int ReadCutHeader(const CString& path, CutHeader& header)
@@ -427,7 +414,7 @@ void ResealCutFiles(const CString& databasePath, const BlowfishContext* oldKey, 
         const size_t formAt = layout.sealedKeyAt - 1;
         bytes.resize(layout.secretsEnd);
         Close(bytes, key, newKey, formAt);
-        WriteWhole(file.path, bytes);
+        CReplacingFile::WriteWhole(file.path, bytes);
     }
     ResealCutNotes(databasePath, oldKey, newKey);
 }

@@ -72,3 +72,15 @@ void CReplacingFile::Discard()
         m_created = false;
     }
 }
+
+int CReplacingFile::WriteWhole(const CString& targetPath, const std::string& bytes)
+{
+    CReplacingFile out(targetPath);
+    if (int error = out.Open()) return error;
+    try {
+        out.GetFile().Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    } catch (const CFileException& e) {
+        return e.m_lOsError > 0 ? static_cast<int>(e.m_lOsError) : -1;
+    }
+    return out.Commit();
+}

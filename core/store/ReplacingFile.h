@@ -5,6 +5,8 @@
 // temporary file is the target's path with ".tmp" appended; it is removed
 // when the new version is not committed. Tests fail the replacement through
 // a seam (SetBeforeReplaceHook, core/os/ProcessSeams.h).
+#include <string>
+
 #include "framework/CFile.h"
 #include "framework/CString.h"
 
@@ -36,6 +38,9 @@ public:
     // same seam as Commit (for files written by other means, such as the
     // attachment copies of a merge). 0 or the error, the temporary file left.
     static int ReplaceWith(const CString& tempPath, const CString& targetPath);
+    // The bytes as the whole file at targetPath, put in place at once: a
+    // kill leaves the old file or none. 0, or the error.
+    static int WriteWhole(const CString& targetPath, const std::string& bytes);
 
     const CString& GetTargetPath() const { return m_target; }
     const CString& GetTempPath() const { return m_temp; }
