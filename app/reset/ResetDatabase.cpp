@@ -218,6 +218,10 @@ CString DescribeWhatStayed(const CProgramFileSweep& sweep)
         if (!text.IsEmpty()) text += "\r\n\r\n";
         text += part;
     };
+    for (const CProgramFileSweep::UnreadableFolder& unreadable : sweep.UnreadableFolders())
+        add("The database " + unreadable.database + " is missing or could not be read, so Zorvikan cannot tell " +
+            "which of the files in " + unreadable.folder + " are its own: none of them was deleted or moved, " +
+            "and the user keeps the settings.");
     if (!sweep.LeftFolders().empty())
         add("Some of Zorvikan's files could not be erased and are still there, with the user's settings, in:" +
             ListFolders(sweep.LeftFolders()));

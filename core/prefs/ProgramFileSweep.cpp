@@ -123,8 +123,19 @@ class CFolderNames {
 public:
     explicit CFolderNames(const CString& folder) : m_folder(folder)
     {
-        m_database.Read(JoinPath(folder, kDatabaseFileName));
+        const CString database = JoinPath(folder, kDatabaseFileName);
+        std::error_code ec;
+        const fs::path path(zvos::NativePath(database.Std()));
+        m_databaseThere =
+            fs::symlink_status(path, ec).type() != fs::file_type::not_found || zvos::IsLink(database.Std());
+        // Never read through a link: what it leads to is not this folder's.
+        m_databaseRead = m_databaseThere && !zvos::IsLink(database.Std()) && fs::is_regular_file(path, ec) &&
+                         m_database.Read(database);
     }
+    // Whether what the folder holds of the program's can be told: its
+    // database was read, or there is none and nothing in the folder needs
+    // one to be told apart (no attachment or picture).
+    bool CanTell() const;
     bool NamesAttachment(const std::string& name)
     {
         return m_database.NamesAttachment(name) || (ReadKeptCopies() && m_kept.NamesAttachment(name));
@@ -153,6 +164,8 @@ private:
     CString m_folder;
     CDatabaseNamedFiles m_database;
     CDatabaseNamedFiles m_kept;
+    bool m_databaseThere = false;
+    bool m_databaseRead = false;
     bool m_keptRead = false;
     bool m_keptAny = false;
 };
@@ -269,6 +282,37 @@ Verdict JudgeFolder(ProgramFolder kind, const std::string& name)
     return Verdict();
 }
 
+// Whether anything but folders lies below the folder (a link counts as
+// something: what it leads to is not known).
+bool HoldsAnyFile(const fs::path& folder)
+{
+    std::error_code ec;
+    fs::recursive_directory_iterator it(folder, ec);
+    for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (it.depth() >= kDeepestProgramFolder || zvos::IsLink(it->path().string()) || !it->is_directory(kind))
+            return true;
+    }
+    return ec.operator bool();
+}
+
+bool CFolderNames::CanTell() const
+{
+    if (m_databaseRead) return true;
+    if (m_databaseThere) return false;
+    std::error_code ec;
+    fs::directory_iterator it(fs::path(zvos::NativePath(m_folder.Std())), ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const std::string name = PlainName(it->path().filename());
+        const Verdict verdict = JudgeFolder(ProgramFolder::kUserData, name);
+        if (!verdict.ours || (verdict.inner != ProgramFolder::kAttachments && verdict.inner != ProgramFolder::kIcons) ||
+            zvos::IsLink(JoinPath(m_folder, name.c_str()).Std()))
+            continue;
+        if (HoldsAnyFile(it->path())) return false;
+    }
+    return !ec;
+}
+
 }  // namespace
 
 struct CProgramFileSweep::Context {
@@ -279,32 +323,39 @@ struct CProgramFileSweep::Context {
 CProgramFileSweep::CProgramFileSweep() = default;
 CProgramFileSweep::~CProgramFileSweep() = default;
 
-void CProgramFileSweep::NeverEnter(const CString& folder)
+void CProgramFileSweep::NeverEnter(const CString& folder) { NeverEnterOthers(folder, CString()); }
+
+void CProgramFileSweep::NeverEnterOthers(const CString& folder, const CString& owner)
 {
     if (folder.IsEmpty()) return;
-    zvos::FileIdentity identity;
-    if (zvos::IdentityOf(folder.Std(), identity))
-        m_neverEnter.push_back(identity);
-    else
-        m_neverEnterPaths.push_back(folder);
+    NeverEntered entry;
+    entry.owner = owner;
+    if (!zvos::IdentityOf(folder.Std(), entry.identity)) entry.path = folder;
+    m_neverEnter.push_back(entry);
 }
 
-void CProgramFileSweep::ClearNeverEnter()
-{
-    m_neverEnter.clear();
-    m_neverEnterPaths.clear();
-}
+void CProgramFileSweep::ClearNeverEnter() { m_neverEnter.clear(); }
 
-bool CProgramFileSweep::IsNeverEntered(const CString& folder) const
+bool CProgramFileSweep::IsNeverEntered(const CString& folder, CString* owner) const
 {
-    if (m_neverEnter.empty() && m_neverEnterPaths.empty()) return false;
+    if (m_neverEnter.empty()) return false;
     zvos::FileIdentity identity;
-    if (zvos::IdentityOf(folder.Std(), identity))
-        for (const zvos::FileIdentity& other : m_neverEnter)
-            if (identity == other) return true;
-    for (const CString& path : m_neverEnterPaths)
-        if (IsSameFolder(path, folder)) return true;
+    const bool identified = zvos::IdentityOf(folder.Std(), identity);
+    for (const NeverEntered& entry : m_neverEnter) {
+        const bool same =
+            entry.path.IsEmpty() ? identified && identity == entry.identity : IsSameFolder(entry.path, folder);
+        if (!same) continue;
+        if (owner) *owner = entry.owner;
+        return true;
+    }
     return false;
+}
+
+void CProgramFileSweep::NoteUnreadable(const CString& folder)
+{
+    for (const UnreadableFolder& noted : m_unreadable)
+        if (IsSameFolder(noted.folder, folder)) return;
+    m_unreadable.push_back({folder, JoinPath(folder, kDatabaseFileName)});
 }
 
 bool CProgramFileSweep::Sweep(const CString& folder, ProgramFolder kind)
@@ -333,6 +384,12 @@ bool CProgramFileSweep::SweepFolder(const CString& folder, ProgramFolder kind, i
     // database names.
     if (kind == ProgramFolder::kUserData || kind == ProgramFolder::kArchive)
         context.names = std::make_shared<CFolderNames>(folder);
+    // Without its database nothing there can be shown to be the program's:
+    // the folder stays whole, and is said to.
+    if (kind == ProgramFolder::kUserData && !context.names->CanTell()) {
+        NoteUnreadable(folder);
+        return false;
+    }
     // Listed whole before anything goes: the folder does not change while it
     // is listed.
     std::vector<fs::directory_entry> entries;
@@ -362,8 +419,14 @@ bool CProgramFileSweep::SweepFolder(const CString& folder, ProgramFolder kind, i
         const bool link = name.empty() || zvos::IsLink(entryPath.Std());
         const bool isFolder = !link && entry.is_directory(kindError);
         // Not the user's to be told of either: the program's roots, another
-        // user's folder.
-        if (isFolder && IsNeverEntered(entryPath)) continue;
+        // user's folder; but what the sweep would have taken in the other
+        // user's folder stays there, and is said to.
+        CString owner;
+        if (isFolder && IsNeverEntered(entryPath, &owner)) {
+            if (!owner.IsEmpty() && !kindError && depth < kDeepestProgramFolder && JudgeFolder(kind, name).ours)
+                KeepShared(entryPath, owner);
+            continue;
+        }
         Verdict verdict;
         if (!link && !kindError && depth < kDeepestProgramFolder)
             verdict = isFolder ? JudgeFolder(kind, name) : JudgeFile(kind, name, entry, context.names.get());
@@ -379,6 +442,10 @@ bool CProgramFileSweep::SweepFolder(const CString& folder, ProgramFolder kind, i
             leftHere = true;
             continue;
         }
+        // The note of a move under way stays with the folder it speaks of.
+        if (!destination.IsEmpty() && !isFolder && EqualsNoCase(name, kFolderMoveNoteName)) continue;
+        if (!destination.IsEmpty() && context.names && m_beforeDatabaseMoves && EqualsNoCase(name, kDatabaseFileName))
+            m_beforeDatabaseMoves();
         const CString target = destination.IsEmpty() ? CString() : JoinPath(destination, name.c_str());
         if (isFolder) {
             if (!SweepFolder(entryPath, verdict.inner, depth + 1, target, context)) complete = false;
