@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/os/FileUtils.h"
+#include "core/os/FolderIdentity.h"
 #include "core/os/PathUtils.h"
 #include "core/os/ProcessSeams.h"
 #include "core/prefs/AppPrefMgr.h"
@@ -21,6 +22,11 @@ namespace {
 
 // The first line of a note, so that no other file is taken for one.
 const char kNoteFirstLine[] = "Zorvikan folder move 1";
+// The first and last lines of an archive's note: one cut short names nothing.
+const char kArchiveNoteFirstLine[] = "Zorvikan archive 1";
+const char kArchiveNoteLastLine[] = "end";
+// An archive's note is never longer than this.
+const DWORD kLongestArchiveNote = 16 * 1024;
 
 std::atomic<FolderMoveMomentObserver> g_momentObserver{nullptr};
 
@@ -56,6 +62,101 @@ std::vector<std::pair<CString, DWORD>> Entries(const CString& folder)
 bool HasDatabase(const CString& folder)
 {
     return !folder.IsEmpty() && AttributesOf(JoinPath(folder, kDatabaseFileName)) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The note's text, when it is a plain file of at most limit bytes; empty
+// otherwise.
+std::string ReadNoteText(const CString& folder, DWORD limit)
+{
+    if (folder.IsEmpty()) return std::string();
+    const CString path = NotePath(folder);
+    // A link in the note's place is nobody's note.
+    const DWORD attributes = AttributesOf(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || IsLink(attributes) || IsFolder(attributes)) return std::string();
+    HANDLE file = ::CreateFileA(path.GetString(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::string();
+    std::string text(limit, '\0');
+    DWORD got = 0;
+    const BOOL read = ::ReadFile(file, &text[0], limit, &got, nullptr);
+    ::CloseHandle(file);
+    if (!read) return std::string();
+    text.resize(got);
+    return text;
+}
+
+// Moves every entry of from back into to (made when missing): never over an
+// entry that is there, for that one is whole (a move takes its source away
+// only once the copy is complete), and never through a link. True when from
+// is left empty.
+bool MoveEntriesBack(const CString& from, const CString& to)
+{
+    if (AttributesOf(to) == INVALID_FILE_ATTRIBUTES) CreateFolderPath(to);
+    bool whole = true;
+    for (const auto& [name, attributes] : Entries(from)) {
+        const CString source = JoinPath(from, name);
+        const CString destination = JoinPath(to, name);
+        if (IsLink(attributes)) {
+            whole = false;
+            continue;
+        }
+        const DWORD there = AttributesOf(destination);
+        if (IsFolder(attributes)) {
+            if (there == INVALID_FILE_ATTRIBUTES && ::MoveFileExA(source.GetString(), destination.GetString(), 0))
+                continue;
+            if (there != INVALID_FILE_ATTRIBUTES && (!IsFolder(there) || IsLink(there))) {
+                whole = false;
+                continue;
+            }
+            if (!MoveEntriesBack(source, destination) || !::RemoveDirectoryA(source.GetString())) whole = false;
+            continue;
+        }
+        if (there != INVALID_FILE_ATTRIBUTES ||
+            !::MoveFileExA(source.GetString(), destination.GetString(), MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH))
+            whole = false;
+    }
+    return whole;
+}
+
+// Whether the folder lies inside one of the data roots the reset's archives
+// are made in (the program's, and the one below the documents folder).
+bool InArchiveRoot(const CString& folder)
+{
+    for (const CString& root : {CAppPrefMgr::GetInstance()->GetDataRoot(), CAppPrefMgr::GetDocumentsDataRoot()})
+        if (!root.IsEmpty() && IsSameOrAbove(root, folder) && !IsSameFolder(root, folder)) return true;
+    return false;
+}
+
+// An archive of the user's folder that a kill cut short: whatever of the
+// user's folder and backup folder it had moved comes back from the
+// archive's folders, which go too when nothing else is left in them.
+FolderMoveSettled UndoArchive(CUserItem* user, const CString& folder, CString& target)
+{
+    auto manager = CAppPrefMgr::GetInstance();
+    const CString backups = manager->GetUserBackupDirectory(user);
+    std::vector<CString> archived;
+    for (const ArchiveMove& move : ReadArchiveNote(folder)) {
+        // Only the user's own folders come back, and only out of an archive
+        // in a data root, never one that holds them.
+        const bool usersOwn =
+            IsSameFolder(move.from, folder) || (!backups.IsEmpty() && IsSameFolder(move.from, backups));
+        if (!usersOwn || !InArchiveRoot(move.to) || IsSameOrAbove(move.to, move.from)) continue;
+        archived.push_back(move.to);
+        const DWORD attributes = AttributesOf(move.to);
+        if (!IsFolder(attributes) || IsLink(attributes)) continue;
+        if (MoveEntriesBack(move.to, move.from)) ::RemoveDirectoryA(move.to.GetString());
+    }
+    // The archive's own folders, made for it: gone once empty, never the
+    // data root.
+    for (CString path : archived) {
+        while (!path.IsEmpty() && InArchiveRoot(path)) {
+            const DWORD attributes = AttributesOf(path);
+            if (attributes != INVALID_FILE_ATTRIBUTES && !::RemoveDirectoryA(path.GetString())) break;
+            path = GetDirectoryOfPath(path, false);
+        }
+    }
+    RemoveFolderMoveNote(folder);
+    target = folder;
+    return FolderMoveSettled::ArchiveUndone;
 }
 
 }  // namespace
@@ -104,6 +205,44 @@ CString ReadFolderMoveNote(const CString& folder)
     const size_t end = text.find("\r\n", first.size());
     if (end == std::string::npos || end == first.size()) return CString();
     return CString(text.substr(first.size(), end - first.size()).c_str());
+}
+
+int WriteArchiveNote(const CString& folder, const std::vector<ArchiveMove>& moves)
+{
+    std::string text = std::string(kArchiveNoteFirstLine) + "\r\n";
+    for (const ArchiveMove& move : moves) text += move.from.Std() + "\r\n" + move.to.Std() + "\r\n";
+    text += std::string(kArchiveNoteLastLine) + "\r\n";
+    CReplacingFile note(NotePath(folder));
+    if (int error = note.Open()) return error;
+    try {
+        note.GetFile().Write(text.data(), static_cast<UINT>(text.size()));
+    } catch (const CFileException& e) {
+        note.Discard();
+        return e.m_lOsError > 0 ? static_cast<int>(e.m_lOsError) : -1;
+    }
+    return note.Commit();
+}
+
+std::vector<ArchiveMove> ReadArchiveNote(const CString& folder)
+{
+    const std::string text = ReadNoteText(folder, kLongestArchiveNote);
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) break;
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    std::vector<ArchiveMove> moves;
+    // Its first line, pairs of folders, its last line: nothing else.
+    if (lines.size() < 2 || lines.front() != kArchiveNoteFirstLine || lines.back() != kArchiveNoteLastLine ||
+        lines.size() % 2 != 0)
+        return moves;
+    for (size_t i = 1; i + 1 < lines.size(); i += 2) {
+        if (lines[i].empty() || lines[i + 1].empty()) return std::vector<ArchiveMove>();
+        moves.push_back({CString(lines[i].c_str()), CString(lines[i + 1].c_str())});
+    }
+    return moves;
 }
 
 bool RemoveFolderMoveNote(const CString& folder)
@@ -165,6 +304,7 @@ FolderMoveSettled SettleUserFolderMove(CUserItem* user, CString& target)
     auto manager = CAppPrefMgr::GetInstance();
     const CString folder = manager->GetUserDirectory(user);
     if (folder.IsEmpty() || AttributesOf(NotePath(folder)) == INVALID_FILE_ATTRIBUTES) return FolderMoveSettled::None;
+    if (!ReadArchiveNote(folder).empty()) return UndoArchive(user, folder, target);
     target = ReadFolderMoveNote(folder);
     const bool here = HasDatabase(folder);
     const bool there = HasDatabase(target);
