@@ -314,8 +314,9 @@ TEST_F(ProgramArchive, TheArchiveKeepsAFolderAnotherUserSharesAndHisRecordsOpenA
         HWND result = WaitForControl(program, kResetResult);
         ASSERT_NE(result, nullptr) << program.Windows();
         EXPECT_EQ(TextOf(result), "You successfully archived the data for Standalone.\r\n\r\nThe folder " +
-                                      User().string() + " is also the folder of the user Bob: its database and "
-                                                        "files were kept for that user.");
+                                      User().string() +
+                                      " is also the folder of the user Bob: its database and "
+                                      "files were kept for that user.");
         ::PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
         DWORD code = 0;
         ASSERT_TRUE(program.WaitForExit(code));
@@ -336,8 +337,7 @@ TEST_F(ProgramArchive, TheArchiveKeepsAFolderAnotherUserSharesAndHisRecordsOpenA
     DWORD code = 1;
     ASSERT_TRUE(program.WaitForExit(code));
     EXPECT_EQ(zvtest::FolderContents(User()).size(), before.size());
-    EXPECT_EQ(zvtest::ReadFileBytes(User() / "ZorvikanDatabase.zdb"),
-              before.at("ZorvikanDatabase.zdb"));
+    EXPECT_EQ(zvtest::ReadFileBytes(User() / "ZorvikanDatabase.zdb"), before.at("ZorvikanDatabase.zdb"));
 }
 
 }  // namespace

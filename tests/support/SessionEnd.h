@@ -17,9 +17,9 @@
 namespace zvtest {
 
 struct SessionEnd {
-    bool agreed = false;        // every window answered WM_QUERYENDSESSION with TRUE
-    bool endedItself = false;   // the process had ended before the system would end it
-    bool answered = false;      // every message was answered (or the process ended) in time
+    bool agreed = false;       // every window answered WM_QUERYENDSESSION with TRUE
+    bool endedItself = false;  // the process had ended before the system would end it
+    bool answered = false;     // every message was answered (or the process ended) in time
 };
 
 namespace detail {
