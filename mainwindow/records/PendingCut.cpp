@@ -241,14 +241,17 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
         }
         MarkHeld(source.header, live, &before);
     }
-    // The records the cut no longer keeps leave again at once.
+    // The records the cut no longer keeps leave again at once (in one walk
+    // of the list, wherever they stand in it).
     std::unordered_set<int32_t> goneIds;
+    std::unordered_set<const CBaseItem*> leaving;
     for (size_t i = 0; i < entries.size(); ++i) {
         if (!entries[i].settled) continue;
         goneIds.insert(added[i]->GetId());
-        db.GetRecords().Remove(added[i]);
+        leaving.insert(added[i]);
         added[i] = nullptr;
     }
+    if (!leaving.empty()) RemoveRecords(db, leaving);
     auto compact = [&added] { added.erase(std::remove(added.begin(), added.end(), nullptr), added.end()); };
     if (notices && !goneIds.empty()) {
         for (POSITION pos = notices->GetHeadPosition(); pos;) {
@@ -268,12 +271,14 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
             auto* record = static_cast<CBaseItem*>(db.GetRecords().GetNext(pos));
             if (record->IsDeleted()) marks.emplace(UniqueKeyValue(record->GetUid()), record);
         }
+        std::unordered_set<const CBaseItem*> going;
         for (const CutEntry& entry : entries) {
             const auto mark = marks.find(UniqueKeyValue(entry.uid));
             if (entry.settled || mark == marks.end()) continue;
-            db.GetRecords().Remove(mark->second);
+            going.insert(mark->second);
             marks.erase(mark);
         }
+        if (!going.empty()) RemoveRecords(db, going);
     }
     std::unordered_map<int32_t, CBaseItem*> items = ItemsById(db);
 
