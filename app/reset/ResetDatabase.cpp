@@ -8,6 +8,7 @@
 #include "app/users/StandaloneUsers.h"
 #include "core/os/FileUtils.h"
 #include "core/os/FolderIdentity.h"
+#include "core/os/HeldFolder.h"
 #include "core/os/PathUtils.h"
 #include "core/os/ShellFileOps.h"
 #include "core/prefs/AppPrefMgr.h"
@@ -148,7 +149,15 @@ bool CResetDatabase::ArchiveFolder(const CString& folder, int kind, bool whole, 
     // open) file by file, as a folder of the user's own choosing does.
     if (whole) {
         CreateFolderPath(GetDirectoryOfPath(destination, false));
-        if (::MoveFileExA(folder.GetString(), destination.GetString(), 0)) return true;
+        // The folder itself, reached directly below its own folder: a link
+        // in its place is never followed.
+        std::string parent, name, toParent, toName;
+        if (zvos::SplitLastLevel(folder.Std(), parent, name) &&
+            zvos::SplitLastLevel(destination.Std(), toParent, toName)) {
+            zvos::HeldEntry entry = zvos::HeldFolder(parent).Open(name, zvos::EntryUse::kChange);
+            if (entry.IsOpen() && entry.IsFolder() && entry.MoveTo(zvos::HeldFolder(toParent), toName) == 0)
+                return true;
+        }
     }
     return MoveOutOwnFiles(folder, kind, destination, others);
 }
@@ -186,7 +195,7 @@ bool CResetDatabase::ArchiveUser(CUserItem* user)
     if (!dataShared) moves.push_back({userFolder, dataTarget});
     if (!backupsShared && !backups.IsEmpty()) moves.push_back({backups, backupTarget});
     if (!dataShared && WriteArchiveNote(userFolder, moves) != 0) {
-        ::RemoveDirectoryA(archive.GetString());
+        zvos::RemoveFolderDirect(archive.Std());
         return false;
     }
     TellFolderMoveMoment("archive-noted");
@@ -204,7 +213,7 @@ bool CResetDatabase::ArchiveUser(CUserItem* user)
         RemoveFolderMoveNote(dataTarget);
         if (ok) {
             RemoveFolderMoveNote(userFolder);
-            ::RemoveDirectoryA(userFolder.GetString());
+            zvos::RemoveFolderDirect(userFolder.Std());
         }
     }
     return ok;
@@ -242,7 +251,7 @@ bool CResetDatabase::ArchiveAllUsers()
     if (renamed) {
         for (const CString& folder : noted) {
             RemoveFolderMoveNote(folder);
-            ::RemoveDirectoryA(folder.GetString());
+            zvos::RemoveFolderDirect(folder.Std());
         }
     }
     return renamed && ok;

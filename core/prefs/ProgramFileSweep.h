@@ -8,14 +8,17 @@
 // form (an attachment is whole 8-byte blocks, a picture is a PNG).
 // Everything else in a folder is the user's and stays, and so does the
 // folder that holds it. A link is never followed: whatever it leads to is
-// not the program's. A user's folder whose database cannot be read is left
-// whole: nothing there can be shown to be the program's.
+// not the program's. Every entry is acted on through the one link check
+// (HeldFolder.h), each folder resolved once. A user's folder whose database
+// cannot be read is left whole: nothing there can be shown to be the
+// program's.
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "core/os/FileSystemOs.h"
+#include "core/os/HeldFolder.h"
 #include "framework/CString.h"
 
 enum class ProgramFolder {
@@ -89,8 +92,9 @@ public:
     // each folder once nothing is left in it (the folder itself too). A
     // user's database goes after everything else of its folder. False
     // when something of the program's stayed: it could not be deleted, or
-    // the folder could not be listed whole. A folder that is not there holds
-    // nothing.
+    // the folder could not be listed whole, or it is a user's folder whose
+    // database could not be read (UnreadableFolders). A folder that is not
+    // there holds nothing.
     bool Sweep(const CString& folder, ProgramFolder kind);
     // The same, but what is the program's is moved to the same place below
     // destination (made as needed) instead of deleted; nothing is ever
@@ -116,8 +120,10 @@ public:
 
 private:
     struct Context;
-    bool SweepFolder(const CString& folder, ProgramFolder kind, int depth, const CString& destination,
+    bool SweepTop(const CString& folder, ProgramFolder kind, const CString& destination);
+    bool SweepFolder(const zvos::HeldFolder& folder, ProgramFolder kind, int depth, const CString& destination,
                      const Context& outer);
+    static void RemoveIfEmpty(const zvos::HeldFolder& parent, const std::string& name);
     // Whether the folder is one never entered; owner gets the display name
     // of the user it belongs to when it is another user's folder.
     bool IsNeverEntered(const CString& folder, CString* owner = nullptr) const;
