@@ -13,6 +13,7 @@
 #include "core/os/ChangeNotify.h"
 #include "core/os/FileSystemOs.h"
 #include "core/os/FileUtils.h"
+#include "core/os/HeldFolder.h"
 #include "core/os/PathUtils.h"
 #include "core/store/CutFileMoves.h"
 #include "core/store/DatabaseObj.h"
@@ -341,6 +342,20 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
         }
     }
 
+    // Which files are where the cut left them, not what a link leads to:
+    // looked at together, the folder resolved once.
+    std::vector<std::string> fileNames;
+    std::vector<size_t> fileEntries;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].settled || !entries[i].hasFile) continue;
+        fileNames.push_back(AttachmentFileName(entries[i].id).Std());
+        fileEntries.push_back(i);
+    }
+    std::vector<char> ownFile(entries.size(), 0);
+    fromFiles.Held().OpenEach(fileNames, zvos::EntryUse::kLook, [&](size_t i, zvos::HeldEntry& file) {
+        ownFile[fileEntries[i]] = file.IsOpen() && !file.IsFolder();
+    });
+
     // Where each attachment goes: the record's id it ends with (0: none).
     std::vector<int32_t> ids(entries.size(), 0);
     std::vector<CString> notBack;
@@ -357,7 +372,7 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
         const CString from = JoinPath(fromFiles.Path(), AttachmentFileName(entries[i].id));
         const auto holder = items.find(entries[i].id);
         // Its file where the cut left it, not what a link leads to.
-        if (!IsOwnAttachmentFile(fromFiles, entries[i].id)) {
+        if (!ownFile[i]) {
             notBack.push_back(name);
         } else if (source.older) {
             // Only a file no live item and no other cut names: nothing moves.
