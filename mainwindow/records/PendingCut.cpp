@@ -675,6 +675,17 @@ bool CPendingCut::HasJobs()
 
 void CPendingCut::WaitForFiles()
 {
+    if (!HasJobs()) return;
+    // A wait the user may see: shown as the owner of the view asks.
+    if (m_showWait) {
+        m_showWait([this] { WaitUntilIdle(); });
+        return;
+    }
+    WaitUntilIdle();
+}
+
+void CPendingCut::WaitUntilIdle()
+{
     std::unique_lock<std::mutex> lock(m_mutex);
     ++m_waiters;
     m_wake.notify_all();
