@@ -177,6 +177,8 @@ int RemoveTree(const HeldFolder& parent, const std::string& name);
 // True for the system's codes of "not there" (the file, or a folder on its
 // way).
 bool IsNotThereError(int error);
+// The system's code for a folder met where a file was asked for.
+int ErrorOfAFolder();
 
 // The same for one path, its folder held as its path reaches it: a file
 // reached directly below its own folder.

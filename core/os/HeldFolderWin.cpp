@@ -423,50 +423,6 @@ int HeldFolder::WriteNew(const std::string& name, const std::string& bytes) cons
     return error;
 }
 
-// ---- one path
-
-namespace {
-
-HeldEntry OpenOne(const std::string& path, EntryUse use)
-{
-    std::string folder, name;
-    if (!SplitLastLevel(path, folder, name)) return HeldFolder().Open(name, use);
-    return HeldFolder(folder).Open(name, use);
-}
-
-}  // namespace
-
-bool IsReachedDirectly(const std::string& path)
-{
-    const HeldEntry entry = OpenOne(path, EntryUse::kLook);
-    return entry.IsOpen() && !entry.IsFolder();
-}
-
-int ReadDirect(const std::string& path, std::string& bytes)
-{
-    bytes.clear();
-    const HeldEntry entry = OpenOne(path, EntryUse::kRead);
-    if (!entry.IsOpen()) return entry.Error();
-    if (entry.IsFolder()) return ERROR_ACCESS_DENIED;
-    return entry.Read(bytes);
-}
-
-int DeleteDirect(const std::string& path)
-{
-    HeldEntry entry = OpenOne(path, EntryUse::kChange);
-    if (!entry.IsOpen()) return entry.Error();
-    if (entry.IsFolder()) return ERROR_ACCESS_DENIED;
-    return entry.Delete();
-}
-
-int MoveDirect(const std::string& from, const std::string& to)
-{
-    HeldEntry entry = OpenOne(from, EntryUse::kChange);
-    if (!entry.IsOpen()) return entry.Error();
-    if (entry.IsFolder()) return ERROR_ACCESS_DENIED;
-    std::string folder, name;
-    if (!SplitLastLevel(to, folder, name)) return kErrorNotReachedDirectly;
-    return entry.MoveTo(HeldFolder(folder), name);
-}
+int ErrorOfAFolder() { return ERROR_ACCESS_DENIED; }
 
 }  // namespace zvos
