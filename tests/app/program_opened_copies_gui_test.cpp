@@ -28,6 +28,7 @@
 #include "core/store/MasterPwdMgr.h"
 #include "tests/support/FolderLink.h"
 #include "tests/support/HeldOpenFile.h"
+#include "tests/support/OpenedCopyLine.h"
 #include "tests/support/ProgramProcess.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/SessionEnd.h"
@@ -101,21 +102,10 @@ std::string ClipboardText()
     return text;
 }
 
-// A line of the record of opened copies for the file as it is: its volume
-// and file index, as the program writes them.
+// A line of the record of opened copies for the file as it is.
 std::string RecordLineFor(const fs::path& file, const std::string& name)
 {
-    HANDLE handle = ::CreateFileA(file.string().c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
-    BY_HANDLE_FILE_INFORMATION info = {};
-    if (handle != INVALID_HANDLE_VALUE) {
-        ::GetFileInformationByHandle(handle, &info);
-        ::CloseHandle(handle);
-    }
-    char head[48];
-    std::snprintf(head, sizeof head, "%08lx %08lx%08lx ", (unsigned long)info.dwVolumeSerialNumber,
-                  (unsigned long)info.nFileIndexHigh, (unsigned long)info.nFileIndexLow);
-    return head + name + "\r\n";
+    return zvtest::OpenedCopyIdentity(file) + name + "\r\n";
 }
 
 // Every file below the folder that holds the text.

@@ -28,6 +28,7 @@
 #include "mainwindow/view/ZorvikanDesktopView.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/HeldOpenFile.h"
+#include "tests/support/OpenedCopyLine.h"
 #include "tests/support/ScopedReplace.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/TestText.h"
@@ -44,22 +45,6 @@ intptr_t RecordViewerOpen(const CString& target)
 {
     g_viewerOpened.emplace_back(target.GetString());
     return 42;
-}
-
-// A line of the record for the file as it is: its volume and file index.
-std::string IdentityOf(const fs::path& file)
-{
-    HANDLE handle = ::CreateFileA(file.string().c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
-    BY_HANDLE_FILE_INFORMATION info = {};
-    if (handle != INVALID_HANDLE_VALUE) {
-        ::GetFileInformationByHandle(handle, &info);
-        ::CloseHandle(handle);
-    }
-    char text[48];
-    std::snprintf(text, sizeof text, "%08lx %08lx%08lx ", (unsigned long)info.dwVolumeSerialNumber,
-                  (unsigned long)info.nFileIndexHigh, (unsigned long)info.nFileIndexLow);
-    return text;
 }
 
 class ViewOpenedCopies : public zvtest::AppWindowTest {
@@ -240,7 +225,7 @@ TEST_F(ViewOpenedCopies, TheStartAfterAKillTakesOnlyTheCopiesTheKilledRunWrote)
     fs::rename(TempFolder() / "since.txt", second);
     for (const char* name : {"..\\..\\outside.txt", "../../outside.txt"})
         std::ofstream(TempFolder() / COpenedCopies::kRecordName, std::ios::app | std::ios::binary)
-            << IdentityOf(outside) << name << "\r\n";
+            << zvtest::OpenedCopyIdentity(outside) << name << "\r\n";
 
     OpenWindow();
     EXPECT_FALSE(fs::exists(first));
