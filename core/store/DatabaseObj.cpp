@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <ctime>
 #include <new>
 
 #include "core/items/Category.h"
@@ -506,13 +507,15 @@ int CDatabaseObj::MoveToFolder(const CString& folder)
 
 // ---------------------------------------------------------------- items
 
-void CDatabaseObj::DeleteRecord(CRecord* record, bool keepAttachmentFile)
+void CDatabaseObj::DeleteRecord(CRecord* record, bool keepAttachmentFile, int32_t when)
 {
     ++m_changeCount;
-    if (keepAttachmentFile && record) {
+    if (!record) return;
+    if (keepAttachmentFile) {
         record->SetAttachmentName(CString());
         record->SetAttachmentKey(CString());
     }
+    record->SetModifiedTime(when != 0 ? when : static_cast<int32_t>(std::time(nullptr)));
     m_records.DeleteRecord(record, m_filePath);
 }
 

@@ -211,10 +211,12 @@ public:
     const CTypesList& GetTypes() const { return m_types; }
     const CCategoryList& GetCategories() const { return m_categories; }
 
-    // Deletes the record's attachment file; the record stays as a tombstone.
+    // Deletes the record's attachment file; the record stays as a tombstone
+    // that holds the moment of its deletion (when, seconds since 1970; 0:
+    // now), which the merges weigh against a live copy's last change.
     // keepAttachmentFile: the file stays for a cut (CutStore.h); the
     // tombstone only forgets its name and key.
-    void DeleteRecord(CRecord* record, bool keepAttachmentFile = false);
+    void DeleteRecord(CRecord* record, bool keepAttachmentFile = false, int32_t when = 0);
     // The ids of the attachment files that cuts keep beside the database
     // until their paste (CutStore.h): no new item of the database takes
     // one. Read at every load; a cut adds its own.

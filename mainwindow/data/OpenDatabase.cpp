@@ -68,9 +68,9 @@ int COpenDatabase::SaveRecordChanges(const std::vector<CRecord*>& changed)
     return saved;
 }
 
-void COpenDatabase::DeleteRecord(CRecord* record, bool keepAttachmentFile)
+void COpenDatabase::DeleteRecord(CRecord* record, bool keepAttachmentFile, int32_t when)
 {
     const uint64_t before = m_database.GetChangeCount();
-    m_database.DeleteRecord(record, keepAttachmentFile);
+    m_database.DeleteRecord(record, keepAttachmentFile, when);
     m_order.Follow(before, m_database.GetChangeCount(), {record});
 }

@@ -72,9 +72,9 @@ public:
     // out of the list) saves through the database itself. The save's
     // result.
     int SaveRecordChanges(const std::vector<CRecord*>& changed);
-    // Marks the record deleted (it stays as a tombstone, CDatabaseObj);
-    // keepAttachmentFile: its file stays for a cut.
-    void DeleteRecord(CRecord* record, bool keepAttachmentFile = false);
+    // Marks the record deleted (it stays as a tombstone holding the moment
+    // when, CDatabaseObj); keepAttachmentFile: its file stays for a cut.
+    void DeleteRecord(CRecord* record, bool keepAttachmentFile = false, int32_t when = 0);
 
     // The list's kept order of the open records.
     CKeptRecordOrder& GetKeptOrder() { return m_order; }
