@@ -1,6 +1,7 @@
 #include "mainwindow/view/RecordClipboard.h"
 
 #include <cstring>
+#include <ctime>
 
 #include "app/history/LogEvents.h"
 #include "app/services/RecordClipboardText.h"
@@ -127,7 +128,9 @@ void CRecordClipboard::OnEditCut()
     CutOnClipboard cut;
     int error = 0;
     const BlowfishKeyPtr key = GetMasterPwdMgr()->GetKey();
-    if (!m_cut.Make(db, selected, text, key.get(), cut, error)) {
+    // One moment for the cut and its deletion marks.
+    const int32_t when = static_cast<int32_t>(std::time(nullptr));
+    if (!m_cut.Make(db, selected, text, key.get(), cut, error, when)) {
         // Nothing is deleted that could not be brought back whole.
         m_view.PutTextOnOpenClipboard(CString(text.c_str()));
         SecureZero(&text[0], text.capacity());
@@ -137,7 +140,7 @@ void CRecordClipboard::OnEditCut()
         return;
     }
     // Their attachment files stay where they are, for the paste.
-    m_view.DeleteRecords(selected, true);
+    m_view.DeleteRecords(selected, true, when);
     std::string data = EncodeCut(cut);
     const bool copied = m_view.PutTextOnOpenClipboard(CString(text.c_str()), CutFormat(), data);
     SecureZero(&text[0], text.capacity());
@@ -219,7 +222,8 @@ CString CRecordClipboard::BringIn(const std::string& text, CutSource* source, in
     // those the database holds already go again.
     std::vector<CString> notBack;
     if (source) notBack = m_cut.GiveBack(*source, db, added, &notices);
-    count = static_cast<int>(added.size());
+    const std::vector<CRecord*> replaced = source ? source->replaced : std::vector<CRecord*>();
+    count = static_cast<int>(added.size() + replaced.size());
     CZorvikanDesktopApp* app = m_view.App();
     const bool allTypes = IsSameUniqueKey(m_view.GetViewState().typeFilter, KEY_ALL);
     std::vector<CRecord*> listed;
@@ -231,7 +235,11 @@ CString CRecordClipboard::BringIn(const std::string& text, CutSource* source, in
             listed.push_back(record);
             if (app) app->OnRecordAdded(record, db.GetRecords());
         }
+        if (app)
+            for (CRecord* record : replaced) app->OnRecordEdited(record, db.GetRecords());
     }
+    // Their rows show what they hold now.
+    if (!replaced.empty() && list.m_hWnd) list.Invalidate();
     // The import's way into the list: one sorted pass, each new row selected.
     // Outside list mode the list is filled again when it is shown.
     if (m_view.GetViewMode() == kViewModeList) m_view.ShowAddedRecordsSelected(listed);
@@ -243,6 +251,13 @@ CString CRecordClipboard::BringIn(const std::string& text, CutSource* source, in
         m_view.GetPluginLink().SignalDatabaseChange();
     }
     if (source) m_cut.AfterSave(*source, db, added, saved == 0, notBack);
+    if (!replaced.empty()) {
+        CString told;
+        told.Format("A sync had brought back an older version of %d of the records you cut: the version you cut "
+                    "took its place.",
+                    static_cast<int>(replaced.size()));
+        report += (report.IsEmpty() ? "" : "\r\n") + told;
+    }
     for (const CString& name : notBack)
         report += (report.IsEmpty() ? "" : "\r\n") + CString("The attachment \"") + name +
                   "\" of a cut record could not be given back to it.";
