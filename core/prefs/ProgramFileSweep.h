@@ -8,11 +8,13 @@
 // form (an attachment is whole 8-byte blocks, a picture is a PNG).
 // Everything else in a folder is the user's and stays, and so does the
 // folder that holds it. A link is never followed: whatever it leads to is
-// not the program's.
+// not the program's. Every entry is acted on through the one link check
+// (HeldFolder.h), each folder resolved once.
 #include <memory>
 #include <vector>
 
 #include "core/os/FileSystemOs.h"
+#include "core/os/HeldFolder.h"
 #include "framework/CString.h"
 
 enum class ProgramFolder {
@@ -93,8 +95,10 @@ public:
 
 private:
     struct Context;
-    bool SweepFolder(const CString& folder, ProgramFolder kind, int depth, const CString& destination,
+    bool SweepTop(const CString& folder, ProgramFolder kind, const CString& destination);
+    bool SweepFolder(const zvos::HeldFolder& folder, ProgramFolder kind, int depth, const CString& destination,
                      const Context& outer);
+    static void RemoveIfEmpty(const zvos::HeldFolder& parent, const std::string& name);
     bool IsNeverEntered(const CString& folder) const;
 
     std::vector<zvos::FileIdentity> m_neverEnter;

@@ -27,10 +27,11 @@ CString ReadFolderMoveNote(const CString& folder);
 bool RemoveFolderMoveNote(const CString& folder);
 
 // Moves every entry of from into to (made when missing), files and folders,
-// leaving the note and anything reached through a link where they are. A
-// name already in to: folders are merged; a file is replaced, for the one
-// still in from is the one whose move had not ended. True when nothing but
-// the note and links is left in from.
+// leaving the note and anything reached through a link where they are.
+// Nothing in to is replaced: a folder of the same name takes the entries
+// in; a file of the same name stays, and the one in from goes only when
+// both hold the same bytes (its move had ended but for its going), else
+// it stays too. True when nothing but the note is left in from.
 bool MoveFolderEntries(const CString& from, const CString& to);
 
 // What the start found of a move under way.
@@ -40,6 +41,7 @@ enum class FolderMoveSettled {
     Dropped,       // the database had not left: the note went, nothing else changed
     DatabaseBoth,  // a database in both folders: the old one stays the user's, the note went
     NoDatabase,    // no database in either: the note stays, for the user to be told
+    Refused,       // on a removable disk, a note naming a folder outside its data root: nothing moved
 };
 
 // Settles the move the note in the user's folder tells of (the start and a

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/os/FileUtils.h"
+#include "core/os/HeldFolder.h"
 #include "core/os/PathUtils.h"
 #include "core/os/ShellFileOps.h"
 #include "core/prefs/AppPrefMgr.h"
@@ -57,7 +58,7 @@ DatabaseFolderMove MoveUserDatabaseFolder(CDatabaseObj& database, CUserItem* use
     CAppPrefMgr::GetInstance()->GetPrefs()->SetUserDirectory(user, target);
     TellFolderMoveMoment("folder-stored");
     RemoveFolderMoveNote(oldFolder);
-    if (whole) ::RemoveDirectoryA(oldFolder.GetString());  // only when nothing was left behind
+    if (whole) zvos::RemoveFolderDirect(oldFolder.Std());  // only when nothing was left behind
     return DatabaseFolderMove::Moved;
 }
 

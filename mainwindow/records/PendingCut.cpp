@@ -363,7 +363,10 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
                 // file: the record keeps its new id, and a copy of the file
                 // its name; the old name goes once the file holds the record.
                 const CString to = JoinPath(toFiles, AttachmentFileName(targets[i]->GetId()));
-                if (!FileExists(to) && zvos::CopyFileOverwrite(from.Std(), to.Std())) {
+                if (!FileExists(to) &&
+                    fromFiles.Held()
+                            .Open(GetFileNameOfPath(from).Std(), zvos::EntryUse::kRead)
+                            .CopyTo(zvos::HeldFolder(toFiles.Std()), GetFileNameOfPath(to).Std()) == 0) {
                     ids[i] = targets[i]->GetId();
                     source.copiedFrom.push_back(from);
                 } else {

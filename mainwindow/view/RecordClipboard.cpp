@@ -49,9 +49,12 @@ bool DecodeCut(const char* data, size_t size, CutOnClipboard& cut)
     return true;
 }
 
-// The cut on the open clipboard, if any.
+// The cut on the open clipboard, if any: its mark and its text. A mark
+// alone (a cut killed between the two) names no cut whose text the user
+// could paste: its records go back where they were.
 bool ReadCut(CutOnClipboard& cut)
 {
+    if (!::IsClipboardFormatAvailable(CF_TEXT) && !::IsClipboardFormatAvailable(CF_UNICODETEXT)) return false;
     HANDLE data = ::GetClipboardData(CRecordClipboard::CutFormat());
     const char* bytes = data ? static_cast<const char*>(::GlobalLock(data)) : nullptr;
     if (!bytes) return false;
@@ -128,6 +131,7 @@ void CRecordClipboard::OnEditCut()
     CutOnClipboard cut;
     int error = 0;
     const BlowfishKeyPtr key = GetMasterPwdMgr()->GetKey();
+    TellCutMoment("cut-begun");
     // One moment for the cut and its deletion marks.
     const int32_t when = static_cast<int32_t>(std::time(nullptr));
     if (!m_cut.Make(db, selected, text, key.get(), cut, error, when)) {
@@ -139,8 +143,10 @@ void CRecordClipboard::OnEditCut()
             MB_OK | MB_ICONERROR);
         return;
     }
+    TellCutMoment("cut-file-written");
     // Their attachment files stay where they are, for the paste.
     m_view.DeleteRecords(selected, true, when);
+    TellCutMoment("cut-deletion-saved");
     std::string data = EncodeCut(cut);
     const bool copied = m_view.PutTextOnOpenClipboard(CString(text.c_str()), CutFormat(), data);
     SecureZero(&text[0], text.capacity());
@@ -149,6 +155,7 @@ void CRecordClipboard::OnEditCut()
     if (!copied) m_cut.NoteTakenOff();
     WatchClipboard();
     PutBackWhenFree();
+    TellCutMoment("cut-done");
 }
 
 void CRecordClipboard::OnUpdateEditCutCopy(CCmdUI* pCmdUI)
@@ -193,6 +200,7 @@ void CRecordClipboard::OnEditPaste()
     const bool ofCut = ReadCut(cut);
     // Closed before the import, which may show its own windows.
     ::CloseClipboard();
+    TellCutMoment("paste-begun");
     if (haveText) {
         CutSource source;
         const bool fromCut = ofCut && m_cut.Recognise(cut, source, m_view.GetDatabase().GetFilePath());
@@ -222,6 +230,7 @@ CString CRecordClipboard::BringIn(const std::string& text, CutSource* source, in
     // those the database holds already go again.
     std::vector<CString> notBack;
     if (source) notBack = m_cut.GiveBack(*source, db, added, &notices);
+    if (source) TellCutMoment("paste-given-back");
     const std::vector<CRecord*> replaced = source ? source->replaced : std::vector<CRecord*>();
     count = static_cast<int>(added.size() + replaced.size());
     CZorvikanDesktopApp* app = m_view.App();
@@ -246,11 +255,13 @@ CString CRecordClipboard::BringIn(const std::string& text, CutSource* source, in
     // Notices and the plug-in's signal send others to the file: only after
     // it holds the records.
     const int saved = db.Save();
+    if (source) TellCutMoment("paste-saved");
     if (saved == 0) {
         notices.PostAll(app ? app->GetCurrentUser() : nullptr);
         m_view.GetPluginLink().SignalDatabaseChange();
     }
     if (source) m_cut.AfterSave(*source, db, added, saved == 0, notBack);
+    if (source) TellCutMoment("paste-done");
     if (!replaced.empty()) {
         CString told;
         told.Format("A sync had brought back an older version of %d of the records you cut: the version you cut "

@@ -6,7 +6,7 @@
 #include "core/items/RecordList.h"
 #include "core/items/UniqueList.h"
 #include "core/os/FileSystemOs.h"
-#include "core/os/PathUtils.h"
+#include "core/os/HeldFolder.h"
 #include "core/store/CutFileNames.h"
 #include "core/store/DatabaseObj.h"
 #include "core/store/KeptCopy.h"
@@ -77,6 +77,7 @@ bool FreeHeldIds(CDatabaseObj& desktop, CRecordList& records, CiPhoneRecordTable
     for (POSITION pos = desktop.GetRecords().GetHeadPosition(); pos;)
         desktopIds.insert(static_cast<const CBaseItem*>(desktop.GetRecords().GetNext(pos))->GetId());
     CDatabaseIdIndexScope ids(desktop);
+    const zvos::HeldFolder received(setup.receivedAttachments.Std());
     for (POSITION pos = records.GetHeadPosition(); pos;) {
         CRecord* record = static_cast<CRecord*>(records.GetNext(pos));
         const int32_t was = record->GetId();
@@ -87,10 +88,15 @@ bool FreeHeldIds(CDatabaseObj& desktop, CRecordList& records, CiPhoneRecordTable
         } while (handheldIds.count(record->GetId()));
         handheldIds.insert(record->GetId());
         table.ChangeId(was, record->GetId());
-        const std::string from = JoinPath(setup.receivedAttachments, AttachmentFileName(was)).Std();
-        if (!setup.receivedAttachments.IsEmpty() && zvos::AccessExists(from) &&
-            zvos::MoveFileTo(from, JoinPath(setup.receivedAttachments, AttachmentFileName(record->GetId())).Std()) != 0)
+        if (setup.receivedAttachments.IsEmpty()) continue;
+        // Its received file takes the new name; one that is not the
+        // session's own (a link) is not the handheld's attachment.
+        zvos::HeldEntry file = received.Open(AttachmentFileName(was).Std(), zvos::EntryUse::kChange);
+        if (!file.IsOpen()) {
+            if (zvos::IsNotThereError(file.Error())) continue;
             return false;
+        }
+        if (file.MoveTo(received, AttachmentFileName(record->GetId()).Std()) != 0) return false;
     }
     return true;
 }

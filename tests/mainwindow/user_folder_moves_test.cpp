@@ -207,24 +207,31 @@ TEST_F(UserFolderMoves, AKillAtEachMomentLeavesEveryRecordWhereTheNextStartFinds
 }
 
 // A folder half moved by a kill (some files there, some still here, one
-// whose copy to another volume was cut short) is merged: the file still
-// here is the whole one.
-TEST_F(UserFolderMoves, EntriesOfAHalfMovedFolderAreMergedTheWholeFileWinning)
+// there already whose going from here the kill cut short) is merged; a file
+// that is there with other bytes is never replaced: both stay, side by side,
+// and the move says it is not whole.
+TEST_F(UserFolderMoves, EntriesOfAHalfMovedFolderAreMergedAndNothingThereIsReplaced)
 {
     const fs::path from = m_root / "from", to = m_root / "to";
     WriteBytes(from / "Files" / "1.bin", "one");
-    WriteBytes(from / "Files" / "2.bin", "two whole");
-    WriteBytes(to / "Files" / "2.bin", "tw");
+    WriteBytes(from / "Files" / "4.bin", "four");
+    WriteBytes(to / "Files" / "4.bin", "four");
     WriteBytes(to / "Files" / "3.bin", "three");
     WriteBytes(from / kFolderMoveNoteName, "note");
     EXPECT_TRUE(MoveFolderEntries(Str(from), Str(to)));
     EXPECT_EQ("one", zvtest::ReadFileBytes(to / "Files" / "1.bin"));
-    EXPECT_EQ("two whole", zvtest::ReadFileBytes(to / "Files" / "2.bin"));
+    EXPECT_EQ("four", zvtest::ReadFileBytes(to / "Files" / "4.bin"));
     EXPECT_EQ("three", zvtest::ReadFileBytes(to / "Files" / "3.bin"));
     EXPECT_FALSE(fs::exists(from / "Files"));
     // The note stays with the folder the preferences name.
     EXPECT_TRUE(fs::exists(from / kFolderMoveNoteName));
     EXPECT_FALSE(fs::exists(to / kFolderMoveNoteName));
+
+    WriteBytes(from / "Files" / "2.bin", "two, the one here");
+    WriteBytes(to / "Files" / "2.bin", "two, the one there");
+    EXPECT_FALSE(MoveFolderEntries(Str(from), Str(to)));
+    EXPECT_EQ("two, the one here", zvtest::ReadFileBytes(from / "Files" / "2.bin"));
+    EXPECT_EQ("two, the one there", zvtest::ReadFileBytes(to / "Files" / "2.bin"));
 }
 
 }  // namespace
