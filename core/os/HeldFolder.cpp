@@ -72,6 +72,29 @@ bool LiesDirectlyBelow(const std::string& root, const std::string& path, std::ve
     return true;
 }
 
+int RemoveTree(const HeldFolder& parent, const std::string& name)
+{
+    HeldEntry entry = parent.Open(name, EntryUse::kChange);
+    if (!entry.IsOpen()) return IsNotThereError(entry.Error()) ? 0 : entry.Error();
+    if (!entry.IsFolder()) return entry.Delete();
+    entry.Close();
+    int error = 0;
+    {
+        const HeldFolder folder(parent, name);
+        if (!folder.IsOpen()) return folder.Error();
+        std::vector<ListedEntry> entries;
+        error = folder.List(entries);
+        for (const ListedEntry& inner : entries) {
+            const int failed =
+                inner.name.empty() || inner.markedLink ? kErrorNotReachedDirectly : RemoveTree(folder, inner.name);
+            if (failed && !error) error = failed;
+        }
+    }
+    if (error) return error;
+    HeldEntry self = parent.Open(name, EntryUse::kChange);
+    return self.IsOpen() ? self.Delete() : self.Error();
+}
+
 int RemoveFolderDirect(const std::string& path)
 {
     std::string folder, name;

@@ -1,7 +1,7 @@
 #pragma once
 // The one way the program reads, copies, moves or deletes a file or folder it
-// finds on disk: never through a link. A folder is held open and resolved
-// once (what the system resolves it to); each of its entries is then opened
+// finds on disk: never through a link. A folder is resolved once (what the
+// system resolves it to); each of its entries is then opened
 // once, by its name, and used only when that one handle is the folder's own
 // entry under that very name: not a link of any kind (Windows marks its
 // links; Wine does not mark a link to a file, and a handle opened on one is
@@ -64,6 +64,8 @@ public:
     int Error() const { return m_error; }
     bool IsFolder() const { return m_folder; }
     uint64_t Size() const { return m_size; }
+    // A file the system would not let be written over.
+    bool IsReadOnly() const { return m_readOnly; }
 
     // The whole contents (a file of more than kMaxWholeFileBytes is refused
     // with kErrorFileTooLarge), or the first count bytes at most. 0 or the
@@ -91,11 +93,13 @@ private:
     std::unique_ptr<Handle> m_handle;
     int m_error = 0;
     bool m_folder = false;
+    bool m_readOnly = false;
     uint64_t m_size = 0;
 };
 
-// A folder held open for as long as this lives, its entries opened through
-// it. Move-only.
+// A folder resolved once, its entries opened through it. Under Windows what
+// it resolved to is kept (an entry that resolves elsewhere is refused); on
+// the host the folder itself is held open. Move-only.
 class HeldFolder {
 public:
     HeldFolder();
@@ -151,6 +155,11 @@ bool SplitLastLevel(const std::string& path, std::string& folder, std::string& n
 // folder of root's own at each step, never one a link leads to (root itself
 // may lie anywhere). The levels below, in order, go to levels when given.
 bool LiesDirectlyBelow(const std::string& root, const std::string& path, std::vector<std::string>* levels = nullptr);
+
+// Removes the entry name of parent with everything below it, never through
+// a link: a link stays, and so does every folder that holds one. 0 (also
+// when nothing of that name is there) or the first error.
+int RemoveTree(const HeldFolder& parent, const std::string& name);
 
 // True for the system's codes of "not there" (the file, or a folder on its
 // way).

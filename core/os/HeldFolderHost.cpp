@@ -321,6 +321,7 @@ HeldEntry HeldFolder::Open(const std::string& name, EntryUse use) const
     held->device = st.st_dev;
     held->inode = st.st_ino;
     entry.m_folder = S_ISDIR(st.st_mode);
+    entry.m_readOnly = S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
     entry.m_size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
     entry.m_handle = std::move(held);
     return entry;

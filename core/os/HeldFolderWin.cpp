@@ -11,8 +11,8 @@ namespace zvos {
 
 struct HeldFolder::Handle {
     HANDLE handle = INVALID_HANDLE_VALUE;
-    // What the system resolves the folder to: "\\?\C:\...", the prefix that
-    // takes every name as it is.
+    // What the system resolved the folder to: "\\?\C:\...", the prefix that
+    // takes every name as it is. Every entry opened is checked against it.
     std::wstring final;
     ~Handle()
     {
@@ -285,6 +285,11 @@ HeldFolder::HeldFolder(const std::string& path) : m_path(path)
         m_error = LastError();
         return;
     }
+    // What it resolves to is what its entries are checked against; the
+    // handle itself is let go, so that nothing the program does to the
+    // folder meanwhile (a rename, its removal) waits on it.
+    CloseHandle(held->handle);
+    held->handle = INVALID_HANDLE_VALUE;
     m_handle = std::move(held);
 }
 
@@ -300,7 +305,6 @@ HeldFolder::HeldFolder(const HeldFolder& parent, const std::string& name) : m_pa
         return;
     }
     m_handle = std::make_unique<Handle>();
-    std::swap(m_handle->handle, entry.m_handle->handle);
     m_handle->final = std::move(entry.m_handle->final);
 }
 
@@ -377,6 +381,7 @@ HeldEntry HeldFolder::Open(const std::string& name, EntryUse use) const
         return entry;
     }
     entry.m_folder = standard.Directory != FALSE;
+    entry.m_readOnly = !standard.Directory && (tag.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     entry.m_size = standard.Directory ? 0 : static_cast<uint64_t>(standard.EndOfFile.QuadPart);
     entry.m_handle = std::move(held);
     return entry;

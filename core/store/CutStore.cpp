@@ -251,9 +251,12 @@ int ReadParsed(const CString& path, std::string& bytes, CutHeader& header, Layou
 // without a password; under the master key with the file's seal for a user
 // with one. An older build's file has no seal: any sealed file could be
 // passed off as one, with other ids, so under a password it is not taken.
-bool OpenKey(const std::string& bytes, const Layout& layout, const BlowfishContext* masterKey, CutKey& key)
+bool OpenKey(const std::string& bytes, const Layout& layout, const BlowfishContext* masterKey, CutKey& key,
+             bool olderUnderMaster = false)
 {
-    if (layout.form != (masterKey ? kKeyUnderMaster : kKeyInTheClear) || (masterKey && layout.older)) return false;
+    if (layout.form != (masterKey ? kKeyUnderMaster : kKeyInTheClear) ||
+        (masterKey && layout.older != olderUnderMaster))
+        return false;
     const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
     if (masterKey && layout.sealAt) {
         const CutSealer sealer(*masterKey);
@@ -367,6 +370,18 @@ int ReadCheckedCut(const CString& path, const BlowfishContext* masterKey, CutHea
     // only for a user without a password: under a password, a file that any
     // program could have written brings no record into the database.
     if (!OpenKey(bytes, layout, masterKey, key)) return -1;
+    header = std::move(read);
+    return 0;
+}
+
+int ReadOlderCut(const CString& path, const BlowfishContext* masterKey, CutHeader& header, CutKey& key)
+{
+    if (!masterKey) return -1;
+    std::string bytes;
+    CutHeader read;
+    Layout layout;
+    if (int error = ReadParsed(path, bytes, read, layout)) return error;
+    if (!layout.older || !OpenKey(bytes, layout, masterKey, key, true)) return -1;
     header = std::move(read);
     return 0;
 }
