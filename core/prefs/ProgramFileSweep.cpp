@@ -120,8 +120,17 @@ class CFolderNames {
 public:
     explicit CFolderNames(const zvos::HeldFolder& folder) : m_folder(folder)
     {
-        if (folder.HoldsFile(kDatabaseFileName)) m_database.Read(CString(folder.PathOf(kDatabaseFileName).c_str()));
+        // Something of that name that is not a file reached directly (a
+        // folder, a link) is there all the same, and cannot be read.
+        const zvos::HeldEntry database = folder.Open(kDatabaseFileName, zvos::EntryUse::kLook);
+        m_databaseThere = database.IsOpen() || !zvos::IsNotThereError(database.Error());
+        m_databaseRead = database.IsOpen() && !database.IsFolder() &&
+                         m_database.Read(CString(folder.PathOf(kDatabaseFileName).c_str()));
     }
+    // Whether what the folder holds of the program's can be told: its
+    // database was read, or there is none and nothing in the folder needs
+    // one to be told apart (no attachment or picture).
+    bool CanTell() const;
     bool NamesAttachment(const std::string& name)
     {
         return m_database.NamesAttachment(name) || (ReadKeptCopies() && m_kept.NamesAttachment(name));
@@ -148,6 +157,8 @@ private:
     const zvos::HeldFolder& m_folder;
     CDatabaseNamedFiles m_database;
     CDatabaseNamedFiles m_kept;
+    bool m_databaseThere = false;
+    bool m_databaseRead = false;
     bool m_keptRead = false;
     bool m_keptAny = false;
 };
@@ -264,6 +275,39 @@ Verdict JudgeFolder(ProgramFolder kind, const std::string& name)
     return Verdict();
 }
 
+// Whether anything but folders lies below the folder: a link counts as
+// something, as what it leads to is not known, and so does a level too deep.
+bool HoldsAnyFile(const zvos::HeldFolder& folder, int depth)
+{
+    std::vector<zvos::ListedEntry> entries;
+    if (folder.List(entries) != 0 || depth >= kDeepestProgramFolder) return true;
+    for (const zvos::ListedEntry& entry : entries) {
+        if (!entry.folder || entry.markedLink) return true;
+        const zvos::HeldFolder inner(folder, entry.name);
+        if (!inner.IsOpen() || HoldsAnyFile(inner, depth + 1)) return true;
+    }
+    return false;
+}
+
+bool CFolderNames::CanTell() const
+{
+    if (m_databaseRead) return true;
+    if (m_databaseThere) return false;
+    std::vector<zvos::ListedEntry> entries;
+    if (m_folder.List(entries) != 0) return false;
+    for (const zvos::ListedEntry& entry : entries) {
+        const Verdict verdict = JudgeFolder(ProgramFolder::kUserData, entry.name);
+        if (!entry.folder || entry.markedLink || !verdict.ours ||
+            (verdict.inner != ProgramFolder::kAttachments && verdict.inner != ProgramFolder::kIcons))
+            continue;
+        // A link of that name is not the user's folder's own.
+        const zvos::HeldFolder inner(m_folder, entry.name);
+        if (inner.Error() == zvos::kErrorNotReachedDirectly) continue;
+        if (!inner.IsOpen() || HoldsAnyFile(inner, 1)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 struct CProgramFileSweep::Context {
@@ -274,32 +318,39 @@ struct CProgramFileSweep::Context {
 CProgramFileSweep::CProgramFileSweep() = default;
 CProgramFileSweep::~CProgramFileSweep() = default;
 
-void CProgramFileSweep::NeverEnter(const CString& folder)
+void CProgramFileSweep::NeverEnter(const CString& folder) { NeverEnterOthers(folder, CString()); }
+
+void CProgramFileSweep::NeverEnterOthers(const CString& folder, const CString& owner)
 {
     if (folder.IsEmpty()) return;
-    zvos::FileIdentity identity;
-    if (zvos::IdentityOf(folder.Std(), identity))
-        m_neverEnter.push_back(identity);
-    else
-        m_neverEnterPaths.push_back(folder);
+    NeverEntered entry;
+    entry.owner = owner;
+    if (!zvos::IdentityOf(folder.Std(), entry.identity)) entry.path = folder;
+    m_neverEnter.push_back(entry);
 }
 
-void CProgramFileSweep::ClearNeverEnter()
-{
-    m_neverEnter.clear();
-    m_neverEnterPaths.clear();
-}
+void CProgramFileSweep::ClearNeverEnter() { m_neverEnter.clear(); }
 
-bool CProgramFileSweep::IsNeverEntered(const CString& folder) const
+bool CProgramFileSweep::IsNeverEntered(const CString& folder, CString* owner) const
 {
-    if (m_neverEnter.empty() && m_neverEnterPaths.empty()) return false;
+    if (m_neverEnter.empty()) return false;
     zvos::FileIdentity identity;
-    if (zvos::IdentityOf(folder.Std(), identity))
-        for (const zvos::FileIdentity& other : m_neverEnter)
-            if (identity == other) return true;
-    for (const CString& path : m_neverEnterPaths)
-        if (IsSameFolder(path, folder)) return true;
+    const bool identified = zvos::IdentityOf(folder.Std(), identity);
+    for (const NeverEntered& entry : m_neverEnter) {
+        const bool same =
+            entry.path.IsEmpty() ? identified && identity == entry.identity : IsSameFolder(entry.path, folder);
+        if (!same) continue;
+        if (owner) *owner = entry.owner;
+        return true;
+    }
     return false;
+}
+
+void CProgramFileSweep::NoteUnreadable(const CString& folder)
+{
+    for (const UnreadableFolder& noted : m_unreadable)
+        if (IsSameFolder(noted.folder, folder)) return;
+    m_unreadable.push_back({folder, JoinPath(folder, kDatabaseFileName)});
 }
 
 bool CProgramFileSweep::Sweep(const CString& folder, ProgramFolder kind)
@@ -351,6 +402,12 @@ bool CProgramFileSweep::SweepFolder(const zvos::HeldFolder& held, ProgramFolder 
     // database names.
     if (kind == ProgramFolder::kUserData || kind == ProgramFolder::kArchive)
         context.names = std::make_shared<CFolderNames>(held);
+    // Without its database nothing there can be shown to be the program's:
+    // the folder stays whole, and is said to.
+    if (kind == ProgramFolder::kUserData && !context.names->CanTell()) {
+        NoteUnreadable(folder);
+        return false;
+    }
     // Listed whole before anything goes: the folder does not change while it
     // is listed.
     std::vector<zvos::ListedEntry> entries;
@@ -391,8 +448,14 @@ bool CProgramFileSweep::SweepFolder(const zvos::HeldFolder& held, ProgramFolder 
             link = inner.Error() == zvos::kErrorNotReachedDirectly;
         }
         // Not the user's to be told of either: the program's roots, another
-        // user's folder.
-        if (entry.folder && !link && IsNeverEntered(entryPath)) continue;
+        // user's folder; but what the sweep would have taken in the other
+        // user's folder stays there, and is said to.
+        CString owner;
+        if (entry.folder && !link && IsNeverEntered(entryPath, &owner)) {
+            if (!owner.IsEmpty() && depth < kDeepestProgramFolder && JudgeFolder(kind, name).ours)
+                KeepShared(entryPath, owner);
+            continue;
+        }
         Verdict verdict;
         if (!link && depth < kDeepestProgramFolder)
             verdict = entry.folder ? JudgeFolder(kind, name) : JudgeFile(kind, entry, held, context.names.get());
@@ -407,6 +470,10 @@ bool CProgramFileSweep::SweepFolder(const zvos::HeldFolder& held, ProgramFolder 
             leftHere = true;
             continue;
         }
+        // The note of a move under way stays with the folder it speaks of.
+        if (!destination.IsEmpty() && !entry.folder && EqualsNoCase(name, kFolderMoveNoteName)) continue;
+        if (!destination.IsEmpty() && context.names && m_beforeDatabaseMoves && EqualsNoCase(name, kDatabaseFileName))
+            m_beforeDatabaseMoves();
         const CString target = destination.IsEmpty() ? CString() : JoinPath(destination, name.c_str());
         if (entry.folder) {
             if (!inner.IsOpen()) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/os/FileUtils.h"
+#include "core/os/FolderIdentity.h"
 #include "core/os/HeldFolder.h"
 #include "core/os/PathUtils.h"
 #include "core/os/ProcessSeams.h"
@@ -22,6 +23,11 @@ namespace {
 
 // The first line of a note, so that no other file is taken for one.
 const char kNoteFirstLine[] = "Zorvikan folder move 1";
+// The first and last lines of an archive's note: one cut short names nothing.
+const char kArchiveNoteFirstLine[] = "Zorvikan archive 1";
+const char kArchiveNoteLastLine[] = "end";
+// An archive's note is never longer than this.
+const size_t kLongestArchiveNote = 16 * 1024;
 
 std::atomic<FolderMoveMomentObserver> g_momentObserver{nullptr};
 
@@ -101,6 +107,64 @@ bool HasDatabase(const CString& folder)
     return !folder.IsEmpty() && AttributesOf(JoinPath(folder, kDatabaseFileName)) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The note's text, when it is a file reached directly of at most limit
+// bytes; empty otherwise.
+std::string ReadNoteText(const CString& folder, size_t limit)
+{
+    if (folder.IsEmpty()) return std::string();
+    // A link in the note's place is nobody's note.
+    const zvos::HeldEntry file = zvos::HeldFolder(folder.Std()).Open(kFolderMoveNoteName, zvos::EntryUse::kRead);
+    std::string text;
+    if (!file.IsOpen() || file.IsFolder() || file.Size() > limit || file.ReadHead(limit, text) != 0)
+        return std::string();
+    return text;
+}
+
+// Whether the folder lies inside one of the data roots the reset's archives
+// are made in (the program's, and the one below the documents folder).
+bool InArchiveRoot(const CString& folder)
+{
+    for (const CString& root : {CAppPrefMgr::GetInstance()->GetDataRoot(), CAppPrefMgr::GetDocumentsDataRoot()})
+        if (!root.IsEmpty() && IsSameOrAbove(root, folder) && !IsSameFolder(root, folder)) return true;
+    return false;
+}
+
+// An archive of the user's folder that a kill cut short: whatever of the
+// user's folder and backup folder it had moved comes back from the
+// archive's folders, which go too when nothing else is left in them.
+FolderMoveSettled UndoArchive(CUserItem* user, const CString& folder, CString& target)
+{
+    auto manager = CAppPrefMgr::GetInstance();
+    const CString backups = manager->GetUserBackupDirectory(user);
+    std::vector<CString> archived;
+    for (const ArchiveMove& move : ReadArchiveNote(folder)) {
+        // Only the user's own folders come back, and only out of an archive
+        // in a data root, never one that holds them.
+        const bool usersOwn =
+            IsSameFolder(move.from, folder) || (!backups.IsEmpty() && IsSameFolder(move.from, backups));
+        if (!usersOwn || !InArchiveRoot(move.to) || IsSameOrAbove(move.to, move.from)) continue;
+        archived.push_back(move.to);
+        const zvos::HeldFolder moved(move.to.Std());
+        if (!moved.IsOpen()) continue;
+        // Everything back where it was, nothing there replaced (a copy the
+        // kill left on both sides goes from the archive when it is the same).
+        if (AttributesOf(move.from) == INVALID_FILE_ATTRIBUTES) CreateFolderPath(move.from);
+        MoveHeldEntries(moved, zvos::HeldFolder(move.from.Std()));
+    }
+    // The archive's own folders, made for it: gone once empty, never the
+    // data root.
+    for (CString path : archived) {
+        while (!path.IsEmpty() && InArchiveRoot(path)) {
+            const int error = zvos::RemoveFolderDirect(path.Std());
+            if (error != 0 && !zvos::IsNotThereError(error)) break;
+            path = GetDirectoryOfPath(path, false);
+        }
+    }
+    RemoveFolderMoveNote(folder);
+    target = folder;
+    return FolderMoveSettled::ArchiveUndone;
+}
+
 }  // namespace
 
 FolderMoveMomentObserver SetFolderMoveMomentObserver(FolderMoveMomentObserver observer)
@@ -141,6 +205,44 @@ CString ReadFolderMoveNote(const CString& folder)
     return CString(text.substr(first.size(), end - first.size()).c_str());
 }
 
+int WriteArchiveNote(const CString& folder, const std::vector<ArchiveMove>& moves)
+{
+    std::string text = std::string(kArchiveNoteFirstLine) + "\r\n";
+    for (const ArchiveMove& move : moves) text += move.from.Std() + "\r\n" + move.to.Std() + "\r\n";
+    text += std::string(kArchiveNoteLastLine) + "\r\n";
+    CReplacingFile note(NotePath(folder));
+    if (int error = note.Open()) return error;
+    try {
+        note.GetFile().Write(text.data(), static_cast<UINT>(text.size()));
+    } catch (const CFileException& e) {
+        note.Discard();
+        return e.m_lOsError > 0 ? static_cast<int>(e.m_lOsError) : -1;
+    }
+    return note.Commit();
+}
+
+std::vector<ArchiveMove> ReadArchiveNote(const CString& folder)
+{
+    const std::string text = ReadNoteText(folder, kLongestArchiveNote);
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) break;
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    std::vector<ArchiveMove> moves;
+    // Its first line, pairs of folders, its last line: nothing else.
+    if (lines.size() < 2 || lines.front() != kArchiveNoteFirstLine || lines.back() != kArchiveNoteLastLine ||
+        lines.size() % 2 != 0)
+        return moves;
+    for (size_t i = 1; i + 1 < lines.size(); i += 2) {
+        if (lines[i].empty() || lines[i + 1].empty()) return std::vector<ArchiveMove>();
+        moves.push_back({CString(lines[i].c_str()), CString(lines[i + 1].c_str())});
+    }
+    return moves;
+}
+
 bool RemoveFolderMoveNote(const CString& folder)
 {
     const int error = zvos::DeleteDirect(NotePath(folder).Std());
@@ -160,6 +262,7 @@ FolderMoveSettled SettleUserFolderMove(CUserItem* user, CString& target)
     auto manager = CAppPrefMgr::GetInstance();
     const CString folder = manager->GetUserDirectory(user);
     if (folder.IsEmpty() || AttributesOf(NotePath(folder)) == INVALID_FILE_ATTRIBUTES) return FolderMoveSettled::None;
+    if (!ReadArchiveNote(folder).empty()) return UndoArchive(user, folder, target);
     target = ReadFolderMoveNote(folder);
     // On a removable disk the note is the disk's word, which may have come
     // from another machine: it names a folder of the disk's own data root,
