@@ -87,8 +87,13 @@ public:
     // only then is the section deleted; -1 when something stayed (the sweep
     // tells where): the user keeps its section, so a later erase reaches it.
     // sweep, when given, gathers what was kept and left.
+    //
+    // part DataFolder (the log-on's lock-out): only the user's data folder
+    // is swept, the same way; the section and the other folders stay.
+    enum class UserDataPart { Everything, DataFolder };
     int DeleteUserData(CUserItem* user, CProgramFileSweep* sweep = nullptr,
-                       const std::vector<CUserItem*>& staying = std::vector<CUserItem*>());
+                       const std::vector<CUserItem*>& staying = std::vector<CUserItem*>(),
+                       UserDataPart part = UserDataPart::Everything);
     // The four folders of the user that an erase sweeps, with their kinds
     // (ProgramFolder of ProgramFileSweep.h); empty paths for those it has
     // none of.
