@@ -222,6 +222,21 @@ BOOL CResetDBPP3::OnInitDialog()
     const CString kept = DescribeWhatStayed(wizard.GetSweep());
     if (!kept.IsEmpty()) m_strResult += "\r\n\r\n" + kept;
     SetDlgItemText(IDC_RESET_RESULT, m_strResult);
+    // Long folder paths wrap inside the box, never cut at its edge; a text
+    // taller than the box gets a scroll bar.
+    if (CWnd* box = GetDlgItem(IDC_RESET_RESULT)) {
+        CRect client;
+        box->GetClientRect(&client);
+        TEXTMETRICA metrics{};
+        HDC dc = ::GetDC(box->m_hWnd);
+        HGDIOBJ old = ::SelectObject(dc, (HGDIOBJ)box->SendMessage(WM_GETFONT));
+        ::GetTextMetricsA(dc, &metrics);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(box->m_hWnd, dc);
+        const LONG lineHeight = metrics.tmHeight > 0 ? metrics.tmHeight : 1;
+        const bool tall = box->SendMessage(EM_GETLINECOUNT) * lineHeight > client.Height();
+        ::ShowScrollBar(box->m_hWnd, SB_VERT, tall ? TRUE : FALSE);
+    }
     return TRUE;
 }
 
