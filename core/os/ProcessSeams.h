@@ -153,6 +153,24 @@ SyncMomentObserver SetSyncMomentObserver(SyncMomentObserver observer);
 typedef void (*FolderMoveMomentObserver)(const char* moment);
 FolderMoveMomentObserver SetFolderMoveMomentObserver(FolderMoveMomentObserver observer);
 
+// ---- A cut of records and its paste ----
+
+// Told each moment of a cut of records, and of the paste or put-back that
+// brings them in, at which the program could end, as at a power cut, with
+// the work half done (mainwindow/view/RecordClipboard.cpp,
+// mainwindow/view/ViewCopyCommands.cpp): "cut-begun" (the clipboard open,
+// nothing kept yet), "cut-file-written" (the file of the cut beside the
+// database, the records still in it), "cut-deletion-saved" (the database's
+// file without them), "cut-clipboard-emptied", "cut-mark-set" (the cut's
+// token on the clipboard, not its text yet), "cut-text-set" (both, the
+// clipboard still open), "cut-done"; "paste-begun" (the text read, nothing
+// brought in), "paste-given-back" (the records in memory with what the cut
+// kept for them, not saved), "paste-saved" (the database's file holds them,
+// the cut not yet ended), "paste-done". Tests that end the program there
+// hold it at the moment. nullptr: nothing.
+typedef void (*CutMomentObserver)(const char* moment);
+CutMomentObserver SetCutMomentObserver(CutMomentObserver observer);
+
 // ---- The browser plug-in ----
 
 // The thread-less system timer that ends the plug-in's unlock

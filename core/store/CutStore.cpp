@@ -9,6 +9,7 @@
 #include "core/items/ItemPacking.h"
 #include "core/os/FileSystemOs.h"
 #include "core/os/FileUtils.h"
+#include "core/os/ProcessSeams.h"
 #include "core/os/PathUtils.h"
 #include "core/prefs/ProductNames.h"
 #include "core/store/CutNote.h"
@@ -163,7 +164,16 @@ CString FolderOf(const CString& path) { return GetDirectoryOfPath(path, false); 
 
 bool Stopped(const std::atomic<bool>* stop) { return stop && stop->load(); }
 
+std::atomic<CutMomentObserver> g_cutMomentObserver{nullptr};
+
 }  // namespace
+
+CutMomentObserver SetCutMomentObserver(CutMomentObserver observer) { return g_cutMomentObserver.exchange(observer); }
+
+void TellCutMoment(const char* moment)
+{
+    if (CutMomentObserver observer = g_cutMomentObserver.load()) observer(moment);
+}
 
 std::unordered_set<int32_t> CutHeader::FileIds() const
 {

@@ -90,6 +90,10 @@ struct CutSecrets {
     std::vector<CSecretString> keys;
 };
 
+// Tells the tests' seam (core/os/ProcessSeams.h) the moment a cut or its
+// paste has reached.
+void TellCutMoment(const char* moment);
+
 // The "Files" folder beside the database, resolved once (CutTrust.h).
 DirectFolder AttachmentsFolderOf(const CString& databasePath);
 // Whether the attachment file of that id is in the "Files" folder beside the

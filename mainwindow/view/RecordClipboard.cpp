@@ -48,9 +48,12 @@ bool DecodeCut(const char* data, size_t size, CutOnClipboard& cut)
     return true;
 }
 
-// The cut on the open clipboard, if any.
+// The cut on the open clipboard, if any: its mark and its text. A mark
+// alone (a cut killed between the two) names no cut whose text the user
+// could paste: its records go back where they were.
 bool ReadCut(CutOnClipboard& cut)
 {
+    if (!::IsClipboardFormatAvailable(CF_TEXT) && !::IsClipboardFormatAvailable(CF_UNICODETEXT)) return false;
     HANDLE data = ::GetClipboardData(CRecordClipboard::CutFormat());
     const char* bytes = data ? static_cast<const char*>(::GlobalLock(data)) : nullptr;
     if (!bytes) return false;
@@ -127,6 +130,7 @@ void CRecordClipboard::OnEditCut()
     CutOnClipboard cut;
     int error = 0;
     const BlowfishKeyPtr key = GetMasterPwdMgr()->GetKey();
+    TellCutMoment("cut-begun");
     if (!m_cut.Make(db, selected, text, key.get(), cut, error)) {
         // Nothing is deleted that could not be brought back whole.
         m_view.PutTextOnOpenClipboard(CString(text.c_str()));
@@ -136,8 +140,10 @@ void CRecordClipboard::OnEditCut()
             MB_OK | MB_ICONERROR);
         return;
     }
+    TellCutMoment("cut-file-written");
     // Their attachment files stay where they are, for the paste.
     m_view.DeleteRecords(selected, true);
+    TellCutMoment("cut-deletion-saved");
     std::string data = EncodeCut(cut);
     const bool copied = m_view.PutTextOnOpenClipboard(CString(text.c_str()), CutFormat(), data);
     SecureZero(&text[0], text.capacity());
@@ -146,6 +152,7 @@ void CRecordClipboard::OnEditCut()
     if (!copied) m_cut.NoteTakenOff();
     WatchClipboard();
     PutBackWhenFree();
+    TellCutMoment("cut-done");
 }
 
 void CRecordClipboard::OnUpdateEditCutCopy(CCmdUI* pCmdUI)
@@ -190,6 +197,7 @@ void CRecordClipboard::OnEditPaste()
     const bool ofCut = ReadCut(cut);
     // Closed before the import, which may show its own windows.
     ::CloseClipboard();
+    TellCutMoment("paste-begun");
     if (haveText) {
         CutSource source;
         const bool fromCut = ofCut && m_cut.Recognise(cut, source, m_view.GetDatabase().GetFilePath());
@@ -219,6 +227,7 @@ CString CRecordClipboard::BringIn(const std::string& text, CutSource* source, in
     // those the database holds already go again.
     std::vector<CString> notBack;
     if (source) notBack = m_cut.GiveBack(*source, db, added, &notices);
+    if (source) TellCutMoment("paste-given-back");
     count = static_cast<int>(added.size());
     CZorvikanDesktopApp* app = m_view.App();
     const bool allTypes = IsSameUniqueKey(m_view.GetViewState().typeFilter, KEY_ALL);
@@ -238,11 +247,13 @@ CString CRecordClipboard::BringIn(const std::string& text, CutSource* source, in
     // Notices and the plug-in's signal send others to the file: only after
     // it holds the records.
     const int saved = db.Save();
+    if (source) TellCutMoment("paste-saved");
     if (saved == 0) {
         notices.PostAll(app ? app->GetCurrentUser() : nullptr);
         m_view.GetPluginLink().SignalDatabaseChange();
     }
     if (source) m_cut.AfterSave(*source, db, added, saved == 0, notBack);
+    if (source) TellCutMoment("paste-done");
     for (const CString& name : notBack)
         report += (report.IsEmpty() ? "" : "\r\n") + CString("The attachment \"") + name +
                   "\" of a cut record could not be given back to it.";

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "core/store/CutStore.h"
+
 namespace {
 
 // The bytes as a clipboard format; false when they could not be set.
@@ -33,9 +35,14 @@ bool CZorvikanDesktopView::PutTextOnOpenClipboard(const CString& text, UINT form
 {
     bool copied = false;
     if (::EmptyClipboard()) {
-        // The extra format first: the text is never there without it.
-        copied = (!format || SetClipboardBytes(format, bytes.data(), bytes.size())) &&
-                 SetClipboardBytes(CF_TEXT, (LPCSTR)text, static_cast<size_t>(text.GetLength()) + 1);
+        // The extra format (a cut's) first: the text is never there without
+        // it. A kill between the two leaves the mark alone, which names no
+        // cut on the clipboard (CRecordClipboard).
+        if (format) TellCutMoment("cut-clipboard-emptied");
+        copied = !format || SetClipboardBytes(format, bytes.data(), bytes.size());
+        if (copied && format) TellCutMoment("cut-mark-set");
+        copied = copied && SetClipboardBytes(CF_TEXT, (LPCSTR)text, static_cast<size_t>(text.GetLength()) + 1);
+        if (copied && format) TellCutMoment("cut-text-set");
         if (!copied && format) ::EmptyClipboard();
     }
     ::CloseClipboard();

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -176,57 +177,74 @@ protected:
 };
 
 // Every record of the user cut, the program ended, and the cut pasted at the
-// next start, each timed; then the same cut killed at moments spread over
-// the time it took, and the same paste killed at moments spread over its
-// time. Started again, every record comes back once, whole.
+// next start; then the same cut held by the tests' build at each moment of
+// its work and killed there, and the same paste, and the put-back of a cut
+// whose text the system's restart took away, each held and killed at each
+// of their moments. Started again, every record comes back once, whole.
 TEST_F(ProgramCut, AKillOrTheEndAtAnyMomentOfACutOrItsPasteLosesNoRecordNorBringsOneTwice)
 {
-    // A cut, timed until the list is empty and the text on the clipboard
-    // (the program's own sign that it is done); killed after killMs
-    // instead when that is not negative, else ended by its close when end.
-    auto cut = [&](int killMs, bool end) {
+    const fs::path sign = m_root / "held";
+    // The program, held at the moment (none: not held).
+    auto startHeld = [&](const char* moment) {
+        fs::remove(sign);
+        const std::string hold = moment ? std::string(moment) + ":" + sign.string() : std::string();
+        ::SetEnvironmentVariableA("ZV_CUT_HOLD_AT", moment ? hold.c_str() : nullptr);
+        auto program = std::make_unique<zvtest::Program>("");
+        ::SetEnvironmentVariableA("ZV_CUT_HOLD_AT", nullptr);
+        return program;
+    };
+    // Until the program holds at its moment (what its start says answered);
+    // then it is killed there.
+    auto killWhenHeld = [&](zvtest::Program& program, const char* moment) {
+        for (DWORD end = ::GetTickCount() + zvtest::kStartTimeout;
+             !fs::exists(sign) && program.Running() && (LONG)(end - ::GetTickCount()) > 0; zvtest::PumpFor(20))
+            AnswerBoxes(program, {});
+        EXPECT_TRUE(fs::exists(sign)) << moment << " never came; " << program.Windows();
+        program.Kill();
+    };
+    // Every record cut, with another program's text on the clipboard before
+    // it; held at the moment and killed there, or when none, until the list
+    // is empty and the text on the clipboard (the program's own sign that
+    // it is done), then ended by its close when end, else killed.
+    auto cut = [&](const char* moment, bool end) {
         WriteDatabase();
-        EmptyClipboard();
-        zvtest::Program program("");
-        HWND frame = Start(program);
-        if (!frame) return 0.0;
+        ASSERT_TRUE(zvtest::PutClipboardText("another program's text"));
+        auto program = startHeld(moment);
+        HWND frame = Start(*program);
+        ASSERT_NE(frame, nullptr);
         EXPECT_EQ(Rows(frame), kRecords);
         ::SendMessageA(frame, WM_COMMAND, kSelectAll, 0);
-        const DWORD start = ::GetTickCount();
         Command(frame, kCut);
-        if (killMs >= 0) {
-            zvtest::PumpFor(killMs);
-            program.Kill();
-            return 0.0;
+        if (moment) {
+            killWhenHeld(*program, moment);
+            return;
         }
-        while ((Rows(frame) != 0 || !ClipboardHoldsRecords()) && ::GetTickCount() - start < zvtest::kStartTimeout)
+        for (DWORD until = ::GetTickCount() + zvtest::kStartTimeout;
+             (Rows(frame) != 0 || !ClipboardHoldsRecords()) && (LONG)(until - ::GetTickCount()) > 0;)
             zvtest::PumpFor(5);
-        const double took = ::GetTickCount() - start;
         EXPECT_EQ(Rows(frame), 0);
-        if (end)
-            Close(program, frame);
-        else
-            program.Kill();
-        return took;
-    };
-    // The paste at the next start, timed until every record is there; or
-    // killed after killMs.
-    auto paste = [&](int killMs) {
-        zvtest::Program program("");
-        HWND frame = Start(program);
-        if (!frame) return 0.0;
         EXPECT_TRUE(ClipboardHoldsRecords());
-        const DWORD start = ::GetTickCount();
+        if (end)
+            Close(*program, frame);
+        else
+            program->Kill();
+    };
+    // The paste at the next start; held at the moment and killed there, or
+    // when none, until every record is there, then closed.
+    auto paste = [&](const char* moment) {
+        auto program = startHeld(moment);
+        HWND frame = Start(*program);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(ClipboardHoldsRecords());
         Command(frame, kPaste);
-        if (killMs >= 0) {
-            zvtest::PumpFor(killMs);
-            program.Kill();
-            return 0.0;
+        if (moment) {
+            killWhenHeld(*program, moment);
+            return;
         }
-        while (Rows(frame) != kRecords && ::GetTickCount() - start < zvtest::kStartTimeout) zvtest::PumpFor(5);
-        const double took = ::GetTickCount() - start;
-        Close(program, frame);
-        return took;
+        for (DWORD until = ::GetTickCount() + zvtest::kStartTimeout;
+             Rows(frame) != kRecords && (LONG)(until - ::GetTickCount()) > 0;)
+            zvtest::PumpFor(5);
+        Close(*program, frame);
     };
     // Started again: every record there once, whole, once the user pasted
     // where they were missing.
@@ -239,19 +257,29 @@ TEST_F(ProgramCut, AKillOrTheEndAtAnyMomentOfACutOrItsPasteLosesNoRecordNorBring
         ExpectEveryRecordOnceWithItsFile();
     };
 
-    const double cutMs = cut(-1, true);
-    const double pasteMs = paste(-1);
+    cut(nullptr, true);
+    paste(nullptr);
     ExpectEveryRecordOnceWithItsFile();
-    for (double part : {0.0, 0.25, 0.5, 0.75, 1.0}) {
-        SCOPED_TRACE("a kill " + std::to_string(int(part * 100)) + " % into the cut");
-        cut(int(part * cutMs), false);
+    for (const char* moment : {"cut-begun", "cut-file-written", "cut-deletion-saved", "cut-clipboard-emptied",
+                               "cut-mark-set", "cut-text-set", "cut-done"}) {
+        SCOPED_TRACE(std::string("a kill of the cut at ") + moment);
+        cut(moment, false);
         startAgain();
     }
-    // Its rows show before its save: the moments go on past the time taken.
-    for (double part : {0.0, 0.4, 0.8, 1.2, 1.6}) {
-        SCOPED_TRACE("a kill " + std::to_string(int(part * 100)) + " % into the paste");
-        cut(-1, false);
-        paste(int(part * pasteMs));
+    for (const char* moment : {"paste-begun", "paste-given-back", "paste-saved", "paste-done"}) {
+        SCOPED_TRACE(std::string("a kill of the paste at ") + moment);
+        cut(nullptr, false);
+        paste(moment);
+        startAgain();
+    }
+    // A restart of the system takes the text away: the next start puts the
+    // records back by itself.
+    for (const char* moment : {"paste-given-back", "paste-saved", "paste-done"}) {
+        SCOPED_TRACE(std::string("a kill of the put-back at ") + moment);
+        cut(nullptr, false);
+        EmptyClipboard();
+        auto program = startHeld(moment);
+        killWhenHeld(*program, moment);
         startAgain();
     }
 }

@@ -9,7 +9,10 @@
 //                    first makes the file, new, as the sign that it is there;
 //   ZV_MOVE_HOLD_AT  "<moment>:<file>": Options' move of the user's folder is
 //                    held for good at that moment (SetFolderMoveMomentObserver),
-//                    with the same sign.
+//                    with the same sign;
+//   ZV_CUT_HOLD_AT   "<moment>:<file>": a cut of records or its paste is held
+//                    for good at that moment (SetCutMomentObserver), with the
+//                    same sign.
 #include <windows.h>
 
 #include <cstdlib>
@@ -35,6 +38,8 @@ void HoldIfAsked(const char* moment) { HoldIfAskedBy("ZV_SYNC_HOLD_AT", moment);
 
 void HoldMoveIfAsked(const char* moment) { HoldIfAskedBy("ZV_MOVE_HOLD_AT", moment); }
 
+void HoldCutIfAsked(const char* moment) { HoldIfAskedBy("ZV_CUT_HOLD_AT", moment); }
+
 struct TestSettings {
     TestSettings()
     {
@@ -43,6 +48,7 @@ struct TestSettings {
         if (n > 0 && n < sizeof(root)) CAppPrefMgr::ReplaceInstance(std::make_shared<CAppPrefMgr>(CString(root)));
         SetSyncMomentObserver(&HoldIfAsked);
         SetFolderMoveMomentObserver(&HoldMoveIfAsked);
+        SetCutMomentObserver(&HoldCutIfAsked);
     }
 } g_testSettings;
 
