@@ -10,6 +10,7 @@
 #include "app/res/ShellDialogsRes.h"
 #include "app/reset/ResetDatabase.h"
 #include "core/os/SystemInfo.h"
+#include "core/winui/TextFitting.h"
 #include "framework/ModalSeam.h"
 #include "framework/Question.h"
 #include "toolkit/dpi/DisplayDpi.h"
@@ -221,22 +222,18 @@ BOOL CResetDBPP3::OnInitDialog()
     // What the erase left is never told as erased.
     const CString kept = DescribeWhatStayed(wizard.GetSweep());
     if (!kept.IsEmpty()) m_strResult += "\r\n\r\n" + kept;
-    SetDlgItemText(IDC_RESET_RESULT, m_strResult);
-    // Long folder paths wrap inside the box, never cut at its edge; a text
-    // taller than the box gets a scroll bar.
-    if (CWnd* box = GetDlgItem(IDC_RESET_RESULT)) {
+    // A folder path wider than the label breaks at its separators, where
+    // the label would cut it at its right edge.
+    if (CWnd* label = GetDlgItem(IDC_RESET_RESULT)) {
         CRect client;
-        box->GetClientRect(&client);
-        TEXTMETRICA metrics{};
-        HDC dc = ::GetDC(box->m_hWnd);
-        HGDIOBJ old = ::SelectObject(dc, (HGDIOBJ)box->SendMessage(WM_GETFONT));
-        ::GetTextMetricsA(dc, &metrics);
+        label->GetClientRect(&client);
+        HDC dc = ::GetDC(label->m_hWnd);
+        HGDIOBJ old = ::SelectObject(dc, (HGDIOBJ)label->SendMessage(WM_GETFONT));
+        m_strResult = BreakWordsToFit(dc, m_strResult, client.Width());
         ::SelectObject(dc, old);
-        ::ReleaseDC(box->m_hWnd, dc);
-        const LONG lineHeight = metrics.tmHeight > 0 ? metrics.tmHeight : 1;
-        const bool tall = box->SendMessage(EM_GETLINECOUNT) * lineHeight > client.Height();
-        ::ShowScrollBar(box->m_hWnd, SB_VERT, tall ? TRUE : FALSE);
+        ::ReleaseDC(label->m_hWnd, dc);
     }
+    SetDlgItemText(IDC_RESET_RESULT, m_strResult);
     return TRUE;
 }
 

@@ -3,13 +3,14 @@
 // without sharing, or that was cut to nothing: the right password typed ten
 // times at the start and at the unlock is never counted and nothing is
 // deleted, the cause said with the file's path each time; once the file is
-// back, the unlock shows the records again. Tools > Database Sync with the
-// file gone writes nothing. A user of the previous build (no "Master
-// Password" note) whose file is gone is asked, Enter on the empty Set
-// Password form keeps the hint, and a switch to a user whose file is gone,
-// answered No, stays with the user the program came from; a start whose
-// user's file is gone leads to the other users through the log-on. Every
-// case compares every file of the user's folder byte for byte.
+// back, the unlock shows the records again. With the file gone, the Lock
+// command still locks, and Tools > Database Sync writes nothing. A user of
+// the previous build (no "Master Password" note) whose file is gone is
+// asked, Enter on the empty Set Password form keeps the hint, and a switch
+// to a user whose file is gone, answered No, stays with the user the
+// program came from; a start whose user's file is gone leads to the other
+// users through the log-on. Every case compares every file of the user's
+// folder byte for byte.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -332,6 +333,48 @@ TEST_F(ProgramUnreadDatabase, TheRightPasswordAtTheUnlockIsNeverCountedAndTheRec
         EXPECT_TRUE(DatabaseFileHasPassword(CString(Database("ann").string().c_str())));
         EXPECT_EQ("0", ReadIni(Ini(), Section("ann", "Ann").c_str(), "Login Attempt Count"));
     }
+}
+
+// The file gone while the program runs (another program renamed it): the
+// Lock command locks the password user all the same and hides the records;
+// the password unlocks, and the missing file is asked about (No makes
+// nothing). Once the file is back, the next unlock shows every record.
+TEST_F(ProgramUnreadDatabase, TheLockLocksAPasswordUserWhoseFileIsGoneAndTheRecordsComeBackWithIt)
+{
+    MakeUser("ann", "Ann", "Ann pw 2026");
+    MakeCurrent("ann");
+    Program program("");
+    HWND frame = StartAndLogOn(program, "Ann pw 2026");
+    ASSERT_NE(nullptr, frame);
+    ASSERT_EQ(kRecords, WaitForRows(frame, kRecords));
+    const fs::path elsewhere = m_root / "moved away.zdb";
+    fs::rename(Database("ann"), elsewhere);
+    const auto before = Snapshot(Folder("ann"));
+    ::PostMessageA(frame, WM_COMMAND, kLockCommand, 0);
+    HWND prompt = WaitForDialogWith(program, kPasswordBox);
+    ASSERT_NE(nullptr, prompt) << program.Windows();
+    EXPECT_EQ(0, Rows(frame));
+    TypeAndOk(prompt, "Ann pw 2026");
+    HWND box = WaitForBoxSaying(program, kMissingQuestion);
+    ASSERT_NE(nullptr, box) << program.Windows();
+    Click(box, IDNO);
+    WaitUntilGone(box);
+    // The open then says that nothing was made.
+    HWND told = WaitForBoxSaying(program, "no new one was made");
+    ASSERT_NE(nullptr, told) << program.Windows();
+    Click(told, IDOK);
+    WaitUntilGone(told);
+    EXPECT_EQ(0, Rows(frame));
+    EXPECT_EQ(before, Snapshot(Folder("ann")));
+    // Back in place: the next lock and unlock read it.
+    fs::rename(elsewhere, Database("ann"));
+    ::PostMessageA(frame, WM_COMMAND, kLockCommand, 0);
+    prompt = WaitForDialogWith(program, kPasswordBox);
+    ASSERT_NE(nullptr, prompt) << program.Windows();
+    TypeAndOk(prompt, "Ann pw 2026");
+    EXPECT_EQ(kRecords, WaitForRows(frame, kRecords)) << program.Windows();
+    Close(program, frame);
+    EXPECT_EQ("0", ReadIni(Ini(), Section("ann", "Ann").c_str(), "Login Attempt Count"));
 }
 
 // The file gone while the program runs (renamed by another program), then
