@@ -33,6 +33,9 @@ CUserItem* OpenScratchUser(const std::filesystem::path& root);
 // and the time that took printed; null (said) when there is no user or
 // the database was not written.
 CUserItem* OpenUserWithDatabase(const std::filesystem::path& root, int n, bool attachments);
+// The same with the records filled so.
+struct BenchFill;
+CUserItem* OpenUserWithDatabase(const std::filesystem::path& root, int n, bool attachments, const BenchFill& fill);
 
 // The program's template of its main window (frame, document, view).
 std::unique_ptr<CSingleDocTemplate> MainWindowTemplate();
@@ -49,6 +52,9 @@ CZorvikanDesktopView* OpenProtectedMainView(CSingleDocTemplate& docTemplate, CUs
 // Closes the main window the bench opened and leaves the application as
 // before it: no main window, user or event log, the scratch data root gone.
 void CloseMainWindow(HWND frame, const std::filesystem::path& root);
+// The same, the scratch data root left as the program's end left it (for
+// the next start: OpenScratchUser, then OpenMainView).
+void EndMainWindow(HWND frame);
 
 // Calls made with each dialog of this thread as its WM_INITDIALOG returns,
 // until StopWatchingDialogs.

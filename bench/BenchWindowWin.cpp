@@ -61,6 +61,12 @@ CUserItem* OpenScratchUser(const std::filesystem::path& root)
 
 void CloseMainWindow(HWND frame, const std::filesystem::path& root)
 {
+    EndMainWindow(frame);
+    std::filesystem::remove_all(root);
+}
+
+void EndMainWindow(HWND frame)
+{
     ::SendMessageA(frame, WM_CLOSE, 0, 0);
     Pump();
     auto* app = static_cast<CZorvikanDesktopApp*>(AfxGetApp());
@@ -68,16 +74,15 @@ void CloseMainWindow(HWND frame, const std::filesystem::path& root)
     app->SetCurrentUser(nullptr);
     app->GetUsers().DeleteAll();
     CLogEvents::ReplaceInstance(nullptr);
-    std::filesystem::remove_all(root);
 }
 
 namespace {
 
-bool WriteUserDatabase(CUserItem* user, int n, bool attachments)
+bool WriteUserDatabase(CUserItem* user, int n, bool attachments, const BenchFill& fill)
 {
     CDatabaseObj db;
     if (db.OpenInFolder(CAppPrefMgr::GetInstance()->GetUserDirectory(user)) != 0) return false;
-    FillRecords(db, n);
+    FillRecords(db, n, fill);
     if (attachments) {
         const std::filesystem::path folder(std::string(CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user)));
         std::filesystem::create_directories(folder);
@@ -96,13 +101,18 @@ bool WriteUserDatabase(CUserItem* user, int n, bool attachments)
 
 CUserItem* OpenUserWithDatabase(const std::filesystem::path& root, int n, bool attachments)
 {
+    return OpenUserWithDatabase(root, n, attachments, BenchFill());
+}
+
+CUserItem* OpenUserWithDatabase(const std::filesystem::path& root, int n, bool attachments, const BenchFill& fill)
+{
     CUserItem* user = OpenScratchUser(root);
     if (!user) {
         Print("no user\n");
         return nullptr;
     }
     const auto written = std::chrono::steady_clock::now();
-    if (!WriteUserDatabase(user, n, attachments)) {
+    if (!WriteUserDatabase(user, n, attachments, fill)) {
         Print("database not written\n");
         return nullptr;
     }

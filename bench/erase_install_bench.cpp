@@ -1,13 +1,21 @@
 // The erase of a user and the install to a removable disk, over a user with
-// N attachment files of 2 KB and 50 pictures:
+// N attachment files of 2 KB and 50 pictures, each beside what the same
+// files cost without the program's checks:
 //  - erase: Edit Users > Delete and the reset's erase of one user
 //    (CAppPrefMgr::DeleteUserData) of a user whose folder is one of the
 //    user's own choosing, with 20 files of the user's beside the program's;
+//    beside it, a plain list and delete of the same files (the system's
+//    listing, one delete each);
 //  - install: the copy of a program of 8 MB and the user's data into an
-//    empty folder, then the same install again over it (nothing changed).
-//   erase_install_bench [erase|install] [N ...]        (default: 10000 100000)
-// Times are the best of three runs (the install's: of one), wall clock.
-// Under Wine the files are the system's own.
+//    empty folder, then the same install again over it (nothing changed);
+//    beside it, a plain copy of the same files into an empty folder;
+//  - settle: the start from a disk whose install was stopped with a journal
+//    of N entries: every entry's file waiting as its new version beside its
+//    old one in a folder of N files (the commit stopped at its start), and a
+//    journal of N entries that name nothing there (a stranger's).
+//   erase_install_bench [erase|install|settle] [N ...]   (default: 10000 100000)
+// Times are the best of three runs (the install's and the settle's: of
+// one), wall clock. Under Wine the files are the system's own.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -16,6 +24,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "app/install/RemovableDiskInstaller.h"
 #include "app/services/ZorvikanDesktopApp.h"
@@ -27,6 +39,7 @@
 #include "core/items/TypeItem.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/store/DatabaseObj.h"
+#include "core/store/ReplacingFileSet.h"
 #include "core/users/UserItem.h"
 #include "core/users/UserRecord.h"
 
@@ -126,6 +139,85 @@ double Erase(const fs::path& root, int attachments)
     return best;
 }
 
+#ifdef _WIN32
+std::wstring Wide(const fs::path& path) { return path.wstring(); }
+
+// The same files listed and deleted plainly: the system's listing of each
+// folder, one delete a file, the folders after.
+double PlainDelete(const fs::path& root, int attachments)
+{
+    double best = 1e300;
+    for (int run = 0; run < kRuns; ++run) {
+        const fs::path folder = root / ("plain-" + std::to_string(run));
+        FillUserFolder(folder, attachments);
+        const Clock::time_point start = Clock::now();
+        for (const fs::path& inner : {folder / "Files", folder / "Icons", folder}) {
+            std::vector<std::wstring> names;
+            WIN32_FIND_DATAW data;
+            HANDLE find = ::FindFirstFileExW(Wide(inner / "*").c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                             nullptr, FIND_FIRST_EX_LARGE_FETCH);
+            if (find == INVALID_HANDLE_VALUE) continue;
+            do {
+                if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(data.cFileName);
+            } while (::FindNextFileW(find, &data));
+            ::FindClose(find);
+            for (const std::wstring& name : names) ::DeleteFileW((Wide(inner) + L"\\" + name).c_str());
+            ::RemoveDirectoryW(Wide(inner).c_str());
+        }
+        best = std::min(best, MsSince(start));
+        fs::remove_all(folder);
+    }
+    return best;
+}
+
+// The same files copied plainly into an empty folder, one copy a file.
+double PlainCopy(const fs::path& root, int attachments)
+{
+    const fs::path from = root / "plain-from", to = root / "plain-to";
+    FillUserFolder(from / "user", attachments);
+    for (const char* name : {"Zorvikan Desktop.exe"}) Write(from / name, std::string(kProgramBytes, 'P'));
+    for (const char* name : {"CVPlatformMgr.dll", "sqlite3.dll"}) Write(from / name, std::string(1 << 20, 'L'));
+    const Clock::time_point start = Clock::now();
+    for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path target = to / fs::relative(it->path(), from);
+        if (it->is_directory())
+            ::CreateDirectoryW(Wide(target).c_str(), nullptr);
+        else
+            ::CopyFileW(Wide(it->path()).c_str(), Wide(target).c_str(), TRUE);
+    }
+    const double ms = MsSince(start);
+    fs::remove_all(from);
+    fs::remove_all(to);
+    return ms;
+}
+#endif
+
+// A journal of n entries in a disk's install folder: waiting, each entry's
+// file and its new version both there (the commit stopped at its start);
+// else names of files that are not there. The time of its settling.
+double Settle(const fs::path& root, int n, bool waiting)
+{
+    const fs::path folder = root / (waiting ? "settle-waiting" : "settle-strangers") / "Zorvikan";
+    const fs::path files = folder / "ann" / "Files";
+    fs::create_directories(files);
+    std::string journal = "zorvikan replacing set 1\r\n";
+    char name[32];
+    for (int i = 1; i <= n; ++i) {
+        std::snprintf(name, sizeof name, "%x.zfa", i);
+        Write(files / name, std::string(kAttachmentBytes, 'o'));
+        if (waiting) Write(files / (std::string(name) + kNewVersionSuffix), std::string(kAttachmentBytes, 'n'));
+        std::snprintf(name, sizeof name, waiting ? "%x.zfa" : "%x.none", i);
+        journal += std::string("F 1 ann\\Files\\") + name + "\r\n";
+    }
+    Write(folder / "Installing.journal", journal);
+    const Clock::time_point start = Clock::now();
+    const int settled = CReplacingFileSet::SettleUnfinished(PathText(folder / "Installing.journal"));
+    const double ms = MsSince(start);
+    if (settled != 1) std::printf("  (the settling gave %d)\n", settled);
+    fs::remove_all(folder.parent_path());
+    return ms;
+}
+
 void Install(const fs::path& root, int attachments, double& first, double& again)
 {
     first = again = 1e300;
@@ -167,18 +259,32 @@ int main(int argc, char** argv)
 {
     CBenchFolder folder("erase_install_bench");
     if (folder.Path().empty()) return 1;
-    // "erase" or "install" first: only that one.
+    // "erase", "install" or "settle" first: only that one.
     const std::string only = argc > 1 && !std::isdigit(static_cast<unsigned char>(argv[1][0])) ? argv[1] : "";
     if (!only.empty()) --argc, ++argv;
     for (int n : RecordCounts(argc, argv, {10000, 100000})) {
         std::printf("%d attachment files of %u bytes, %d pictures\n", n, (unsigned)kAttachmentBytes, kPictures);
-        if (only != "install")
+        if (only.empty() || only == "erase") {
             std::printf("  erase of a user with a folder of the user's own: %10.1f ms\n", Erase(folder.Path(), n));
-        if (only != "erase") {
+#ifdef _WIN32
+            std::printf("  plain list and delete of the same files:         %10.1f ms\n",
+                        PlainDelete(folder.Path(), n));
+#endif
+        }
+        if (only.empty() || only == "install") {
             double first = 0, again = 0;
             Install(folder.Path(), n, first, again);
             std::printf("  install into an empty folder:                    %10.1f ms\n", first);
             std::printf("  the same install again over it:                  %10.1f ms\n", again);
+#ifdef _WIN32
+            std::printf("  plain copy of the same files:                    %10.1f ms\n", PlainCopy(folder.Path(), n));
+#endif
+        }
+        if (only.empty() || only == "settle") {
+            std::printf("  settle a journal, every file waiting:            %10.1f ms\n",
+                        Settle(folder.Path(), n, true));
+            std::printf("  settle a journal naming nothing there:           %10.1f ms\n",
+                        Settle(folder.Path(), n, false));
         }
         std::fflush(stdout);
     }

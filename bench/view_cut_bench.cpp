@@ -1,10 +1,22 @@
 // Cut and paste of records with their attachments through the real main view,
-// as the user meets them: N records (the bench's logins, list mode, under a
-// master password), each with a 2 KB attachment file or none at all.
+// as the user meets them: N records (the bench's logins, list mode), each
+// with a 2 KB attachment file or none at all, filled in an order that is not
+// the list's (the list sorts them by a scattered account number), as in any
+// database that lived a while.
+// Under a master password:
 // - "cut": Select All, then Edit > Cut of the N records;
 // - "paste": Edit > Paste of what the cut put on the clipboard;
+// - "putback": the N records cut again, then Clear Clipboard (the program
+//   takes the text off): the records go back where they were;
 // - "change": the N records cut again, then another program's text put on
 //   the clipboard, which takes the cut's text away.
+// Without a password, the start of the program (its main window opened on
+// the user's data, until its queue is idle):
+// - "start": the N records in the database;
+// - "start with cut": the N records cut and the program ended, the text gone
+//   from the clipboard (a restart of the system), half of them back in the
+//   database (as a sync brings them): the start settles the cut and puts the
+//   other half back.
 // For each step: the longest time the window's thread was busy with one
 // message (the command itself, then each message it left queued) and the
 // time until its queue was idle; what the step left: rows, records with
@@ -129,35 +141,101 @@ int FilesIn(const std::filesystem::path& folder)
 
 void Report(const char* step, const Busy& busy, CZorvikanDesktopView& view, const std::filesystem::path& files)
 {
-    Print("  %-7s longest busy %9.1f ms, idle after %9.1f ms; rows %d, with attachment %d, files %d\n", step,
+    Print("  %-14s longest busy %9.1f ms, idle after %9.1f ms; rows %d, with attachment %d, files %d\n", step,
           busy.longest, busy.idle, view.GetRecordList().GetItemCount(), RecordsWithAttachment(view.GetDatabase()),
           FilesIn(files));
 }
 
+// Half of the records the cut took are in the database again, live, with
+// the uids they had: what a sync with an older copy brings back.
+bool BringHalfBack(CUserItem* user)
+{
+    CDatabaseObj db;
+    if (db.OpenInFolder(CAppPrefMgr::GetInstance()->GetUserDirectory(user)) != 0) return false;
+    int n = 0;
+    for (POSITION pos = db.GetRecords().GetHeadPosition(); pos;) {
+        auto* record = static_cast<CRecord*>(db.GetRecords().GetNext(pos));
+        if (record->IsDeleted() && n++ % 2 == 0) record->SetDeleted(false);
+    }
+    return db.Save() == 0;
+}
+
+// The program started on the user's data: its main window, until idle.
+CZorvikanDesktopView* TimeStart(CSingleDocTemplate& docTemplate, CUserItem* user, Busy& busy)
+{
+    CAppPrefMgr::GetInstance()->GetPrefs()->SetLatestView(user, 0);
+    CAppPrefMgr::GetInstance()->GetPrefs()->SetAutoLock(user, 0);
+    const Clock::time_point start = Clock::now();
+    CZorvikanDesktopView* view = OpenMainView(docTemplate);
+    Note(busy, start);
+    PumpTimed(busy, start);
+    return view;
+}
+
 void Bench(int n, bool attachments)
 {
-    const std::filesystem::path root = ScratchRoot("zv-cut-bench-" + std::to_string(n));
-    CUserItem* user = OpenUserWithDatabase(root, n, attachments);
-    if (!user) return;
-    const std::filesystem::path files(std::string(CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user)));
+    BenchFill fill;
+    fill.scatteredAccounts = true;
+    {
+        const std::filesystem::path root = ScratchRoot("zv-cut-bench-" + std::to_string(n));
+        CUserItem* user = OpenUserWithDatabase(root, n, attachments, fill);
+        if (!user) return;
+        const std::filesystem::path files(std::string(CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user)));
 
-    auto docTemplate = MainWindowTemplate();
-    CZorvikanDesktopView* view = OpenProtectedMainView(*docTemplate, user, kPassword);
-    if (!view) return;
-    CMainFrame* frame = theApp.GetMainFrame();
-    CAnswerOk ok;
-    CModalSeam* previous = AfxSetModalSeam(&ok);
-    Pump();
+        auto docTemplate = MainWindowTemplate();
+        CZorvikanDesktopView* view = OpenProtectedMainView(*docTemplate, user, kPassword);
+        if (!view) return;
+        CMainFrame* frame = theApp.GetMainFrame();
+        CAnswerOk ok;
+        CModalSeam* previous = AfxSetModalSeam(&ok);
+        Pump();
 
-    TimeCommand(frame->m_hWnd, ID_SELECT_ALL);
-    Report("cut", TimeCommand(frame->m_hWnd, ID_EDIT_CUT), *view, files);
-    Report("paste", TimeCommand(frame->m_hWnd, ID_EDIT_PASTE), *view, files);
-    TimeCommand(frame->m_hWnd, ID_SELECT_ALL);
-    Report("cut", TimeCommand(frame->m_hWnd, ID_EDIT_CUT), *view, files);
-    Report("change", TimeClipboardChange(), *view, files);
+        TimeCommand(frame->m_hWnd, ID_SELECT_ALL);
+        Report("cut", TimeCommand(frame->m_hWnd, ID_EDIT_CUT), *view, files);
+        Report("paste", TimeCommand(frame->m_hWnd, ID_EDIT_PASTE), *view, files);
+        TimeCommand(frame->m_hWnd, ID_SELECT_ALL);
+        Report("cut", TimeCommand(frame->m_hWnd, ID_EDIT_CUT), *view, files);
+        Report("putback", TimeCommand(frame->m_hWnd, ID_CLEAR_CLIPBOARD), *view, files);
+        TimeCommand(frame->m_hWnd, ID_SELECT_ALL);
+        Report("cut", TimeCommand(frame->m_hWnd, ID_EDIT_CUT), *view, files);
+        Report("change", TimeClipboardChange(), *view, files);
 
-    AfxSetModalSeam(previous);
-    CloseMainWindow(frame->m_hWnd, root);
+        AfxSetModalSeam(previous);
+        CloseMainWindow(frame->m_hWnd, root);
+    }
+    {
+        // No password of an earlier run's user is left in the process.
+        GetMasterPwdMgr()->ClearPassword();
+        const std::filesystem::path root = ScratchRoot("zv-cut-start-bench-" + std::to_string(n));
+        CUserItem* user = OpenUserWithDatabase(root, n, attachments, fill);
+        if (!user) return;
+        const std::filesystem::path files(std::string(CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user)));
+        auto docTemplate = MainWindowTemplate();
+        CAnswerOk ok;
+        CModalSeam* previous = AfxSetModalSeam(&ok);
+        Busy start;
+        CZorvikanDesktopView* view = TimeStart(*docTemplate, user, start);
+        if (!view) return;
+        Report("start", start, *view, files);
+        CMainFrame* frame = theApp.GetMainFrame();
+        TimeCommand(frame->m_hWnd, ID_SELECT_ALL);
+        TimeCommand(frame->m_hWnd, ID_EDIT_CUT);
+        EndMainWindow(frame->m_hWnd);
+        // The system's restart takes the text off the clipboard.
+        if (!zvtest::PutClipboardText("after a restart")) Print("clipboard not set\n");
+        user = OpenScratchUser(root);
+        if (!user || !BringHalfBack(user)) {
+            Print("half not brought back\n");
+            return;
+        }
+        Busy withCut;
+        view = TimeStart(*docTemplate, user, withCut);
+        if (!view) return;
+        Report("start with cut", withCut, *view, files);
+        frame = theApp.GetMainFrame();
+        AfxSetModalSeam(previous);
+        CloseMainWindow(frame->m_hWnd, root);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/frame/MainFrm.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/AppIds.h"
@@ -31,6 +32,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_GETMINMAXINFO()
     ON_WM_DESTROY()
     ON_WM_CLOSE()
+    ON_MESSAGE(WM_QUERYENDSESSION, &CMainFrame::OnQueryEndSession)
+    ON_MESSAGE(WM_ENDSESSION, &CMainFrame::OnEndSession)
     ON_COMMAND(ID_HELP_USER_GUIDE, &CMainFrame::OnHelpUserGuide)
     ON_COMMAND(ID_HELP_FAQ, &CMainFrame::OnHelpFaq)
     ON_COMMAND(ID_HELP_SUPPORT, &CMainFrame::OnHelpSupport)
@@ -236,6 +239,32 @@ void CMainFrame::OnClose()
     // Changes the database could not save never end without a word.
     if (m_pMainView && m_pMainView->HoldCloseForUnsavedRecords()) return;
     CFrameWnd::OnClose();
+}
+
+LRESULT CMainFrame::OnQueryEndSession(WPARAM, LPARAM)
+{
+    // Asked while the user can still answer: changes the database could not
+    // save end the session only on Yes (the save tried once more first).
+    if (m_pMainView && m_pMainView->HoldCloseForUnsavedRecords()) return FALSE;
+    return TRUE;
+}
+
+LRESULT CMainFrame::OnEndSession(WPARAM ending, LPARAM)
+{
+    if (!ending) return 0;
+    // Once this returns the system may end the process at any moment (Wine
+    // ends it as soon as its windows have answered), so the end the exit
+    // runs runs here, whole: the windows go (the view's end: its state, the
+    // lists and the event log, the clipboard, the file syncs and backup at
+    // exit, the decrypted copies of opened attachments; the placement), then
+    // what follows the message loop. The process then ends here, before a
+    // modal run under this message could go on with a view that is gone.
+    if (m_pMainView) m_pMainView->NoteSessionEnding();
+    CWinApp* app = AfxGetApp();
+    CFrameWnd::OnClose();
+    if (app) app->ExitInstance();
+    // A whole end, as the exit's.
+    std::exit(0);
 }
 
 void CMainFrame::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)

@@ -55,6 +55,10 @@ protected:
     void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     void OnClose();
     void OnDestroy();
+    // The Windows session's end (log-off, shutdown) ends the program the
+    // way the exit does, before the system ends the process.
+    LRESULT OnQueryEndSession(WPARAM wParam, LPARAM lParam);
+    LRESULT OnEndSession(WPARAM wParam, LPARAM lParam);
     void OnHelpUserGuide();
     void OnHelpFaq();
     void OnHelpSupport();

@@ -22,4 +22,8 @@ public:
     // A close of the main window over changes the database could not save:
     // true when the view keeps the window (the user chose to stay).
     virtual bool HoldCloseForUnsavedRecords() { return false; }
+    // The Windows session ends (log-off, shutdown): the program's end comes
+    // now, whatever is open, and once it has run nobody is left to read what
+    // it would tell.
+    virtual void NoteSessionEnding() {}
 };

@@ -1,10 +1,8 @@
 #include "app/install/InstallUserFiles.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "core/items/BaseItem.h"
 #include "core/os/FileSystemOs.h"
+#include "core/os/HeldFolder.h"
 #include "core/os/PathUtils.h"
 #include "core/prefs/ProductNames.h"
 #include "core/store/DatabaseMutex.h"
@@ -12,8 +10,6 @@
 #include "core/store/ReplacingFileSet.h"
 #include "core/items/Record.h"
 #include "core/store/DatabaseObj.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -57,15 +53,14 @@ int StageNamedFiles(CReplacingFileSet& files, const CString& source, const CStri
     return 0;
 }
 
-// The names of the files the folder holds (not of its folders).
+// The names of the files the folder holds (not of its folders, nor its
+// links).
 void ListFiles(const CString& folder, std::set<std::string>& names)
 {
-    std::error_code ec;
-    for (fs::directory_iterator it(fs::path(zvos::NativePath(folder.Std())), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::error_code kind;
-        if (it->is_regular_file(kind) && !it->is_symlink(kind)) names.insert(it->path().filename().string());
-    }
+    std::vector<zvos::ListedEntry> entries;
+    zvos::HeldFolder(folder.Std()).List(entries);
+    for (const zvos::ListedEntry& entry : entries)
+        if (!entry.folder && !entry.markedLink && !entry.name.empty()) names.insert(entry.name);
 }
 
 // The files a database names, from the user's folder at source into the
@@ -106,7 +101,7 @@ int StageKeptFolder(CReplacingFileSet& files, const CString& diskFolder, const s
         if (IsThere(name)) {
             std::string earlier;
             // Kept already by an earlier install.
-            if (zvos::ReadWholeFile(JoinPath(name, kDatabaseFileName).Std(), earlier) == 0 && earlier == onDisk) {
+            if (zvos::ReadDirect(JoinPath(name, kDatabaseFileName).Std(), earlier) == 0 && earlier == onDisk) {
                 keptFolder = name;
                 return 0;
             }
@@ -144,10 +139,11 @@ int StageUserFolder(CReplacingFileSet& files, const CString& source, const CStri
         if (!lock.IsLocked()) return -1;
         failed = database;
         if (const int error = ReadDatabaseNamedFiles(database, named)) return error;
-        if (const int error = zvos::ReadWholeFile(database.Std(), bytes)) return error;
+        if (const int error = zvos::ReadDirect(database.Std(), bytes)) return error;
         failed = diskDatabase;
+        // The disk's own, never what a link in its place leads to.
         if (IsThere(diskDatabase)) {
-            if (const int error = zvos::ReadWholeFile(diskDatabase.Std(), onDisk)) return error;
+            if (const int error = zvos::ReadDirect(diskDatabase.Std(), onDisk)) return error;
             if (onDisk != bytes) diskNamed = DiskNamedFiles(destination);
         }
     }
@@ -159,6 +155,22 @@ int StageUserFolder(CReplacingFileSet& files, const CString& source, const CStri
         if (const int error = StageKeptFolder(files, destination, onDisk, diskNamed, keptFolder, failed)) return error;
     }
     return StageFilesNamed(files, named, source, destination, failed);
+}
+
+int MakeKeptFolder(CReplacingFileSet& files, const CString& diskFolder, CString& keptFolder, CString& failed)
+{
+    constexpr int kMaxKept = 999;
+    const CString stem = diskFolder + ReplacedCopyStem();
+    for (int n = 1; n <= kMaxKept; ++n) {
+        CString name = stem;
+        if (n > 1) name.AppendFormat("-%d", n);
+        if (IsThere(name)) continue;
+        keptFolder = name;
+        failed = name;
+        return files.MakeFolder(name);
+    }
+    failed = stem;
+    return -1;
 }
 
 int ReadDatabaseNamedFiles(const CString& databasePath, DatabaseNamedFiles& named)

@@ -27,7 +27,8 @@ struct DatabaseNamedFiles {
 int ReadDatabaseNamedFiles(const CString& databasePath, DatabaseNamedFiles& named);
 
 // The user's own of the user's folder at source as the new version of the
-// disk's copy of it at destination: the database (as read, under the
+// disk's copy of it at destination (nothing of the disk read through a link:
+// a link in the place of its database or its files stops the install): the database (as read, under the
 // database mutex), then the attachment files and pictures it names. A
 // database on the disk that differs from it is kept first, with the files
 // it names as the disk holds them, in a folder of its own beside
@@ -39,3 +40,9 @@ int ReadDatabaseNamedFiles(const CString& databasePath, DatabaseNamedFiles& name
 // naming the file or folder that could not be read or written.
 int StageUserFolder(CReplacingFileSet& files, const CString& source, const CString& destination, CString& keptFolder,
                     CString& failed);
+
+// A new folder beside the disk's user folder at diskFolder for what the
+// install keeps of the disk ("<diskFolder>.replaced-YYYY-MM-DD", "-2" ...
+// when that is taken), made through the set. 0 or the error, failed naming
+// where.
+int MakeKeptFolder(CReplacingFileSet& files, const CString& diskFolder, CString& keptFolder, CString& failed);

@@ -10,6 +10,7 @@
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/os/FileSystemOs.h"
 #include "core/os/FileUtils.h"
+#include "core/os/HeldFolder.h"
 #include "core/os/PathUtils.h"
 #include "core/os/SystemInfo.h"
 #include "core/prefs/AppPrefMgr.h"
@@ -28,9 +29,9 @@ const char kInProgress[] = "Installing to removable disk is in progress...";
 const char kSucceeded[] = "Installation to removable disk succeeded.";
 const char kTargetRefused[] =
     "Zorvikan cannot be installed inside its own data folder. Please choose another location.";
-const char kDatabaseKept[] = "The removable disk held a copy of this user's database that differed from the one "
-                             "installed. It was kept, with the attachment files and pictures it names, in the "
-                             "folder:\n%s";
+const char kDatabaseKept[] = "The removable disk held a copy of this user's database or backups that differed from "
+                             "the ones installed. They were kept, the database with the attachment files and "
+                             "pictures it names, in the folder:\n%s";
 
 bool IsThere(const CString& path) { return ::GetFileAttributesA(path.GetString()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -54,27 +55,74 @@ bool IsAutomaticBackup(const CString& name)
 }
 
 // Every file below source as the new version of the same place below
-// destination; at the top only the entries take accepts. 0 or the first
-// error.
+// destination; at the top only the entries take accepts. A link is no
+// part of the tree: what it leads to is neither read nor copied. 0 or the
+// first error.
 int StageTree(CReplacingFileSet& files, const CString& source, const CString& destination,
               bool (*take)(const CString& name) = nullptr)
 {
     if (const int error = files.MakeFolder(destination)) return error;
-    WIN32_FIND_DATAA data;
-    HANDLE find = ::FindFirstFileA(JoinPath(source, "*").GetString(), &data);
-    if (find == INVALID_HANDLE_VALUE) return LastError();
-    int result = 0;
-    do {
-        const CString name = data.cFileName;
-        if (name == "." || name == ".." || (take && !take(name))) continue;
-        const CString from = JoinPath(source, name), to = JoinPath(destination, name);
-        result =
-            (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? StageTree(files, from, to) : files.CopyIn(from, to);
-    } while (result == 0 && ::FindNextFileA(find, &data));
+    std::vector<zvos::ListedEntry> entries;
     // A listing cut short would leave files out.
-    if (result == 0 && ::GetLastError() != ERROR_NO_MORE_FILES) result = LastError();
-    ::FindClose(find);
-    return result;
+    if (const int error = zvos::HeldFolder(source.Std()).List(entries)) return error;
+    for (const zvos::ListedEntry& entry : entries) {
+        const CString name = entry.name.c_str();
+        if (entry.name.empty() || entry.markedLink || (take && !take(name))) continue;
+        const CString from = JoinPath(source, name), to = JoinPath(destination, name);
+        if (const int error = entry.folder ? StageTree(files, from, to) : files.CopyIn(from, to)) return error;
+    }
+    return 0;
+}
+
+// The automatic backups of the disk's folder that the install would replace
+// with others (a name the user's backup folder has too, with other bytes):
+// each kept first, as the disk holds it, in keptFolder's "Backup" (made,
+// with keptFolder, when there is one to keep). A link is no backup of the
+// disk's: the install then stops there. 0 or the first error.
+int KeepDiskBackups(CReplacingFileSet& files, const CString& userBackups, const CString& diskBackups,
+                    const CString& diskUserFolder, CString& keptFolder, CString& failed)
+{
+    const zvos::HeldFolder mine(userBackups.Std()), disk(diskBackups.Std());
+    if (!mine.IsOpen() || !disk.IsOpen()) return 0;
+    std::vector<zvos::ListedEntry> entries;
+    failed = diskBackups;
+    if (const int error = disk.List(entries)) return error;
+    for (const zvos::ListedEntry& entry : entries) {
+        const CString name = entry.name.c_str();
+        if (entry.name.empty() || !IsAutomaticBackup(name)) continue;
+        const zvos::HeldEntry ours = mine.Open(entry.name, zvos::EntryUse::kRead);
+        if (!ours.IsOpen()) continue;
+        failed = JoinPath(diskBackups, name);
+        const zvos::HeldEntry theirs = disk.Open(entry.name, zvos::EntryUse::kRead);
+        if (!theirs.IsOpen()) return theirs.Error();
+        if (!theirs.IsFolder() && !ours.IsFolder() && theirs.Size() == ours.Size()) {
+            std::string a, b;
+            if (theirs.Read(a) == 0 && ours.Read(b) == 0 && a == b) continue;
+        }
+        if (keptFolder.IsEmpty()) {
+            if (const int error = MakeKeptFolder(files, diskUserFolder, keptFolder, failed)) return error;
+        }
+        const CString keptBackups = JoinPath(keptFolder, kBackupFolderName);
+        failed = JoinPath(keptBackups, name);
+        if (const int error = files.MakeFolder(keptBackups)) return error;
+        if (const int error = theirs.IsFolder() ? StageTree(files, JoinPath(diskBackups, name), failed)
+                                                : files.CopyIn(JoinPath(diskBackups, name), failed))
+            return error;
+    }
+    return 0;
+}
+
+// The bytes as the whole of a file of this computer's own temporary folder.
+int WriteLocal(const char* path, const std::string& bytes)
+{
+    HANDLE file = ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return LastError();
+    DWORD wrote = 0;
+    const bool whole =
+        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &wrote, nullptr) && wrote == bytes.size();
+    const int error = whole ? 0 : LastError();
+    ::CloseHandle(file);
+    return error;
 }
 
 // The disk's preferences file with the application section and the user
@@ -87,13 +135,12 @@ int StagePreferences(CReplacingFileSet& files, const CString& section, const CSt
     char local[MAX_PATH] = {};
     if (!::GetTempFileNameA(CAppPrefMgr::GetTempDirectory().GetString(), "zvp", 0, local)) return LastError();
     std::string bytes;
-    int error = 0;
-    if (IsThere(target) && !zvos::CopyFileOverwrite(target.Std(), local))
-        error = LastError();
-    else if (CAppPrefMgr::GetInstance()->CopyPreferencesTo(section, local, user) != 1)
-        error = -1;
-    else
-        error = zvos::ReadWholeFile(local, bytes);
+    // The disk's file itself, never what a link in its place leads to.
+    int error = zvos::ReadDirect(target.Std(), bytes);
+    if (zvos::IsNotThereError(error)) bytes.clear(), error = 0;
+    if (!error) error = WriteLocal(local, bytes);
+    if (!error && CAppPrefMgr::GetInstance()->CopyPreferencesTo(section, local, user) != 1) error = -1;
+    if (!error) error = zvos::ReadWholeFile(local, bytes);
     zvos::DeleteFileAt(local);
     return error ? error : files.WriteIn(target, bytes);
 }
@@ -154,6 +201,9 @@ std::vector<CString> CRemovableDiskInstaller::CopyAll(const CString& target)
     // Nothing is put in place until every file is whole on the disk: a disk
     // that fills up, or a file that cannot be read, leaves the disk as it was.
     CReplacingFileSet files;
+    // Everything the install writes lies below the chosen folder, reached
+    // from it without a link: a disk's link leads to no place of its own.
+    files.SetRoot(target);
     const CString folder = JoinPath(target, kProductFolderName);
     // An earlier install that was stopped part-way is finished first: its
     // old versions may be all the disk holds of a file.
@@ -205,8 +255,14 @@ std::vector<CString> CRemovableDiskInstaller::CopyAll(const CString& target)
         copy(m_plan.smartTypes, smartTypes, false);
     const CString backupFolder = JoinPath(folder, kBackupFolderName);
     const CString backup = JoinPath(backupFolder, m_plan.safeKey);
-    if (files.MakeFolder(backupFolder) != 0 ||
-        (IsThere(m_plan.backupFolder) && StageTree(files, m_plan.backupFolder, backup, IsAutomaticBackup) != 0))
+    // The disk's own backups that these would replace are kept first, with
+    // its database when that was kept by this install, else in a folder of
+    // their own.
+    CString keptBackups = !kept.IsEmpty() && !IsThere(kept) ? kept : CString();
+    if (KeepDiskBackups(files, m_plan.backupFolder, backup, userFolder, keptBackups, failedPath) != 0)
+        failed.push_back(failedPath);
+    else if (files.MakeFolder(backupFolder) != 0 ||
+             (IsThere(m_plan.backupFolder) && StageTree(files, m_plan.backupFolder, backup, IsAutomaticBackup) != 0))
         failed.push_back(backup);
     if (!m_plan.systemFolder.IsEmpty())
         copy(JoinPath(m_plan.systemFolder, "dnssd.dll"), JoinPath(folder, "dnssd.dll"), false);
@@ -229,8 +285,9 @@ std::vector<CString> CRemovableDiskInstaller::CopyAll(const CString& target)
     if (error) {
         failed.push_back(failedTarget.IsEmpty() ? folder : failedTarget);
         m_diskUnchanged = restored;
-    } else if (!kept.IsEmpty()) {
-        m_kept.push_back(kept);
+    } else {
+        if (!kept.IsEmpty()) m_kept.push_back(kept);
+        if (!keptBackups.IsEmpty() && keptBackups != kept) m_kept.push_back(keptBackups);
     }
     return failed;
 }

@@ -6,13 +6,17 @@
 
 #include "app/pluginlink/BrowserPlugin.h"
 #include "app/users/StandaloneUsers.h"
+#include "core/os/FileUtils.h"
 #include "core/os/FolderIdentity.h"
+#include "core/os/HeldFolder.h"
 #include "core/os/PathUtils.h"
 #include "core/os/ShellFileOps.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/ProductNames.h"
 #include "core/prefs/Registry.h"
+#include "core/store/UserFolderMove.h"
 #include "core/users/UserItem.h"
+#include "core/users/UserRecord.h"
 
 namespace {
 
@@ -21,20 +25,21 @@ const size_t kKeptFoldersShown = 4;
 
 bool PathExistsHere(const CString& path) { return ::GetFileAttributesA(path.GetString()) != INVALID_FILE_ATTRIBUTES; }
 
-// Moves source into the folder; a source that is not there has nothing to
-// move.
-bool MoveIfThere(const CString& source, const CString& folder)
-{
-    if (source.IsEmpty() || !PathExistsHere(source)) return true;
-    return MovePathSilently(source, folder, nullptr);
-}
-
 // The folder's own name, however its path ends.
 CString LastName(const CString& folder)
 {
     CString path = folder;
     path.TrimRight("\\/");
     return GetFileNameOfPath(path);
+}
+
+// The name a folder takes in an archive: its own, or, for a drive's root,
+// which has none, the name the user's own folder has by default.
+CString ArchiveEntryName(const CString& folder, CUserItem* user)
+{
+    const CString name = LastName(folder);
+    if (!name.IsEmpty() && name.Find(':') < 0) return name;
+    return MakeSafeUserName(user->GetKeyName());
 }
 
 // name in the folder, or, when that is taken, "name (2)", "name (3)" ...
@@ -46,6 +51,21 @@ CString FreeNameIn(const CString& folder, const CString& name)
 }
 
 }  // namespace
+
+const CResetDatabase::OtherFolder* CResetDatabase::SharedWith(const CString& folder,
+                                                              const std::vector<OtherFolder>& others)
+{
+    for (const OtherFolder& other : others)
+        if (IsSameFolder(other.folder, folder)) return &other;
+    return nullptr;
+}
+
+bool CResetDatabase::HoldsOthers(const CString& folder, const std::vector<OtherFolder>& others)
+{
+    for (const OtherFolder& other : others)
+        if (IsSameOrAbove(folder, other.folder)) return true;
+    return false;
+}
 
 CString UniqueArchiveName(const CString& path)
 {
@@ -90,17 +110,56 @@ std::vector<CUserItem*> CResetDatabase::UsersBut(CUserItem* leaving) const
     return staying;
 }
 
-bool CResetDatabase::MoveOutOwnFiles(const CString& folder, int kind, const CString& destination)
+std::vector<CResetDatabase::OtherFolder> CResetDatabase::OtherUsersFolders(CUserItem* leaving) const
+{
+    std::vector<OtherFolder> folders;
+    auto manager = CAppPrefMgr::GetInstance();
+    for (CUserItem* other : UsersBut(leaving))
+        for (const CAppPrefMgr::UserFolder& folder : manager->GetUserFolders(other))
+            if (!folder.path.IsEmpty()) folders.push_back({folder.path, other->GetDisplayName()});
+    return folders;
+}
+
+bool CResetDatabase::MoveOutOwnFiles(const CString& folder, int kind, const CString& destination,
+                                     const std::vector<OtherFolder>& others)
 {
     // A folder of the user's own choosing holds the user's files too, and
-    // may hold the data root: only the program's files go to the archive.
+    // may hold the data root or another user's folder: only the program's
+    // files go to the archive.
     m_sweep.ClearNeverEnter();
     for (const CString& root : CAppPrefMgr::GetInstance()->GetProgramRootFolders())
         if (!IsSameFolder(root, folder)) m_sweep.NeverEnter(root);
     if (!IsSameFolder(m_dataRoot, folder)) m_sweep.NeverEnter(m_dataRoot);
+    for (const OtherFolder& other : others)
+        if (!IsSameFolder(other.folder, folder)) m_sweep.NeverEnterOthers(other.folder, other.owner);
+    // The moment a kill would leave most apart, for the tests' seam.
+    m_sweep.BeforeDatabaseMoves([] { TellFolderMoveMoment("database-next"); });
     const bool moved = m_sweep.MoveOut(folder, static_cast<ProgramFolder>(kind), destination);
+    m_sweep.BeforeDatabaseMoves(nullptr);
     m_sweep.ClearNeverEnter();
     return moved;
+}
+
+bool CResetDatabase::ArchiveFolder(const CString& folder, int kind, bool whole, const CString& destination,
+                                   const std::vector<OtherFolder>& others)
+{
+    if (folder.IsEmpty() || !PathExistsHere(folder)) return true;
+    // A folder wholly the program's goes in one step where it can, so that
+    // nothing of it is ever split; elsewhere (another volume, a file held
+    // open) file by file, as a folder of the user's own choosing does.
+    if (whole) {
+        CreateFolderPath(GetDirectoryOfPath(destination, false));
+        // The folder itself, reached directly below its own folder: a link
+        // in its place is never followed.
+        std::string parent, name, toParent, toName;
+        if (zvos::SplitLastLevel(folder.Std(), parent, name) &&
+            zvos::SplitLastLevel(destination.Std(), toParent, toName)) {
+            zvos::HeldEntry entry = zvos::HeldFolder(parent).Open(name, zvos::EntryUse::kChange);
+            if (entry.IsOpen() && entry.IsFolder() && entry.MoveTo(zvos::HeldFolder(toParent), toName) == 0)
+                return true;
+        }
+    }
+    return MoveOutOwnFiles(folder, kind, destination, others);
 }
 
 bool CResetDatabase::ArchiveUser(CUserItem* user)
@@ -109,29 +168,55 @@ bool CResetDatabase::ArchiveUser(CUserItem* user)
     auto manager = CAppPrefMgr::GetInstance();
     const CString userFolder = manager->GetUserDirectory(user);
     if (userFolder.IsEmpty()) return false;
-    if (manager->HasCustomUserDirectory(user)) {
-        // Its archive lies in the data root, with the program's files only.
-        const CString archive = UniqueArchiveName(JoinPath(m_dataRoot, LastName(userFolder)));
-        if (!::CreateDirectoryA(archive.GetString(), nullptr)) return false;
-        bool ok = MoveOutOwnFiles(userFolder, static_cast<int>(ProgramFolder::kUserData),
-                                  JoinPath(archive, LastName(userFolder)));
-        if (manager->HasCustomBackupDirectory(user))
-            ok &= MoveOutOwnFiles(manager->GetUserBackupDirectory(user), static_cast<int>(ProgramFolder::kBackups),
-                                  JoinPath(archive, kBackupFolderName));
-        else
-            ok &= MoveIfThere(manager->GetUserBackupDirectory(user), JoinPath(archive, kBackupFolderName));
-        return ok;
-    }
-    const CString archive = UniqueArchiveName(userFolder);
+    const CString backups = manager->GetUserBackupDirectory(user);
+    const bool customData = manager->HasCustomUserDirectory(user);
+    const bool customBackups = manager->HasCustomBackupDirectory(user);
+    const std::vector<OtherFolder> others = OtherUsersFolders(user);
+    // A folder of the user's own choosing has its archive in the data root,
+    // with the program's files only.
+    const CString name = ArchiveEntryName(userFolder, user);
+    const CString archive = UniqueArchiveName(customData ? JoinPath(m_dataRoot, name) : userFolder);
     if (!::CreateDirectoryA(archive.GetString(), nullptr)) return false;
-    const bool dataMoved = MoveIfThere(userFolder, archive);
-    bool backupMoved;
-    if (manager->HasCustomBackupDirectory(user))
-        backupMoved = MoveOutOwnFiles(manager->GetUserBackupDirectory(user), static_cast<int>(ProgramFolder::kBackups),
-                                      JoinPath(archive, kBackupFolderName));
-    else
-        backupMoved = MoveIfThere(manager->GetUserBackupDirectory(user), JoinPath(archive, kBackupFolderName));
-    return dataMoved && backupMoved;
+    TellFolderMoveMoment("archive-made");
+
+    // A folder another user also has is theirs too: it stays whole, as the
+    // erase keeps it.
+    const OtherFolder* dataShared = SharedWith(userFolder, others);
+    const OtherFolder* backupsShared = backups.IsEmpty() ? nullptr : SharedWith(backups, others);
+    if (dataShared) m_sweep.KeepShared(userFolder, dataShared->owner);
+    if (backupsShared) m_sweep.KeepShared(backups, backupsShared->owner);
+    const CString dataTarget = JoinPath(archive, name);
+    const CString backupTarget = customBackups
+                                     ? JoinPath(archive, kBackupFolderName)
+                                     : JoinPath(JoinPath(archive, kBackupFolderName), ArchiveEntryName(backups, user));
+    // Written down before anything moves: a kill from here on is undone at
+    // the next start (SettleUserFolderMove), never left split.
+    std::vector<ArchiveMove> moves;
+    if (!dataShared) moves.push_back({userFolder, dataTarget});
+    if (!backupsShared && !backups.IsEmpty()) moves.push_back({backups, backupTarget});
+    if (!dataShared && WriteArchiveNote(userFolder, moves) != 0) {
+        zvos::RemoveFolderDirect(archive.Std());
+        return false;
+    }
+    TellFolderMoveMoment("archive-noted");
+    bool ok = true;
+    if (!backupsShared)
+        ok &= ArchiveFolder(backups, static_cast<int>(ProgramFolder::kBackups),
+                            !customBackups && !HoldsOthers(backups, others), backupTarget, others);
+    TellFolderMoveMoment("backups-archived");
+    if (!dataShared) {
+        ok &= ArchiveFolder(userFolder, static_cast<int>(ProgramFolder::kUserData),
+                            !customData && !HoldsOthers(userFolder, others), dataTarget, others);
+        TellFolderMoveMoment("data-archived");
+        // Done: the note goes, wherever it went with the folder; the user's
+        // folder too when nothing of anyone's is left in it.
+        RemoveFolderMoveNote(dataTarget);
+        if (ok) {
+            RemoveFolderMoveNote(userFolder);
+            zvos::RemoveFolderDirect(userFolder.Std());
+        }
+    }
+    return ok;
 }
 
 bool CResetDatabase::ArchiveAllUsers()
@@ -139,20 +224,37 @@ bool CResetDatabase::ArchiveAllUsers()
     if (m_dataRoot.IsEmpty()) return false;
     auto manager = CAppPrefMgr::GetInstance();
     bool ok = true;
+    // The folders of the users' own choosing come into the data root first,
+    // each with its note until the root is archived: a kill before that
+    // undoes a folder's move at the next start.
+    std::vector<CString> noted;
     for (POSITION pos = m_users.GetHeadPosition(); pos;) {
         auto* user = static_cast<CUserItem*>(m_users.GetNext(pos));
         if (manager->HasCustomUserDirectory(user)) {
             const CString folder = manager->GetUserDirectory(user);
-            ok &= MoveOutOwnFiles(folder, static_cast<int>(ProgramFolder::kUserData),
-                                  FreeNameIn(m_dataRoot, LastName(folder)));
+            const CString target = FreeNameIn(m_dataRoot, ArchiveEntryName(folder, user));
+            if (WriteArchiveNote(folder, {{folder, target}}) == 0) {
+                noted.push_back(folder);
+                ok &= MoveOutOwnFiles(folder, static_cast<int>(ProgramFolder::kUserData), target);
+            } else {
+                ok = false;
+            }
         }
         if (manager->HasCustomBackupDirectory(user)) {
             const CString backups = manager->GetUserBackupDirectory(user);
             ok &= MoveOutOwnFiles(backups, static_cast<int>(ProgramFolder::kBackups),
-                                  FreeNameIn(JoinPath(m_dataRoot, kBackupFolderName), LastName(backups)));
+                                  FreeNameIn(JoinPath(m_dataRoot, kBackupFolderName), ArchiveEntryName(backups, user)));
         }
     }
-    return RenamePathSilently(m_dataRoot, UniqueArchiveName(m_dataRoot), nullptr) && ok;
+    TellFolderMoveMoment("custom-folders-archived");
+    const bool renamed = RenamePathSilently(m_dataRoot, UniqueArchiveName(m_dataRoot), nullptr);
+    if (renamed) {
+        for (const CString& folder : noted) {
+            RemoveFolderMoveNote(folder);
+            zvos::RemoveFolderDirect(folder.Std());
+        }
+    }
+    return renamed && ok;
 }
 
 bool CResetDatabase::DeleteUser(CUserItem* user)
@@ -210,6 +312,13 @@ CString DescribeKeptFolders(const std::vector<CString>& kept)
     return "Files that Zorvikan did not make were kept where they were, in:" + ListFolders(kept);
 }
 
+CString DescribeArchiveUndone(const CString& userName, const CString& folder)
+{
+    return "The reset's archive of the data of " + StandaloneShownName(userName) +
+           " did not finish when Zorvikan last ended, so it was undone: the data is back where it was, in:\r\n" +
+           folder;
+}
+
 CString DescribeWhatStayed(const CProgramFileSweep& sweep)
 {
     CString text;
@@ -218,6 +327,10 @@ CString DescribeWhatStayed(const CProgramFileSweep& sweep)
         if (!text.IsEmpty()) text += "\r\n\r\n";
         text += part;
     };
+    for (const CProgramFileSweep::UnreadableFolder& unreadable : sweep.UnreadableFolders())
+        add("The database " + unreadable.database + " is missing or could not be read, so Zorvikan cannot tell " +
+            "which of the files in " + unreadable.folder + " are its own: none of them was deleted or moved, " +
+            "and the user keeps the settings.");
     if (!sweep.LeftFolders().empty())
         add("Some of Zorvikan's files could not be erased and are still there, with the user's settings, in:" +
             ListFolders(sweep.LeftFolders()));

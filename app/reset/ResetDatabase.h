@@ -35,7 +35,10 @@ public:
 
     int Reset(bool currentUserOnly, bool archive, bool removePlugin);
     int UninstallBrowserPlugin();
-    // Each true when all of its data went where it should.
+    // Each true when all of its data went where it should. A folder another
+    // user has too stays whole, as the erase keeps it, and is said to. Each
+    // archive of a user's folder is written down in the folder first
+    // (UserFolderMove.h): one a kill cuts short is undone at the next start.
     bool ArchiveUser(CUserItem* user);
     bool ArchiveAllUsers();
     // An erase takes only what the program made: the user's own files in
@@ -50,11 +53,29 @@ public:
     const CProgramFileSweep& Sweep() const { return m_sweep; }
 
 private:
+    // A folder of another user, and that user's display name.
+    struct OtherFolder {
+        CString folder;
+        CString owner;
+    };
     // Every user of the list but that one.
     std::vector<CUserItem*> UsersBut(CUserItem* leaving) const;
+    // Every folder of those users.
+    std::vector<OtherFolder> OtherUsersFolders(CUserItem* leaving) const;
+    // The other user whose folder that is too; null when none.
+    static const OtherFolder* SharedWith(const CString& folder, const std::vector<OtherFolder>& others);
+    // Whether another user's folder lies in the folder (or is it).
+    static bool HoldsOthers(const CString& folder, const std::vector<OtherFolder>& others);
     // Moves the program's files of a folder of the user's own choosing
-    // (kind: ProgramFolder) to the same places below destination.
-    bool MoveOutOwnFiles(const CString& folder, int kind, const CString& destination);
+    // (kind: ProgramFolder) to the same places below destination, leaving
+    // the program's roots and the other users' folders in it where they are.
+    bool MoveOutOwnFiles(const CString& folder, int kind, const CString& destination,
+                         const std::vector<OtherFolder>& others = std::vector<OtherFolder>());
+    // Moves a folder of the user's into the archive as destination: whole
+    // (the folder is wholly the program's) in one step where it can, else
+    // the program's files of it.
+    bool ArchiveFolder(const CString& folder, int kind, bool whole, const CString& destination,
+                       const std::vector<OtherFolder>& others);
 
     CUserList& m_users;
     CUserItem* m_pCurrentUser;
@@ -69,11 +90,16 @@ private:
 // when nothing was kept.
 CString DescribeKeptFolders(const std::vector<CString>& folders);
 
-// What an erase did not take, and why: the program's files it could not
+// What an erase did not take, and why: the folders whose database could not
+// be read (nothing there was taken), the program's files it could not
 // delete (the user keeps the settings), folders kept whole because another
 // user has them too, and the folders of files the program did not make.
 // Empty when everything went.
 CString DescribeWhatStayed(const CProgramFileSweep& sweep);
+
+// What the start tells when it undid an archive a kill had cut short
+// (SettleUserFolderMove): whose, and where the data is again.
+CString DescribeArchiveUndone(const CString& userName, const CString& folder);
 
 // path + ".old", or, when that exists already, path + ".old2", ".old3", ...:
 // an archive never lands inside an older one.

@@ -17,6 +17,7 @@
 #include "app/frame/WindowPlacement.h"
 #include "app/frame/ZorvikanDesktopDoc.h"
 #include "app/install/RemovableDiskInstaller.h"
+#include "app/reset/ResetDatabase.h"
 #include "app/res/Resource.h"
 #include "app/users/UnavailablePathDlg.h"
 #include "core/prefs/AppPrefMgr.h"
@@ -231,7 +232,8 @@ BOOL CZorvikanDesktopApp::ChooseCurrentUser()
     // A move of the user's folder that a kill cut short is finished (or
     // dropped) before the folder is looked at.
     CString movedTo;
-    SettleUserFolderMove(m_pCurrentUser, movedTo);
+    if (SettleUserFolderMove(m_pCurrentUser, movedTo) == FolderMoveSettled::ArchiveUndone)
+        AfxMessageBox(DescribeArchiveUndone(m_pCurrentUser->GetDisplayName(), movedTo), MB_OK | MB_ICONINFORMATION);
 
     // A custom user folder that cannot be reached (a network drive, a
     // removed disk): the user retries, picks another folder or gives up.

@@ -49,14 +49,6 @@ std::string NativePath(const std::string& path);
 int ReplaceFileAtomically(const std::string& source, const std::string& destination);
 // True when the path names a folder.
 bool IsFolder(const std::string& path);
-// The path of what the path leads to, every link on its way followed, as
-// the system resolves it (backslashes, no "\\?\" prefix); empty when
-// nothing is there or it cannot be opened.
-std::string FinalPath(const std::string& path);
-// True when the entry at path is a link of any kind (a symbolic link, a
-// junction, any reparse point): what it leads to lies elsewhere. The entry
-// itself is asked, not what it leads to.
-bool IsLink(const std::string& path);
 // What names one file or folder whatever the spelling of a path to it
 // (letter case, a trailing separator, short names, links on the way): its
 // volume and its index there.

@@ -195,23 +195,6 @@ bool IsFolder(const std::string& path)
     return stat(ToNative(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string FinalPath(const std::string& path)
-{
-    char* resolved = realpath(ToNative(path).c_str(), nullptr);
-    if (!resolved) return std::string();
-    const std::string final = FromNative(resolved);
-    free(resolved);
-    return final;
-}
-
-bool IsLink(const std::string& path)
-{
-    std::string native = ToNative(path);
-    while (native.size() > 1 && native.back() == '/') native.pop_back();
-    struct stat st;
-    return lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
 bool IdentityOf(const std::string& path, FileIdentity& identity)
 {
     struct stat st;

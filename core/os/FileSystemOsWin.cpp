@@ -137,66 +137,6 @@ bool IsFolder(const std::string& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string FinalPath(const std::string& path)
-{
-    // No access asked: a file another program holds open is still resolved.
-    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return std::string();
-    char buf[1024];
-    const DWORD n = GetFinalPathNameByHandleA(h, buf, sizeof buf, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    CloseHandle(h);
-    if (n == 0 || n >= sizeof buf) return std::string();
-    std::string final(buf, n);
-    if (final.compare(0, 8, "\\\\?\\UNC\\") == 0) return "\\" + final.substr(7);
-    if (final.compare(0, 4, "\\\\?\\") == 0) return final.substr(4);
-    return final;
-}
-
-namespace {
-
-// The path the system resolves the handle of path to; empty when it cannot.
-std::string FinalPathOf(const std::string& path)
-{
-    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return std::string();
-    char buffer[4096];
-    const DWORD length = GetFinalPathNameByHandleA(h, buffer, sizeof buffer, FILE_NAME_NORMALIZED);
-    CloseHandle(h);
-    return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
-}
-
-bool SameTextNoCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() &&
-           CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
-                          static_cast<int>(b.size())) == CSTR_EQUAL;
-}
-
-}  // namespace
-
-bool IsLink(const std::string& path)
-{
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
-    // A link the system does not mark (Wine's links to files): the entry
-    // resolves elsewhere than in its own folder under its own name.
-    std::string trimmed = path;
-    while (trimmed.size() > 1 && (trimmed.back() == '\\' || trimmed.back() == '/')) trimmed.pop_back();
-    const size_t cut = trimmed.find_last_of("\\/");
-    if (cut == std::string::npos || cut == 0) return false;
-    const std::string parent = trimmed.substr(0, cut + (trimmed[cut - 1] == ':' ? 1 : 0));
-    const std::string parentFinal = FinalPathOf(parent);
-    const std::string final = FinalPathOf(trimmed);
-    if (parentFinal.empty() || final.empty()) return false;
-    std::string expected = parentFinal;
-    if (expected.back() != '\\') expected += '\\';
-    expected += trimmed.substr(cut + 1);
-    return !SameTextNoCase(expected, final);
-}
-
 bool IdentityOf(const std::string& path, FileIdentity& identity)
 {
     // No access asked: a folder, or a file another program holds, opens too.

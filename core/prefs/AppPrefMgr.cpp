@@ -303,7 +303,7 @@ std::vector<CString> CAppPrefMgr::GetProgramRootFolders() const
 int CAppPrefMgr::DeleteUserData(CUserItem* user, CProgramFileSweep* sweep, const std::vector<CUserItem*>& staying,
                                 UserDataPart part)
 {
-    if (!user) return -1;
+    if (!user) return kUserPartlyKept;
     CProgramFileSweep own;
     CProgramFileSweep& sweeping = sweep ? *sweep : own;
     // Whose each folder of the users that stay is.
@@ -317,10 +317,10 @@ int CAppPrefMgr::DeleteUserData(CUserItem* user, CProgramFileSweep* sweep, const
         for (const UserFolder& folder : GetUserFolders(other))
             if (!folder.path.IsEmpty()) theirs.push_back({folder.path, other->GetDisplayName()});
     }
-    std::vector<CString> untouchable = GetProgramRootFolders();
-    for (const Theirs& folder : theirs) untouchable.push_back(folder.folder);
 
-    int result = 0;
+    int result = kUserDeleted;
+    // The user's own folder comes first: a database that cannot be read
+    // stops the delete before anything of the user's is taken.
     for (const UserFolder& entry : GetUserFolders(user)) {
         if (entry.path.IsEmpty()) continue;
         if (part == UserDataPart::DataFolder && entry.kind != static_cast<int>(ProgramFolder::kUserData)) continue;
@@ -337,7 +337,7 @@ int CAppPrefMgr::DeleteUserData(CUserItem* user, CProgramFileSweep* sweep, const
         bool root = false;
         for (const CString& folder : GetProgramRootFolders()) root = root || IsSameFolder(folder, entry.path);
         if (root) {
-            result = -1;
+            result = kUserPartlyKept;
             continue;
         }
         // Any of these may be a folder of the user's own choosing, and even
@@ -345,13 +345,21 @@ int CAppPrefMgr::DeleteUserData(CUserItem* user, CProgramFileSweep* sweep, const
         // the program made goes, and nothing of the program's roots nor of
         // the other users' folders that lie in it.
         sweeping.ClearNeverEnter();
-        for (const CString& folder : untouchable)
+        for (const CString& folder : GetProgramRootFolders())
             if (!IsSameFolder(folder, entry.path)) sweeping.NeverEnter(folder);
-        if (!sweeping.Sweep(entry.path, static_cast<ProgramFolder>(entry.kind))) result = -1;
+        for (const Theirs& folder : theirs)
+            if (!IsSameFolder(folder.folder, entry.path)) sweeping.NeverEnterOthers(folder.folder, folder.owner);
+        const size_t unreadable = sweeping.UnreadableFolders().size();
+        if (!sweeping.Sweep(entry.path, static_cast<ProgramFolder>(entry.kind))) result = kUserPartlyKept;
+        if (sweeping.UnreadableFolders().size() != unreadable &&
+            entry.kind == static_cast<int>(ProgramFolder::kUserData)) {
+            result = kUserDatabaseUnreadable;
+            break;
+        }
     }
     sweeping.ClearNeverEnter();
     // Whatever stayed is still the user's: with the section, a later erase
     // reaches it.
-    if (result == 0 && part == UserDataPart::Everything) GetPrefs()->DeleteUser(user);
+    if (result == kUserDeleted && part == UserDataPart::Everything) GetPrefs()->DeleteUser(user);
     return result;
 }

@@ -83,10 +83,13 @@ public:
     // data root and its fixed folders (a user's folder may be the documents
     // folder the data root lies in), and every folder of the users that
     // stay: a folder that is also one of theirs is left whole and the sweep
-    // notes it (KeepShared). 0 when everything of the program's went, and
-    // only then is the section deleted; -1 when something stayed (the sweep
-    // tells where): the user keeps its section, so a later erase reaches it.
-    // sweep, when given, gathers what was kept and left.
+    // notes it (KeepShared). kUserDeleted when everything of the program's
+    // went, and only then is the section deleted; kUserPartlyKept when
+    // something stayed (the sweep tells where): the user keeps its section,
+    // so a later erase reaches it; kUserDatabaseUnreadable when the user's
+    // database could not be read (CProgramFileSweep::UnreadableFolders):
+    // nothing at all is taken, from none of the four folders, and the user
+    // keeps its section. sweep, when given, gathers what was kept and left.
     //
     // part DataFolder (the log-on's lock-out): only the user's data folder
     // is swept, the same way; the section and the other folders stay.
@@ -94,6 +97,9 @@ public:
     int DeleteUserData(CUserItem* user, CProgramFileSweep* sweep = nullptr,
                        const std::vector<CUserItem*>& staying = std::vector<CUserItem*>(),
                        UserDataPart part = UserDataPart::Everything);
+    static constexpr int kUserDeleted = 0;
+    static constexpr int kUserPartlyKept = -1;
+    static constexpr int kUserDatabaseUnreadable = -2;
     // The four folders of the user that an erase sweeps, with their kinds
     // (ProgramFolder of ProgramFileSweep.h); empty paths for those it has
     // none of.

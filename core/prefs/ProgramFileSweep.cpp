@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <system_error>
-#include <type_traits>
 
 #include "core/os/FileSystemOs.h"
 #include "core/os/FolderIdentity.h"
@@ -72,27 +70,26 @@ bool IsFileOrKeptCopy(const std::string& name, const char* file)
     return EqualsNoCase(name, file) || IsKeptCopyName(name, file);
 }
 
-// The name of an entry when it is plain text (every name the program gives
-// is); empty for any other, which is never the program's.
-std::string PlainName(const fs::path& name)
+// Whether a name is plain text (every name the program gives is); any other
+// is never the program's.
+bool IsPlainName(const std::string& name)
 {
-    using Unit = std::make_unsigned_t<fs::path::value_type>;
-    std::string plain;
-    for (const auto c : name.native()) {
-        const Unit unit = static_cast<Unit>(c);
-        if (unit == 0 || unit >= 0x7F) return std::string();
-        plain.push_back(static_cast<char>(unit));
+    if (name.empty()) return false;
+    for (const char c : name) {
+        const unsigned char unit = static_cast<unsigned char>(c);
+        if (unit == 0 || unit >= 0x7F) return false;
     }
-    return plain;
+    return true;
 }
 
 bool IsAttachmentName(const std::string& name) { return HasForm(name, ".zfa", 8, IsHex); }
 
-bool StartsWithPng(const fs::path& path)
+bool StartsWithPng(const zvos::HeldFolder& folder, const std::string& name)
 {
-    std::ifstream in(path, std::ios::binary);
-    char head[sizeof kPngSignature - 1] = {};
-    return in.read(head, sizeof head) && std::memcmp(head, kPngSignature, sizeof head) == 0;
+    std::string head;
+    const size_t n = sizeof kPngSignature - 1;
+    return folder.Open(name, zvos::EntryUse::kRead).ReadHead(n, head) == 0 && head.size() == n &&
+           std::memcmp(head.data(), kPngSignature, n) == 0;
 }
 
 // "Backup-<n>" followed by one of the endings the automatic backup gives.
@@ -121,10 +118,19 @@ bool IsArchiveName(const std::string& name)
 // a file (a sync's old "Files" answers to the copy made before it).
 class CFolderNames {
 public:
-    explicit CFolderNames(const CString& folder) : m_folder(folder)
+    explicit CFolderNames(const zvos::HeldFolder& folder) : m_folder(folder)
     {
-        m_database.Read(JoinPath(folder, kDatabaseFileName));
+        // Something of that name that is not a file reached directly (a
+        // folder, a link) is there all the same, and cannot be read.
+        const zvos::HeldEntry database = folder.Open(kDatabaseFileName, zvos::EntryUse::kLook);
+        m_databaseThere = database.IsOpen() || !zvos::IsNotThereError(database.Error());
+        m_databaseRead = database.IsOpen() && !database.IsFolder() &&
+                         m_database.Read(CString(folder.PathOf(kDatabaseFileName).c_str()));
     }
+    // Whether what the folder holds of the program's can be told: its
+    // database was read, or there is none and nothing in the folder needs
+    // one to be told apart (no attachment or picture).
+    bool CanTell() const;
     bool NamesAttachment(const std::string& name)
     {
         return m_database.NamesAttachment(name) || (ReadKeptCopies() && m_kept.NamesAttachment(name));
@@ -139,20 +145,20 @@ private:
     {
         if (m_keptRead) return m_keptAny;
         m_keptRead = true;
-        std::error_code ec;
-        fs::directory_iterator it(fs::path(zvos::NativePath(m_folder.Std())), ec);
-        for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
-            const std::string name = it->path().filename().string();
-            if (!IsKeptCopyName(name, kDatabaseFileName) || zvos::IsLink(JoinPath(m_folder, name.c_str()).Std()))
-                continue;
-            if (m_kept.Add(JoinPath(m_folder, name.c_str()))) m_keptAny = true;
+        std::vector<zvos::ListedEntry> entries;
+        m_folder.List(entries);
+        for (const zvos::ListedEntry& entry : entries) {
+            if (!IsKeptCopyName(entry.name, kDatabaseFileName) || !m_folder.HoldsFile(entry.name)) continue;
+            if (m_kept.Add(CString(m_folder.PathOf(entry.name).c_str()))) m_keptAny = true;
         }
         return m_keptAny;
     }
 
-    CString m_folder;
+    const zvos::HeldFolder& m_folder;
     CDatabaseNamedFiles m_database;
     CDatabaseNamedFiles m_kept;
+    bool m_databaseThere = false;
+    bool m_databaseRead = false;
     bool m_keptRead = false;
     bool m_keptAny = false;
 };
@@ -166,9 +172,10 @@ struct Verdict {
 Verdict File() { return {true, false, ProgramFolder::kUserData}; }
 Verdict Folder(ProgramFolder inner) { return {true, true, inner}; }
 
-Verdict JudgeFile(ProgramFolder kind, const std::string& name, const fs::directory_entry& entry, CFolderNames* names)
+Verdict JudgeFile(ProgramFolder kind, const zvos::ListedEntry& entry, const zvos::HeldFolder& folder,
+                  CFolderNames* names)
 {
-    std::error_code ec;
+    const std::string& name = entry.name;
     if (names && kind == ProgramFolder::kAttachments) {
         // In a user's folder: what its database names, and the copies on
         // their way in of those.
@@ -191,8 +198,7 @@ Verdict JudgeFile(ProgramFolder kind, const std::string& name, const fs::directo
         break;
     case ProgramFolder::kAttachments: {
         if (IsAttachmentName(name)) {
-            const uintmax_t size = entry.file_size(ec);
-            if (!ec && size % kAttachmentBlock == 0) return File();
+            if (entry.size % kAttachmentBlock == 0) return File();
             break;
         }
         // A copy on its way in (the file replacement's, a merge's).
@@ -203,7 +209,7 @@ Verdict JudgeFile(ProgramFolder kind, const std::string& name, const fs::directo
         break;
     }
     case ProgramFolder::kIcons:
-        if (HasForm(name, ".png", 5, IsDigit) && StartsWithPng(entry.path())) return File();
+        if (HasForm(name, ".png", 5, IsDigit) && StartsWithPng(folder, name)) return File();
         break;
     case ProgramFolder::kBackups:
         if (IsAutomaticBackupName(name, {".zkv", ".new.zkv", ".zkv.old"})) return File();
@@ -269,6 +275,39 @@ Verdict JudgeFolder(ProgramFolder kind, const std::string& name)
     return Verdict();
 }
 
+// Whether anything but folders lies below the folder: a link counts as
+// something, as what it leads to is not known, and so does a level too deep.
+bool HoldsAnyFile(const zvos::HeldFolder& folder, int depth)
+{
+    std::vector<zvos::ListedEntry> entries;
+    if (folder.List(entries) != 0 || depth >= kDeepestProgramFolder) return true;
+    for (const zvos::ListedEntry& entry : entries) {
+        if (!entry.folder || entry.markedLink) return true;
+        const zvos::HeldFolder inner(folder, entry.name);
+        if (!inner.IsOpen() || HoldsAnyFile(inner, depth + 1)) return true;
+    }
+    return false;
+}
+
+bool CFolderNames::CanTell() const
+{
+    if (m_databaseRead) return true;
+    if (m_databaseThere) return false;
+    std::vector<zvos::ListedEntry> entries;
+    if (m_folder.List(entries) != 0) return false;
+    for (const zvos::ListedEntry& entry : entries) {
+        const Verdict verdict = JudgeFolder(ProgramFolder::kUserData, entry.name);
+        if (!entry.folder || entry.markedLink || !verdict.ours ||
+            (verdict.inner != ProgramFolder::kAttachments && verdict.inner != ProgramFolder::kIcons))
+            continue;
+        // A link of that name is not the user's folder's own.
+        const zvos::HeldFolder inner(m_folder, entry.name);
+        if (inner.Error() == zvos::kErrorNotReachedDirectly) continue;
+        if (!inner.IsOpen() || HoldsAnyFile(inner, 1)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 struct CProgramFileSweep::Context {
@@ -279,97 +318,149 @@ struct CProgramFileSweep::Context {
 CProgramFileSweep::CProgramFileSweep() = default;
 CProgramFileSweep::~CProgramFileSweep() = default;
 
-void CProgramFileSweep::NeverEnter(const CString& folder)
+void CProgramFileSweep::NeverEnter(const CString& folder) { NeverEnterOthers(folder, CString()); }
+
+void CProgramFileSweep::NeverEnterOthers(const CString& folder, const CString& owner)
 {
     if (folder.IsEmpty()) return;
-    zvos::FileIdentity identity;
-    if (zvos::IdentityOf(folder.Std(), identity))
-        m_neverEnter.push_back(identity);
-    else
-        m_neverEnterPaths.push_back(folder);
+    NeverEntered entry;
+    entry.owner = owner;
+    if (!zvos::IdentityOf(folder.Std(), entry.identity)) entry.path = folder;
+    m_neverEnter.push_back(entry);
 }
 
-void CProgramFileSweep::ClearNeverEnter()
-{
-    m_neverEnter.clear();
-    m_neverEnterPaths.clear();
-}
+void CProgramFileSweep::ClearNeverEnter() { m_neverEnter.clear(); }
 
-bool CProgramFileSweep::IsNeverEntered(const CString& folder) const
+bool CProgramFileSweep::IsNeverEntered(const CString& folder, CString* owner) const
 {
-    if (m_neverEnter.empty() && m_neverEnterPaths.empty()) return false;
+    if (m_neverEnter.empty()) return false;
     zvos::FileIdentity identity;
-    if (zvos::IdentityOf(folder.Std(), identity))
-        for (const zvos::FileIdentity& other : m_neverEnter)
-            if (identity == other) return true;
-    for (const CString& path : m_neverEnterPaths)
-        if (IsSameFolder(path, folder)) return true;
+    const bool identified = zvos::IdentityOf(folder.Std(), identity);
+    for (const NeverEntered& entry : m_neverEnter) {
+        const bool same =
+            entry.path.IsEmpty() ? identified && identity == entry.identity : IsSameFolder(entry.path, folder);
+        if (!same) continue;
+        if (owner) *owner = entry.owner;
+        return true;
+    }
     return false;
+}
+
+void CProgramFileSweep::NoteUnreadable(const CString& folder)
+{
+    for (const UnreadableFolder& noted : m_unreadable)
+        if (IsSameFolder(noted.folder, folder)) return;
+    m_unreadable.push_back({folder, JoinPath(folder, kDatabaseFileName)});
 }
 
 bool CProgramFileSweep::Sweep(const CString& folder, ProgramFolder kind)
 {
-    const bool complete = SweepFolder(folder, kind, 0, CString(), Context());
+    const bool complete = SweepTop(folder, kind, CString());
     if (!complete) m_complete = false;
     return complete;
 }
 
 bool CProgramFileSweep::MoveOut(const CString& folder, ProgramFolder kind, const CString& destination)
 {
-    const bool complete = !destination.IsEmpty() && SweepFolder(folder, kind, 0, destination, Context());
+    const bool complete = !destination.IsEmpty() && SweepTop(folder, kind, destination);
     if (!complete) m_complete = false;
     return complete;
 }
 
-bool CProgramFileSweep::SweepFolder(const CString& folder, ProgramFolder kind, int depth, const CString& destination,
-                                    const Context& outer)
+bool CProgramFileSweep::SweepTop(const CString& folder, ProgramFolder kind, const CString& destination)
 {
-    const fs::path path(zvos::NativePath(folder.Std()));
-    std::error_code ec;
-    if (!fs::exists(path, ec)) return !ec;
-    if (IsNeverEntered(folder)) return true;
+    bool complete = true;
+    {
+        // The folder itself as its path reaches it: it may lie anywhere.
+        const zvos::HeldFolder held(folder.Std());
+        // A folder that is not there holds nothing.
+        if (!held.IsOpen()) return zvos::IsNotThereError(held.Error());
+        if (IsNeverEntered(folder)) return true;
+        complete = SweepFolder(held, kind, 0, destination, Context());
+    }
+    // It goes once nothing is left in it, reached directly below its own
+    // folder: a link is never followed to remove what it leads to.
+    std::string parent, name;
+    if (zvos::SplitLastLevel(folder.Std(), parent, name)) RemoveIfEmpty(zvos::HeldFolder(parent), name);
+    return complete;
+}
+
+void CProgramFileSweep::RemoveIfEmpty(const zvos::HeldFolder& parent, const std::string& name)
+{
+    // A folder that is not empty, or that the system keeps (a process's
+    // current folder), stays: it holds nothing of anyone's then.
+    zvos::HeldEntry entry = parent.Open(name, zvos::EntryUse::kChange);
+    if (entry.IsOpen() && entry.IsFolder()) entry.Delete();
+}
+
+bool CProgramFileSweep::SweepFolder(const zvos::HeldFolder& held, ProgramFolder kind, int depth,
+                                    const CString& destination, const Context& outer)
+{
+    const CString folder(held.Path().c_str());
     Context context = outer;
     // The attachments and pictures of a user's folder are those its
     // database names.
     if (kind == ProgramFolder::kUserData || kind == ProgramFolder::kArchive)
-        context.names = std::make_shared<CFolderNames>(folder);
+        context.names = std::make_shared<CFolderNames>(held);
+    // Without its database nothing there can be shown to be the program's:
+    // the folder stays whole, and is said to.
+    if (kind == ProgramFolder::kUserData && !context.names->CanTell()) {
+        NoteUnreadable(folder);
+        return false;
+    }
     // Listed whole before anything goes: the folder does not change while it
     // is listed.
-    std::vector<fs::directory_entry> entries;
-    fs::directory_iterator it(path, ec);
-    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
+    std::vector<zvos::ListedEntry> entries;
     // A listing cut short may have missed something of the program's.
-    bool complete = !ec;
+    bool complete = held.List(entries) == 0;
     bool leftHere = !complete;
     // Folders first: what is in them is asked of the database and its
     // copies while they are there. The database goes last: while anything
     // of its folder stays, the user still has it.
-    const auto rank = [](const fs::directory_entry& entry) {
-        std::error_code kindError;
-        if (EqualsNoCase(PlainName(entry.path().filename()), kDatabaseFileName)) return 2;
-        return entry.is_directory(kindError) ? 0 : 1;
+    const auto rank = [](const zvos::ListedEntry& entry) {
+        if (EqualsNoCase(entry.name, kDatabaseFileName)) return 2;
+        return entry.folder ? 0 : 1;
     };
     std::stable_sort(entries.begin(), entries.end(),
-                     [&rank](const fs::directory_entry& a, const fs::directory_entry& b) { return rank(a) < rank(b); });
+                     [&rank](const zvos::ListedEntry& a, const zvos::ListedEntry& b) { return rank(a) < rank(b); });
 
     bool keptHere = false;
-    for (const fs::directory_entry& entry : entries) {
-        const std::string name = PlainName(entry.path().filename());
+    const auto keep = [&] {
+        keptHere = true;
+        ++m_keptEntries;
+    };
+    const auto leave = [&] {
+        complete = false;
+        leftHere = true;
+    };
+    // Where moved entries go, held once it is needed.
+    zvos::HeldFolder to;
+    for (const zvos::ListedEntry& entry : entries) {
+        const std::string& name = entry.name;
         const CString entryPath = JoinPath(folder, name.c_str());
-        std::error_code kindError;
         // A link leads elsewhere: what it leads to is not the program's,
-        // whatever its name.
-        const bool link = name.empty() || zvos::IsLink(entryPath.Std());
-        const bool isFolder = !link && entry.is_directory(kindError);
+        // whatever its name. The system marks some links; the others show
+        // when the entry is opened.
+        bool link = !IsPlainName(name) || entry.markedLink;
+        zvos::HeldFolder inner;
+        if (!link && entry.folder) {
+            inner = zvos::HeldFolder(held, name);
+            link = inner.Error() == zvos::kErrorNotReachedDirectly;
+        }
         // Not the user's to be told of either: the program's roots, another
-        // user's folder.
-        if (isFolder && IsNeverEntered(entryPath)) continue;
+        // user's folder; but what the sweep would have taken in the other
+        // user's folder stays there, and is said to.
+        CString owner;
+        if (entry.folder && !link && IsNeverEntered(entryPath, &owner)) {
+            if (!owner.IsEmpty() && depth < kDeepestProgramFolder && JudgeFolder(kind, name).ours)
+                KeepShared(entryPath, owner);
+            continue;
+        }
         Verdict verdict;
-        if (!link && !kindError && depth < kDeepestProgramFolder)
-            verdict = isFolder ? JudgeFolder(kind, name) : JudgeFile(kind, name, entry, context.names.get());
+        if (!link && depth < kDeepestProgramFolder)
+            verdict = entry.folder ? JudgeFolder(kind, name) : JudgeFile(kind, entry, held, context.names.get());
         if (!verdict.ours) {
-            keptHere = true;
-            ++m_keptEntries;
+            keep();
             continue;
         }
         // While anything of the program's stays in its folder, so does the
@@ -379,28 +470,45 @@ bool CProgramFileSweep::SweepFolder(const CString& folder, ProgramFolder kind, i
             leftHere = true;
             continue;
         }
+        // The note of a move under way stays with the folder it speaks of.
+        if (!destination.IsEmpty() && !entry.folder && EqualsNoCase(name, kFolderMoveNoteName)) continue;
+        if (!destination.IsEmpty() && context.names && m_beforeDatabaseMoves && EqualsNoCase(name, kDatabaseFileName))
+            m_beforeDatabaseMoves();
         const CString target = destination.IsEmpty() ? CString() : JoinPath(destination, name.c_str());
-        if (isFolder) {
-            if (!SweepFolder(entryPath, verdict.inner, depth + 1, target, context)) complete = false;
+        if (entry.folder) {
+            if (!inner.IsOpen()) {
+                if (!zvos::IsNotThereError(inner.Error())) leave();
+                continue;
+            }
+            if (!SweepFolder(inner, verdict.inner, depth + 1, target, context)) complete = false;
+            // Closed before it goes.
+            inner = zvos::HeldFolder();
+            RemoveIfEmpty(held, name);
             continue;
         }
-        std::error_code removeError;
+        zvos::HeldEntry file = held.Open(name, zvos::EntryUse::kChange);
+        if (!file.IsOpen()) {
+            if (file.Error() == zvos::kErrorNotReachedDirectly)
+                keep();
+            else if (!zvos::IsNotThereError(file.Error()))
+                leave();
+            continue;
+        }
+        int error = 0;
         if (target.IsEmpty()) {
-            fs::remove(entry.path(), removeError);
+            error = file.Delete();
         } else {
-            fs::create_directories(fs::path(zvos::NativePath(destination.Std())), removeError);
-            if (!removeError && zvos::MoveFileTo(entryPath.Std(), target.Std()) != 0)
-                removeError = std::make_error_code(std::errc::file_exists);
+            if (!to.IsOpen()) {
+                std::error_code made;
+                fs::create_directories(fs::path(zvos::NativePath(destination.Std())), made);
+                to = zvos::HeldFolder(destination.Std());
+            }
+            // Never over a file that is there.
+            error = file.MoveTo(to, name);
         }
-        if (removeError) {
-            complete = false;
-            leftHere = true;
-        }
+        if (error) leave();
     }
     if (keptHere) m_keptFolders.push_back(folder);
     if (leftHere) m_leftFolders.push_back(folder);
-    // Only an empty folder goes; one the system keeps (a process's current
-    // folder) holds nothing of anyone's.
-    if (fs::is_empty(path, ec) && !ec) fs::remove(path, ec);
     return complete;
 }

@@ -5,6 +5,7 @@
 #include "core/items/ItemPacking.h"
 #include "core/items/UniqueKey.h"
 #include "core/os/FileSystemOs.h"
+#include "core/os/HeldFolder.h"
 #include "core/os/FileUtils.h"
 #include "core/os/PathUtils.h"
 #include "core/prefs/ProductNames.h"
@@ -105,8 +106,7 @@ void Close(std::string& bytes, const BlowfishContext* masterKey)
 // The note read whole, whatever its seal; sealAt: where its form is.
 int ReadWhole(const CString& path, std::string& bytes, CutNote& note, size_t& formAt)
 {
-    if (!IsReachedDirectly(path)) return -1;
-    if (int error = zvos::ReadWholeFile(path.Std(), bytes)) return error;
+    if (const int error = zvos::ReadDirect(path.Std(), bytes)) return error == zvos::kErrorFileTooLarge ? error : -1;
     if (bytes.size() < sizeof kNoteMagic + kCutTokenSize + 4 + 4 + 1 + 2 ||
         std::memcmp(bytes.data(), kNoteMagic, sizeof kNoteMagic) != 0)
         return -1;
@@ -222,14 +222,16 @@ bool FinishCutNote(const CString& notePath, const CutNote& note, const CString& 
         const CString to = committed ? JoinPath(hereFiles, AttachmentFileName(move.to))
                                      : JoinPath(sourceFiles.Path(), AttachmentFileName(move.from));
         if (zvos::AccessExists(to.Std())) continue;
-        if (committed ? !IsOwnAttachmentFile(sourceFiles, move.from)
-                      : (live.count(move.to) || !IsOwnAttachmentFile(hereFolder, move.to)))
-            continue;
+        if (!committed && live.count(move.to)) continue;
+        // Only the cut's own file, never what a link leads to.
+        zvos::HeldEntry file =
+            (committed ? sourceFiles : hereFolder).Held().Open(GetFileNameOfPath(from).Std(), zvos::EntryUse::kChange);
+        if (!file.IsOpen()) continue;
         if (!toDirect) {
             moved = false;
             continue;
         }
-        moved = zvos::MoveFileTo(from.Std(), to.Std()) == 0 && moved;
+        moved = file.MoveTo((committed ? hereFolder : sourceFiles).Held(), GetFileNameOfPath(to).Std()) == 0 && moved;
     }
     // A file that could not move keeps the note for the next opening.
     if (!moved) return true;

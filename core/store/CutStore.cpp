@@ -8,6 +8,7 @@
 #include "core/crypto/SystemRandom.h"
 #include "core/items/ItemPacking.h"
 #include "core/os/FileSystemOs.h"
+#include "core/os/HeldFolder.h"
 #include "core/os/FileUtils.h"
 #include "core/os/ProcessSeams.h"
 #include "core/os/PathUtils.h"
@@ -126,8 +127,7 @@ uint16_t Crc(const std::string& bytes, size_t count)
 // when it is reached through a link: what that leads to is not the cut's.
 int ReadChecked(const CString& path, std::string& bytes)
 {
-    if (!IsReachedDirectly(path)) return -1;
-    if (int error = zvos::ReadWholeFile(path.Std(), bytes)) return error;
+    if (const int error = zvos::ReadDirect(path.Std(), bytes)) return error == zvos::kErrorFileTooLarge ? error : -1;
     if (bytes.size() < sizeof kMagic + 2) return -1;
     std::string magic = bytes.substr(0, sizeof kMagic);
     if (magic[kVersionAt] == kOlderVersion) magic[kVersionAt] = kMagic[kVersionAt];
@@ -241,9 +241,12 @@ int ReadParsed(const CString& path, std::string& bytes, CutHeader& header, Layou
 // without a password; under the master key with the file's seal for a user
 // with one. An older build's file has no seal: any sealed file could be
 // passed off as one, with other ids, so under a password it is not taken.
-bool OpenKey(const std::string& bytes, const Layout& layout, const BlowfishContext* masterKey, CutKey& key)
+bool OpenKey(const std::string& bytes, const Layout& layout, const BlowfishContext* masterKey, CutKey& key,
+             bool olderUnderMaster = false)
 {
-    if (layout.form != (masterKey ? kKeyUnderMaster : kKeyInTheClear) || (masterKey && layout.older)) return false;
+    if (layout.form != (masterKey ? kKeyUnderMaster : kKeyInTheClear) ||
+        (masterKey && layout.older != olderUnderMaster))
+        return false;
     const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
     if (masterKey && layout.sealAt) {
         const CutSealer sealer(*masterKey);
@@ -358,6 +361,18 @@ int ReadCheckedCut(const CString& path, const BlowfishContext* masterKey, CutHea
     return 0;
 }
 
+int ReadOlderCut(const CString& path, const BlowfishContext* masterKey, CutHeader& header, CutKey& key)
+{
+    if (!masterKey) return -1;
+    std::string bytes;
+    CutHeader read;
+    Layout layout;
+    if (int error = ReadParsed(path, bytes, read, layout)) return error;
+    if (!layout.older || !OpenKey(bytes, layout, masterKey, key, true)) return -1;
+    header = std::move(read);
+    return 0;
+}
+
 int ReadCheckedCutHeader(const CString& path, const BlowfishContext* masterKey, CutHeader& header)
 {
     CutKey key;
@@ -449,15 +464,14 @@ CString RenameCutFile(const CString& path, const uint8_t token[kCutTokenSize], C
     if (state == CutFileState::Pasting) target += kPastingSuffix;
     if (state == CutFileState::Dropping) target += kDropSuffix;
     if (target == path) return target;
-    // The system would move what a link leads to.
-    if (!IsReachedDirectly(path)) return CString();
-    return zvos::MoveFileTo(path.Std(), target.Std()) == 0 ? target : CString();
+    // Never what a link leads to.
+    return zvos::MoveDirect(path.Std(), target.Std()) == 0 ? target : CString();
 }
 
 bool DeleteCutFile(const CString& path)
 {
-    // The system would delete what a link leads to, and keep the link.
-    return IsReachedDirectly(path) && zvos::DeleteFileAt(path.Std());
+    // Never what a link leads to.
+    return zvos::DeleteDirect(path.Std()) == 0;
 }
 
 DirectFolder AttachmentsFolderOf(const CString& databasePath)
@@ -488,8 +502,10 @@ bool FinishCutDrop(const CString& dropPath, const CutHeader& header, const std::
     const DirectFolder files = AttachmentsFolderOf(database);
     for (int32_t id : header.FileIds()) {
         if (Stopped(stop)) return false;
-        if (live.count(id) || kept.count(id) || !IsOwnAttachmentFile(files, id)) continue;
-        zvos::DeleteFileAt(JoinPath(files.Path(), AttachmentFileName(id)).Std());
+        if (live.count(id) || kept.count(id)) continue;
+        // Only its own file, never what a link leads to.
+        zvos::HeldEntry file = files.Held().Open(AttachmentFileName(id).Std(), zvos::EntryUse::kChange);
+        if (file.IsOpen()) file.Delete();
     }
     DeleteCutFile(dropPath);
     return true;
@@ -499,18 +515,22 @@ bool KeepCutFiles(const CString& attachmentsFolder, const CString& fromFolder, c
 {
     const CString database = JoinPath(FolderOf(attachmentsFolder), kDatabaseFileName);
     const DirectFolder from(FolderOf(fromFolder), GetFileNameOfPath(fromFolder));
+    const zvos::HeldFolder to(toFolder.Std());
     bool kept = true;
     for (const CutFile& file : CutFilesBeside(database)) {
         CutHeader header;
         if (file.state == CutFileState::Dropping || ReadCutHeader(file.path, header) != 0) continue;
         for (int32_t id : header.FileIds()) {
-            const CString name = AttachmentFileName(id);
-            const std::string source = JoinPath(fromFolder, name).Std();
-            const std::string to = JoinPath(toFolder, name).Std();
-            if (!zvos::AccessExists(source) || zvos::AccessExists(to)) continue;
+            const std::string name = AttachmentFileName(id).Std();
+            if (zvos::AccessExists(JoinPath(toFolder, name.c_str()).Std())) continue;
             // A file reached through a link is not the cut's: it stays.
-            if (!from.HoldsDirectly(name)) continue;
-            kept = zvos::MoveFileTo(source, to) == 0 && kept;
+            zvos::HeldEntry file = from.Held().Open(name, zvos::EntryUse::kChange);
+            if (!file.IsOpen()) {
+                if (!zvos::IsNotThereError(file.Error()) && file.Error() != zvos::kErrorNotReachedDirectly)
+                    kept = false;
+                continue;
+            }
+            kept = file.MoveTo(to, name) == 0 && kept;
         }
     }
     return kept;

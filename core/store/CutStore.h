@@ -125,6 +125,13 @@ int ReadCheckedCut(const CString& path, const BlowfishContext* masterKey, CutHea
 // a key in the clear is read only so), the file checked as above. 0; -1
 // for a damaged file or another master key; else the system's error.
 int ReadCutKey(const CString& path, const BlowfishContext* masterKey, CutKey& key);
+// An older build's file (version 1: no seal) of a user with a password,
+// whose key that master key opens: its header, whose ids and uids nothing
+// vouches for (no seal covers them, and a sealed file stripped to version 1
+// could name any), and its key, which does open the secrets of the cut: the
+// records' text and their attachments' names and keys. 0; -1 for any other
+// file (or without a master key); else the system's error code.
+int ReadOlderCut(const CString& path, const BlowfishContext* masterKey, CutHeader& header, CutKey& key);
 // The part under the cut's key. 0; -1 for a damaged file or another key.
 int ReadCutSecrets(const CString& path, const CutKey& key, CutSecrets& secrets);
 

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "core/crypto/SecureZero.h"
-#include "core/os/FileSystemOs.h"
 #include "core/os/PathUtils.h"
 
 namespace {
@@ -44,35 +43,13 @@ bool CutSealer::Matches(const uint8_t* data, size_t size, const uint8_t* seal) c
     return differ == 0;
 }
 
-namespace {
-
-// What the system resolves folder\name to, when that is the folder resolved
-// with the name below it; else empty.
-std::string DirectFinal(const std::string& folderFinal, const CString& folder, const CString& name)
-{
-    if (folderFinal.empty()) return std::string();
-    const std::string full = zvos::FinalPath(JoinPath(folder, name).Std());
-    std::string expected = folderFinal;
-    if (expected.back() != '\\') expected += '\\';
-    expected += name.Std();
-    return !full.empty() && CString(full.c_str()).CompareNoCase(expected.c_str()) == 0 ? full : std::string();
-}
-
-}  // namespace
-
-DirectFolder::DirectFolder(const CString& parent, const CString& name) : m_path(JoinPath(parent, name))
-{
-    m_final = DirectFinal(zvos::FinalPath(parent.Std()), parent, name);
-}
-
-bool DirectFolder::HoldsDirectly(const CString& name) const { return !DirectFinal(m_final, m_path, name).empty(); }
+DirectFolder::DirectFolder(const CString& parent, const CString& name)
+    : m_path(JoinPath(parent, name)), m_folder(zvos::HeldFolder(parent.Std()), name.Std())
+{}
 
 bool IsReachedDirectly(const CString& folder, const CString& name)
 {
-    return !DirectFinal(zvos::FinalPath(folder.Std()), folder, name).empty();
+    return zvos::HeldFolder(folder.Std()).HoldsFile(name.Std());
 }
 
-bool IsReachedDirectly(const CString& path)
-{
-    return IsReachedDirectly(GetDirectoryOfPath(path, false), GetFileNameOfPath(path));
-}
+bool IsReachedDirectly(const CString& path) { return zvos::IsReachedDirectly(path.Std()); }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/crypto/Blowfish.h"
+#include "core/os/HeldFolder.h"
 #include "framework/CString.h"
 
 constexpr size_t kCutSealSize = 8;
@@ -29,19 +30,22 @@ private:
     BlowfishContext m_key;
 };
 
-// A folder below parent, resolved once: whether it is reached directly
-// (it is no link), and whether a file in it is (for many files at once).
+// A folder below parent, resolved once and held (HeldFolder.h): whether it
+// is reached directly (it is no link), and each file in it opened and acted
+// on only when it is the folder's own (for many files at once).
 class DirectFolder {
 public:
     DirectFolder(const CString& parent, const CString& name);
-    bool IsDirect() const { return !m_final.empty(); }
+    bool IsDirect() const { return m_folder.IsOpen(); }
     const CString& Path() const { return m_path; }
     // The file of that name is in the folder, itself reached directly.
-    bool HoldsDirectly(const CString& name) const;
+    bool HoldsDirectly(const CString& name) const { return m_folder.HoldsFile(name.Std()); }
+    // The folder, to open its files through.
+    const zvos::HeldFolder& Held() const { return m_folder; }
 
 private:
     CString m_path;
-    std::string m_final;  // empty when not reached directly
+    zvos::HeldFolder m_folder;
 };
 
 // Whether folder\name is there and reached directly: neither it nor

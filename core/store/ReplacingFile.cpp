@@ -58,10 +58,14 @@ int CReplacingFile::Commit()
 
 int CReplacingFile::ReplaceWith(const CString& tempPath, const CString& targetPath)
 {
-    if (BeforeReplaceHook hook = g_beforeReplace.load()) {
-        if (int result = hook(tempPath, targetPath)) return result;
-    }
+    if (int result = AskBeforeReplace(tempPath, targetPath)) return result;
     return zvos::ReplaceFileAtomically(tempPath.Std(), targetPath.Std());
+}
+
+int CReplacingFile::AskBeforeReplace(const CString& tempPath, const CString& targetPath)
+{
+    if (BeforeReplaceHook hook = g_beforeReplace.load()) return hook(tempPath, targetPath);
+    return 0;
 }
 
 void CReplacingFile::Discard()

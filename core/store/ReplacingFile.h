@@ -38,6 +38,10 @@ public:
     // same seam as Commit (for files written by other means, such as the
     // attachment copies of a merge). 0 or the error, the temporary file left.
     static int ReplaceWith(const CString& tempPath, const CString& targetPath);
+    // The seam alone, for a replacement made by other means (a set of
+    // files puts each in place through the handle it checked). 0 or the
+    // error the seam gives.
+    static int AskBeforeReplace(const CString& tempPath, const CString& targetPath);
     // The bytes as the whole file at targetPath, put in place at once: a
     // kill leaves the old file or none. 0, or the error.
     static int WriteWhole(const CString& targetPath, const std::string& bytes);

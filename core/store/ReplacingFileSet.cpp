@@ -1,36 +1,13 @@
 #include "core/store/ReplacingFileSet.h"
 
 #include <atomic>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 #include "core/os/FileSystemOs.h"
-#include "core/os/ProcessSeams.h"
 #include "core/os/PathUtils.h"
+#include "core/os/ProcessSeams.h"
 #include "core/store/ReplacingFile.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-fs::path Native(const CString& path) { return fs::path(zvos::NativePath(path.Std())); }
-
-// The two files hold the same bytes (their sizes are known to be equal).
-bool SameContents(const CString& a, const CString& b, uintmax_t size)
-{
-    std::ifstream first(Native(a), std::ios::binary), second(Native(b), std::ios::binary);
-    if (!first || !second) return false;
-    static const size_t kChunk = 1 << 16;
-    std::string x(kChunk, '\0'), y(kChunk, '\0');
-    for (uintmax_t left = size; left > 0;) {
-        const std::streamsize n = static_cast<std::streamsize>(left < kChunk ? left : kChunk);
-        if (!first.read(&x[0], n) || !second.read(&y[0], n)) return false;
-        if (x.compare(0, static_cast<size_t>(n), y, 0, static_cast<size_t>(n)) != 0) return false;
-        left -= static_cast<uintmax_t>(n);
-    }
-    return true;
-}
 
 std::atomic<ReplacingSetStepHook> g_stepHook{nullptr};
 
@@ -41,11 +18,36 @@ void Step(int& step)
     if (ReplacingSetStepHook hook = g_stepHook.load()) hook(step);
 }
 
-// A file the system would not let be written over (read-only): the set
-// does not replace it either.
-bool IsReadOnlyFile(const fs::file_status& status)
+std::string Key(const CString& path)
 {
-    return fs::is_regular_file(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+    std::string key = path.Std();
+    for (char& c : key) {
+        if (c == '/') c = '\\';
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    while (key.size() > 1 && key.back() == '\\') key.pop_back();
+    return key;
+}
+
+int ErrorOf(const zvos::HeldFolder& folder) { return folder.Error() ? folder.Error() : -1; }
+
+// The name beside a target is free for the set: nothing there, or a file of
+// the set's own that a stopped copy left (which goes). A link or a folder in
+// its place is refused.
+int Clear(const zvos::HeldFolder& folder, const std::string& name)
+{
+    zvos::HeldEntry left = folder.Open(name, zvos::EntryUse::kChange);
+    if (!left.IsOpen()) return zvos::IsNotThereError(left.Error()) ? 0 : left.Error();
+    if (left.IsFolder()) return -1;
+    return left.Delete();
+}
+
+// The two open files hold the same bytes.
+bool SameBytes(const zvos::HeldEntry& a, const zvos::HeldEntry& b)
+{
+    if (a.Size() != b.Size()) return false;
+    std::string x, y;
+    return a.Read(x) == 0 && b.Read(y) == 0 && x == y;
 }
 
 }  // namespace
@@ -53,6 +55,38 @@ bool IsReadOnlyFile(const fs::file_status& status)
 ReplacingSetStepHook SetReplacingSetStepHook(ReplacingSetStepHook hook) { return g_stepHook.exchange(hook); }
 
 CReplacingFileSet::~CReplacingFileSet() { Discard(); }
+
+CReplacingFileSet::Held CReplacingFileSet::Hold(const CString& folder)
+{
+    const std::string key = Key(folder);
+    auto found = m_held.find(key);
+    if (found != m_held.end()) return found->second;
+    std::shared_ptr<zvos::HeldFolder> held;
+    std::string parent, name;
+    if (!m_root.IsEmpty() && key == Key(m_root)) {
+        held = std::make_shared<zvos::HeldFolder>(folder.Std());
+    } else if (!m_root.IsEmpty()) {
+        // Below the root, level by level from it.
+        if (!zvos::SplitLastLevel(folder.Std(), parent, name) ||
+            Key(CString(parent.c_str())).size() < Key(m_root).size())
+            return std::make_shared<zvos::HeldFolder>();
+        const Held above = Hold(CString(parent.c_str()));
+        if (!above->IsOpen()) return above;
+        held = std::make_shared<zvos::HeldFolder>(*above, name);
+    } else {
+        held = std::make_shared<zvos::HeldFolder>(folder.Std());
+    }
+    // A folder that is not there yet is looked for again once made.
+    if (held->IsOpen()) m_held[key] = held;
+    return held;
+}
+
+CReplacingFileSet::Held CReplacingFileSet::HoldFolderOf(const CString& path, std::string& name)
+{
+    std::string folder;
+    if (!zvos::SplitLastLevel(path.Std(), folder, name)) return std::make_shared<zvos::HeldFolder>();
+    return Hold(CString(folder.c_str()));
+}
 
 CString CReplacingFileSet::InNewFolder(const CString& path) const
 {
@@ -69,32 +103,45 @@ int CReplacingFileSet::MakeFolder(const CString& folder)
 {
     CString inside = InNewFolder(folder);
     if (inside.IsEmpty()) {
-        if (zvos::AccessExists(folder.Std())) return zvos::IsFolder(folder.Std()) ? 0 : -1;
+        const Held there = Hold(folder);
+        if (there->IsOpen()) return 0;
+        // Something else in its place: a file, a link.
+        if (!zvos::IsNotThereError(there->Error())) return ErrorOf(*there);
         // The topmost level that is not there is made under its new name;
         // the levels below it inside that.
         CString top = folder;
-        for (CString parent = GetDirectoryOfPath(top, false);
-             !parent.IsEmpty() && parent != top && !zvos::AccessExists(parent.Std());
-             parent = GetDirectoryOfPath(top, false))
-            top = parent;
-        const CString staged = top + kNewVersionSuffix;
+        for (;;) {
+            std::string parent, name;
+            if (!zvos::SplitLastLevel(top.Std(), parent, name)) return -1;
+            const Held above = Hold(CString(parent.c_str()));
+            if (above->IsOpen()) break;
+            if (!zvos::IsNotThereError(above->Error())) return ErrorOf(*above);
+            top = CString(parent.c_str());
+        }
+        std::string name;
+        const Held parent = HoldFolderOf(top, name);
+        const std::string staged = name + kNewVersionSuffix;
         // One left by a copy that was stopped is no one's.
-        std::error_code ec;
-        fs::remove_all(Native(staged), ec);
-        if (const int error = zvos::MakeDirectory(staged.Std())) return error;
-        m_folders.push_back({top, staged, false, true});
+        if (const int error = zvos::RemoveTree(*parent, staged)) return error;
+        if (const int error = parent->MakeFolder(staged)) return error;
+        m_folders.push_back({top, top + kNewVersionSuffix, false, true});
         inside = InNewFolder(folder);
     }
-    // The rest of the levels, from the top.
+    // The rest of the levels, from the top, inside the set's own folder.
     std::vector<CString> missing;
-    for (CString level = inside; !level.IsEmpty() && !zvos::AccessExists(level.Std());) {
+    for (CString level = inside; !level.IsEmpty();) {
+        const Held held = Hold(level);
+        if (held->IsOpen()) break;
+        if (!zvos::IsNotThereError(held->Error())) return ErrorOf(*held);
         missing.push_back(level);
-        const CString parent = GetDirectoryOfPath(level, false);
-        if (parent == level) break;
-        level = parent;
+        std::string parent, name;
+        if (!zvos::SplitLastLevel(level.Std(), parent, name)) return -1;
+        level = CString(parent.c_str());
     }
-    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
-        if (const int error = zvos::MakeDirectory(it->Std())) return error;
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        std::string name;
+        if (const int error = HoldFolderOf(*it, name)->MakeFolder(name)) return error;
+    }
     return 0;
 }
 
@@ -103,35 +150,50 @@ int CReplacingFileSet::Stage(const CString& target, CString& stagedPath)
     stagedPath = InNewFolder(target);
     // In a new folder it is written in place: the folder's rename takes it.
     if (!stagedPath.IsEmpty()) return 0;
-    std::error_code ec;
-    const fs::file_status status = fs::status(Native(target), ec);
-    if (fs::is_directory(status) || IsReadOnlyFile(status)) return -1;
+    std::string name;
+    const Held folder = HoldFolderOf(target, name);
+    if (!folder->IsOpen()) return ErrorOf(*folder);
+    const zvos::HeldEntry there = folder->Open(name, zvos::EntryUse::kLook);
+    if (!there.IsOpen() && !zvos::IsNotThereError(there.Error())) return there.Error();
+    if (there.IsOpen() && (there.IsFolder() || there.IsReadOnly())) return -1;
+    if (const int error = Clear(*folder, name + kNewVersionSuffix)) return error;
     stagedPath = target + kNewVersionSuffix;
     // Written by the caller: whether it was is seen at the commit.
-    m_staged.push_back({target, stagedPath, fs::exists(status), false});
+    m_staged.push_back({target, stagedPath, there.IsOpen(), false});
     return 0;
 }
 
 int CReplacingFileSet::CopyIn(const CString& source, const CString& target)
 {
-    std::error_code ec;
-    const uintmax_t size = fs::file_size(Native(source), ec);
-    if (ec) return -1;
+    // The source as its folder is reached, the file itself no link.
+    std::string sourceName, folderPath;
+    if (!zvos::SplitLastLevel(source.Std(), folderPath, sourceName)) return -1;
+    const zvos::HeldEntry from = zvos::HeldFolder(folderPath).Open(sourceName, zvos::EntryUse::kRead);
+    if (!from.IsOpen() || from.IsFolder()) return -1;
     CString staged = InNewFolder(target);
     const bool inNewFolder = !staged.IsEmpty();
     bool there = false;
+    std::string name;
     if (!inNewFolder) {
-        const fs::file_status status = fs::status(Native(target), ec);
-        if (fs::is_directory(status)) return -1;
-        there = fs::is_regular_file(status);
-        if (there && fs::file_size(Native(target), ec) == size && !ec && SameContents(source, target, size)) return 0;
-        if (IsReadOnlyFile(status)) return -1;
+        const Held folder = HoldFolderOf(target, name);
+        if (!folder->IsOpen()) return ErrorOf(*folder);
+        const zvos::HeldEntry old = folder->Open(name, zvos::EntryUse::kRead);
+        if (!old.IsOpen() && !zvos::IsNotThereError(old.Error())) return old.Error();
+        there = old.IsOpen();
+        if (there && old.IsFolder()) return -1;
+        if (there && SameBytes(from, old)) return 0;
+        if (there && old.IsReadOnly()) return -1;
         staged = target + kNewVersionSuffix;
+        if (const int error = Clear(*folder, name + kNewVersionSuffix)) return error;
     }
+    const Held into = HoldFolderOf(staged, name);
+    if (!into->IsOpen()) return ErrorOf(*into);
     // A copy cut short by a full disk is not always told as a failure.
-    if (!zvos::CopyFileOverwrite(source.Std(), staged.Std()) || fs::file_size(Native(staged), ec) != size || ec) {
-        zvos::DeleteFileAt(staged.Std());
-        return -1;
+    int error = from.CopyTo(*into, name);
+    if (!error && into->Open(name, zvos::EntryUse::kLook).Size() != from.Size()) error = -1;
+    if (error) {
+        Clear(*into, name);
+        return error;
     }
     if (!inNewFolder) m_staged.push_back({target, staged, there, true});
     return 0;
@@ -142,25 +204,28 @@ int CReplacingFileSet::WriteIn(const CString& target, const std::string& bytes)
     CString staged = InNewFolder(target);
     const bool inNewFolder = !staged.IsEmpty();
     bool there = false;
+    std::string name;
     if (!inNewFolder) {
-        std::error_code ec;
-        const fs::file_status status = fs::status(Native(target), ec);
-        if (fs::is_directory(status)) return -1;
-        there = fs::exists(status);
+        const Held folder = HoldFolderOf(target, name);
+        if (!folder->IsOpen()) return ErrorOf(*folder);
+        const zvos::HeldEntry old = folder->Open(name, zvos::EntryUse::kRead);
+        if (!old.IsOpen() && !zvos::IsNotThereError(old.Error())) return old.Error();
+        there = old.IsOpen();
+        if (there && old.IsFolder()) return -1;
         std::string held;
-        if (there && fs::file_size(Native(target), ec) == bytes.size() && !ec &&
-            zvos::ReadWholeFile(target.Std(), held) == 0 && held == bytes)
-            return 0;
-        if (IsReadOnlyFile(status)) return -1;
+        if (there && old.Size() == bytes.size() && old.Read(held) == 0 && held == bytes) return 0;
+        if (there && old.IsReadOnly()) return -1;
         staged = target + kNewVersionSuffix;
     }
+    const Held into = HoldFolderOf(staged, name);
+    if (!into->IsOpen()) return ErrorOf(*into);
     // A new version left by a copy that was stopped is no one's.
-    zvos::DeleteFileAt(staged.Std());
-    if (const int error = zvos::WriteNewFile(staged.Std(), bytes)) return error;
+    if (const int error = Clear(*into, name)) return error;
+    if (const int error = into->WriteNew(name, bytes)) return error;
     // What landed is read back: a disk that fills is not always told.
     std::string written;
-    if (zvos::ReadWholeFile(staged.Std(), written) != 0 || written != bytes) {
-        zvos::DeleteFileAt(staged.Std());
+    if (into->Open(name, zvos::EntryUse::kRead).Read(written) != 0 || written != bytes) {
+        Clear(*into, name);
         return -1;
     }
     if (!inNewFolder) m_staged.push_back({target, staged, there, true});
@@ -185,6 +250,23 @@ int CReplacingFileSet::Commit(CString& failedTarget, bool& restored)
             return error;
         }
     }
+    // Held again as the commit goes: a folder with one of its own folders
+    // held could not be renamed.
+    m_held.clear();
+    // Moves the entry from at its folder to the name to beside it (a folder
+    // of the set may go to another folder): never over anything there.
+    const auto move = [this](const CString& from, const CString& to) {
+        std::string fromName, toName;
+        const Held source = HoldFolderOf(from, fromName);
+        const Held destination = HoldFolderOf(to, toName);
+        zvos::HeldEntry entry = source->Open(fromName, zvos::EntryUse::kChange);
+        if (!entry.IsOpen()) return entry.Error() ? entry.Error() : -1;
+        return entry.MoveTo(*destination, toName);
+    };
+    const auto remove = [this](const CString& path) {
+        std::string name;
+        return Clear(*HoldFolderOf(path, name), name);
+    };
     struct Placed {
         CString target;
         CString old;     // empty: there was no old version
@@ -195,7 +277,7 @@ int CReplacingFileSet::Commit(CString& failedTarget, bool& restored)
     // The new folders first: one made meanwhile by another is not replaced.
     for (const Staged& folder : m_folders) {
         Step(step);
-        error = zvos::MoveFileTo(folder.staged.Std(), folder.target.Std());
+        error = move(folder.staged, folder.target);
         if (error) {
             failedTarget = folder.target;
             break;
@@ -204,24 +286,27 @@ int CReplacingFileSet::Commit(CString& failedTarget, bool& restored)
     }
     for (size_t i = 0; !error && i < m_staged.size(); ++i) {
         const Staged& one = m_staged[i];
+        std::string stagedName;
+        const Held folder = HoldFolderOf(one.staged, stagedName);
         // A new version the caller did not write leaves its target as it is.
-        if (!one.written && !zvos::AccessExists(one.staged.Std())) continue;
+        if (!one.written && !folder->HoldsFile(stagedName)) continue;
         Placed placing{one.target, CString(), CString()};
         if (one.targetWasThere) {
             placing.old = one.target + kOldVersionSuffix;
-            zvos::DeleteFileAt(placing.old.Std());
+            remove(placing.old);
             Step(step);
-            error = zvos::MoveFileTo(one.target.Std(), placing.old.Std());
+            error = move(one.target, placing.old);
             if (error) {
                 failedTarget = one.target;
                 break;
             }
         }
         Step(step);
-        error = CReplacingFile::ReplaceWith(one.staged, one.target);
+        error = CReplacingFile::AskBeforeReplace(one.staged, one.target);
+        if (!error) error = move(one.staged, one.target);
         if (error) {
             failedTarget = one.target;
-            if (!placing.old.IsEmpty() && zvos::MoveFileTo(placing.old.Std(), one.target.Std()) != 0) restored = false;
+            if (!placing.old.IsEmpty() && move(placing.old, one.target) != 0) restored = false;
             break;
         }
         placed.push_back(placing);
@@ -231,42 +316,44 @@ int CReplacingFileSet::Commit(CString& failedTarget, bool& restored)
         // new name (Discard takes it away), a file's old version to its place.
         for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
             if (!it->staged.IsEmpty()) {
-                if (zvos::MoveFileTo(it->target.Std(), it->staged.Std()) != 0) restored = false;
+                if (move(it->target, it->staged) != 0) restored = false;
                 continue;
             }
-            zvos::DeleteFileAt(it->target.Std());
-            if (!it->old.IsEmpty() && zvos::MoveFileTo(it->old.Std(), it->target.Std()) != 0) restored = false;
+            remove(it->target);
+            if (!it->old.IsEmpty() && move(it->old, it->target) != 0) restored = false;
         }
         Discard();
         // Put back whole, nothing is left for a later start to settle.
-        if (restored && journal) zvos::DeleteFileAt(m_journal.Std());
+        if (restored && journal) remove(m_journal);
         return error;
     }
     for (const Placed& one : placed) {
         if (one.old.IsEmpty()) continue;
         Step(step);
-        zvos::DeleteFileAt(one.old.Std());
+        remove(one.old);
     }
     if (journal) {
         Step(step);
-        zvos::DeleteFileAt(m_journal.Std());
+        remove(m_journal);
     }
     m_staged.clear();
     m_folders.clear();
     m_adopted.clear();
+    m_held.clear();
     return 0;
 }
 
 void CReplacingFileSet::Discard()
 {
-    for (const Staged& one : m_staged) zvos::DeleteFileAt(one.staged.Std());
+    m_held.clear();
+    std::string name;
+    for (const Staged& one : m_staged) Clear(*HoldFolderOf(one.staged, name), name);
+    m_held.clear();
     // A folder under its new name is the set's own, made whole by it.
-    for (const Staged& folder : m_folders) {
-        std::error_code ec;
-        fs::remove_all(Native(folder.staged), ec);
-    }
-    for (const CString& path : m_adopted) zvos::DeleteFileAt(path.Std());
+    for (const Staged& folder : m_folders) zvos::RemoveTree(*HoldFolderOf(folder.staged, name), name);
+    for (const CString& path : m_adopted) zvos::DeleteDirect(path.Std());
     m_staged.clear();
     m_folders.clear();
     m_adopted.clear();
+    m_held.clear();
 }

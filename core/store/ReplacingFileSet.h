@@ -12,6 +12,12 @@
 // without a commit) removes every new version, folder made and file made
 // for the set, so that nothing begun is left.
 //
+// Every file and folder is read, written, moved and removed through the one
+// link check (HeldFolder.h): a target, its new or old version, or a folder
+// on the way that is a link (on a disk that another machine prepared) is
+// refused, never followed. With a root (SetRoot), every path the set
+// touches lies below it, each level reached from it directly.
+//
 // With a journal (SetJournal), a commit that is stopped part-way (a kill, a
 // power cut) can be finished later: the journal names every target, and
 // it is written whole before the first file moves and removed after the
@@ -19,9 +25,12 @@
 // the files again, puts every new version that is still waiting in place,
 // or a target's old version back where its new one is gone, so that each
 // target is whole again (CReplacingFileSetJournal.cpp).
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/os/HeldFolder.h"
 #include "framework/CString.h"
 
 // The names beside a target: its new version until the commit, its old one
@@ -63,6 +72,12 @@ public:
     // Removes every new version, folder made and adopted file.
     void Discard();
 
+    // The folder every target lies in, at any depth, reached from it
+    // directly; a path elsewhere, or below a link, is refused
+    // (zvos::kErrorNotReachedDirectly). Empty (the default): each folder
+    // as its path reaches it.
+    void SetRoot(const CString& root) { m_root = root; }
+
     // Where Commit keeps the list of its targets while it runs. Only the
     // targets below the journal's folder can be settled from it, named
     // relative to that folder (a removable disk may come back under another
@@ -91,6 +106,17 @@ private:
     std::vector<Staged> m_folders;  // folders made whole under their new names
     std::vector<CString> m_adopted;
     CString m_journal;
+    CString m_root;
+    // The folders held so far, by their paths in upper case.
+    using Held = std::shared_ptr<const zvos::HeldFolder>;
+    std::map<std::string, Held> m_held;
+
+    // The folder at path held (below the root, when there is one); one that
+    // is not open, with the error, when it is not reached directly or not
+    // there.
+    Held Hold(const CString& folder);
+    // The folder path lies in, held, and the path's name in it.
+    Held HoldFolderOf(const CString& path, std::string& name);
 
     // The journal written whole, in place before the commit's first step.
     // 0 or the error (also for a target the journal's folder does not hold).

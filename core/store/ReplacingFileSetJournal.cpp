@@ -1,18 +1,27 @@
 // The journal of CReplacingFileSet's commit, and the settling of a commit
-// that was stopped part-way from it.
-#include <filesystem>
+// that was stopped part-way from it. The journal may come from a disk that
+// another machine prepared: what it names is settled only inside its own
+// folder, each level reached from there directly, and every name a target
+// has (its new and its old version too) is acted on through the one link
+// check. Each folder it names is listed once, so that the settling costs
+// what the files that are there cost, however long the list.
+#include <map>
+#include <memory>
+#include <set>
 #include <sstream>
-#include <system_error>
+#include <unordered_map>
 
-#include "core/os/FileSystemOs.h"
+#include "core/os/HeldFolder.h"
 #include "core/os/PathUtils.h"
 #include "core/store/ReplacingFileSet.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 const char kJournalHeader[] = "zorvikan replacing set 1";
+
+// Deeper than anything an install writes below its folder
+// ("Backup\<user>\Backup-1.zkv\Files\<file>").
+const size_t kDeepestName = 8;
 
 CString FolderOf(const CString& path)
 {
@@ -29,54 +38,146 @@ CString Below(const CString& path, const CString& base)
     return path.Mid(n + 1);
 }
 
-// A name the journal may give: below its folder, never above it, on no
-// other drive.
-bool IsPlainRelative(const std::string& rel)
+std::string Upper(std::string text)
 {
-    if (rel.empty() || rel[0] == '\\' || rel[0] == '/' || rel.find(':') != std::string::npos) return false;
-    std::string part;
-    std::istringstream parts(rel);
-    while (std::getline(parts, part, '\\'))
-        if (part.empty() || part == "." || part == ".." || part.find('/') != std::string::npos) return false;
-    return true;
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
 }
 
-fs::path Native(const CString& path) { return fs::path(zvos::NativePath(path.Std())); }
-
-// No level from below base down to path is a link: what a link leads to is
-// no part of the set.
-bool ReachedWithoutLinks(const CString& base, const std::string& rel)
+// The levels of a name the journal may give: below its folder, never above
+// it, on no other drive, no deeper than an install writes. Empty when it is
+// no such name.
+std::vector<std::string> Levels(const std::string& rel)
 {
-    CString at = base;
+    std::vector<std::string> levels;
     std::string part;
     std::istringstream parts(rel);
     while (std::getline(parts, part, '\\')) {
-        at = JoinPath(at, part.c_str());
-        std::error_code ec;
-        if (fs::is_symlink(fs::symlink_status(Native(at), ec))) return false;
+        if (!zvos::IsOneLevelName(part)) return {};
+        levels.push_back(part);
     }
-    return true;
+    if (levels.size() > kDeepestName || rel.empty() || rel.back() == '\\') return {};
+    return levels;
 }
 
-bool IsThere(const CString& path) { return zvos::AccessExists(path.Std()); }
+// A folder the journal names, held and listed once.
+struct Listed {
+    std::shared_ptr<zvos::HeldFolder> folder;
+    std::unordered_map<std::string, zvos::ListedEntry> entries;  // by upper-case name
+    bool Has(const std::string& name) const { return entries.count(Upper(name)) != 0; }
+};
+
+// The folders below base, each level reached from it directly.
+class CJournalFolders {
+public:
+    explicit CJournalFolders(const std::string& base) : m_base(std::make_shared<zvos::HeldFolder>(base)) {}
+    bool IsOpen() const { return m_base->IsOpen(); }
+    const zvos::HeldFolder& Base() const { return *m_base; }
+
+    // The folder of the levels (all but the last), or null: a link, or
+    // something other than a folder, on the way (missing is set instead when
+    // a level is simply not there).
+    const Listed* FolderOf(const std::vector<std::string>& levels, bool& missing)
+    {
+        missing = false;
+        std::string key;
+        std::shared_ptr<zvos::HeldFolder> at = m_base;
+        for (size_t i = 0; i + 1 < levels.size(); ++i) {
+            key += Upper(levels[i]) + "\\";
+            auto found = m_folders.find(key);
+            if (found != m_folders.end()) {
+                if (!found->second) return nullptr;
+                at = found->second->folder;
+                continue;
+            }
+            auto next = std::make_shared<zvos::HeldFolder>(*at, levels[i]);
+            if (!next->IsOpen()) {
+                missing = zvos::IsNotThereError(next->Error());
+                if (!missing) m_folders[key] = nullptr;
+                return nullptr;
+            }
+            m_folders[key] = std::make_unique<Listed>();
+            m_folders[key]->folder = next;
+            at = next;
+        }
+        return List(key, at);
+    }
+
+private:
+    const Listed* List(const std::string& key, const std::shared_ptr<zvos::HeldFolder>& folder)
+    {
+        std::unique_ptr<Listed>& listed = m_listed[key];
+        if (!listed) {
+            listed = std::make_unique<Listed>();
+            listed->folder = folder;
+            std::vector<zvos::ListedEntry> entries;
+            folder->List(entries);
+            for (zvos::ListedEntry& entry : entries)
+                if (!entry.name.empty()) listed->entries[Upper(entry.name)] = std::move(entry);
+        }
+        return listed.get();
+    }
+
+    std::shared_ptr<zvos::HeldFolder> m_base;
+    std::map<std::string, std::unique_ptr<Listed>> m_folders;  // null: not reached directly
+    std::map<std::string, std::unique_ptr<Listed>> m_listed;
+};
 
 // One file of the set made whole: its waiting new version in place, else
-// its old version back; the old version gone. False when it is not whole.
-bool SettleFile(const CString& target)
+// its old version back; the old version gone. False when it is not whole,
+// or when one of its names is not reached directly (nothing is done then).
+bool SettleFile(const Listed& listed, const std::string& target)
 {
-    const CString staged = target + kNewVersionSuffix, old = target + kOldVersionSuffix;
-    if (IsThere(staged) && !zvos::IsFolder(staged.Std())) {
-        if (IsThere(target)) {
+    const zvos::HeldFolder& folder = *listed.folder;
+    const std::string staged = target + kNewVersionSuffix, old = target + kOldVersionSuffix;
+    bool hasTarget = listed.Has(target), hasOld = listed.Has(old);
+    const auto open = [&folder](const std::string& name) { return folder.Open(name, zvos::EntryUse::kChange); };
+    if (listed.Has(staged) && !listed.entries.at(Upper(staged)).folder) {
+        zvos::HeldEntry waiting = open(staged);
+        if (!waiting.IsOpen() || waiting.IsFolder()) return false;
+        if (hasTarget) {
             // Not moved aside yet: it is the old version.
-            zvos::DeleteFileAt(old.Std());
-            if (zvos::MoveFileTo(target.Std(), old.Std()) != 0) return false;
+            zvos::HeldEntry current = open(target);
+            if (!current.IsOpen() || current.IsFolder()) return false;
+            if (hasOld) {
+                zvos::HeldEntry earlier = open(old);
+                if (!earlier.IsOpen() || earlier.IsFolder() || earlier.Delete() != 0) return false;
+            }
+            if (current.MoveTo(folder, old) != 0) return false;
+            hasOld = true;
         }
-        if (zvos::MoveFileTo(staged.Std(), target.Std()) != 0) return false;
-    } else if (!IsThere(target) && IsThere(old)) {
-        return zvos::MoveFileTo(old.Std(), target.Std()) == 0;
+        if (waiting.MoveTo(folder, target) != 0) return false;
+        hasTarget = true;
+    } else if (!hasTarget && hasOld) {
+        zvos::HeldEntry earlier = open(old);
+        if (!earlier.IsOpen() || earlier.IsFolder() || earlier.MoveTo(folder, target) != 0) return false;
+        return true;
     }
-    if (IsThere(target) && IsThere(old)) zvos::DeleteFileAt(old.Std());
-    return IsThere(target) || !IsThere(old);
+    if (hasTarget && hasOld) {
+        zvos::HeldEntry earlier = open(old);
+        if (!earlier.IsOpen() || earlier.IsFolder() || earlier.Delete() != 0) return false;
+        hasOld = false;
+    }
+    return hasTarget || !hasOld;
+}
+
+// A folder made whole under its new name takes its place, unless one is
+// there by now.
+bool SettleFolder(const Listed& listed, const std::string& target)
+{
+    const std::string staged = target + kNewVersionSuffix;
+    if (!listed.Has(staged) || !listed.entries.at(Upper(staged)).folder || listed.Has(target)) return true;
+    zvos::HeldEntry waiting = listed.folder->Open(staged, zvos::EntryUse::kChange);
+    return waiting.IsOpen() && waiting.IsFolder() && waiting.MoveTo(*listed.folder, target) == 0;
+}
+
+// The name is free, or a file of the set's own that goes.
+int Clear(const zvos::HeldFolder& folder, const std::string& name)
+{
+    zvos::HeldEntry left = folder.Open(name, zvos::EntryUse::kChange);
+    if (!left.IsOpen()) return zvos::IsNotThereError(left.Error()) ? 0 : left.Error();
+    return left.IsFolder() ? -1 : left.Delete();
 }
 
 }  // namespace
@@ -96,64 +197,79 @@ int CReplacingFileSet::WriteJournal() const
         text += std::string("F ") + (one.targetWasThere ? "1 " : "0 ") + rel.Std() + "\r\n";
     }
     // Whole or not there: written beside, then put in place by one rename.
-    const CString pending = m_journal + kNewVersionSuffix;
-    zvos::DeleteFileAt(pending.Std());
-    if (const int error = zvos::WriteNewFile(pending.Std(), text)) return error;
+    std::string folderPath, name;
+    if (!zvos::SplitLastLevel(m_journal.Std(), folderPath, name)) return -1;
+    const zvos::HeldFolder folder(folderPath);
+    const std::string pending = name + kNewVersionSuffix;
+    if (const int error = Clear(folder, pending)) return error;
+    if (const int error = folder.WriteNew(pending, text)) return error;
     std::string back;
-    if (zvos::ReadWholeFile(pending.Std(), back) != 0 || back != text) {
-        zvos::DeleteFileAt(pending.Std());
+    if (folder.Open(pending, zvos::EntryUse::kRead).Read(back) != 0 || back != text) {
+        Clear(folder, pending);
         return -1;
     }
-    zvos::DeleteFileAt(m_journal.Std());
-    if (const int error = zvos::MoveFileTo(pending.Std(), m_journal.Std())) {
-        zvos::DeleteFileAt(pending.Std());
-        return error;
+    int error = Clear(folder, name);
+    if (!error) {
+        zvos::HeldEntry written = folder.Open(pending, zvos::EntryUse::kChange);
+        error = written.IsOpen() ? written.MoveTo(folder, name) : written.Error();
     }
-    return 0;
+    if (error) Clear(folder, pending);
+    return error;
 }
 
 int CReplacingFileSet::SettleUnfinished(const CString& journalPath)
 {
     if (journalPath.IsEmpty()) return 0;
-    // One stopped while it was written never began its commit.
-    zvos::DeleteFileAt((journalPath + kNewVersionSuffix).Std());
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(Native(journalPath), ec);
-    if (!fs::is_regular_file(status)) return 0;
+    std::string basePath, journalName;
+    if (!zvos::SplitLastLevel(journalPath.Std(), basePath, journalName)) return 0;
+    CJournalFolders folders(basePath);
+    if (!folders.IsOpen()) return 0;
+    const zvos::HeldFolder& base = folders.Base();
+    // One stopped while it was written never began its commit; a link in its
+    // place is nobody's and stays.
+    Clear(base, journalName + kNewVersionSuffix);
+    const zvos::HeldEntry journal = base.Open(journalName, zvos::EntryUse::kRead);
+    if (!journal.IsOpen() || journal.IsFolder()) return 0;
     std::string text;
-    if (zvos::ReadWholeFile(journalPath.Std(), text) != 0) return -1;
+    if (journal.Read(text) != 0) return -1;
     std::istringstream lines(text);
     std::string line;
     if (!std::getline(lines, line) || line.rfind(kJournalHeader, 0) != 0) return -1;
-    const CString base = FolderOf(journalPath);
     bool whole = true;
-    std::vector<CString> files;
+    // Each target once, the folders first: the files may lie in them.
+    std::vector<std::vector<std::string>> folderTargets, fileTargets;
+    std::set<std::string> seen;
     while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
         std::string rel;
-        if (line.rfind("D ", 0) == 0)
+        const bool isFolder = line.rfind("D ", 0) == 0;
+        if (isFolder)
             rel = line.substr(2);
         else if (line.rfind("F 0 ", 0) == 0 || line.rfind("F 1 ", 0) == 0)
             rel = line.substr(4);
-        if (!IsPlainRelative(rel) || !ReachedWithoutLinks(base, rel)) {
+        std::vector<std::string> levels = Levels(rel);
+        if (levels.empty()) {
             whole = false;
             continue;
         }
-        const CString target = JoinPath(base, rel.c_str());
-        if (line[0] == 'F') {
-            files.push_back(target);
-            continue;
-        }
-        // A folder made whole under its new name takes its place, unless
-        // one is there by now.
-        const CString staged = target + kNewVersionSuffix;
-        if (zvos::IsFolder(staged.Std()) && !IsThere(target) && zvos::MoveFileTo(staged.Std(), target.Std()) != 0)
-            whole = false;
+        if (!seen.insert(Upper(rel)).second) continue;
+        (isFolder ? folderTargets : fileTargets).push_back(std::move(levels));
     }
-    for (const CString& target : files)
-        if (!SettleFile(target)) whole = false;
+    for (const bool forFolders : {true, false}) {
+        for (const std::vector<std::string>& levels : forFolders ? folderTargets : fileTargets) {
+            bool missing = false;
+            const Listed* listed = folders.FolderOf(levels, missing);
+            // A folder on the way that is not there holds nothing to settle;
+            // one that is a link leads out of the disk's folder.
+            if (!listed) {
+                if (!missing) whole = false;
+                continue;
+            }
+            if (!(forFolders ? SettleFolder(*listed, levels.back()) : SettleFile(*listed, levels.back())))
+                whole = false;
+        }
+    }
     if (!whole) return -1;
-    zvos::DeleteFileAt(journalPath.Std());
-    return 1;
+    return Clear(base, journalName) == 0 ? 1 : -1;
 }

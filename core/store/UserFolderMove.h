@@ -10,6 +10,8 @@
 // preferences name holds either the database or the note that says where it
 // went; the next start finishes a move whose database went (or drops a note
 // whose database never left), before anything opens the folder.
+#include <vector>
+
 #include "core/prefs/ProductNames.h"
 #include "framework/CString.h"
 
@@ -27,24 +29,46 @@ CString ReadFolderMoveNote(const CString& folder);
 bool RemoveFolderMoveNote(const CString& folder);
 
 // Moves every entry of from into to (made when missing), files and folders,
-// leaving the note and anything reached through a link where they are. A
-// name already in to: folders are merged; a file is replaced, for the one
-// still in from is the one whose move had not ended. True when nothing but
-// the note and links is left in from.
+// leaving the note and anything reached through a link where they are.
+// Nothing in to is replaced: a folder of the same name takes the entries
+// in; a file of the same name stays, and the one in from goes only when
+// both hold the same bytes (its move had ended but for its going), else
+// it stays too. True when nothing but the note is left in from.
 bool MoveFolderEntries(const CString& from, const CString& to);
+
+// The reset's archive of a user's folder leaves the same note, of a kind of
+// its own, before anything moves: each folder it takes the program's files
+// from (the user's folder, the user's backup folder) with the folder of the
+// archive they go to, which the archive has just made. The note goes once
+// everything has moved. A kill before that leaves it, and the next start
+// undoes the archive: what had gone into the archive comes back, so that the
+// user's files are all in one place again, where they were.
+struct ArchiveMove {
+    CString from;
+    CString to;
+};
+// Writes the archive's note into folder (the user's folder). 0 or the
+// system's error code.
+int WriteArchiveNote(const CString& folder, const std::vector<ArchiveMove>& moves);
+// The moves the archive's note in folder names; empty when there is none, or
+// it is a folder move's note, or it is not whole.
+std::vector<ArchiveMove> ReadArchiveNote(const CString& folder);
 
 // What the start found of a move under way.
 enum class FolderMoveSettled {
-    None,          // no move under way
-    Finished,      // the database had gone: the rest followed and the new folder is stored
-    Dropped,       // the database had not left: the note went, nothing else changed
-    DatabaseBoth,  // a database in both folders: the old one stays the user's, the note went
-    NoDatabase,    // no database in either: the note stays, for the user to be told
+    None,           // no move under way
+    Finished,       // the database had gone: the rest followed and the new folder is stored
+    Dropped,        // the database had not left: the note went, nothing else changed
+    DatabaseBoth,   // a database in both folders: the old one stays the user's, the note went
+    NoDatabase,     // no database in either: the note stays, for the user to be told
+    Refused,        // on a removable disk, a note naming a folder outside its data root: nothing moved
+    ArchiveUndone,  // an archive of the folder was cut short: what it had moved is back
 };
 
-// Settles the move the note in the user's folder tells of (the start and a
-// switch to the user call it before the folder is opened); target is the
-// folder the note named.
+// Settles the move or archive the note in the user's folder tells of (the
+// start and a switch to the user call it before the folder is opened);
+// target is the folder the note named (for an archive undone: the user's
+// folder, where the files are again).
 FolderMoveSettled SettleUserFolderMove(CUserItem* user, CString& target);
 
 // Tells the tests' seam (core/os/ProcessSeams.h) the moment the move has

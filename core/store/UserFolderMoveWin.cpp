@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/os/FileUtils.h"
+#include "core/os/FolderIdentity.h"
+#include "core/os/HeldFolder.h"
 #include "core/os/PathUtils.h"
 #include "core/os/ProcessSeams.h"
 #include "core/prefs/AppPrefMgr.h"
@@ -21,6 +23,11 @@ namespace {
 
 // The first line of a note, so that no other file is taken for one.
 const char kNoteFirstLine[] = "Zorvikan folder move 1";
+// The first and last lines of an archive's note: one cut short names nothing.
+const char kArchiveNoteFirstLine[] = "Zorvikan archive 1";
+const char kArchiveNoteLastLine[] = "end";
+// An archive's note is never longer than this.
+const size_t kLongestArchiveNote = 16 * 1024;
 
 std::atomic<FolderMoveMomentObserver> g_momentObserver{nullptr};
 
@@ -28,34 +35,134 @@ CString NotePath(const CString& folder) { return JoinPath(folder, kFolderMoveNot
 
 DWORD AttributesOf(const CString& path) { return ::GetFileAttributesA(path.GetString()); }
 
-bool IsLink(DWORD attributes)
+// Both files hold the same bytes.
+bool SameBytes(const zvos::HeldFolder& a, const zvos::HeldFolder& b, const std::string& name)
 {
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    const zvos::HeldEntry first = a.Open(name, zvos::EntryUse::kRead);
+    const zvos::HeldEntry second = b.Open(name, zvos::EntryUse::kRead);
+    if (!first.IsOpen() || !second.IsOpen() || first.IsFolder() || second.IsFolder() || first.Size() != second.Size())
+        return false;
+    std::string x, y;
+    return first.Read(x) == 0 && second.Read(y) == 0 && x == y;
 }
 
-bool IsFolder(DWORD attributes)
+bool MoveHeldEntries(const zvos::HeldFolder& from, const zvos::HeldFolder& to)
 {
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-// The names in a folder, without "." and "..", with their attributes.
-std::vector<std::pair<CString, DWORD>> Entries(const CString& folder)
-{
-    std::vector<std::pair<CString, DWORD>> names;
-    WIN32_FIND_DATAA data;
-    HANDLE find = ::FindFirstFileA(JoinPath(folder, "*").GetString(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (std::strcmp(data.cFileName, ".") != 0 && std::strcmp(data.cFileName, "..") != 0)
-            names.emplace_back(data.cFileName, data.dwFileAttributes);
-    } while (::FindNextFileA(find, &data));
-    ::FindClose(find);
-    return names;
+    if (!from.IsOpen() || !to.IsOpen()) return false;
+    std::vector<zvos::ListedEntry> entries;
+    bool whole = from.List(entries) == 0;
+    const std::string note = kFolderMoveNoteName;
+    for (const zvos::ListedEntry& entry : entries) {
+        const std::string& name = entry.name;
+        // The note (and its new version on its way in) stays with the folder
+        // the preferences name until the move is stored.
+        if (CString(name.substr(0, note.size()).c_str()).CompareNoCase(note.c_str()) == 0) continue;
+        // Never through a link: it stays, and what it points at too.
+        if (name.empty() || entry.markedLink) {
+            whole = false;
+            continue;
+        }
+        // The new folder inside the old one never moves into itself.
+        const CString inside = CString(from.PathOf(name).c_str()) + "\\";
+        const CString target(to.Path().c_str());
+        if (target.CompareNoCase(from.PathOf(name).c_str()) == 0 ||
+            target.Left(inside.GetLength()).CompareNoCase(inside) == 0) {
+            whole = false;
+            continue;
+        }
+        zvos::HeldEntry moving = from.Open(name, zvos::EntryUse::kChange);
+        if (!moving.IsOpen()) {
+            whole = false;
+            continue;
+        }
+        // Nothing that is there is replaced: a folder takes the entries in
+        // (a move cut short left it), a file that is there stays.
+        const int error = moving.MoveTo(to, name);
+        if (!error) continue;
+        if (!entry.folder) {
+            // The same bytes there: this one's move had ended but for its
+            // going. Another file: both stay, side by side.
+            if (SameBytes(from, to, name)) {
+                zvos::HeldEntry done = from.Open(name, zvos::EntryUse::kChange);
+                if (done.IsOpen() && done.Delete() == 0) continue;
+            }
+            whole = false;
+            continue;
+        }
+        // Another volume, or a folder half moved before: entry by entry.
+        bool inner = false;
+        {
+            if (to.Open(name, zvos::EntryUse::kLook).Error() != 0) to.MakeFolder(name);
+            const zvos::HeldFolder source(from, name), destination(to, name);
+            inner = MoveHeldEntries(source, destination);
+        }
+        zvos::HeldEntry emptied = from.Open(name, zvos::EntryUse::kChange);
+        if (!inner || !emptied.IsOpen() || emptied.Delete() != 0) whole = false;
+    }
+    return whole;
 }
 
 bool HasDatabase(const CString& folder)
 {
     return !folder.IsEmpty() && AttributesOf(JoinPath(folder, kDatabaseFileName)) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The note's text, when it is a file reached directly of at most limit
+// bytes; empty otherwise.
+std::string ReadNoteText(const CString& folder, size_t limit)
+{
+    if (folder.IsEmpty()) return std::string();
+    // A link in the note's place is nobody's note.
+    const zvos::HeldEntry file = zvos::HeldFolder(folder.Std()).Open(kFolderMoveNoteName, zvos::EntryUse::kRead);
+    std::string text;
+    if (!file.IsOpen() || file.IsFolder() || file.Size() > limit || file.ReadHead(limit, text) != 0)
+        return std::string();
+    return text;
+}
+
+// Whether the folder lies inside one of the data roots the reset's archives
+// are made in (the program's, and the one below the documents folder).
+bool InArchiveRoot(const CString& folder)
+{
+    for (const CString& root : {CAppPrefMgr::GetInstance()->GetDataRoot(), CAppPrefMgr::GetDocumentsDataRoot()})
+        if (!root.IsEmpty() && IsSameOrAbove(root, folder) && !IsSameFolder(root, folder)) return true;
+    return false;
+}
+
+// An archive of the user's folder that a kill cut short: whatever of the
+// user's folder and backup folder it had moved comes back from the
+// archive's folders, which go too when nothing else is left in them.
+FolderMoveSettled UndoArchive(CUserItem* user, const CString& folder, CString& target)
+{
+    auto manager = CAppPrefMgr::GetInstance();
+    const CString backups = manager->GetUserBackupDirectory(user);
+    std::vector<CString> archived;
+    for (const ArchiveMove& move : ReadArchiveNote(folder)) {
+        // Only the user's own folders come back, and only out of an archive
+        // in a data root, never one that holds them.
+        const bool usersOwn =
+            IsSameFolder(move.from, folder) || (!backups.IsEmpty() && IsSameFolder(move.from, backups));
+        if (!usersOwn || !InArchiveRoot(move.to) || IsSameOrAbove(move.to, move.from)) continue;
+        archived.push_back(move.to);
+        const zvos::HeldFolder moved(move.to.Std());
+        if (!moved.IsOpen()) continue;
+        // Everything back where it was, nothing there replaced (a copy the
+        // kill left on both sides goes from the archive when it is the same).
+        if (AttributesOf(move.from) == INVALID_FILE_ATTRIBUTES) CreateFolderPath(move.from);
+        MoveHeldEntries(moved, zvos::HeldFolder(move.from.Std()));
+    }
+    // The archive's own folders, made for it: gone once empty, never the
+    // data root.
+    for (CString path : archived) {
+        while (!path.IsEmpty() && InArchiveRoot(path)) {
+            const int error = zvos::RemoveFolderDirect(path.Std());
+            if (error != 0 && !zvos::IsNotThereError(error)) break;
+            path = GetDirectoryOfPath(path, false);
+        }
+    }
+    RemoveFolderMoveNote(folder);
+    target = folder;
+    return FolderMoveSettled::ArchiveUndone;
 }
 
 }  // namespace
@@ -87,18 +194,10 @@ int WriteFolderMoveNote(const CString& folder, const CString& target)
 CString ReadFolderMoveNote(const CString& folder)
 {
     if (folder.IsEmpty()) return CString();
-    const CString path = NotePath(folder);
     // A link in the note's place is nobody's note.
-    const DWORD attributes = AttributesOf(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES || IsLink(attributes) || IsFolder(attributes)) return CString();
-    HANDLE file = ::CreateFileA(path.GetString(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return CString();
-    char bytes[2 * MAX_PATH + 64] = {};
-    DWORD got = 0;
-    const BOOL read = ::ReadFile(file, bytes, sizeof(bytes) - 1, &got, nullptr);
-    ::CloseHandle(file);
-    if (!read) return CString();
-    const std::string text(bytes, got);
+    const zvos::HeldEntry file = zvos::HeldFolder(folder.Std()).Open(kFolderMoveNoteName, zvos::EntryUse::kRead);
+    std::string text;
+    if (!file.IsOpen() || file.IsFolder() || file.ReadHead(2 * MAX_PATH + 64, text) != 0) return CString();
     const std::string first = std::string(kNoteFirstLine) + "\r\n";
     if (text.compare(0, first.size(), first) != 0) return CString();
     const size_t end = text.find("\r\n", first.size());
@@ -106,56 +205,54 @@ CString ReadFolderMoveNote(const CString& folder)
     return CString(text.substr(first.size(), end - first.size()).c_str());
 }
 
+int WriteArchiveNote(const CString& folder, const std::vector<ArchiveMove>& moves)
+{
+    std::string text = std::string(kArchiveNoteFirstLine) + "\r\n";
+    for (const ArchiveMove& move : moves) text += move.from.Std() + "\r\n" + move.to.Std() + "\r\n";
+    text += std::string(kArchiveNoteLastLine) + "\r\n";
+    CReplacingFile note(NotePath(folder));
+    if (int error = note.Open()) return error;
+    try {
+        note.GetFile().Write(text.data(), static_cast<UINT>(text.size()));
+    } catch (const CFileException& e) {
+        note.Discard();
+        return e.m_lOsError > 0 ? static_cast<int>(e.m_lOsError) : -1;
+    }
+    return note.Commit();
+}
+
+std::vector<ArchiveMove> ReadArchiveNote(const CString& folder)
+{
+    const std::string text = ReadNoteText(folder, kLongestArchiveNote);
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) break;
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    std::vector<ArchiveMove> moves;
+    // Its first line, pairs of folders, its last line: nothing else.
+    if (lines.size() < 2 || lines.front() != kArchiveNoteFirstLine || lines.back() != kArchiveNoteLastLine ||
+        lines.size() % 2 != 0)
+        return moves;
+    for (size_t i = 1; i + 1 < lines.size(); i += 2) {
+        if (lines[i].empty() || lines[i + 1].empty()) return std::vector<ArchiveMove>();
+        moves.push_back({CString(lines[i].c_str()), CString(lines[i + 1].c_str())});
+    }
+    return moves;
+}
+
 bool RemoveFolderMoveNote(const CString& folder)
 {
-    const CString path = NotePath(folder);
-    if (AttributesOf(path) == INVALID_FILE_ATTRIBUTES) return true;
-    return ::DeleteFileA(path.GetString()) != 0;
+    const int error = zvos::DeleteDirect(NotePath(folder).Std());
+    return error == 0 || zvos::IsNotThereError(error);
 }
 
 bool MoveFolderEntries(const CString& from, const CString& to)
 {
     if (AttributesOf(to) == INVALID_FILE_ATTRIBUTES) CreateFolderPath(to);
-    bool whole = true;
-    for (const auto& [name, attributes] : Entries(from)) {
-        // The note (and its new version on its way in) stays with the folder
-        // the preferences name until the move is stored.
-        if (name.Left((int)std::strlen(kFolderMoveNoteName)).CompareNoCase(kFolderMoveNoteName) == 0) continue;
-        const CString source = JoinPath(from, name);
-        const CString destination = JoinPath(to, name);
-        // Never through a link: it stays, and what it points at too.
-        if (IsLink(attributes)) {
-            whole = false;
-            continue;
-        }
-        // The new folder inside the old one never moves into itself.
-        const CString inside = source + "\\";
-        if (to.CompareNoCase(source) == 0 || to.Left(inside.GetLength()).CompareNoCase(inside) == 0) {
-            whole = false;
-            continue;
-        }
-        const DWORD there = AttributesOf(destination);
-        if (IsFolder(attributes)) {
-            if (there == INVALID_FILE_ATTRIBUTES && ::MoveFileExA(source.GetString(), destination.GetString(), 0))
-                continue;
-            // Another volume, or a folder half moved before: entry by entry.
-            if (there != INVALID_FILE_ATTRIBUTES && (!IsFolder(there) || IsLink(there))) {
-                whole = false;
-                continue;
-            }
-            if (!MoveFolderEntries(source, destination) || !::RemoveDirectoryA(source.GetString())) whole = false;
-            continue;
-        }
-        if (IsFolder(there) || IsLink(there)) {
-            whole = false;
-            continue;
-        }
-        // The file still here is the one whose move had not ended.
-        const DWORD flags = MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH |
-                            (there != INVALID_FILE_ATTRIBUTES ? MOVEFILE_REPLACE_EXISTING : 0);
-        if (!::MoveFileExA(source.GetString(), destination.GetString(), flags)) whole = false;
-    }
-    return whole;
+    return MoveHeldEntries(zvos::HeldFolder(from.Std()), zvos::HeldFolder(to.Std()));
 }
 
 FolderMoveSettled SettleUserFolderMove(CUserItem* user, CString& target)
@@ -165,7 +262,14 @@ FolderMoveSettled SettleUserFolderMove(CUserItem* user, CString& target)
     auto manager = CAppPrefMgr::GetInstance();
     const CString folder = manager->GetUserDirectory(user);
     if (folder.IsEmpty() || AttributesOf(NotePath(folder)) == INVALID_FILE_ATTRIBUTES) return FolderMoveSettled::None;
+    if (!ReadArchiveNote(folder).empty()) return UndoArchive(user, folder, target);
     target = ReadFolderMoveNote(folder);
+    // On a removable disk the note is the disk's word, which may have come
+    // from another machine: it names a folder of the disk's own data root,
+    // reached from it without a link, or it is no one's and nothing moves.
+    if (!target.IsEmpty() && manager->IsRemovable() &&
+        !zvos::LiesDirectlyBelow(manager->GetDataRoot().Std(), target.Std()))
+        return FolderMoveSettled::Refused;
     const bool here = HasDatabase(folder);
     const bool there = HasDatabase(target);
     if (target.IsEmpty() || (here && !there)) {
@@ -183,6 +287,6 @@ FolderMoveSettled SettleUserFolderMove(CUserItem* user, CString& target)
     const bool whole = MoveFolderEntries(folder, target);
     manager->GetPrefs()->SetUserDirectory(user, target);
     RemoveFolderMoveNote(folder);
-    if (whole) ::RemoveDirectoryA(folder.GetString());
+    if (whole) zvos::RemoveFolderDirect(folder.Std());
     return FolderMoveSettled::Finished;
 }

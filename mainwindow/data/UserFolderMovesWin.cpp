@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/os/FileUtils.h"
+#include "core/os/HeldFolder.h"
 #include "core/os/PathUtils.h"
-#include "core/os/ShellFileOps.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/prefs/ProductNames.h"
@@ -57,26 +57,39 @@ DatabaseFolderMove MoveUserDatabaseFolder(CDatabaseObj& database, CUserItem* use
     CAppPrefMgr::GetInstance()->GetPrefs()->SetUserDirectory(user, target);
     TellFolderMoveMoment("folder-stored");
     RemoveFolderMoveNote(oldFolder);
-    if (whole) ::RemoveDirectoryA(oldFolder.GetString());  // only when nothing was left behind
+    if (whole) zvos::RemoveFolderDirect(oldFolder.Std());  // only when nothing was left behind
     return DatabaseFolderMove::Moved;
 }
 
-bool MoveUserBackupFolder(CUserItem* user, const CString& oldFolder, const CString& newFolder, HWND owner)
+BackupFolderMove MoveUserBackupFolder(CUserItem* user, const CString& oldFolder, const CString& newFolder,
+                                      HWND /*owner*/)
 {
-    if (!user || newFolder.IsEmpty() || IsSameFolder(oldFolder, newFolder)) return false;
+    if (!user || newFolder.IsEmpty() || IsSameFolder(oldFolder, newFolder)) return BackupFolderMove::Unchanged;
     auto manager = CAppPrefMgr::GetInstance();
     const CString current = manager->GetUserBackupDirectory(user);
+    const bool hasCurrent = !current.IsEmpty() && FolderExists(current);
+    const CString name = hasCurrent ? LastComponent(current) : MakeSafeUserName(user->GetKeyName());
     const CString destination = JoinPath(newFolder, kBackupFolderName);
-    CString moved;
-    if (!current.IsEmpty() && FolderExists(current)) {
-        if (!MovePathSilently(current, destination, owner)) return false;
-        moved = JoinPath(destination, LastComponent(current));
-    } else {
-        moved = JoinPath(destination, MakeSafeUserName(user->GetKeyName()));
-        ::CreateDirectoryA(destination.GetString(), nullptr);
-        if (!::CreateDirectoryA(moved.GetString(), nullptr) && !FolderExists(moved)) return false;
+    const CString moved = JoinPath(destination, name);
+    if (hasCurrent && IsSameFolder(moved, current)) return BackupFolderMove::Unchanged;
+    // Backups there are someone else's (another computer's on a disk, another
+    // user's): never written over, never taken as the user's.
+    if (::GetFileAttributesA(moved.GetString()) != INVALID_FILE_ATTRIBUTES) return BackupFolderMove::Taken;
+    // The new folder made where the chosen one leads, no link on the way.
+    const zvos::HeldFolder chosen(newFolder.Std());
+    if (!FolderExists(destination)) chosen.MakeFolder(kBackupFolderName);
+    const zvos::HeldFolder backups(chosen, kBackupFolderName);
+    if (backups.MakeFolder(name.Std()) != 0) return BackupFolderMove::Failed;
+    if (hasCurrent) {
+        // Entry by entry, to another volume too; a move that cannot be made
+        // whole goes back.
+        if (!MoveFolderEntries(current, moved)) {
+            MoveFolderEntries(moved, current);
+            zvos::RemoveFolderDirect(moved.Std());
+            return BackupFolderMove::Failed;
+        }
+        zvos::RemoveFolderDirect(current.Std());
     }
-    if (!FolderExists(moved)) return false;
     manager->GetPrefs()->SetBackupDirectory(user, moved);
-    return true;
+    return BackupFolderMove::Moved;
 }

@@ -40,6 +40,20 @@ bool NamesFile(const CBaseItem* item)
     return item->GetItemKind() == kItemKindRecord && static_cast<const CRecord*>(item)->HasAttachment();
 }
 
+void RemoveRecords(CDatabaseObj& db, const std::unordered_set<const CBaseItem*>& records)
+{
+    CRecordList& list = db.GetRecords();
+    size_t removed = 0;
+    for (POSITION pos = list.GetHeadPosition(); pos && removed < records.size();) {
+        const POSITION at = pos;
+        auto* item = static_cast<CBaseItem*>(list.GetNext(pos));
+        if (!records.count(item)) continue;
+        list.RemoveAt(at);
+        delete item;
+        ++removed;
+    }
+}
+
 bool MarkHeld(CutHeader& header, const std::unordered_set<uint64_t>& live,
               const std::unordered_map<int32_t, CBaseItem*>* itemsHere)
 {

@@ -22,6 +22,9 @@ std::unordered_set<uint64_t> LiveUids(CDatabaseObj& db);
 std::unordered_set<int32_t> LiveIds(CDatabaseObj& db);
 // Whether the item is a record with an attachment.
 bool NamesFile(const CBaseItem* item);
+// Takes these records out of the database's list and deletes them, in one
+// walk of the list wherever they stand in it (others are left alone).
+void RemoveRecords(CDatabaseObj& db, const std::unordered_set<const CBaseItem*>& records);
 // Marks the entries whose records the database holds (live: by the uid they
 // had or the one they come back with) as settled. In the database the cut
 // came from (itemsHere), an entry whose id a live record with an attachment

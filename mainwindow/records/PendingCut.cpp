@@ -111,12 +111,39 @@ void CPendingCut::ClipboardChanged(const uint8_t* token, CDatabaseObj* open, boo
                                    const BlowfishContext* masterKey)
 {
     if (m_known.IsEmpty() || SameToken(token, m_token)) return;
-    // Nobody at a locked program chose anything.
-    if (!byUser) {
+    // Nobody at a locked program chose anything; and a cut the user asked
+    // to paste is no deletion.
+    if (!byUser || m_asked.count(CutTokenText(m_token).Std())) {
         NoteTakenOff(open);
         return;
     }
     EndKnown(open, masterKey);
+}
+
+CString CPendingCut::WhereWaits(const CutOnClipboard& clipboard) const
+{
+    for (const CString& database : Databases()) {
+        if (database.IsEmpty()) continue;
+        const CString waiting = CutFilePath(database, clipboard.token);
+        for (const CutFile& file : CutFilesBeside(database))
+            if (file.state != CutFileState::Dropping && file.path.Left(waiting.GetLength()).CompareNoCase(waiting) == 0)
+                return database;
+    }
+    return CString();
+}
+
+void CPendingCut::NotePasteAsked(const CutOnClipboard& clipboard)
+{
+    m_asked.insert(CutTokenText(clipboard.token).Std());
+}
+
+bool CPendingCut::KnownWasAsked(int& waiting) const
+{
+    waiting = 0;
+    if (m_known.IsEmpty() || !m_asked.count(CutTokenText(m_token).Std())) return false;
+    for (const CutEntry& entry : m_header.entries)
+        if (!entry.settled) ++waiting;
+    return true;
 }
 
 void CPendingCut::Relocate(const CDatabaseObj* open)
@@ -211,9 +238,31 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
     source.whole = added.size() == entries.size() && source.secrets.names.size() == entries.size();
     source.notePath.Empty();
     source.copiedFrom.clear();
-    // Records that did not all come cannot be told apart: none gets its
-    // attachment.
-    if (!source.whole) return FileNames(source);
+    // Records that did not all come cannot be told apart: none comes, and
+    // the cut keeps them all, with their files, for a paste or put-back
+    // that brings them whole (the text alone would leave the files to the
+    // cut's end).
+    if (!source.whole) {
+        std::unordered_set<int32_t> ids;
+        std::unordered_set<const CBaseItem*> leaving;
+        for (CRecord* record : added) {
+            ids.insert(record->GetId());
+            leaving.insert(record);
+        }
+        if (!leaving.empty()) RemoveRecords(db, leaving);
+        added.clear();
+        if (notices) {
+            for (POSITION pos = notices->GetHeadPosition(); pos;) {
+                const POSITION at = pos;
+                auto* notice = static_cast<CNotifyObject*>(notices->GetNext(pos));
+                if (notice->m_itemClass == NOTIFY_ITEM_RECORD && ids.count(notice->m_itemId)) {
+                    notices->RemoveAt(at);
+                    delete notice;
+                }
+            }
+        }
+        return {};
+    }
     const CString sourceDatabase = CutFileDatabase(source.path);
     const bool here = sourceDatabase.CompareNoCase(db.GetFilePath()) == 0;
     const CString toFiles = AttachmentsBeside(db.GetFilePath());
@@ -241,14 +290,17 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
         }
         MarkHeld(source.header, live, &before);
     }
-    // The records the cut no longer keeps leave again at once.
+    // The records the cut no longer keeps leave again at once (in one walk
+    // of the list, wherever they stand in it).
     std::unordered_set<int32_t> goneIds;
+    std::unordered_set<const CBaseItem*> leaving;
     for (size_t i = 0; i < entries.size(); ++i) {
         if (!entries[i].settled) continue;
         goneIds.insert(added[i]->GetId());
-        db.GetRecords().Remove(added[i]);
+        leaving.insert(added[i]);
         added[i] = nullptr;
     }
+    if (!leaving.empty()) RemoveRecords(db, leaving);
     auto compact = [&added] { added.erase(std::remove(added.begin(), added.end(), nullptr), added.end()); };
     if (notices && !goneIds.empty()) {
         for (POSITION pos = notices->GetHeadPosition(); pos;) {
@@ -260,7 +312,7 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
             }
         }
     }
-    if (here) {
+    if (here && !source.older) {
         // The record comes back with its own uid: the deletion's mark of it
         // goes, so that no two items of the database share a uid.
         std::unordered_map<uint64_t, CBaseItem*> marks;
@@ -268,14 +320,26 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
             auto* record = static_cast<CBaseItem*>(db.GetRecords().GetNext(pos));
             if (record->IsDeleted()) marks.emplace(UniqueKeyValue(record->GetUid()), record);
         }
+        std::unordered_set<const CBaseItem*> going;
         for (const CutEntry& entry : entries) {
             const auto mark = marks.find(UniqueKeyValue(entry.uid));
             if (entry.settled || mark == marks.end()) continue;
-            db.GetRecords().Remove(mark->second);
+            going.insert(mark->second);
             marks.erase(mark);
         }
+        if (!going.empty()) RemoveRecords(db, going);
     }
     std::unordered_map<int32_t, CBaseItem*> items = ItemsById(db);
+    // What the other cuts beside the database keep is theirs: an older
+    // build's file, which nothing vouches for, takes none of it.
+    std::unordered_set<int32_t> keptByOthers;
+    if (source.older) {
+        for (const CutFile& file : CutFilesBeside(db.GetFilePath())) {
+            CutHeader other;
+            if (file.path.CompareNoCase(source.path) == 0 || ReadCutHeader(file.path, other) != 0) continue;
+            for (int32_t id : other.FileIds()) keptByOthers.insert(id);
+        }
+    }
 
     // Where each attachment goes: the record's id it ends with (0: none).
     std::vector<int32_t> ids(entries.size(), 0);
@@ -295,6 +359,14 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
         // Its file where the cut left it, not what a link leads to.
         if (!IsOwnAttachmentFile(fromFiles, entries[i].id)) {
             notBack.push_back(name);
+        } else if (source.older) {
+            // Only a file no live item and no other cut names: nothing moves.
+            const bool free =
+                (holder == items.end() || holder->second->IsDeleted()) && !keptByOthers.count(entries[i].id);
+            if (here && free)
+                ids[i] = entries[i].id;
+            else
+                notBack.push_back(name);
         } else if (here) {
             // Its old id again: the file is its own where it is.
             if (holder == items.end() || holder->second->IsDeleted()) {
@@ -304,7 +376,10 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
                 // file: the record keeps its new id, and a copy of the file
                 // its name; the old name goes once the file holds the record.
                 const CString to = JoinPath(toFiles, AttachmentFileName(added[i]->GetId()));
-                if (!FileExists(to) && zvos::CopyFileOverwrite(from.Std(), to.Std())) {
+                if (!FileExists(to) &&
+                    fromFiles.Held()
+                            .Open(GetFileNameOfPath(from).Std(), zvos::EntryUse::kRead)
+                            .CopyTo(zvos::HeldFolder(toFiles.Std()), GetFileNameOfPath(to).Std()) == 0) {
                     ids[i] = added[i]->GetId();
                     source.copiedFrom.push_back(from);
                 } else {
@@ -359,8 +434,9 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
         CRecord* record = added[i];
         if (!record) continue;
         // In its own database the record is the one it was; elsewhere the
-        // uid the cut gave it marks its arrival.
-        record->SetUid(here ? entries[i].uid : entries[i].newUid);
+        // uid the cut gave it marks its arrival. An older build's keeps the
+        // one the import gave it: its file's uids are not vouched for.
+        if (!source.older) record->SetUid(here ? entries[i].uid : entries[i].newUid);
         if (ids[i] == 0) continue;
         const int32_t was = record->GetId();
         if (ids[i] != was) {
@@ -392,6 +468,8 @@ void CPendingCut::AfterSave(const CutSource& source, CDatabaseObj& db, const std
                             std::vector<CString>& notBack)
 {
     const bool here = CutFileDatabase(source.path).CompareNoCase(db.GetFilePath()) == 0;
+    // Nothing came: the cut waits as it was.
+    if (!source.whole) return;
     if (m_known.CompareNoCase(source.path) == 0) Forget();
     if (!source.notePath.IsEmpty()) {
         const CString notePath = source.notePath;
@@ -421,14 +499,10 @@ void CPendingCut::AfterSave(const CutSource& source, CDatabaseObj& db, const std
     }
     // The file of the database decides at the next opening (Settle).
     if (!saved) return;
-    if (here && source.whole) {
+    if (here) {
         // Every file is its record's again; the names a copy replaced go.
         DeleteCutFile(source.path);
         for (const CString& from : source.copiedFrom) DeleteCutFile(from);
-    } else if (!source.whole) {
-        // Records that came without their attachments: the files go with
-        // the cut, which has ended.
-        Drop(source.path, source.header, &db);
     }
     // Another database that could not take the files: the cut waits with
     // them.
@@ -492,6 +566,32 @@ std::vector<CutSource> CPendingCut::Settle(CDatabaseObj& db, const uint8_t* toke
             continue;
         }
         if (items.empty()) items = ItemsById(db);
+        // An older build's file of a user with a password: never sealed now
+        // (its ids would then pass for vouched), never pasted elsewhere; its
+        // records go back where they were as soon as the database is open.
+        CutKey olderKey;
+        if (masterKey && ReadOlderCut(file.path, masterKey, header, olderKey) == 0) {
+            const bool olderChanged = MarkHeld(header, live, &items);
+            if (AllSettled(header)) {
+                if (asInFile) DeleteCutFile(file.path);
+                continue;
+            }
+            if (olderChanged && !asInFile) continue;
+            if (!takeDue) {
+                m_putBackDue = path;
+                continue;
+            }
+            CutSource source;
+            source.path = file.path;
+            source.header = header;
+            source.older = true;
+            if (ReadCutSecrets(file.path, olderKey, source.secrets) != 0) {
+                unreadable.push_back(file.path);
+                continue;
+            }
+            due.push_back(std::move(source));
+            continue;
+        }
         const bool changed = MarkHeld(header, live, &items);
         if (AllSettled(header)) {
             // Its records are here already: pasted or put back before a kill

@@ -55,6 +55,9 @@ class CRecord;
 // in the program's memory and, under the master key, in the file of the cut).
 struct CutOnClipboard {
     uint8_t token[kCutTokenSize] = {};
+    // A paste of it was asked for where the program could not open it yet
+    // (NotePasteAsked); the clipboard keeps that for the next start.
+    bool pasteAsked = false;
 };
 
 // A cut whose records come in: from the clipboard (a paste) or from its
@@ -63,10 +66,17 @@ struct CutSource {
     CString path;
     CutHeader header;
     CutSecrets secrets;
+    // An older build's file of a user with a password (Settle puts it back
+    // into its own database only): nothing vouches for its ids and uids, so
+    // the records come back under uids of their own, and a record takes
+    // back its old id, with the file of that name, only where no live item
+    // and no other cut beside the database names that id.
+    bool older = false;
     // Set by GiveBack for a paste into another database: the note beside it.
     CString notePath;
     CutNote note;
-    // Set by GiveBack: the records came whole (one per record of the cut).
+    // Set by GiveBack: the records came whole (one per record of the cut);
+    // else none came, and the cut waits as it was.
     bool whole = false;
     // Set by GiveBack for a paste into its own database: files copied to a
     // record's new id because a live item had taken its old one; the old
@@ -117,6 +127,17 @@ public:
     // its file beside the open database (openDatabase) when a move of the
     // user's folder took it there.
     bool Recognise(const CutOnClipboard& clipboard, CutSource& source, const CString& openDatabase = CString());
+    // The cut the clipboard names when Recognise does not know it: the
+    // database of the program's users beside which its file waits (or is
+    // being pasted); empty when there is none, and the cut is over.
+    CString WhereWaits(const CutOnClipboard& clipboard) const;
+    // A paste of that cut was asked for and could not be made: it stays the
+    // user's move, never a deletion. When its text leaves the clipboard
+    // while the program knows it again, its records go back where they were.
+    void NotePasteAsked(const CutOnClipboard& clipboard);
+    // Whether the cut the program knows now is one whose paste was asked for
+    // and could not be made, and how many records wait in it.
+    bool KnownWasAsked(int& waiting) const;
     // The databases of the program's users, among which the cut a note of a
     // paste names is looked for (the note names no path).
     void SetDatabases(std::function<std::vector<CString>()> databases) { m_databases = std::move(databases); }
@@ -124,8 +145,10 @@ public:
     // before db is saved: each takes the uid the cut gave it and its
     // attachment (name, key, file), and notices name the ids they end with.
     // A record db holds already is taken out again (added and notices lose
-    // it). Files still on their way from an earlier paste are waited for.
-    // The names of the attachments that could not be given back.
+    // it); when the text did not bring one record for each of the cut's,
+    // every one is (source.whole false). Files still on their way from an
+    // earlier paste are waited for. The names of the attachments that could
+    // not be given back.
     std::vector<CString> GiveBack(CutSource& source, CDatabaseObj& db, std::vector<CRecord*>& added,
                                   CNotifyProviderList* notices);
     // After db's save (saved: it succeeded): the file of the cut goes, or
@@ -179,6 +202,8 @@ private:
     CutKey m_key;        // its key
     std::function<std::vector<CString>()> m_databases;
     CString m_putBackDue;  // the database whose cut the program took off
+    // Tokens of cuts whose paste was asked for before the program knew them.
+    std::set<std::string> m_asked;
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -83,15 +83,34 @@ bool CDetailsConcern::RemoveOpenedCopies(CopiesMoment moment)
         m_copiesTimer = false;
         return true;
     }
+    if (moment == CopiesMoment::SessionEnd) return false;
     if (moment == CopiesMoment::Reset || moment == CopiesMoment::End || !m_view.m_hWnd) {
         TellHeldCopies(held, true);
         return false;
     }
-    // Told from the window's own messages, once what is under way (the
-    // lock's prompt) has shown.
+    // Told from the window's own messages, once what is under way has shown.
     m_heldToTell = held;
     m_copiesTimer = m_view.SetTimer(ZV_TIMER_OPENED_COPIES, 1) != 0;
     return false;
+}
+
+CString CDetailsConcern::RemoveOpenedCopiesAtLock()
+{
+    const std::vector<CString> held = COpenedCopies::InTemporaryFolder().RemoveAll();
+    m_heldToTell.clear();
+    if (held.empty()) {
+        if (m_copiesTimer && m_view.m_hWnd) m_view.KillTimer(ZV_TIMER_OPENED_COPIES);
+        m_copiesTimer = false;
+        return CString();
+    }
+    // Told by the prompt, over it; meanwhile they are tried again.
+    RetryHeldCopies();
+    return HeldCopiesText(held, false);
+}
+
+void CDetailsConcern::RetryHeldCopies()
+{
+    if (m_view.m_hWnd) m_copiesTimer = m_view.SetTimer(ZV_TIMER_OPENED_COPIES, kHeldCopiesRetryMs) != 0;
 }
 
 void CDetailsConcern::OnTimer(UINT_PTR id)
@@ -111,7 +130,7 @@ void CDetailsConcern::OnTimer(UINT_PTR id)
     TellHeldCopies(held, false);
 }
 
-void CDetailsConcern::TellHeldCopies(const std::vector<CString>& held, bool atEnd)
+CString CDetailsConcern::HeldCopiesText(const std::vector<CString>& held, bool atEnd)
 {
     CString paths;
     for (const CString& path : held) {
@@ -120,7 +139,12 @@ void CDetailsConcern::TellHeldCopies(const std::vector<CString>& held, bool atEn
     }
     CString text;
     text.Format(atEnd ? IDS_OPENED_COPIES_HELD_AT_END : IDS_OPENED_COPIES_HELD, (LPCSTR)paths);
-    AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+    return text;
+}
+
+void CDetailsConcern::TellHeldCopies(const std::vector<CString>& held, bool atEnd)
+{
+    AfxMessageBox(HeldCopiesText(held, atEnd), MB_OK | MB_ICONWARNING);
 }
 
 int CDetailsConcern::CopyFieldOfCommand(UINT nID)

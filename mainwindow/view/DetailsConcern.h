@@ -31,14 +31,18 @@ public:
     void EditRecord(CRecord* record) override;
 
     // When the decrypted copies of opened attachments go.
-    enum class CopiesMoment { Start, Lock, Reset, End };
+    enum class CopiesMoment { Start, Reset, End, SessionEnd };
     // Removes every copy the program opened for a viewer (COpenedCopies).
     // Those another program still holds are told with where they are: at the
-    // start and the lock once the window's messages run again (the lock's
-    // prompt is never held back), at the reset and the end at once; while
-    // the program runs they are tried again until they are gone. True when
-    // none is left.
+    // start once the window's messages run, at the reset and the end at
+    // once; while the program runs they are tried again until they are gone.
+    // At the Windows session's end nobody is left to read it: they stay
+    // recorded, and the next start removes them. True when none is left.
     bool RemoveOpenedCopies(CopiesMoment moment);
+    // The lock's removal: what to tell of the copies another program still
+    // holds (empty when none), for the lock's prompt to tell once it is up;
+    // they are tried again meanwhile.
+    CString RemoveOpenedCopiesAtLock();
     // The view's timers: the copies tried again.
     void OnTimer(UINT_PTR id);
 
@@ -57,6 +61,9 @@ protected:
 
 private:
     void TellHeldCopies(const std::vector<CString>& held, bool atEnd);
+    static CString HeldCopiesText(const std::vector<CString>& held, bool atEnd);
+    // Tries the held copies again every so often until they are gone.
+    void RetryHeldCopies();
     // The held copies still to be told of.
     std::vector<CString> m_heldToTell;
     bool m_copiesTimer = false;

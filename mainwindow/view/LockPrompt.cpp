@@ -27,7 +27,7 @@ CLockPrompt::CLockPrompt(CWnd& owner, CDatabaseObj& database, CModalRuns& modalR
     : m_owner(owner), m_database(database), m_modalRuns(modalRuns), m_lockState(lockState)
 {}
 
-bool CLockPrompt::Run(CUserItem* user, CUserList* users, bool unsaved)
+bool CLockPrompt::Run(CUserItem* user, CUserList* users, bool unsaved, const CString& notice)
 {
     for (bool first = true;; first = false) {
         CGetPasswordDlg dlg(&m_owner, users && users->GetCount() > 1);
@@ -38,7 +38,10 @@ bool CLockPrompt::Run(CUserItem* user, CUserList* users, bool unsaved)
         // password of this verifier, whatever became of the file meanwhile.
         if (!VerifierIsZero(m_database.GetVerifier())) dlg.m_pVerifier = m_database.GetVerifier();
         // Told once the prompt is up, over the locked program.
-        if (unsaved && first) dlg.m_strNotice = kUnsavedAtLockText;
+        if (first) {
+            if (unsaved) dlg.m_strNotice = kUnsavedAtLockText;
+            if (!notice.IsEmpty()) dlg.m_strNotice += (dlg.m_strNotice.IsEmpty() ? "" : "\r\n\r\n") + notice;
+        }
         m_prompt = &dlg;
         const INT_PTR answer = dlg.DoModal();
         m_prompt = nullptr;

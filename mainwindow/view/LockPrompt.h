@@ -9,6 +9,8 @@
 // road's (mainwindow/locking/ExitRoad.h). Windows build only.
 #include "mainwindow/locking/ExitRoad.h"
 
+#include "framework/CString.h"
+
 class CDatabaseObj;
 class CModalRuns;
 class CUserItem;
@@ -23,8 +25,9 @@ public:
     // The prompt for the locked user, the others listed (users) but never
     // checked: true once the password is given, false when the user quits.
     // unsaved: the lock could not save the records, which the prompt tells
-    // once it is up and a quit asks about.
-    bool Run(CUserItem* user, CUserList* users, bool unsaved);
+    // once it is up and a quit asks about; notice: more the lock has to tell
+    // (empty: nothing), told with it once the prompt is up.
+    bool Run(CUserItem* user, CUserList* users, bool unsaved, const CString& notice = CString());
     bool IsUp() const;
     // The prompt in front of everything (a second start, the plug-in, the
     // tray's Open brought the main window forward).

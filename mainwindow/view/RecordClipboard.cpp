@@ -9,6 +9,7 @@
 #include "core/items/FilterKeys.h"
 #include "core/items/Record.h"
 #include "core/os/ChangeNotify.h"
+#include "core/os/PathUtils.h"
 #include "core/os/SystemErrorText.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/store/MasterPwdMgr.h"
@@ -30,12 +31,14 @@ constexpr size_t kCutDataSize = sizeof kCutMark + 1 + kCutTokenSize;
 constexpr UINT kPutBackRetryMs = 1000;
 
 // The cut's part of the clipboard: the mark, the version and the token
-// that names the cut. Nothing that opens the cut: any program may read it.
+// that names the cut; after a paste that could not be made yet, one more
+// byte, 1. Nothing that opens the cut: any program may read it.
 std::string EncodeCut(const CutOnClipboard& cut)
 {
     std::string data(kCutMark, sizeof kCutMark);
     data.push_back(kCutFormatVersion);
     data.append(reinterpret_cast<const char*>(cut.token), kCutTokenSize);
+    if (cut.pasteAsked) data.push_back(1);
     return data;
 }
 
@@ -45,7 +48,24 @@ bool DecodeCut(const char* data, size_t size, CutOnClipboard& cut)
         (data[sizeof kCutMark] != kCutFormatVersion && data[sizeof kCutMark] != kCutFormatOlder))
         return false;
     std::memcpy(cut.token, data + sizeof kCutMark + 1, kCutTokenSize);
+    cut.pasteAsked = data[sizeof kCutMark] == kCutFormatVersion && size > kCutDataSize && data[kCutDataSize] == 1;
     return true;
+}
+
+// The bytes as that format of the open clipboard, beside what it holds.
+bool SetClipboardBytes(UINT format, const std::string& bytes)
+{
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    void* at = memory ? ::GlobalLock(memory) : nullptr;
+    if (!at) {
+        if (memory) ::GlobalFree(memory);
+        return false;
+    }
+    std::memcpy(at, bytes.data(), bytes.size());
+    ::GlobalUnlock(memory);
+    if (::SetClipboardData(format, memory)) return true;
+    ::GlobalFree(memory);
+    return false;
 }
 
 // The cut on the open clipboard, if any: its mark and its text. A mark
@@ -201,6 +221,23 @@ void CRecordClipboard::OnEditPaste()
     if (haveText) {
         CutSource source;
         const bool fromCut = ofCut && m_cut.Recognise(cut, source, m_view.GetDatabase().GetFilePath());
+        // A cut the program cannot open yet: its text alone would arrive
+        // without the attachments, which the cut's end would then take.
+        // Nothing comes in; the cut waits where it is, and is no deletion.
+        const CString waits = ofCut && !fromCut ? m_cut.WhereWaits(cut) : CString();
+        if (!waits.IsEmpty()) {
+            m_cut.NotePasteAsked(cut);
+            // The clipboard keeps it for the next start too.
+            if (!cut.pasteAsked && ::OpenClipboard(m_view.m_hWnd)) {
+                cut.pasteAsked = true;
+                const std::string data = EncodeCut(cut);
+                SetClipboardBytes(CutFormat(), data);
+                ::CloseClipboard();
+            }
+            SecureZero(&text[0], text.capacity());
+            AfxMessageBox(CutWaitsText(waits), MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
         int added = 0;
         const CString report = BringIn(text, fromCut ? &source : nullptr, added);
         RefreshAfterBringingIn();
@@ -228,6 +265,11 @@ CString CRecordClipboard::BringIn(const std::string& text, CutSource* source, in
     std::vector<CString> notBack;
     if (source) notBack = m_cut.GiveBack(*source, db, added, &notices);
     if (source) TellCutMoment("paste-given-back");
+    if (source && !source->whole)
+        report += (report.IsEmpty() ? "" : "\r\n") +
+                  CString("The records of the cut could not all be read back from its text, so none was brought in: "
+                          "they stay kept with their attachments in \"") +
+                  GetDirectoryOfPath(source->path, false) + "\".";
     count = static_cast<int>(added.size());
     CZorvikanDesktopApp* app = m_view.App();
     const bool allTypes = IsSameUniqueKey(m_view.GetViewState().typeFilter, KEY_ALL);
@@ -254,6 +296,16 @@ CString CRecordClipboard::BringIn(const std::string& text, CutSource* source, in
     }
     if (source) m_cut.AfterSave(*source, db, added, saved == 0, notBack);
     if (source) TellCutMoment("paste-done");
+    if (source && source->older && source->whole) {
+        int withFile = 0;
+        for (const CRecord* record : added) withFile += record->HasAttachment() ? 1 : 0;
+        CString older;
+        older.Format("%d record(s) of a cut that an earlier version of the program kept in \"%s\" came back as new "
+                     "records, %d of them with their attachment. That file could not show which attachment files "
+                     "were its own, so none was moved or deleted for it.",
+                     static_cast<int>(added.size()), source->path.GetString(), withFile);
+        report = older + (report.IsEmpty() ? "" : "\r\n") + report;
+    }
     for (const CString& name : notBack)
         report += (report.IsEmpty() ? "" : "\r\n") + CString("The attachment \"") + name +
                   "\" of a cut record could not be given back to it.";
@@ -267,6 +319,27 @@ CString CRecordClipboard::BringIn(const std::string& text, CutSource* source, in
     // The keyboard stays where the user has it: in the tree or the panel
     // (the list is hidden there), in the search box through a put-back.
     return report;
+}
+
+CString CRecordClipboard::CutWaitsText(const CString& database)
+{
+    const CString folder = GetDirectoryOfPath(database, false);
+    if (database.CompareNoCase(m_view.GetDatabase().GetFilePath()) == 0)
+        return "Nothing was pasted: the records of this cut wait in \"" + folder +
+               "\" with their attachments, but the program could not open them now. They stay kept there.";
+    CString user;
+    if (CZorvikanDesktopApp* app = m_view.App()) {
+        for (POSITION pos = app->GetUsers().GetHeadPosition(); pos;) {
+            auto* item = static_cast<CUserItem*>(app->GetUsers().GetNext(pos));
+            if (CAppPrefMgr::GetInstance()->GetDatabasePath(item).CompareNoCase(database) == 0)
+                user = item->GetDisplayName();
+        }
+    }
+    return "Nothing was pasted: these records were cut from the data of the user \"" + user + "\" and wait in \"" +
+           folder +
+           "\" with their attachments. They can be pasted once that user's data has been opened since the program "
+           "started: choose that user in the User menu, then paste again. If the clipboard changes before that, "
+           "the records go back where they were.";
 }
 
 void CRecordClipboard::RefreshAfterBringingIn()
@@ -287,13 +360,14 @@ void CRecordClipboard::RefreshAfterBringingIn()
 
 // ---- What becomes of a cut --------------------------------------------------
 
-int CRecordClipboard::ReadClipboardToken(uint8_t token[kCutTokenSize])
+int CRecordClipboard::ReadClipboardToken(uint8_t token[kCutTokenSize], bool* pasteAsked)
 {
     if (!::OpenClipboard(m_view.m_hWnd)) return -1;
     CutOnClipboard cut;
     const bool read = ReadCut(cut);
     ::CloseClipboard();
     if (read) std::memcpy(token, cut.token, kCutTokenSize);
+    if (pasteAsked) *pasteAsked = read && cut.pasteAsked;
     return read ? 1 : 0;
 }
 
@@ -344,12 +418,29 @@ void CRecordClipboard::TakeOffClipboard(HANDLE cutData)
 void CRecordClipboard::SettleCuts()
 {
     uint8_t token[kCutTokenSize] = {};
-    const bool onClipboard = ReadClipboardToken(token) > 0;
+    bool pasteAsked = false;
+    const bool onClipboard = ReadClipboardToken(token, &pasteAsked) > 0;
+    if (pasteAsked) {
+        CutOnClipboard asked;
+        std::memcpy(asked.token, token, kCutTokenSize);
+        m_cut.NotePasteAsked(asked);
+    }
     std::vector<CString> unreadable;
     const BlowfishKeyPtr key = GetMasterPwdMgr()->GetKey();
     m_cut.Settle(m_view.GetDatabase(), onClipboard ? token : nullptr, key.get(), false, unreadable);
     m_unreadable.insert(m_unreadable.end(), unreadable.begin(), unreadable.end());
     WatchClipboard();
+    // A cut whose paste elsewhere could not be made before: it can be now.
+    int waiting = 0;
+    if (m_cut.KnownWasAsked(waiting)) {
+        CString text;
+        text.Format("The %d record(s) you cut from this user's data can be pasted now, here or in another user's "
+                    "data. Until then they wait with their attachments; if the clipboard changes first, they come "
+                    "back here.",
+                    waiting);
+        m_waitingTold = text;
+        m_view.PostMessage(WM_CUT_PUT_BACK_DUE);
+    }
     if (!m_unreadable.empty() || m_cut.IsPutBackDue(m_view.GetDatabase().GetFilePath()))
         m_view.PostMessage(WM_CUT_PUT_BACK_DUE);
 }
@@ -381,7 +472,7 @@ LRESULT CRecordClipboard::OnPutBackDue(WPARAM, LPARAM)
     CDatabaseObj& db = m_view.GetDatabase();
     const bool due = m_cut.IsPutBackDue(db.GetFilePath());
     // The unlock's opening of the data settles them again.
-    if (m_view.IsLocked() || (!due && m_unreadable.empty())) {
+    if (m_view.IsLocked() || (!due && m_unreadable.empty() && m_waitingTold.IsEmpty())) {
         m_view.KillTimer(ZV_TIMER_PUT_BACK);
         m_bPutBackTimer = false;
         return 0;
@@ -411,15 +502,19 @@ LRESULT CRecordClipboard::OnPutBackDue(WPARAM, LPARAM)
             count += added;
             if (!part.IsEmpty()) report += (report.IsEmpty() ? "" : "\r\n") + part;
         }
-        if (!sources.empty()) {
-            RefreshAfterBringingIn();
+        if (!sources.empty()) RefreshAfterBringingIn();
+        if (count > 0) {
             // The arrows go on from the records put back.
             if (m_view.GetViewMode() == kViewModeList) m_view.GetRecordList().FocusFirstSelectedRow();
             message.Format("The %d record(s) you cut and had not pasted are back where they were: their text is no "
                            "longer on the clipboard.",
                            count);
-            if (!report.IsEmpty()) message += "\r\n" + report;
         }
+        if (!report.IsEmpty()) message += (message.IsEmpty() ? "" : "\r\n") + report;
+    }
+    if (!m_waitingTold.IsEmpty()) {
+        message += (message.IsEmpty() ? "" : "\r\n") + m_waitingTold;
+        m_waitingTold.Empty();
     }
     for (const CString& path : m_unreadable) {
         if (!m_toldUnreadable.insert(path.Std()).second) continue;

@@ -58,11 +58,15 @@ private:
     CString BringIn(const std::string& text, CutSource* source, int& count);
     // The views after records came in.
     void RefreshAfterBringingIn();
+    // What a paste of a cut that waits beside that database, and that the
+    // program cannot open yet, tells the user.
+    CString CutWaitsText(const CString& database);
     // Hears of clipboard changes while a cut waits.
     void WatchClipboard();
     // The cut token on the clipboard: 1 read, 0 none, -1 the clipboard
-    // could not be opened.
-    int ReadClipboardToken(uint8_t token[kCutTokenSize]);
+    // could not be opened; pasteAsked, when given: whether a paste of it was
+    // asked for where the program could not open it yet.
+    int ReadClipboardToken(uint8_t token[kCutTokenSize], bool* pasteAsked = nullptr);
 
     CPendingCut m_cut;
     bool m_bWatchingClipboard = false;
@@ -73,4 +77,6 @@ private:
     // Files of cuts that could not be read, told once each.
     std::vector<CString> m_unreadable;
     std::set<std::string> m_toldUnreadable;
+    // That a cut whose paste could not be made before can be now, to tell.
+    CString m_waitingTold;
 };

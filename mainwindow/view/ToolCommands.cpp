@@ -41,6 +41,25 @@ const char kProductWebPage[] = "http://www.corvantide.com/zorvikan/";
 // The web-update library's entry: the address as a zero-terminated string.
 typedef void (*WebUpdateFn)(const char* address);
 
+// Tries a mail folder's name and its numbered forms up to this many.
+const int kMostMailFolders = 100;
+
+// A folder of the mail's own in the temporary folder, made new, so that all
+// it holds is the mail's: nothing an earlier mail left, no copy of an opened
+// attachment nor the record of those copies is ever in it. Empty when none
+// could be made.
+CString MakeMailFolder(const CString& temp)
+{
+    for (int n = 1; n <= kMostMailFolders; ++n) {
+        CString name("Mail");
+        if (n > 1) name.Format("Mail (%d)", n);
+        const CString folder = JoinPath(temp, name);
+        if (::CreateDirectoryA(folder.GetString(), nullptr)) return folder;
+        if (::GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+    return CString();
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CToolCommands, CViewConcern)
@@ -77,16 +96,25 @@ void CToolCommands::OnEmailItems()
 
     const CString temp = CAppPrefMgr::GetTempDirectory();
     if (temp.IsEmpty()) return;
-    // The typed name stays a name inside the temporary folder.
-    const CString target = JoinPath(temp, MakeSafeFileName(choice.name) + ".zkv");
 
     CGetExportPasswordDlg password(nullptr);
     if (m_view.RunModal(password) != IDOK) return;
     BlowfishKeyPtr cipher;
     if (!password.m_strPassword.IsEmpty()) cipher = MakeBlowfishKey(password.m_strPassword);
 
-    // What an earlier mail left behind must not travel with this one.
-    if (PathExists(target)) DeletePathSilently(target, m_view.m_hWnd);
+    const CString mailFolder = MakeMailFolder(temp);
+    if (mailFolder.IsEmpty()) {
+        AfxMessageBox(IDS_EXPORT_WRITE_FAILED, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    // Only what the mail wrote goes once it is handed over: its own folder,
+    // then the temporary folder when nothing else is left in it.
+    const auto removeMailFolder = [&] {
+        DeletePathSilently(mailFolder, m_view.m_hWnd);
+        ::RemoveDirectoryA(temp.GetString());
+    };
+    // The typed name stays a name inside the mail's folder.
+    const CString target = JoinPath(mailFolder, MakeSafeFileName(choice.name) + ".zkv");
     CUserItem* user = m_view.CurrentUser();
     const CString attachments = user ? CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user) : CString();
     const ExportOutcome outcome =
@@ -94,19 +122,22 @@ void CToolCommands::OnEmailItems()
     cipher.reset();
     // What the mail would lack is said before it goes.
     if (!outcome.problem.IsEmpty()) AfxMessageBox(outcome.problem, MB_OK | MB_ICONEXCLAMATION);
-    if (!outcome.written) return;
+    if (!outcome.written) {
+        removeMailFolder();
+        return;
+    }
     CString sent = target;
     if (format == kFormatZkvFolder) {
         // Never hand the mail program a missing or half-written archive.
         if (!service->ZipExportFolder(target)) {
             AfxMessageBox(IDS_EXPORT_WRITE_FAILED, MB_OK | MB_ICONEXCLAMATION);
-            DeletePathSilently(temp, m_view.m_hWnd);
+            removeMailFolder();
             return;
         }
         sent = target + ".zip";
     }
     service->SendFileByMail(m_view.m_hWnd, sent, kMailSubject);
-    DeletePathSilently(temp, m_view.m_hWnd);
+    removeMailFolder();
 }
 
 void CToolCommands::OnExportZkvFolder() { m_view.Exchange().ExportWithDialog(kFormatZkvFolder, IDS_EXPORT_FILTER_ZKV); }

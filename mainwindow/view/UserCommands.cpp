@@ -26,7 +26,9 @@
 #include "core/items/TypeItem.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
+#include "core/prefs/ProductNames.h"
 #include "core/os/FileUtils.h"
+#include "core/os/PathUtils.h"
 #include "core/os/SystemErrorText.h"
 #include "core/store/CutFileMoves.h"
 #include "core/store/DatabaseFolder.h"
@@ -143,7 +145,22 @@ void CUserCommands::OnOptions()
         m_view.ReloadCustomIcons();
         m_view.RebuildIconImageList();
     }
-    MoveUserBackupFolder(user, oldBackup, sheet.m_userData.m_strBackupLocation, m_view.m_hWnd);
+    const CString chosenBackup = JoinPath(sheet.m_userData.m_strBackupLocation, kBackupFolderName);
+    CString said;
+    switch (MoveUserBackupFolder(user, oldBackup, sheet.m_userData.m_strBackupLocation, m_view.m_hWnd)) {
+    case BackupFolderMove::Taken:
+        said.Format("The folder %s already holds backups of that name (another computer's, or another user's). "
+                    "They were left as they are, and your backups stay in %s. Please choose another folder.",
+                    chosenBackup.GetString(), oldBackup.GetString());
+        AfxMessageBox(said, MB_OK | MB_ICONWARNING);
+        break;
+    case BackupFolderMove::Failed:
+        said.Format("Your backups could not be moved to %s. They stay in %s.", chosenBackup.GetString(),
+                    oldBackup.GetString());
+        AfxMessageBox(said, MB_OK | MB_ICONWARNING);
+        break;
+    default: break;
+    }
     if (!IsSameFolder(oldRestore, sheet.m_userData.m_strRestoreLocation))
         prefs->SetRestoreDirectory(user, sheet.m_userData.m_strRestoreLocation);
 }

@@ -61,9 +61,10 @@ void CViewLock::LockProgram(bool autoLock)
     m_view.RefillCategoryCombo();
     m_view.RefillTypeCombo();
     // The program's own text on the clipboard goes with the records, and so
-    // do the decrypted copies of attachments opened for a viewer.
+    // do the decrypted copies of attachments opened for a viewer; those a
+    // viewer still holds are told by the prompt, once it is up.
     ClearProgramClipboard();
-    m_view.RemoveOpenedCopies(CDetailsConcern::CopiesMoment::Lock);
+    const CString heldCopies = m_view.RemoveOpenedCopiesAtLock();
     // No copy of the key is kept: until the password is given again nothing
     // in memory opens the records.
     GetMasterPwdMgr()->ClearPassword();
@@ -83,7 +84,7 @@ void CViewLock::LockProgram(bool autoLock)
     // prompt is up.
     WipeUnusedStack();
 
-    if (!m_prompt.Run(user, app ? &app->GetUsers() : nullptr, unsaved)) {
+    if (!m_prompt.Run(user, app ? &app->GetUsers() : nullptr, unsaved, heldCopies)) {
         // Quit ends the program the way Exit does, once this handler has
         // returned (view state, event log, clipboard), but without the key:
         // no automatic backup and no file sync (ExitRoad.h).

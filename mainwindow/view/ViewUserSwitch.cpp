@@ -9,6 +9,7 @@
 #include "app/frame/MainFrm.h"
 #include "app/logon/GetPasswordDlg.h"
 #include "app/logon/MissingDatabase.h"
+#include "app/reset/ResetDatabase.h"
 #include "app/services/ZorvikanDesktopApp.h"
 #include "app/users/UnavailablePathDlg.h"
 #include "core/items/FilterKeys.h"
@@ -20,6 +21,7 @@
 #include "core/store/UserFolderMove.h"
 #include "core/users/Platform.h"
 #include "core/users/UserItem.h"
+#include "framework/ModalSeam.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/data/UserDatabaseOpen.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
@@ -65,7 +67,10 @@ void CZorvikanDesktopView::SwitchToUser(CUserItem* user)
         MoveDatabaseFolder(user->GetPlatformRootDir(kProductWord), manager->GetUserDirectory(user));
     // A move of the user's folder that a kill cut short is settled first.
     CString movedTo;
-    SettleUserFolderMove(user, movedTo);
+    if (SettleUserFolderMove(user, movedTo) == FolderMoveSettled::ArchiveUndone) {
+        ModalRun run(*this);
+        AfxMessageBox(DescribeArchiveUndone(user->GetDisplayName(), movedTo), MB_OK | MB_ICONINFORMATION);
+    }
     // The current user's settings and records are stored while the key is
     // still theirs: an accepted log-on below keys the next user's.
     if (previous) prefs->SetSortInfo(previous, (int)m_viewState.sortKey);

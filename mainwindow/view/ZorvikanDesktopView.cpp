@@ -298,7 +298,15 @@ CZorvikanDesktopView::~CZorvikanDesktopView()
     BackupOnExit();
     UnregisterFromSync();
     // Decrypted copies of attachments never outlive the program.
-    m_details.RemoveOpenedCopies(CDetailsConcern::CopiesMoment::End);
+    m_details.RemoveOpenedCopies(m_sessionEnding ? CDetailsConcern::CopiesMoment::SessionEnd
+                                                 : CDetailsConcern::CopiesMoment::End);
+}
+
+void CZorvikanDesktopView::NoteSessionEnding()
+{
+    m_sessionEnding = true;
+    // Ended while locked, the end has no key, as the prompt's Quit.
+    m_lock.Prompt().ExitRoad().NoteEndWhileLocked();
 }
 
 void CZorvikanDesktopView::OnDestroy()

@@ -108,6 +108,9 @@ public:
     }
     bool HoldCloseForModals() override { return m_modalGuard.HoldCloseForModals(); }
     bool HoldCloseForUnsavedRecords() override { return m_lock.Prompt().HoldCloseForUnsaved(); }
+    // ZorvikanDesktopView.cpp: the end that follows is the exit's, from the
+    // lock without the key.
+    void NoteSessionEnding() override;
     bool IsModalOpen() const { return m_modalGuard.IsModalOpen(); }
     CModalGuard& GetModalGuard() { return m_modalGuard; }
 
@@ -367,6 +370,7 @@ public:
     CZorvikanDetailView& GetDetailsPane() { return m_details.Pane(); }
     // The decrypted copies of opened attachments removed (CDetailsConcern).
     bool RemoveOpenedCopies(CDetailsConcern::CopiesMoment moment) { return m_details.RemoveOpenedCopies(moment); }
+    CString RemoveOpenedCopiesAtLock() { return m_details.RemoveOpenedCopiesAtLock(); }
     CImageList& GetSmallIcons() { return m_icons.GetSmallIcons(); }
     CToolTipCtrl& GetViewTip() { return m_toolButtons.ViewTip(); }
     const LOGFONTA& GetListFontDescription() const { return m_fonts.Description(); }
@@ -605,4 +609,6 @@ protected:
     CViewIcons m_icons{*this};
     CViewToolButtons m_toolButtons{*this};
     CViewFonts m_fonts{*this};
+    // The Windows session is ending: the end runs now, nobody to tell.
+    bool m_sessionEnding = false;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/os/FileSystemOs.h"
+#include "core/os/HeldFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -126,76 +127,80 @@ bool IsSessionFolderName(const std::string& name)
     return dash != std::string::npos && IsDigits(name, prefix, dash) && IsDigits(name, dash + 1, name.size());
 }
 
-// A plain file (not a link, not a folder) at the path.
-bool IsPlainFile(const std::string& path)
+// Removes what lies below the folder name of parent and the folder, never
+// through a link: a link stays (the program never makes one), and so do the
+// folders that hold it. True when the folder is gone.
+bool RemoveOwnTree(const zvos::HeldFolder& parent, const std::string& name)
 {
-    return zvos::HasAttributes(path) && !zvos::IsFolder(path) && !zvos::IsLink(path);
-}
-
-// Removes what lies below the folder and the folder, never through a link:
-// a link stays (the program never makes one), and so do the folders that
-// hold it. True when the folder is gone.
-bool RemoveOwnTree(const std::string& folder)
-{
-    std::error_code error;
-    std::vector<std::string> names;
-    for (fs::directory_iterator it(Native(folder), error), end; !error && it != end; it.increment(error))
-        names.push_back(it->path().filename().string());
-    bool whole = !error;
-    for (const std::string& name : names) {
-        const std::string path = folder + "\\" + name;
-        if (zvos::IsLink(path)) {
-            whole = false;
-        } else if (zvos::IsFolder(path)) {
-            whole &= RemoveOwnTree(path);
-        } else {
-            std::error_code gone;
-            whole &= fs::remove(Native(path), gone) && !gone;
+    bool whole = true;
+    {
+        const zvos::HeldFolder folder(parent, name);
+        if (!folder.IsOpen()) return zvos::IsNotThereError(folder.Error());
+        std::vector<zvos::ListedEntry> entries;
+        whole = folder.List(entries) == 0;
+        for (const zvos::ListedEntry& entry : entries) {
+            if (entry.markedLink || entry.name.empty()) {
+                whole = false;
+            } else if (entry.folder) {
+                whole &= RemoveOwnTree(folder, entry.name);
+            } else {
+                zvos::HeldEntry file = folder.Open(entry.name, zvos::EntryUse::kChange);
+                whole &= file.IsOpen() && file.Delete() == 0;
+            }
         }
     }
-    std::error_code gone;
-    return whole && fs::remove(Native(folder), gone) && !gone;
+    zvos::HeldEntry self = parent.Open(name, zvos::EntryUse::kChange);
+    return whole && self.IsOpen() && self.IsFolder() && self.Delete() == 0;
+}
+
+bool RemoveOwnTree(const std::string& path)
+{
+    std::string parent, name;
+    return zvos::SplitLastLevel(path, parent, name) && RemoveOwnTree(zvos::HeldFolder(parent), name);
 }
 
 }  // namespace
 
 int CSyncSessionFolder::SweepLeftovers(const std::string& base)
 {
-    std::error_code error;
+    const zvos::HeldFolder held(base);
+    std::vector<zvos::ListedEntry> entries;
+    held.List(entries);
     std::vector<std::string> folders, marks;
-    for (fs::directory_iterator it(Native(base), error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        const std::string path = base + "\\" + name;
+    for (const zvos::ListedEntry& entry : entries) {
+        const std::string& name = entry.name;
         // Links lead out of the temporary folder: never the program's.
-        if (zvos::IsLink(path)) continue;
-        if (IsSessionFolderName(name) && zvos::IsFolder(path))
-            folders.push_back(path);
+        if (entry.markedLink) continue;
+        if (IsSessionFolderName(name) && entry.folder)
+            folders.push_back(name);
         else if (name.size() > sizeof kMarkSuffix - 1 &&
                  name.compare(name.size() - (sizeof kMarkSuffix - 1), std::string::npos, kMarkSuffix) == 0 &&
                  IsSessionFolderName(name.substr(0, name.size() - (sizeof kMarkSuffix - 1))))
-            marks.push_back(path);
+            marks.push_back(name);
     }
     int swept = 0;
     for (const std::string& folder : folders) {
         // Only a folder with its mark beside it is a session's: one without
         // is someone else's of the same name.
-        const std::string mark = MarkOf(folder);
-        if (!IsPlainFile(mark)) continue;
+        const std::string markName = folder + kMarkSuffix;
+        if (!held.HoldsFile(markName)) continue;
+        const std::string mark = held.PathOf(markName);
         // A mark another holds is a living session's. Held here while the
         // folder goes, so that no new session takes the name meanwhile, and
         // kept when the folder could not go whole: the next start tries again.
-        const intptr_t held = zvos::HoldFileMark(mark);
-        if (held == zvos::kNoFileMark) continue;
-        const bool gone = RemoveOwnTree(folder);
-        zvos::ReleaseFileMark(held);
+        const intptr_t mine = zvos::HoldFileMark(mark);
+        if (mine == zvos::kNoFileMark) continue;
+        const bool gone = RemoveOwnTree(held, folder);
+        zvos::ReleaseFileMark(mine);
         if (!gone) continue;
         zvos::DeleteUnheldFileMark(mark);
         ++swept;
     }
     // Marks whose folder went before them (a kill between the two).
     for (const std::string& mark : marks)
-        if (IsPlainFile(mark) && !zvos::HasAttributes(mark.substr(0, mark.size() - (sizeof kMarkSuffix - 1))))
-            zvos::DeleteUnheldFileMark(mark);
+        if (held.HoldsFile(mark) &&
+            !zvos::HasAttributes(held.PathOf(mark.substr(0, mark.size() - (sizeof kMarkSuffix - 1)))))
+            zvos::DeleteUnheldFileMark(held.PathOf(mark));
     return swept;
 }
 

@@ -12,6 +12,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +112,61 @@ protected:
             EXPECT_TRUE(known) << texts;
             ::PostMessageA(box, WM_COMMAND, IDOK, 0);
         }
+    }
+
+    // Another user, Bob, with records of his own, each with its attachment.
+    fs::path Bob() const { return m_root / "bob"; }
+    static std::string BobsBytes(int n) { return "bob's own scan " + std::to_string(n); }
+    void WriteBobsDatabase()
+    {
+        ::WritePrivateProfileStringA("User-Standalone-bob-Bob", "DisplayName", "Bob", Ini().string().c_str());
+        CDatabaseObj db;
+        ASSERT_EQ(0, db.OpenInFolder(CString(Bob().string().c_str())));
+        fs::create_directories(Bob() / "Files");
+        for (int n = 0; n < 2; ++n) {
+            auto* record = static_cast<CRecord*>(db.GetRecords().NewItem());
+            record->SetField(0, ("Bob's " + std::to_string(n)).c_str());
+            record->SetAttachmentName("bob.pdf");
+            record->SetAttachmentKey("B0B");
+            db.GetRecords().Add(record);
+            std::ofstream(Bob() / "Files" / record->GetAttachmentFileName().Std(), std::ios::binary) << BobsBytes(n);
+        }
+        ASSERT_EQ(0, db.Save());
+    }
+    void ExpectBobsOwnRecordsOnly()
+    {
+        CDatabaseObj db;
+        ASSERT_EQ(0, db.Load(CString((Bob() / "ZorvikanDatabase.zdb").string().c_str()), nullptr));
+        std::vector<std::string> titles, files;
+        for (POSITION pos = db.GetRecords().GetHeadPosition(); pos;) {
+            const auto* record = static_cast<const CRecord*>(db.GetRecords().GetNext(pos));
+            if (record->IsDeleted()) continue;
+            const std::string title = record->GetField(0).Std();
+            titles.push_back(title);
+            EXPECT_EQ(zvtest::ReadFileBytes(Bob() / "Files" / record->GetAttachmentFileName().Std()),
+                      BobsBytes(title.back() - '0'))
+                << title;
+        }
+        std::sort(titles.begin(), titles.end());
+        EXPECT_EQ(titles, (std::vector<std::string>{"Bob's 0", "Bob's 1"}));
+        for (const auto& entry : fs::directory_iterator(Bob() / "Files")) files.push_back(entry.path().string());
+        EXPECT_EQ(files.size(), 2u);
+    }
+    void StartAs(const char* keyName)
+    {
+        ::WritePrivateProfileStringA("Preferences iPhone", "Current User", keyName, Ini().string().c_str());
+    }
+    // A message box of the program that says the text, answered; false when
+    // none came.
+    static bool Answer(const zvtest::Program& program, const std::string& text)
+    {
+        HWND box = program.WaitForMessageBox(text);
+        if (!box) return false;
+        ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+        for (DWORD end = ::GetTickCount() + zvtest::kStartTimeout;
+             ::IsWindow(box) && (LONG)(end - ::GetTickCount()) > 0;)
+            zvtest::PumpFor(20);
+        return true;
     }
 
     // The program started, its records shown.
@@ -282,6 +338,65 @@ TEST_F(ProgramCut, AKillOrTheEndAtAnyMomentOfACutOrItsPasteLosesNoRecordNorBring
         killWhenHeld(*program, moment);
         startAgain();
     }
+}
+
+// Users A (the records, each with its attachment) and Bob. Everything of A
+// cut, the program ended and started as Bob: the paste brings nothing in,
+// says where the records wait, and leaves the cut waiting. A's next start
+// says they can be pasted now; another program's copy then puts them back
+// where they were, each with its attachment byte for byte. Bob keeps his
+// own, and nothing of the cut is left.
+TEST_F(ProgramCut, APasteOfACutWhoseUsersDataIsNotOpenYetBringsNothingAndLosesNothing)
+{
+    WriteDatabase();
+    EmptyClipboard();
+    {
+        zvtest::Program program("");
+        HWND frame = Start(program);
+        ASSERT_NE(frame, nullptr);
+        ::SendMessageA(frame, WM_COMMAND, kSelectAll, 0);
+        Command(frame, kCut);
+        for (DWORD end = ::GetTickCount() + zvtest::kStartTimeout;
+             (Rows(frame) != 0 || !ClipboardHoldsRecords()) && (LONG)(end - ::GetTickCount()) > 0;)
+            zvtest::PumpFor(20);
+        ASSERT_EQ(Rows(frame), 0);
+        Close(program, frame);
+    }
+    // Bob, a user since before; the program ended as his (User > Bob).
+    WriteBobsDatabase();
+    StartAs("bob");
+    {
+        zvtest::Program program("");
+        HWND frame = Start(program);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(Rows(frame), 2);
+        Command(frame, kPaste);
+        HWND box = program.WaitForMessageBox("Nothing was pasted");
+        ASSERT_NE(box, nullptr) << program.Windows();
+        const std::string told = zvtest::ChildTexts(box);
+        EXPECT_NE(told.find(User().string()), std::string::npos) << told;
+        EXPECT_TRUE(Answer(program, "Nothing was pasted"));
+        EXPECT_EQ(Rows(frame), 2);
+        Close(program, frame);
+    }
+    ExpectBobsOwnRecordsOnly();
+    StartAs("_Standalone_");
+    {
+        zvtest::Program program("");
+        HWND frame = Start(program);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(Answer(program, "can be pasted now")) << program.Windows();
+        EXPECT_EQ(Rows(frame), 0);
+        ASSERT_TRUE(zvtest::PutClipboardText("another program's text"));
+        EXPECT_TRUE(Answer(program, "are back where they were")) << program.Windows();
+        for (DWORD end = ::GetTickCount() + zvtest::kStartTimeout;
+             Rows(frame) != kRecords && (LONG)(end - ::GetTickCount()) > 0;)
+            zvtest::PumpFor(20);
+        EXPECT_EQ(Rows(frame), kRecords);
+        Close(program, frame);
+    }
+    ExpectEveryRecordOnceWithItsFile();
+    ExpectBobsOwnRecordsOnly();
 }
 
 }  // namespace

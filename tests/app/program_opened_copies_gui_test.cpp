@@ -3,7 +3,10 @@
 // decrypted copy outlives neither a kill (the next start takes it, and
 // nothing else of the folder) nor Tools > Reset's erase, whose last page
 // says the data was erased only once the copy is gone; a copy a viewer holds
-// is told with its place, and the reset is not told as finished.
+// is told with its place, and the reset is not told as finished. The end of
+// the Windows session (a log-off, a shutdown with the program running) ends
+// the program as its exit does: nothing decrypted is left anywhere, the
+// program's text leaves the clipboard, the exit's backup is written.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -15,13 +18,17 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/crypto/SecretString.h"
 #include "core/items/Record.h"
 #include "core/store/AttachmentCrypter.h"
 #include "core/store/DatabaseObj.h"
+#include "core/store/MasterPwdMgr.h"
 #include "tests/support/HeldOpenFile.h"
 #include "tests/support/ProgramProcess.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/SessionEnd.h"
 #include "tests/support/TestText.h"
 
 namespace fs = std::filesystem;
@@ -34,6 +41,12 @@ constexpr int kDownloadOpen = 1230;
 constexpr UINT kResetCommand = 32950;
 constexpr int kResetErase = 1285;
 constexpr int kResetResult = 1290;
+constexpr UINT kCopyField1Command = 32809;
+constexpr UINT kLockCommand = 32857;
+constexpr UINT kOptionsCommand = 32854;
+constexpr int kPasswordBox = 1042;
+const char kPassword[] = "Copies-Pw-4";
+const char kUserSection[] = "User-Standalone-_Standalone_-Standalone";
 const char kContents[] = "scanned passport 4471";
 
 struct Found {
@@ -49,12 +62,52 @@ BOOL CALLBACK FindById(HWND hWnd, LPARAM lParam)
     return FALSE;
 }
 
+// The log-on prompt: a shown dialog of the program with the password box.
+HWND ShownPrompt(DWORD pid)
+{
+    for (HWND top : zvtest::TopWindows(pid, "#32770"))
+        if (::IsWindowVisible(top) && ::GetDlgItem(top, kPasswordBox)) return top;
+    return nullptr;
+}
+
+void LogOn(HWND prompt)
+{
+    ::SetDlgItemTextA(prompt, kPasswordBox, kPassword);
+    ::PostMessageA(prompt, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)::GetDlgItem(prompt, IDOK));
+}
+
 // A shown control of that id anywhere below the window.
 HWND ShownControl(HWND top, int id)
 {
     Found found{id, nullptr};
     ::EnumChildWindows(top, &FindById, reinterpret_cast<LPARAM>(&found));
     return found.hWnd;
+}
+
+// The clipboard's text as another program reads it.
+std::string ClipboardText()
+{
+    std::string text;
+    for (int attempt = 0; attempt < 50 && !::OpenClipboard(nullptr); ++attempt) zvtest::PumpFor(20);
+    if (HANDLE data = ::GetClipboardData(CF_TEXT)) {
+        if (const char* chars = static_cast<const char*>(::GlobalLock(data))) {
+            text = chars;
+            ::GlobalUnlock(data);
+        }
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+// Every file below the folder that holds the text.
+std::vector<fs::path> FilesHolding(const fs::path& folder, const std::string& text)
+{
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec) && zvtest::ReadFileBytes(it->path()).find(text) != std::string::npos)
+            found.push_back(it->path());
+    return found;
 }
 
 std::string TextOf(HWND hWnd)
@@ -96,8 +149,8 @@ protected:
     fs::path Copy() const { return m_root / "Temp" / "Zorvikan" / "scan.zvx"; }
 
     // The user's one record, with "scan.zvx" attached (a kind of file no
-    // viewer opens here).
-    void WriteDatabase()
+    // viewer opens here); under the password when given.
+    void WriteDatabase(const char* password = nullptr)
     {
         const fs::path source = m_root.WriteFile("scan.zvx", kContents);
         CDatabaseObj db;
@@ -110,8 +163,15 @@ protected:
         CAttachmentCrypter crypter(record->GetAttachmentKey(), record->GetAttachmentFileName(),
                                    zvtest::WinPath(User() / "Files"));
         ASSERT_EQ(0, crypter.EncryptFromFile(zvtest::WinPath(source)));
+        // Only the program's copies of it are plain from here on.
+        fs::remove(source);
         db.GetRecords().Add(record);
-        ASSERT_EQ(0, db.Save());
+        if (!password) {
+            ASSERT_EQ(0, db.Save());
+            return;
+        }
+        CMasterPwdMgr own;
+        ASSERT_EQ(0, own.StoreNewPassword(CSecretString(password), db));
     }
 
     HWND Start(zvtest::Program& program)
@@ -239,6 +299,110 @@ TEST_F(ProgramOpenedCopies, TheResetsEraseTakesTheCopyOrSaysWhereItStays)
         viewer.reset();
         fs::remove(Copy());
     }
+}
+
+// A log-off or shutdown while the program runs with an attachment open and
+// its text on the clipboard: the program ends as its exit does, before the
+// system would end it, whatever is open: the main window alone, a dialog
+// over it, or the lock's prompt (then without the key: no backup).
+TEST_F(ProgramOpenedCopies, TheSessionsEndEndsTheProgramAsTheExitDoes)
+{
+    enum class Open { Nothing, Dialog, LockPrompt };
+    for (const Open open : {Open::Nothing, Open::Dialog, Open::LockPrompt}) {
+        SCOPED_TRACE(open == Open::Nothing ? "nothing open" : open == Open::Dialog ? "a dialog" : "the lock's prompt");
+        Prepare();
+        fs::remove_all(m_root / "Backup");
+        fs::create_directories(m_root / "Backup" / "_Standalone_");
+        fs::remove_all(Copy().parent_path());
+        const bool locked = open == Open::LockPrompt;
+        if (locked) {
+            fs::remove_all(User());
+            WriteDatabase(kPassword);
+        }
+        ::WritePrivateProfileStringA(kUserSection, "DisplayName", "Standalone", Ini().string().c_str());
+        ::WritePrivateProfileStringA(kUserSection, "ClearClipboardOnExit", "1", Ini().string().c_str());
+        ::WritePrivateProfileStringA(kUserSection, "Winpos", nullptr, Ini().string().c_str());
+        zvtest::Program program("");
+        ASSERT_TRUE(program.Started());
+        bool loggedOn = false;
+        HWND frame = program.WaitForFrame(zvtest::kStartTimeout, [&] {
+            if (HWND prompt = loggedOn ? nullptr : ShownPrompt(program.Pid())) {
+                LogOn(prompt);
+                loggedOn = true;
+            }
+        });
+        ASSERT_NE(frame, nullptr) << program.Windows();
+        ASSERT_TRUE(OpenAttachment(program));
+        ::PostMessageA(frame, WM_COMMAND, kCopyField1Command, 0);
+        ASSERT_TRUE(WaitFor([] { return ClipboardText() == "Passport"; })) << ClipboardText();
+        if (open == Open::Dialog) {
+            ::PostMessageA(frame, WM_COMMAND, kOptionsCommand, 0);
+            ASSERT_TRUE(WaitFor([&] { return zvtest::TopWindows(program.Pid(), "#32770").size() > 0; }));
+        } else if (locked) {
+            ::PostMessageA(frame, WM_COMMAND, kLockCommand, 0);
+            ASSERT_TRUE(WaitFor([&] { return ShownPrompt(program.Pid()) != nullptr; })) << program.Windows();
+        }
+
+        const zvtest::SessionEnd end = zvtest::EndSessionOf(program);
+        EXPECT_TRUE(end.answered);
+        EXPECT_TRUE(end.agreed);
+        EXPECT_TRUE(end.endedItself) << "the system had to end the program";
+        DWORD code = 1;
+        EXPECT_TRUE(program.WaitForExit(code));
+        EXPECT_EQ(code, 0u);
+
+        // Nothing decrypted anywhere: not the copy, nor its bytes in any file.
+        EXPECT_FALSE(fs::exists(Copy()));
+        const std::vector<fs::path> holding = FilesHolding(m_root.Path(), kContents);
+        EXPECT_TRUE(holding.empty()) << holding.front().string();
+        EXPECT_NE(ClipboardText(), "Passport");
+        // The rest of the exit: its backup (with the key only) and the
+        // window's placement.
+        EXPECT_EQ(!fs::is_empty(m_root / "Backup" / "_Standalone_"), !locked);
+        char placement[64] = {};
+        ::GetPrivateProfileStringA(kUserSection, "Winpos", "", placement, sizeof placement, Ini().string().c_str());
+        EXPECT_NE(placement[0], '\0');
+    }
+}
+
+// Locked while a viewer holds the copy: the lock's prompt comes first, and
+// the box that tells where the copy stays comes over it, never before it;
+// once let go, the copy goes while the program is still locked.
+TEST_F(ProgramOpenedCopies, TheBoxAboutAHeldCopyComesOverTheLocksPrompt)
+{
+    WriteDatabase(kPassword);
+    zvtest::Program program("");
+    ASSERT_TRUE(program.Started());
+    bool loggedOn = false;
+    HWND frame = program.WaitForFrame(zvtest::kStartTimeout, [&] {
+        if (HWND prompt = loggedOn ? nullptr : ShownPrompt(program.Pid())) {
+            LogOn(prompt);
+            loggedOn = true;
+        }
+    });
+    ASSERT_NE(frame, nullptr) << program.Windows();
+    ASSERT_TRUE(OpenAttachment(program));
+    std::unique_ptr<zvtest::HeldOpenFile> viewer;
+    ASSERT_TRUE(WaitFor([&] {
+        viewer = std::make_unique<zvtest::HeldOpenFile>(Copy());
+        return viewer->Ok();
+    }));
+
+    ::PostMessageA(frame, WM_COMMAND, kLockCommand, 0);
+    HWND box = program.WaitForMessageBox("Zorvikan\\scan.zvx");
+    ASSERT_NE(box, nullptr) << program.Windows();
+    HWND prompt = ShownPrompt(program.Pid());
+    EXPECT_NE(prompt, nullptr) << "the box came before the prompt: " << program.Windows();
+    EXPECT_NE(prompt, box);
+    ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)::GetDlgItem(box, IDOK));
+    viewer.reset();
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(Copy()); }));
+    ASSERT_TRUE(WaitFor([&] { return ShownPrompt(program.Pid()) != nullptr; }));
+    LogOn(ShownPrompt(program.Pid()));
+    ASSERT_TRUE(WaitFor([&] { return ShownPrompt(program.Pid()) == nullptr; })) << program.Windows();
+    ::PostMessageA(frame, WM_CLOSE, 0, 0);
+    DWORD code = 1;
+    EXPECT_TRUE(program.WaitForExit(code));
 }
 
 }  // namespace

@@ -68,7 +68,9 @@ protected:
         auto* user = new CUserItem(zvtest::MakeUserRecord(display, key, 3));
         m_manager->GetPrefs()->AddUser(user);
         m_users.AddTail(user);
-        Touch(UserFolder(user) / "ZorvikanDatabase.zdb");
+        // A database that reads as one: a folder whose database cannot be
+        // read is left whole.
+        EXPECT_EQ(zvtest::WriteNamingDatabase(UserFolder(user), {}, {}), 0);
         Touch(BackupFolder(user) / "Backup-1.zkv");
         return user;
     }
@@ -123,7 +125,7 @@ TEST_F(Reset, ArchivingTheCurrentUserKeepsFolderAndBackupInTheArchive)
 TEST_F(Reset, ArchivingAllUsersRenamesTheRootAfterGatheringCustomFolders)
 {
     const fs::path custom = m_root / "elsewhere" / "bobdata";
-    Touch(custom / "ZorvikanDatabase.zdb");
+    ASSERT_EQ(zvtest::WriteNamingDatabase(custom, {}, {}), 0);
     m_manager->GetPrefs()->SetUserDirectory(bob, Str(custom));
     Touch(DataRoot().string() + ".old" + "/marker");  // an older archive stays as it was
     auto reset = MakeReset(ann);
@@ -153,7 +155,7 @@ TEST_F(Reset, ErasingTheCurrentUserRemovesItsFoldersAndSection)
 TEST_F(Reset, ErasingAllUsersRemovesRootCustomFoldersAndTheRegistryTree)
 {
     const fs::path custom = m_root / "elsewhere" / "bobdata";
-    Touch(custom / "ZorvikanDatabase.zdb");
+    ASSERT_EQ(zvtest::WriteNamingDatabase(custom, {}, {}), 0);
     m_manager->GetPrefs()->SetUserDirectory(bob, Str(custom));
     HKEY key = nullptr;
     ASSERT_EQ(ERROR_SUCCESS,

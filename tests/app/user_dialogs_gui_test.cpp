@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -445,6 +446,71 @@ TEST_F(UserDialogsDelete, AFailedDeleteKeepsTheUserAndSaysWhatIsLeftWhere)
     EXPECT_EQ(m_users.GetCount(), 3);
     EXPECT_TRUE(HasSection(section));
     EXPECT_EQ(zvtest::ReadFileBytes(custom / "ZorvikanDatabase.zdb"), database);
+}
+
+// Bob's database cut short, random, zeroed, empty or missing, beside his 20
+// attachments and 3 pictures: which of his files are the program's cannot be
+// told. Bob stays, listed and with his section, the message says why and
+// where his files are, and every file is as it was, byte for byte: his
+// backups and lists too.
+TEST_F(UserDialogsDelete, AUserWhoseDatabaseCannotBeReadIsKeptAndToldWhereHisFilesAre)
+{
+    const struct {
+        const char* what;
+        void (*spoil)(const fs::path& database);
+    } cases[] = {
+        {"cut short", [](const fs::path& db) { zvtest::SetFileLength(db, fs::file_size(db) / 2); }},
+        {"random",
+         [](const fs::path& db) {
+             std::ofstream(db, std::ios::binary | std::ios::trunc) << std::string(3000, '\xa7');
+         }},
+        {"zeroed",
+         [](const fs::path& db) {
+             const std::string zeros(fs::file_size(db), '\0');
+             std::ofstream(db, std::ios::binary | std::ios::trunc) << zeros;
+         }},
+        {"empty", [](const fs::path& db) { std::ofstream(db, std::ios::binary | std::ios::trunc).flush(); }},
+        {"missing", [](const fs::path& db) { fs::remove(db); }},
+    };
+    const fs::path folder = UserFolder(bob);
+    const CString folderText = m_manager->GetUserDirectory(bob);
+    const fs::path backups(m_manager->GetUserBackupDirectory(bob).GetString());
+    const fs::path lists(m_manager->GetUserSmartTypesFolder(bob).GetString());
+    const std::string section = bob->GetSectionName().GetString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        std::vector<int32_t> ids;
+        for (int32_t id = 0x101; id <= 0x114; ++id) ids.push_back(id);
+        ASSERT_EQ(zvtest::WriteNamingDatabase(folder, ids, {2000, 2001, 2002}), 0);
+        for (const int32_t id : ids) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Files/%x.zfa", static_cast<unsigned>(id));
+            std::ofstream(folder / name, std::ios::binary) << kBlocks;
+        }
+        fs::create_directories(folder / "Icons");
+        for (const char* picture : {"2000.png", "2001.png", "2002.png"})
+            std::ofstream(folder / "Icons" / picture, std::ios::binary) << kPng;
+        fs::create_directories(backups);
+        std::ofstream(backups / "Backup-1.zkv", std::ios::binary) << "a backup";
+        fs::create_directories(lists);
+        std::ofstream(lists / "SmartTypes.xml", std::ios::binary) << "<smart/>";
+        c.spoil(folder / "ZorvikanDatabase.zdb");
+        const zvtest::FolderFiles before = zvtest::FolderContents(m_root.Path());
+
+        EXPECT_EQ(DeleteBob(), (std::vector<std::string>{
+                                   Asked(), "The user \"Bob\" was not deleted.\r\n\r\nThe database " +
+                                                std::string(folderText.GetString()) +
+                                                "\\ZorvikanDatabase.zdb is missing or could not be read, so "
+                                                "Zorvikan cannot tell which of the files in " +
+                                                std::string(folderText.GetString()) +
+                                                " are its own: none of them was deleted or moved, and the user "
+                                                "keeps the settings."}));
+        EXPECT_EQ(m_rows, std::vector<std::string>{"Bob"});
+        EXPECT_EQ(m_users.GetCount(), 3);
+        EXPECT_TRUE(HasSection(section));
+        EXPECT_EQ(zvtest::FilesChangedSince(before, m_root.Path()), std::vector<std::string>{});
+    }
 }
 
 }  // namespace

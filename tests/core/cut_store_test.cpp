@@ -413,4 +413,41 @@ TEST_F(CutStore, APasswordChangeSealsTheCutFilesAndNotesUnderTheNewPassword)
     GetMasterPwdMgr()->SetKey(nullptr);
 }
 
+// An older build's file of a user with a password is opened by its own
+// reader, under that master key only: its key and so its secrets, its header
+// as the file says it. Nothing else passes for one: a sealed file, a key in
+// the clear, another master key, no master key.
+TEST_F(CutStore, AnOlderBuildsFileOfAPasswordUserOpensUnderItsMasterKeyOnly)
+{
+    std::ofstream(Native(CutPath()), std::ios::binary | std::ios::trunc) << HandBuiltFile(&m_master, 1);
+    CutHeader header;
+    CutKey key;
+    ASSERT_EQ(0, ReadOlderCut(CutPath(), &m_master, header, key));
+    ASSERT_EQ(header.entries.size(), 2u);
+    EXPECT_EQ(header.entries[0].id, 0x1A2B);
+    EXPECT_TRUE(header.entries[0].hasFile);
+    EXPECT_EQ(0, std::memcmp(key.bytes, kCutKeyBytes, sizeof kCutKeyBytes));
+    CutSecrets secrets;
+    ASSERT_EQ(0, ReadCutSecrets(CutPath(), key, secrets));
+    EXPECT_STREQ(secrets.names[0].c_str(), "card.txt");
+    EXPECT_STREQ(secrets.keys[0].c_str(), "K3y-Of");
+
+    BlowfishContext other;
+    BlowfishInit(&other, reinterpret_cast<const uint8_t*>("other pw"), 8);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const BlowfishContext* master;
+    } cases[] = {
+        {"another master key", HandBuiltFile(&m_master, 1), &other},
+        {"no master key", HandBuiltFile(&m_master, 1), nullptr},
+        {"a sealed file", HandBuiltFile(&m_master), &m_master},
+        {"its key in the clear", HandBuiltFile(nullptr, 1), &m_master},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(Native(CutPath()), std::ios::binary | std::ios::trunc) << c.bytes;
+        EXPECT_EQ(-1, ReadOlderCut(CutPath(), c.master, header, key)) << c.name;
+    }
+}
+
 }  // namespace

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/os/PathUtils.h"
 #include "core/prefs/ProgramFileSweep.h"
 #include "core/store/KeptCopy.h"
 #include "core/store/ReplacingFileSet.h"
@@ -20,6 +23,11 @@ namespace fs = std::filesystem;
 namespace {
 
 CString Str(const fs::path& p) { return CString(p.string().c_str()); }
+
+void Overwrite(const fs::path& file, const std::string& bytes)
+{
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
 
 const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "picture";
 const std::string kBlocks = std::string(16, '\x5a');
@@ -62,7 +70,6 @@ const Entry kOurs[] = {
     {"ann/Files.zvsync-old/4.zfa", kBlocks},
     {"ann/Icons/1000.png", kPng},
     {"ann/Icons/65535.PNG", kPng},
-    {"ann.old/ann/ZorvikanDatabase.zdb", "archived"},
     {"ann.old2/Backup/ann/Backup-2.zkv/Backup-2.zkv", "archived"},
     {"carol.old/Files/1.zfa", kBlocks},
 };
@@ -75,6 +82,7 @@ struct Database {
     std::vector<WORD> icons;
 } const kDatabases[] = {
     {"ann", {0x1a2b, -1, 0x2c, 7, 3, 4}, {1000, 65535}},
+    {"ann.old/ann", {}, {}},
     {"carol.old", {1}, {}},
 };
 
@@ -206,7 +214,11 @@ TEST_F(ProgramFileSweep, EachFolderTakesOnlyWhatTheProgramMakesInThatKindOfFolde
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ours);
         const fs::path folder = m_root / "folder";
-        m_root.WriteFile("folder/" + std::string(c.ours), std::string(c.ours) == "1000.png" ? kPng : kBlocks);
+        // A user's folder is known by its database, which must read as one.
+        if (c.kind == ProgramFolder::kUserData)
+            WriteDatabase(folder, {}, {});
+        else
+            m_root.WriteFile("folder/" + std::string(c.ours), std::string(c.ours) == "1000.png" ? kPng : kBlocks);
         m_root.WriteFile("folder/" + std::string(c.users), kBlocks);
         CProgramFileSweep sweep;
         EXPECT_TRUE(sweep.Sweep(Str(folder), c.kind));
@@ -296,18 +308,77 @@ TEST_F(ProgramFileSweep, AUsersFolderLosesOnlyTheFilesItsDatabaseNames)
 
 // A database that cannot be read names nothing: its attachments stay with
 // it, and so does anything a copy kept beside it does not name.
-TEST_F(ProgramFileSweep, WithoutADatabaseThatReadsNothingOfTheSameFormGoes)
+// A user's folder whose database cannot be read: which files are the
+// program's cannot be told, so the folder stays whole, every byte, and the
+// sweep says so; a copy of the database kept beside it changes nothing.
+// Without a database and without attachments or pictures there is nothing
+// to tell apart: the folder is swept.
+TEST_F(ProgramFileSweep, AUserFolderWhoseDatabaseCannotBeReadStaysWhole)
 {
-    const fs::path user = m_root / "user";
-    WriteDatabase(user, {5}, {});
-    fs::rename(user / "ZorvikanDatabase.zdb", user / "ZorvikanDatabase.zdb.before-sync.bak");
-    m_root.WriteFile("user/ZorvikanDatabase.zdb", "damaged beyond reading");
-    m_root.WriteFile("user/Files.zvsync-old/5.zfa", kBlocks);
-    m_root.WriteFile("user/Files/6.zfa", kBlocks);
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& database)> spoil;
+    } cases[] = {
+        {"cut short", [](const fs::path& db) { zvtest::SetFileLength(db, fs::file_size(db) / 2); }},
+        {"random", [](const fs::path& db) { Overwrite(db, std::string(4096, '\x93') + "noise"); }},
+        {"zeroed", [](const fs::path& db) { Overwrite(db, std::string(fs::file_size(db), '\0')); }},
+        {"empty", [](const fs::path& db) { Overwrite(db, ""); }},
+        {"missing", [](const fs::path& db) { fs::remove(db); }},
+        {"a folder", [](const fs::path& db) { fs::remove(db), fs::create_directories(db / "inside"); }},
+        {"beside a readable copy",
+         [](const fs::path& db) {
+             fs::copy_file(db, db.string() + ".before-sync.bak");
+             zvtest::SetFileLength(db, 40);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path user = m_root / "user";
+        fs::remove_all(user);
+        std::vector<int32_t> ids;
+        for (int32_t id = 1; id <= 20; ++id) ids.push_back(id);
+        WriteDatabase(user, ids, {1000, 1001, 1002});
+        for (int32_t id = 1; id <= 20; ++id) m_root.WriteFile("user/Files/" + std::to_string(id) + ".zfa", kBlocks);
+        for (const char* picture : {"1000", "1001", "1002"})
+            m_root.WriteFile("user/Icons/" + std::string(picture) + ".png", kPng);
+        c.spoil(user / "ZorvikanDatabase.zdb");
+        const zvtest::FolderFiles before = zvtest::FolderContents(user);
+
+        CProgramFileSweep sweep;
+        EXPECT_FALSE(sweep.Sweep(Str(user), ProgramFolder::kUserData));
+        EXPECT_FALSE(sweep.IsComplete());
+        EXPECT_EQ(zvtest::FolderContents(user), before);
+        EXPECT_TRUE(fs::exists(user / "ZorvikanDatabase.zdb") || std::string(c.what) == "missing");
+        ASSERT_EQ(sweep.UnreadableFolders().size(), 1u);
+        EXPECT_EQ(sweep.UnreadableFolders()[0].folder.Std(), Str(user).Std());
+        EXPECT_EQ(sweep.UnreadableFolders()[0].database.Std(), JoinPath(Str(user), "ZorvikanDatabase.zdb").Std());
+        // Moved nowhere either.
+        EXPECT_FALSE(sweep.MoveOut(Str(user), ProgramFolder::kUserData, Str(m_root / "archive")));
+        EXPECT_EQ(zvtest::FolderContents(user), before);
+        EXPECT_FALSE(fs::exists(m_root / "archive"));
+    }
+    // Within the data root too: the rest of the root goes, that folder stays.
+    const fs::path root = Root();
+    WriteDatabase(root / "ann", {1}, {});
+    m_root.WriteFile("Zorvikan/ann/Files/1.zfa", kBlocks);
+    m_root.WriteFile("Zorvikan/ann/ZorvikanDatabase.zdb", "damaged beyond reading");
+    m_root.WriteFile("Zorvikan/Preferences/Preferences.ini", "[ann]");
     CProgramFileSweep sweep;
-    EXPECT_TRUE(sweep.Sweep(Str(user), ProgramFolder::kUserData));
-    // The copy named 5; nothing named 6.
-    EXPECT_EQ(zvtest::FolderContents(user), (zvtest::FolderFiles{{"Files/6.zfa", kBlocks}}));
+    EXPECT_FALSE(sweep.Sweep(Str(root), ProgramFolder::kDataRoot));
+    EXPECT_EQ(zvtest::FolderContents(root), (zvtest::FolderFiles{{"ann/ZorvikanDatabase.zdb", "damaged beyond reading"},
+                                                                 {"ann/Files/1.zfa", kBlocks}}));
+    ASSERT_EQ(sweep.UnreadableFolders().size(), 1u);
+
+    // No database and nothing that needs one: swept, empty folders and all.
+    const fs::path empty = m_root / "never-used";
+    fs::create_directories(empty / "Files" / "Cut");
+    fs::create_directories(empty / "Icons");
+    m_root.WriteFile("never-used/letter.doc", "the user's");
+    CProgramFileSweep clean;
+    EXPECT_TRUE(clean.Sweep(Str(empty), ProgramFolder::kUserData));
+    EXPECT_TRUE(clean.UnreadableFolders().empty());
+    EXPECT_EQ(zvtest::FolderContents(empty), (zvtest::FolderFiles{{"letter.doc", "the user's"}}));
+    EXPECT_FALSE(fs::exists(empty / "Files"));
 }
 
 // A folder the sweep is told never to enter stays whole however its path

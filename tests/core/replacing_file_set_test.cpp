@@ -9,6 +9,7 @@
 
 #include "core/os/ProcessSeams.h"
 #include "core/store/ReplacingFileSet.h"
+#include "tests/support/FolderLink.h"
 #include "tests/support/ScopedReplace.h"
 #include "tests/support/ScratchDir.h"
 
@@ -292,6 +293,86 @@ TEST_F(ReplacingFileSet, AReadOnlyTargetIsNotReplaced)
     EXPECT_EQ(Entries(),
               (std::vector<std::string>{"Zorvikan", "Zorvikan/mine.txt", "Zorvikan/program.exe", "Zorvikan/same.txt"}));
     fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+}
+
+// A disk another machine prepared: the names of a journal's targets, their
+// new and old versions, the journal's own new version and the folders on the
+// way are links to the computer's files. The settling moves and deletes none
+// of them, and neither does a set staged over them; the computer's files
+// stay as they were, byte for byte.
+class ReplacingFileSetLinks : public ReplacingFileSet {
+protected:
+    void SetUp() override
+    {
+        ReplacingFileSet::SetUp();
+        m_dir.WriteFile("pc/ZorvikanDatabase.zdb", "the owner's database");
+        m_dir.WriteFile("pc/taxes-2025.pdf", "the owner's taxes");
+        m_dir.WriteFile("pc/letter.doc", "the owner's letter");
+        m_dir.WriteFile("pc/folder/inside.txt", "the owner's folder");
+        m_pc = zvtest::FolderContents(m_dir / "pc");
+    }
+    void TearDown() override
+    {
+        for (auto it = m_links.rbegin(); it != m_links.rend(); ++it) zvtest::RemoveLink(*it);
+    }
+    void Link(const std::string& onDisk, const std::string& onPc)
+    {
+        ASSERT_TRUE(zvtest::MakeLink(Disk() / "Zorvikan" / onDisk, m_dir / "pc" / onPc)) << onDisk;
+        m_links.push_back(Disk() / "Zorvikan" / onDisk);
+    }
+    void ExpectPcUnchanged() { EXPECT_TRUE(zvtest::FilesChangedSince(m_pc, m_dir / "pc").empty()); }
+
+    zvtest::FolderFiles m_pc;
+    std::vector<fs::path> m_links;
+};
+
+TEST_F(ReplacingFileSetLinks, ASettlingFollowsNoNameOfItsTargets)
+{
+    Link(std::string("program.exe") + kOldVersionSuffix, "ZorvikanDatabase.zdb");
+    Link(std::string("program.exe") + kNewVersionSuffix, "taxes-2025.pdf");
+    Link(std::string("lone.txt") + kNewVersionSuffix, "letter.doc");
+    Link(std::string("set.journal") + kNewVersionSuffix, "letter.doc");
+    Link("folder", "folder");
+    m_dir.WriteFile("disk/Zorvikan/set.journal", "zorvikan replacing set 1\r\nF 1 program.exe\r\nF 0 lone.txt\r\n"
+                                                 "F 1 folder\\inside.txt\r\nD folder\\sub\r\n");
+    EXPECT_EQ(CReplacingFileSet::SettleUnfinished(Str(Disk() / "Zorvikan" / "set.journal")), -1);
+    ExpectPcUnchanged();
+    EXPECT_EQ(zvtest::ReadFileBytes(Disk() / "Zorvikan" / "program.exe"), "old program");
+    // The journal stays, to be told of; the next start does no more.
+    EXPECT_TRUE(fs::exists(Disk() / "Zorvikan" / "set.journal"));
+    EXPECT_EQ(CReplacingFileSet::SettleUnfinished(Str(Disk() / "Zorvikan" / "set.journal")), -1);
+    ExpectPcUnchanged();
+    // A lone link in the journal's place is no journal, and goes nowhere.
+    fs::remove(Disk() / "Zorvikan" / "set.journal");
+    EXPECT_EQ(CReplacingFileSet::SettleUnfinished(Str(Disk() / "Zorvikan" / "set.journal")), 0);
+    ExpectPcUnchanged();
+}
+
+TEST_F(ReplacingFileSetLinks, ASetStagesNothingOverALinkAndPutsNothingThroughOne)
+{
+    Link("linked.txt", "taxes-2025.pdf");
+    Link(std::string("mine.txt") + kNewVersionSuffix, "letter.doc");
+    Link("ann", "folder");
+    CReplacingFileSet files;
+    files.SetRoot(Str(Disk()));
+    EXPECT_NE(files.CopyIn(Str(m_dir / "source" / "program.exe"), Str(Disk() / "Zorvikan" / "linked.txt")), 0);
+    EXPECT_NE(files.WriteIn(Str(Disk() / "Zorvikan" / "linked.txt"), "written over"), 0);
+    EXPECT_NE(files.WriteIn(Str(Disk() / "Zorvikan" / "mine.txt"), "written over"), 0);
+    CString staged;
+    EXPECT_NE(files.Stage(Str(Disk() / "Zorvikan" / "linked.txt"), staged), 0);
+    EXPECT_NE(files.MakeFolder(Str(Disk() / "Zorvikan" / "ann" / "Files")), 0);
+    EXPECT_NE(files.WriteIn(Str(Disk() / "Zorvikan" / "ann" / "inside.txt"), "written over"), 0);
+    // Nor is a link read as the source of a copy.
+    EXPECT_NE(files.CopyIn(Str(Disk() / "Zorvikan" / "linked.txt"), Str(Disk() / "Zorvikan" / "copy.txt")), 0);
+    // Outside the root nothing is staged.
+    EXPECT_NE(files.WriteIn(Str(m_dir / "elsewhere.txt"), "outside"), 0);
+    ASSERT_EQ(files.WriteIn(Str(Disk() / "Zorvikan" / "program.exe"), "new program"), 0);
+    CString failed;
+    bool restored = false;
+    EXPECT_EQ(files.Commit(failed, restored), 0);
+    EXPECT_EQ(zvtest::ReadFileBytes(Disk() / "Zorvikan" / "program.exe"), "new program");
+    EXPECT_FALSE(fs::exists(m_dir / "elsewhere.txt"));
+    ExpectPcUnchanged();
 }
 
 }  // namespace

@@ -305,9 +305,11 @@ TEST_F(PendingCut, APasteIntoAnotherUsersDatabaseMovesTheFilesOnceItsFileHoldsTh
 }
 
 // A paste whose import left a record out cannot tell which record is
-// which: it gives none an attachment and names every one; the cut then
-// ends, and its files go with it.
-TEST_F(PendingCut, APasteThatLeftARecordOutNamesEveryAttachmentItCouldNotGiveBack)
+// which: none comes (the records the import added go again, with their
+// notices), and the cut keeps every record with its file, so that no file
+// goes while a record's text went elsewhere without it. A paste that brings
+// them whole then gives each its attachment.
+TEST_F(PendingCut, APasteThatLeftARecordOutBringsNoneAndKeepsEveryFile)
 {
     Add(Ann(), "card", "card.pdf");
     Add(Ann(), "mail");
@@ -316,13 +318,55 @@ TEST_F(PendingCut, APasteThatLeftARecordOutNamesEveryAttachmentItCouldNotGiveBac
     CutSource source;
     ASSERT_TRUE(m_cut->Recognise(*m_clipboard, source));
     std::vector<CRecord*> added = {Add(Ann(), "card"), Add(Ann(), "bank")};
-    std::vector<CString> notBack = m_cut->GiveBack(source, Ann(), added, nullptr);
-    EXPECT_EQ(notBack, (std::vector<CString>{"card.pdf", "bank.pdf"}));
-    for (CRecord* record : added) EXPECT_FALSE(record->HasAttachment());
+    CNotifyProviderList notices;
+    for (CRecord* record : added) notices.AddNotice(NOTIFY_ADDED, NOTIFY_ITEM_RECORD, record->GetId());
+    std::vector<CString> notBack = m_cut->GiveBack(source, Ann(), added, &notices);
+    EXPECT_TRUE(notBack.empty());
+    EXPECT_FALSE(source.whole);
+    EXPECT_TRUE(added.empty());
+    EXPECT_EQ(notices.GetCount(), 0);
     m_cut->AfterSave(source, Ann(), added, Ann().Save() == 0, notBack);
     Finish();
-    EXPECT_EQ(Holding(Ann()), Whole({"card", "bank"}, {}));
-    EXPECT_TRUE(FilesOf("ann").empty());
+    EXPECT_TRUE(Holding(Ann()).empty());
+    EXPECT_EQ(FilesOf("ann").size(), 3u) << "the file of the cut and both attachments";
+
+    EXPECT_TRUE(Paste(Ann()).empty());
+    Finish();
+    EXPECT_EQ(Holding(Ann()), Whole(kTitles, kWithFiles));
+    EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
+}
+
+// A paste of a cut that the program does not know (a new start, the cut's
+// own user's data not opened yet) is told where the cut waits; one whose
+// cut is over is told of no place. Asked for so, the cut stays the user's
+// move: known again at its user's opening, and ended by the user's change
+// of the clipboard, its records go back where they were, whole.
+TEST_F(PendingCut, ACutWhosePasteWasAskedForBeforeItsUserWasOpenedGoesBackWhenTheClipboardChanges)
+{
+    Add(Ann(), "card", "card.pdf");
+    Add(Ann(), "mail");
+    Add(Ann(), "bank", "bank.pdf");
+    Cut(kTitles);
+    KillAndStart();
+    CutSource source;
+    EXPECT_FALSE(m_cut->Recognise(*m_clipboard, source, Bob().GetFilePath()));
+    EXPECT_EQ(m_cut->WhereWaits(*m_clipboard), Ann().GetFilePath());
+    m_cut->NotePasteAsked(*m_clipboard);
+    Open(Bob());
+    int waiting = 0;
+    EXPECT_FALSE(m_cut->KnownWasAsked(waiting));
+    Open(Ann());
+    EXPECT_TRUE(m_cut->KnownWasAsked(waiting));
+    EXPECT_EQ(waiting, 3);
+    m_cut->ClipboardChanged(nullptr, &Ann());
+    const CutOnClipboard over = *m_clipboard;
+    m_clipboard.reset();
+    EXPECT_TRUE(m_cut->IsPutBackDue(Ann().GetFilePath()));
+    Open(Ann());
+    Finish();
+    EXPECT_EQ(Holding(Ann()), Whole(kTitles, kWithFiles));
+    EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
+    EXPECT_TRUE(m_cut->WhereWaits(over).IsEmpty());
 }
 
 // A new cut takes the last one's place on the clipboard: the last one ends

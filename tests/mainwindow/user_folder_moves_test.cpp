@@ -96,7 +96,7 @@ TEST_F(UserFolderMoves, ALetterCaseChangeMovesNothing)
     std::string upper = old.string();
     for (char& c : upper) c = (char)toupper((unsigned char)c);
     EXPECT_EQ(DatabaseFolderMove::Unchanged, MoveUserDatabaseFolder(m_db, user, Str(old), upper.c_str(), nullptr));
-    EXPECT_FALSE(MoveUserBackupFolder(user, "C:\\Backups", "c:\\BACKUPS", nullptr));
+    EXPECT_EQ(BackupFolderMove::Unchanged, MoveUserBackupFolder(user, "C:\\Backups", "c:\\BACKUPS", nullptr));
     EXPECT_TRUE(fs::exists(old / "ZorvikanDatabase.zdb"));
     EXPECT_EQ(StoredUserDirectory(), "");
     EXPECT_EQ(StoredBackupDirectory(), "");
@@ -121,7 +121,7 @@ TEST_F(UserFolderMoves, BackupFolderMovesAndIsStoredWhereItWent)
     WriteBytes(oldBackup / "Backup-1.zkv", "backup");
     const fs::path chosen = m_root / "backups";
     fs::create_directories(chosen);
-    EXPECT_TRUE(MoveUserBackupFolder(user, Str(oldBackup.parent_path()), Str(chosen), nullptr));
+    EXPECT_EQ(BackupFolderMove::Moved, MoveUserBackupFolder(user, Str(oldBackup.parent_path()), Str(chosen), nullptr));
     EXPECT_TRUE(fs::exists(chosen / "Backup" / "ann" / "Backup-1.zkv"));
     EXPECT_FALSE(fs::exists(oldBackup));
     EXPECT_EQ(StoredBackupDirectory(), (chosen / "Backup" / "ann").string());
@@ -135,9 +135,50 @@ TEST_F(UserFolderMoves, AFailedBackupMoveStoresNothing)
     // A file where the new folder should be: nothing can go there.
     const fs::path blocked = m_root / "blocked";
     WriteBytes(blocked, "a file");
-    EXPECT_FALSE(MoveUserBackupFolder(user, Str(oldBackup.parent_path()), Str(blocked), nullptr));
+    EXPECT_EQ(BackupFolderMove::Failed,
+              MoveUserBackupFolder(user, Str(oldBackup.parent_path()), Str(blocked), nullptr));
     EXPECT_TRUE(fs::exists(oldBackup / "Backup-1.zkv"));
     EXPECT_EQ(StoredBackupDirectory(), "");
+}
+
+// A folder chosen for the backups that holds a backup folder of that name
+// already (another computer's, on its disk): nothing of it is written over
+// or taken as the user's, the user's backups stay where they were.
+TEST_F(UserFolderMoves, ABackupMoveOntoAnotherComputersBackupsIsRefused)
+{
+    CUserItem* user = MakeUser("ann");
+    const fs::path oldBackup = m_manager->GetUserBackupDirectory(user).GetString();
+    WriteBytes(oldBackup / "Backup-1.zkv", "ann's backup");
+    const fs::path disk = m_root / "disk" / "Zorvikan";
+    for (int n = 1; n <= 3; ++n)
+        WriteBytes(disk / "Backup" / "ann" / ("Backup-" + std::to_string(n) + ".zkv"), "theirs " + std::to_string(n));
+    const zvtest::FolderFiles theirs = zvtest::FolderContents(disk);
+    EXPECT_EQ(BackupFolderMove::Taken, MoveUserBackupFolder(user, Str(oldBackup.parent_path()), Str(disk), nullptr));
+    EXPECT_EQ(zvtest::FolderContents(disk), theirs);
+    EXPECT_EQ(zvtest::ReadFileBytes(oldBackup / "Backup-1.zkv"), "ann's backup");
+    EXPECT_EQ(StoredBackupDirectory(), "");
+}
+
+// An empty folder on another volume: the backups move there, whole.
+TEST_F(UserFolderMoves, ABackupMoveToAnotherVolumeMovesEveryBackup)
+{
+    // The system's memory-backed volume, where there is one.
+    const fs::path otherVolume = "Z:\\dev\\shm";
+    std::error_code error;
+    if (!fs::is_directory(otherVolume, error)) GTEST_SKIP() << "no other volume here";
+    const fs::path chosen = otherVolume / ("zvbackups-" + std::to_string(::GetCurrentProcessId()));
+    fs::create_directories(chosen);
+    CUserItem* user = MakeUser("ann");
+    const fs::path oldBackup = m_manager->GetUserBackupDirectory(user).GetString();
+    WriteBytes(oldBackup / "Backup-1.zkv", "ann's backup");
+    WriteBytes(oldBackup / "Backup-2.zkv" / "Backup-2.zkv", "a backup set");
+    WriteBytes(oldBackup / "Backup-2.zkv" / "Files" / "1a.zfa", "12345678");
+    const zvtest::FolderFiles backups = zvtest::FolderContents(oldBackup);
+    EXPECT_EQ(BackupFolderMove::Moved, MoveUserBackupFolder(user, Str(oldBackup.parent_path()), Str(chosen), nullptr));
+    EXPECT_EQ(zvtest::FolderContents(chosen / "Backup" / "ann"), backups);
+    EXPECT_FALSE(fs::exists(oldBackup));
+    EXPECT_EQ(StoredBackupDirectory(), (chosen / "Backup" / "ann").string());
+    fs::remove_all(chosen, error);
 }
 
 // A kill as the seam stands for it: nothing after the moment runs.
@@ -207,24 +248,31 @@ TEST_F(UserFolderMoves, AKillAtEachMomentLeavesEveryRecordWhereTheNextStartFinds
 }
 
 // A folder half moved by a kill (some files there, some still here, one
-// whose copy to another volume was cut short) is merged: the file still
-// here is the whole one.
-TEST_F(UserFolderMoves, EntriesOfAHalfMovedFolderAreMergedTheWholeFileWinning)
+// there already whose going from here the kill cut short) is merged; a file
+// that is there with other bytes is never replaced: both stay, side by side,
+// and the move says it is not whole.
+TEST_F(UserFolderMoves, EntriesOfAHalfMovedFolderAreMergedAndNothingThereIsReplaced)
 {
     const fs::path from = m_root / "from", to = m_root / "to";
     WriteBytes(from / "Files" / "1.bin", "one");
-    WriteBytes(from / "Files" / "2.bin", "two whole");
-    WriteBytes(to / "Files" / "2.bin", "tw");
+    WriteBytes(from / "Files" / "4.bin", "four");
+    WriteBytes(to / "Files" / "4.bin", "four");
     WriteBytes(to / "Files" / "3.bin", "three");
     WriteBytes(from / kFolderMoveNoteName, "note");
     EXPECT_TRUE(MoveFolderEntries(Str(from), Str(to)));
     EXPECT_EQ("one", zvtest::ReadFileBytes(to / "Files" / "1.bin"));
-    EXPECT_EQ("two whole", zvtest::ReadFileBytes(to / "Files" / "2.bin"));
+    EXPECT_EQ("four", zvtest::ReadFileBytes(to / "Files" / "4.bin"));
     EXPECT_EQ("three", zvtest::ReadFileBytes(to / "Files" / "3.bin"));
     EXPECT_FALSE(fs::exists(from / "Files"));
     // The note stays with the folder the preferences name.
     EXPECT_TRUE(fs::exists(from / kFolderMoveNoteName));
     EXPECT_FALSE(fs::exists(to / kFolderMoveNoteName));
+
+    WriteBytes(from / "Files" / "2.bin", "two, the one here");
+    WriteBytes(to / "Files" / "2.bin", "two, the one there");
+    EXPECT_FALSE(MoveFolderEntries(Str(from), Str(to)));
+    EXPECT_EQ("two, the one here", zvtest::ReadFileBytes(from / "Files" / "2.bin"));
+    EXPECT_EQ("two, the one there", zvtest::ReadFileBytes(to / "Files" / "2.bin"));
 }
 
 }  // namespace

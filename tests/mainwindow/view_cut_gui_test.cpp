@@ -39,6 +39,7 @@
 #include "exchange/backup/ExchangeBackupService.h"
 #include "exchange/clipboard/RecordClipboardExchange.h"
 #include "mainwindow/MainWindowIds.h"
+#include "tests/core/CutFixtures.h"
 #include "tests/mainwindow/RecordTitles.h"
 #include "tests/mainwindow/AttachedRecordsTest.h"
 #include "tests/support/AppWindowTest.h"
@@ -613,6 +614,166 @@ TEST_F(ViewCut, AnotherProgramsCopyWhileLockedEndsNoCut)
     Start();
     ExpectEveryRecordOnceWhole();
     EXPECT_EQ(Told(modal, kPutBack), 1u);
+}
+
+// The file an earlier version of the program kept of a cut beside the
+// database, built byte for byte from its layout (version 1, no seal): the
+// token, each record's id, its uid and the uid it would come back with, its
+// flags (1: its attachment kept); the cut's key under the master key (the
+// key and eight zeros, Blowfish ECB); the nonce; the text and each
+// attachment's name and key under the cut's key (counter mode), with their
+// checksum; the file's checksum.
+struct OlderEntry {
+    int32_t id;
+    const uint8_t* uid;
+    std::string name, key;  // both empty: no attachment
+};
+std::string OlderCutFile(const BlowfishContext& master, const uint8_t token[16], const std::vector<OlderEntry>& entries,
+                         const std::string& text)
+{
+    static const uint8_t kKey[16] = {'o', 'l', 'd', 'e', 'r', '-', 'c', 'u', 't', '-', 'k', 'e', 'y', '-', '1', '6'};
+    static const uint8_t kNonce[8] = {9, 8, 7, 6, 5, 4, 3, 2};
+    std::string file("ZVCUT\0\1\0", 8);
+    file.append(reinterpret_cast<const char*>(token), 16);
+    cutfix::U32(file, static_cast<uint32_t>(entries.size()));
+    std::string secrets;
+    cutfix::U32(secrets, static_cast<uint32_t>(text.size()));
+    secrets += text;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        cutfix::U32(file, static_cast<uint32_t>(entries[i].id));
+        file.append(reinterpret_cast<const char*>(entries[i].uid), 8);
+        file += std::string(7, '\x5A') + static_cast<char>(i);
+        file.push_back(entries[i].name.empty() ? 0 : 1);
+        for (const std::string* part : {&entries[i].name, &entries[i].key}) {
+            cutfix::U16(secrets, static_cast<uint16_t>(part->size()));
+            secrets += *part;
+        }
+    }
+    file.push_back(1);
+    uint8_t sealed[24] = {};
+    std::memcpy(sealed, kKey, sizeof kKey);
+    BlowfishEncryptECB(&master, sealed, sealed, sizeof sealed);
+    file.append(reinterpret_cast<const char*>(sealed), sizeof sealed);
+    file.append(reinterpret_cast<const char*>(kNonce), sizeof kNonce);
+    cutfix::Crc(secrets);
+    BlowfishContext cutKey;
+    BlowfishInit(&cutKey, kKey, sizeof kKey);
+    cutfix::Counter(cutKey, kNonce, secrets);
+    cutfix::U32(file, static_cast<uint32_t>(secrets.size()));
+    file += secrets;
+    cutfix::Crc(file);
+    return file;
+}
+
+// A cut of a user with a password, pending from an earlier version of the
+// program (its file of that version beside the database, its records
+// deleted as that cut left them, their files kept): at the next start the
+// records come back, each with its attachment byte for byte, and the user is
+// told. A record whose id that file gives to another live record's
+// attachment comes back without it, named: nothing vouches for the ids of
+// that file, so the other record's file stays its own, and no file is moved
+// or deleted for it.
+TEST_F(ViewCut, APasswordUsersCutFromAnEarlierVersionComesBack)
+{
+    StartProtected();
+    const fs::path database = Folder(User()) / "ZorvikanDatabase.zdb";
+    auto writeOlderCut = [&](const uint8_t token[16], const Names& titles, const char* giveIdOf) {
+        std::vector<const CRecord*> records;
+        std::vector<OlderEntry> entries;
+        for (const std::string& title : titles) {
+            CRecord* record = Find(title.c_str());
+            ASSERT_NE(record, nullptr) << title;
+            records.push_back(record);
+            const int32_t id = giveIdOf ? Find(giveIdOf)->GetId() : record->GetId();
+            entries.push_back(
+                {id, record->GetUid(), record->GetAttachmentName().Std(), record->GetAttachmentKey().Std()});
+        }
+        // The text as that version's cut put it on the clipboard: a Copy's.
+        const std::string text = m_exchange.WriteRecords(Db(), records);
+        std::string name = database.filename().string() + ".cut.";
+        for (int i = 0; i < 16; ++i)
+            name += "0123456789abcdef"[token[i] >> 4] + std::string(1, "0123456789abcdef"[token[i] & 15]);
+        std::ofstream(database.parent_path() / name, std::ios::binary)
+            << OlderCutFile(*GetMasterPwdMgr()->GetKey(), token, entries, text);
+        std::vector<CRecord*> deleted;
+        for (const CRecord* record : records) deleted.push_back(const_cast<CRecord*>(record));
+        m_view->DeleteRecords(deleted, true);
+    };
+    const uint8_t token[16] = {0xC1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    writeOlderCut(token, {"Library card", "Savings", "Visa"}, nullptr);
+    CloseWindow();
+    zvtest::ScriptedModal modal;
+    Start();
+    EXPECT_TRUE(zvtest::PumpUntil([&] { return Told(modal, "earlier version of the program") > 0; }, 10000))
+        << ::testing::PrintToString(modal.MessageTexts());
+    EXPECT_EQ(Told(modal, "3 record(s) of a cut that an earlier version"), 1u)
+        << ::testing::PrintToString(modal.MessageTexts());
+    EXPECT_EQ(Told(modal, "2 of them with their attachment"), 1u);
+    EXPECT_EQ(Told(modal, "could not be read"), 0u);
+    ExpectEveryRecordOnceWhole();
+
+    // A file of that version whose record "Savings" names the id of the
+    // live "Library card".
+    const std::string card = Opened(*Find("Library card"));
+    const std::string savingsFile = Find("Savings")->GetAttachmentFileName().Std();
+    const uint8_t other[16] = {0xC2, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    writeOlderCut(other, {"Savings"}, "Library card");
+    const std::string savingsBytes = zvtest::ReadFileBytes(Files() / savingsFile);
+    CloseWindow();
+    Start();
+    EXPECT_TRUE(zvtest::PumpUntil([&] { return Told(modal, "1 record(s) of a cut") > 0; }, 10000))
+        << ::testing::PrintToString(modal.MessageTexts());
+    EXPECT_EQ(Told(modal, "The attachment \"statement.pdf\" of a cut record could not be given back"), 1u);
+    ASSERT_NE(Find("Savings"), nullptr);
+    EXPECT_FALSE(Find("Savings")->HasAttachment());
+    EXPECT_EQ(Opened(*Find("Library card")), card);
+    EXPECT_EQ(zvtest::ReadFileBytes(Files() / savingsFile), savingsBytes) << "kept where it was";
+    EXPECT_TRUE(CutFile().empty());
+}
+
+// A cut of Ann's, the program ended, started as Bob: his paste brings
+// nothing, and says where the records wait. Once Ann's data has been opened
+// (User > Ann, her log-on), she is told they can be pasted now, and Bob's
+// paste then brings every record whole, each attachment byte for byte;
+// nothing of them is left with Ann.
+TEST_F(ViewCut, ACutPastedAsAnotherUserOnceItsOwnUsersDataWasOpenedComesWhole)
+{
+    CUserItem* ann = User();
+    CUserItem* bob = App().GetUsers().AddNewUser("Bob", "Bob");
+    ASSERT_NE(bob, nullptr);
+    ann->SetId(ID_USER_FIRST);
+    bob->SetId(ID_USER_FIRST + 1);
+    StartProtected();
+    const std::string card = Opened(*Find("Library card"));
+    const std::string statement = Opened(*Find("Savings"));
+    Cut({"Library card", "Mail", "Savings", "Visa"});
+    CloseWindow();
+    App().SetCurrentUser(bob);
+    GetMasterPwdMgr()->ClearPassword();
+    OpenWindow();
+    zvtest::ScriptedModal modal;
+    Command(ID_EDIT_PASTE);
+    EXPECT_EQ(Told(modal, "Nothing was pasted"), 1u) << ::testing::PrintToString(modal.MessageTexts());
+    EXPECT_TRUE(zvtest::RecordTitles(Db()).empty());
+    EXPECT_TRUE(UserFiles(bob).empty());
+
+    modal.OnModal([&](CWnd& dlg) { Unlock(dlg); });
+    Command(ID_USER_FIRST);
+    ASSERT_EQ(User(), ann);
+    EXPECT_TRUE(zvtest::PumpUntil([&] { return Told(modal, "can be pasted now") > 0; }, 10000))
+        << ::testing::PrintToString(modal.MessageTexts());
+    EXPECT_TRUE(zvtest::RecordTitles(Db()).empty());
+    Command(ID_USER_FIRST + 1);
+    ASSERT_EQ(User(), bob);
+    Command(ID_EDIT_PASTE);
+    m_view->GetRecordClipboard().Pending().WaitForFiles();
+    EXPECT_EQ(zvtest::RecordTitles(Db()), (Names{"Library card", "Mail", "Savings", "Visa"}));
+    ASSERT_NE(Find("Library card"), nullptr);
+    EXPECT_EQ(Opened(*Find("Library card")), card);
+    EXPECT_EQ(Opened(*Find("Savings")), statement);
+    EXPECT_EQ(UserFiles(bob).size(), 2u);
+    EXPECT_TRUE(UserFiles(ann).empty()) << ::testing::PrintToString(UserFiles(ann));
+    EXPECT_EQ(Told(modal, "Nothing was pasted"), 1u);
 }
 
 }  // namespace

@@ -19,22 +19,29 @@
 #include <vector>
 
 #include "app/AppIds.h"
+#include "app/logon/LogonRes.h"
 #include "app/pluginlink/BrowserPlugin.h"
 #include "app/res/ExchangeRes.h"
 #include "app/services/BackupService.h"
 #include "app/services/ExchangeService.h"
 #include "core/crypto/BlowfishKey.h"
+#include "core/crypto/SecretString.h"
 #include "core/items/Record.h"
 #include "core/os/FileUtils.h"
 #include "core/os/ProcessSeams.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
+#include "core/store/AttachmentCrypter.h"
 #include "exchange/backup/ExchangeBackupService.h"
 #include "exchange/dialogs/ExchangeService.h"
 #include "exchange/dialogs/ExportDialogs.h"
 #include "exchange/zip/ZipReader.h"
 #include "mainwindow/MainWindowIds.h"
+#include "mainwindow/details/ZorvikanDetailView.h"
+#include "mainwindow/dialogs/OpenedCopies.h"
+#include "mainwindow/icons/IconListButton.h"
 #include "tests/support/AppWindowTest.h"
+#include "tests/support/HeldOpenFile.h"
 #include "tests/support/KeyValueFile.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/TestText.h"
@@ -213,7 +220,7 @@ TEST_F(ViewTools, EmailOfRecordsWithoutAttachmentsSendsAVersion3File)
     EXPECT_FALSE(m_boxEnabled);
     EXPECT_FALSE(m_boxChecked);
     std::map<std::string, std::string> handed = Handed();
-    EXPECT_EQ((TempFolder() / "Cards.zkv").string(), handed["path"]);
+    EXPECT_EQ((TempFolder() / "Mail" / "Cards.zkv").string(), handed["path"]);
     EXPECT_EQ("Cards.zkv", handed["name"]);
     EXPECT_EQ("Exported File", handed["subject"]);
     EXPECT_EQ("1", handed["files"]);
@@ -223,7 +230,8 @@ TEST_F(ViewTools, EmailOfRecordsWithoutAttachmentsSendsAVersion3File)
     const std::string sent = zvtest::ReadFileBytes(Sent());
     EXPECT_EQ(0u, sent.rfind("Zorvikan Zkv File -v3.0\r\nF\r\n", 0));
     EXPECT_NE(std::string::npos, sent.find("plain one"));
-    // The program's temporary folder goes once the file was handed over.
+    // What the mail wrote goes once the file was handed over, and the
+    // program's temporary folder with it when nothing else is in it.
     EXPECT_FALSE(fs::exists(TempFolder()));
     EXPECT_TRUE(modal.MessageBoxes().empty());
     EXPECT_TRUE(modal.Unanswered().empty());
@@ -243,7 +251,7 @@ TEST_F(ViewTools, EmailWithAttachmentsSendsTheFolderZippedWithTheExchangeFileLas
     EXPECT_TRUE(m_boxEnabled);
     EXPECT_TRUE(m_boxChecked);
     std::map<std::string, std::string> handed = Handed();
-    EXPECT_EQ((TempFolder() / "Mine.zkv.zip").string(), handed["path"]);
+    EXPECT_EQ((TempFolder() / "Mail" / "Mine.zkv.zip").string(), handed["path"]);
     EXPECT_EQ("Mine.zkv.zip", handed["name"]);
     const std::string stored = record->GetAttachmentFileName().Std();
     EXPECT_EQ((std::vector<std::string>{"Files/", "Files/" + stored, "Mine.zkv"}), EntriesOf(Sent()));
@@ -267,7 +275,7 @@ TEST_F(ViewTools, EmailStopsAtTheFormOrThePasswordWithNothingWrittenOrSent)
     modal.OnModal([](CWnd& wnd) { zvtest::ScriptedModal::PressButton(wnd, IDCANCEL); });
     Command(ID_EMAIL_ITEMS);
     EXPECT_FALSE(fs::exists(m_root.Path() / "handed.txt"));
-    EXPECT_FALSE(fs::exists(TempFolder() / "Cards.zkv"));
+    EXPECT_FALSE(fs::exists(TempFolder() / "Mail"));
     EXPECT_TRUE(modal.MessageBoxes().empty());
 }
 
@@ -281,7 +289,7 @@ TEST_F(ViewTools, ARefusingMailProgramIsNotReportedAndTheTemporaryFolderStillGoe
     AnswerEmailForm(modal, IDC_EXPORT_ALL, "Cards");
     AnswerPassword(modal, "");
     Command(ID_EMAIL_ITEMS);
-    EXPECT_EQ((TempFolder() / "Cards.zkv").string(), Handed()["path"]);
+    EXPECT_EQ((TempFolder() / "Mail" / "Cards.zkv").string(), Handed()["path"]);
     EXPECT_TRUE(modal.MessageBoxes().empty());
     EXPECT_FALSE(fs::exists(TempFolder()));
 }
@@ -295,7 +303,7 @@ TEST_F(ViewTools, AnEmailNameStaysInsideTheTemporaryFolder)
     AnswerEmailForm(modal, IDC_EXPORT_ALL, "..\\..\\away");
     AnswerPassword(modal, "");
     Command(ID_EMAIL_ITEMS);
-    EXPECT_EQ((TempFolder() / ".._.._away.zkv").string(), Handed()["path"]);
+    EXPECT_EQ((TempFolder() / "Mail" / ".._.._away.zkv").string(), Handed()["path"]);
 }
 
 TEST_F(ViewTools, AProtectedEmailCarriesTheCheckLineOfItsPassword)
@@ -310,6 +318,63 @@ TEST_F(ViewTools, AProtectedEmailCarriesTheCheckLineOfItsPassword)
     const std::string sent = zvtest::ReadFileBytes(Sent());
     EXPECT_EQ(0u, sent.rfind("Zorvikan Zkv File -v3.0\r\nT", 0));
     EXPECT_EQ(std::string::npos, sent.find("secret one"));
+}
+
+// An attachment opened for a viewer that holds it, then an e-mail: the mail
+// takes only what it wrote, so the record of opened copies still names the
+// copy, and once the viewer lets it go the lock takes it.
+TEST_F(ViewTools, AnEmailLeavesTheOpenedCopyAndItsRecordForTheLock)
+{
+    OpenWindow();
+    CRecord* record = AddRecord("with scan");
+    const char contents[] = "scanned passport 5521";
+    const fs::path source = m_root.WriteFile("scan.txt", contents);
+    record->SetAttachmentName("scan.txt");
+    record->SetAttachmentKey(NewAttachmentKeyText());
+    const CString files = CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(App().GetCurrentUser());
+    fs::create_directories(files.GetString());
+    CAttachmentCrypter crypter(record->GetAttachmentKey(), record->GetAttachmentFileName(), files);
+    ASSERT_EQ(0, crypter.EncryptFromFile(zvtest::WinPath(source)));
+    ASSERT_EQ(0, m_view->GetDatabase().Save());
+    ReloadView();
+    Protect(CSecretString("Mail-Pw-31"));
+
+    // "Open" beside the selected record's attachment, as the user clicks it.
+    m_view->GetRecordList().SelectItem(0, TRUE);
+    CRecord* selected = m_view->GetSelectedRecord();
+    ASSERT_NE(nullptr, selected);
+    m_view->ShowDetails(selected);
+    auto& pane = static_cast<CZorvikanDetailView&>(m_view->GetDetailsPane());
+    CIconListButton& button = pane.CopyButton(CZorvikanDetailView::kCopyAttachmentId);
+    zvtest::ScriptedModal open;
+    open.OnModal([](CWnd& dlg) { zvtest::ScriptedModal::PressButton(dlg, IDOK); });  // "Open" is chosen
+    button.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    button.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    ASSERT_FALSE(g_shellOpened.empty());
+    const fs::path copy = g_shellOpened.back();
+    ASSERT_EQ(0u, zvtest::ReadFileBytes(copy).rfind(contents, 0));
+    auto viewer = std::make_unique<zvtest::HeldOpenFile>(copy);
+    ASSERT_TRUE(viewer->Ok());
+
+    zvtest::ScriptedModal modal;
+    AnswerEmailForm(modal, IDC_EXPORT_ALL, "Cards");
+    AnswerPassword(modal, "");
+    Command(ID_EMAIL_ITEMS);
+    EXPECT_FALSE(Handed()["path"].empty());
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_TRUE(fs::exists(TempFolder() / COpenedCopies::kRecordName));
+    EXPECT_FALSE(fs::exists(TempFolder() / "Mail"));
+
+    viewer.reset();
+    modal.OnModal([](CWnd& dlg) {
+        dlg.SetDlgItemText(IDC_PASSWORD, "Mail-Pw-31");
+        zvtest::ScriptedModal::PressButton(dlg, IDOK);
+    });
+    LockByCommand();
+    EXPECT_FALSE(m_view->IsLocked());
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_TRUE(modal.MessageBoxes().empty());
+    EXPECT_TRUE(modal.Unanswered().empty());
 }
 
 TEST_F(ViewTools, AnExportOffersTheMailAndAFolderExportSendsItsArchiveThenRemovesIt)

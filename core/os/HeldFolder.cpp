@@ -1,0 +1,108 @@
+#include "core/os/HeldFolder.h"
+
+#include <cstring>
+
+namespace zvos {
+
+bool IsOneLevelName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..") return false;
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 32 || std::strchr("\\/:*?\"<>|", c)) return false;
+    return true;
+}
+
+bool SplitLastLevel(const std::string& path, std::string& folder, std::string& name)
+{
+    std::string trimmed = path;
+    while (trimmed.size() > 1 && (trimmed.back() == '\\' || trimmed.back() == '/')) trimmed.pop_back();
+    const size_t cut = trimmed.find_last_of("\\/");
+    if (cut == std::string::npos || cut + 1 == trimmed.size()) return false;
+    name = trimmed.substr(cut + 1);
+    // "C:\x" lies in "C:\", not in "C:" (the drive's current folder); "/x"
+    // in "/".
+    if (cut == 0 || (cut == 2 && trimmed[1] == ':'))
+        folder = trimmed.substr(0, cut + 1);
+    else
+        folder = trimmed.substr(0, cut);
+    return IsOneLevelName(name);
+}
+
+namespace {
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+bool LiesDirectlyBelow(const std::string& root, const std::string& path, std::vector<std::string>* levels)
+{
+    std::string base = root;
+    while (!base.empty() && IsSeparator(base.back())) base.pop_back();
+    if (base.empty() || path.size() <= base.size() + 1 || !IsSeparator(path[base.size()])) return false;
+    for (size_t i = 0; i < base.size(); ++i) {
+        const char a = IsSeparator(base[i]) ? '\\' : Upper(base[i]);
+        const char b = IsSeparator(path[i]) ? '\\' : Upper(path[i]);
+        if (a != b) return false;
+    }
+    std::vector<std::string> names;
+    std::string name;
+    for (size_t i = base.size() + 1; i <= path.size(); ++i) {
+        if (i == path.size() || IsSeparator(path[i])) {
+            // A trailing separator ends the path; an empty level inside it
+            // is no level.
+            if (name.empty() && i != path.size()) return false;
+            if (!name.empty()) {
+                if (!IsOneLevelName(name)) return false;
+                names.push_back(name);
+            }
+            name.clear();
+        } else {
+            name.push_back(path[i]);
+        }
+    }
+    if (names.empty()) return false;
+    HeldFolder level(base);
+    for (const std::string& next : names) {
+        level = HeldFolder(level, next);
+        if (!level.IsOpen()) return false;
+    }
+    if (levels) *levels = names;
+    return true;
+}
+
+int RemoveTree(const HeldFolder& parent, const std::string& name)
+{
+    HeldEntry entry = parent.Open(name, EntryUse::kChange);
+    if (!entry.IsOpen()) return IsNotThereError(entry.Error()) ? 0 : entry.Error();
+    if (!entry.IsFolder()) return entry.Delete();
+    entry.Close();
+    int error = 0;
+    {
+        const HeldFolder folder(parent, name);
+        if (!folder.IsOpen()) return folder.Error();
+        std::vector<ListedEntry> entries;
+        error = folder.List(entries);
+        for (const ListedEntry& inner : entries) {
+            const int failed =
+                inner.name.empty() || inner.markedLink ? kErrorNotReachedDirectly : RemoveTree(folder, inner.name);
+            if (failed && !error) error = failed;
+        }
+    }
+    if (error) return error;
+    HeldEntry self = parent.Open(name, EntryUse::kChange);
+    return self.IsOpen() ? self.Delete() : self.Error();
+}
+
+int RemoveFolderDirect(const std::string& path)
+{
+    std::string folder, name;
+    if (!SplitLastLevel(path, folder, name)) return kErrorNotReachedDirectly;
+    HeldEntry entry = HeldFolder(folder).Open(name, EntryUse::kChange);
+    if (!entry.IsOpen()) return entry.Error();
+    if (!entry.IsFolder()) return kErrorNotReachedDirectly;
+    return entry.Delete();
+}
+
+}  // namespace zvos

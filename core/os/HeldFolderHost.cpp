@@ -1,0 +1,402 @@
+#include "core/os/HeldFolder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+#include "core/os/FileSystemOs.h"
+
+namespace zvos {
+
+struct HeldFolder::Handle {
+    int fd = -1;
+    ~Handle()
+    {
+        if (fd >= 0) close(fd);
+    }
+};
+
+struct HeldEntry::Handle {
+    int fd = -1;
+    // The folder it was opened in (its own descriptor) and its name there:
+    // what is deleted or renamed is first seen to be this very entry.
+    int folder = -1;
+    std::string name;
+    dev_t device = 0;
+    ino_t inode = 0;
+    ~Handle()
+    {
+        if (fd >= 0) close(fd);
+        if (folder >= 0) close(folder);
+    }
+};
+
+namespace {
+
+const size_t kChunk = 1 << 20;
+
+std::string Native(std::string path)
+{
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
+int ReadFrom(int fd, uint64_t limit, std::string& bytes)
+{
+    bytes.clear();
+    struct stat st;
+    if (fstat(fd, &st) != 0) return errno;
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    const uint64_t whole = size < limit ? size : limit;
+    bytes.resize(static_cast<size_t>(whole));
+    size_t done = 0;
+    while (done < whole) {
+        const ssize_t got = pread(fd, &bytes[done], static_cast<size_t>(whole) - done, static_cast<off_t>(done));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            bytes.resize(done);
+            return errno;
+        }
+        if (got == 0) break;
+        done += static_cast<size_t>(got);
+    }
+    bytes.resize(done);
+    return 0;
+}
+
+int WriteAll(int fd, const char* data, size_t size)
+{
+    for (size_t done = 0; done < size;) {
+        const ssize_t wrote = write(fd, data + done, size - done);
+        if (wrote < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (wrote == 0) return EIO;
+        done += static_cast<size_t>(wrote);
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool IsNotThereError(int error) { return error == ENOENT; }
+
+// ---- HeldEntry
+
+HeldEntry::HeldEntry() = default;
+HeldEntry::~HeldEntry() = default;
+HeldEntry::HeldEntry(HeldEntry&& other) noexcept = default;
+HeldEntry& HeldEntry::operator=(HeldEntry&& other) noexcept = default;
+
+bool HeldEntry::IsOpen() const { return m_handle != nullptr; }
+
+void HeldEntry::Close() { m_handle.reset(); }
+
+int HeldEntry::Read(std::string& bytes) const
+{
+    bytes.clear();
+    if (!m_handle) return m_error ? m_error : -1;
+    if (m_size > kMaxWholeFileBytes) return kErrorFileTooLarge;
+    return ReadFrom(m_handle->fd, kMaxWholeFileBytes, bytes);
+}
+
+int HeldEntry::ReadHead(size_t count, std::string& bytes) const
+{
+    bytes.clear();
+    if (!m_handle) return m_error ? m_error : -1;
+    return ReadFrom(m_handle->fd, count, bytes);
+}
+
+int HeldEntry::CopyTo(const HeldFolder& folder, const std::string& name) const
+{
+    if (!m_handle || m_folder) return m_error ? m_error : -1;
+    if (!folder.IsOpen()) return folder.Error() ? folder.Error() : -1;
+    if (!IsOneLevelName(name)) return kErrorNotReachedDirectly;
+    const int to =
+        openat(folder.m_handle->fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (to < 0) return errno;
+    int error = 0;
+    std::string chunk(kChunk, '\0');
+    for (off_t at = 0; !error;) {
+        const ssize_t got = pread(m_handle->fd, &chunk[0], kChunk, at);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            break;
+        }
+        if (got == 0) break;
+        error = WriteAll(to, chunk.data(), static_cast<size_t>(got));
+        at += got;
+    }
+    struct stat st;
+    if (!error && fstat(m_handle->fd, &st) == 0) {
+        const struct timespec times[2] = {st.st_atim, st.st_mtim};
+        futimens(to, times);
+    }
+    close(to);
+    if (error) unlinkat(folder.m_handle->fd, name.c_str(), 0);
+    return error;
+}
+
+namespace {
+
+// The entry under its name in its folder is still the one open.
+bool StillThere(const int folder, const std::string& name, dev_t device, ino_t inode)
+{
+    struct stat st;
+    return fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == device && st.st_ino == inode;
+}
+
+}  // namespace
+
+int HeldEntry::Delete()
+{
+    if (!m_handle) return m_error ? m_error : -1;
+    int error = 0;
+    if (!StillThere(m_handle->folder, m_handle->name, m_handle->device, m_handle->inode))
+        error = kErrorNotReachedDirectly;
+    else if (unlinkat(m_handle->folder, m_handle->name.c_str(), m_folder ? AT_REMOVEDIR : 0) != 0)
+        error = errno;
+    m_handle.reset();
+    return error;
+}
+
+int HeldEntry::MoveTo(const HeldFolder& folder, const std::string& name)
+{
+    if (!m_handle) return m_error ? m_error : -1;
+    if (!folder.IsOpen()) return folder.Error() ? folder.Error() : -1;
+    if (!IsOneLevelName(name)) return kErrorNotReachedDirectly;
+    int error = 0;
+    if (!StillThere(m_handle->folder, m_handle->name, m_handle->device, m_handle->inode)) {
+        error = kErrorNotReachedDirectly;
+    } else if (renameat2(m_handle->folder, m_handle->name.c_str(), folder.m_handle->fd, name.c_str(),
+                         RENAME_NOREPLACE) != 0) {
+        error = errno;
+        // Another volume: the file's copy there, whole before it takes the
+        // name, then the file goes.
+        if (error == EXDEV && !m_folder) {
+            const std::string copy = name + ".tmp";
+            error = CopyTo(folder, copy);
+            if (!error &&
+                renameat2(folder.m_handle->fd, copy.c_str(), folder.m_handle->fd, name.c_str(), RENAME_NOREPLACE) != 0)
+                error = errno;
+            if (!error && unlinkat(m_handle->folder, m_handle->name.c_str(), 0) != 0) {
+                error = errno;
+                unlinkat(folder.m_handle->fd, name.c_str(), 0);
+            }
+            if (error) unlinkat(folder.m_handle->fd, copy.c_str(), 0);
+        }
+    }
+    m_handle.reset();
+    return error;
+}
+
+// ---- HeldFolder
+
+HeldFolder::HeldFolder() = default;
+HeldFolder::~HeldFolder() = default;
+HeldFolder::HeldFolder(HeldFolder&& other) noexcept = default;
+HeldFolder& HeldFolder::operator=(HeldFolder&& other) noexcept = default;
+
+HeldFolder::HeldFolder(const std::string& path) : m_path(path)
+{
+    const int fd = open(Native(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        m_error = errno;
+        return;
+    }
+    m_handle = std::make_unique<Handle>();
+    m_handle->fd = fd;
+}
+
+HeldFolder::HeldFolder(const HeldFolder& parent, const std::string& name) : m_path(parent.PathOf(name))
+{
+    if (!parent.m_handle) {
+        m_error = parent.m_error ? parent.m_error : -1;
+        return;
+    }
+    if (!IsOneLevelName(name)) {
+        m_error = kErrorNotReachedDirectly;
+        return;
+    }
+    const int fd = openat(parent.m_handle->fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        m_error = errno == ELOOP ? kErrorNotReachedDirectly : errno;
+        return;
+    }
+    m_handle = std::make_unique<Handle>();
+    m_handle->fd = fd;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode)) {
+        m_error = ENOTDIR;
+        m_handle.reset();
+    }
+}
+
+bool HeldFolder::IsOpen() const { return m_handle != nullptr; }
+
+std::string HeldFolder::PathOf(const std::string& name) const
+{
+    if (m_path.empty() || m_path.back() == '\\' || m_path.back() == '/') return m_path + name;
+    return m_path + "\\" + name;
+}
+
+int HeldFolder::List(std::vector<ListedEntry>& entries) const
+{
+    entries.clear();
+    if (!m_handle) return m_error ? m_error : -1;
+    const int fd = dup(m_handle->fd);
+    if (fd < 0) return errno;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        close(fd);
+        return errno;
+    }
+    rewinddir(dir);
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* found = readdir(dir);
+        if (!found) {
+            error = errno;
+            break;
+        }
+        if (!std::strcmp(found->d_name, ".") || !std::strcmp(found->d_name, "..")) continue;
+        ListedEntry entry;
+        entry.name = found->d_name;
+        struct stat st;
+        if (fstatat(m_handle->fd, found->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            entry.markedLink = S_ISLNK(st.st_mode);
+            entry.folder = S_ISDIR(st.st_mode);
+            entry.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+        }
+        entries.push_back(std::move(entry));
+    }
+    closedir(dir);
+    return error;
+}
+
+HeldEntry HeldFolder::Open(const std::string& name, EntryUse use) const
+{
+    (void)use;
+    HeldEntry entry;
+    if (!m_handle) {
+        entry.m_error = m_error ? m_error : -1;
+        return entry;
+    }
+    if (!IsOneLevelName(name)) {
+        entry.m_error = kErrorNotReachedDirectly;
+        return entry;
+    }
+    const int fd = openat(m_handle->fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        entry.m_error = errno == ELOOP ? kErrorNotReachedDirectly : errno;
+        return entry;
+    }
+    auto held = std::make_unique<HeldEntry::Handle>();
+    held->fd = fd;
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        entry.m_error = errno;
+        return entry;
+    }
+    // Neither a device nor a pipe, nor a file with another name elsewhere.
+    if ((!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) || (S_ISREG(st.st_mode) && st.st_nlink > 1)) {
+        entry.m_error = kErrorNotReachedDirectly;
+        return entry;
+    }
+    held->folder = dup(m_handle->fd);
+    if (held->folder < 0) {
+        entry.m_error = errno;
+        return entry;
+    }
+    held->name = name;
+    held->device = st.st_dev;
+    held->inode = st.st_ino;
+    entry.m_folder = S_ISDIR(st.st_mode);
+    entry.m_readOnly = S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
+    entry.m_size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+    entry.m_handle = std::move(held);
+    return entry;
+}
+
+bool HeldFolder::HoldsFile(const std::string& name) const
+{
+    const HeldEntry entry = Open(name, EntryUse::kLook);
+    return entry.IsOpen() && !entry.IsFolder();
+}
+
+int HeldFolder::MakeFolder(const std::string& name) const
+{
+    if (!m_handle) return m_error ? m_error : -1;
+    if (!IsOneLevelName(name)) return kErrorNotReachedDirectly;
+    return mkdirat(m_handle->fd, name.c_str(), 0777) == 0 ? 0 : errno;
+}
+
+int HeldFolder::WriteNew(const std::string& name, const std::string& bytes) const
+{
+    if (!m_handle) return m_error ? m_error : -1;
+    if (!IsOneLevelName(name)) return kErrorNotReachedDirectly;
+    const int fd = openat(m_handle->fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    int error = WriteAll(fd, bytes.data(), bytes.size());
+    if (!error && fsync(fd) != 0) error = errno;
+    close(fd);
+    if (error) unlinkat(m_handle->fd, name.c_str(), 0);
+    return error;
+}
+
+// ---- one path
+
+namespace {
+
+HeldEntry OpenOne(const std::string& path, EntryUse use)
+{
+    std::string folder, name;
+    if (!SplitLastLevel(path, folder, name)) return HeldFolder().Open(name, use);
+    return HeldFolder(folder).Open(name, use);
+}
+
+}  // namespace
+
+bool IsReachedDirectly(const std::string& path)
+{
+    const HeldEntry entry = OpenOne(path, EntryUse::kLook);
+    return entry.IsOpen() && !entry.IsFolder();
+}
+
+int ReadDirect(const std::string& path, std::string& bytes)
+{
+    bytes.clear();
+    const HeldEntry entry = OpenOne(path, EntryUse::kRead);
+    if (!entry.IsOpen()) return entry.Error();
+    if (entry.IsFolder()) return EISDIR;
+    return entry.Read(bytes);
+}
+
+int DeleteDirect(const std::string& path)
+{
+    HeldEntry entry = OpenOne(path, EntryUse::kChange);
+    if (!entry.IsOpen()) return entry.Error();
+    if (entry.IsFolder()) return EISDIR;
+    return entry.Delete();
+}
+
+int MoveDirect(const std::string& from, const std::string& to)
+{
+    HeldEntry entry = OpenOne(from, EntryUse::kChange);
+    if (!entry.IsOpen()) return entry.Error();
+    if (entry.IsFolder()) return EISDIR;
+    std::string folder, name;
+    if (!SplitLastLevel(to, folder, name)) return kErrorNotReachedDirectly;
+    return entry.MoveTo(HeldFolder(folder), name);
+}
+
+}  // namespace zvos

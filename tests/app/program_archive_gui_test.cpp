@@ -1,0 +1,343 @@
+// Tools > Reset's archive of the current user in the program itself (its
+// tests' build, a child process on a scratch data root): the folder the user
+// shares with another user stays whole for that user, whose records open at
+// his next start; and a kill at each step of the archive of 10,000
+// attachments (the tests' build holds the archive there, ZV_MOVE_HOLD_AT)
+// leaves every file in one place at the next start: an archive cut short is
+// undone, and the user is told, or it had ended and everything is in it.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <prsht.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/prefs/AppPrefMgr.h"
+#include "tests/support/NamingDatabase.h"
+#include "tests/support/ProgramProcess.h"
+#include "tests/support/ScratchDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using zvtest::ChildTexts;
+using zvtest::Program;
+using zvtest::PumpFor;
+using zvtest::TopWindows;
+
+constexpr UINT kResetCommand = 32950;
+constexpr int kResetArchive = 1284;
+constexpr int kResetResult = 1290;
+constexpr int kSheetNext = 0x3024;
+const char kSection[] = "User-Standalone-_Standalone_-Standalone";
+const char kBobSection[] = "User-Standalone-_Standalone_Bob-Standalone-Bob";
+const char kUndone[] = "did not finish when Zorvikan last ended, so it was undone";
+const char kMissing[] = "was not found where it was expected";
+const std::string kBlocks(16, '\x5a');
+const int kAttachments = 10000;
+// One by one each way under Wine: fewer, as the number changes nothing there.
+const int kOwnFolderAttachments = 2000;
+
+struct Found {
+    int id;
+    HWND hWnd;
+};
+
+BOOL CALLBACK FindById(HWND hWnd, LPARAM lParam)
+{
+    auto* found = reinterpret_cast<Found*>(lParam);
+    if (::GetDlgCtrlID(hWnd) != found->id || !::IsWindowVisible(hWnd)) return TRUE;
+    found->hWnd = hWnd;
+    return FALSE;
+}
+
+HWND ShownControl(HWND top, int id)
+{
+    Found found{id, nullptr};
+    ::EnumChildWindows(top, &FindById, reinterpret_cast<LPARAM>(&found));
+    return found.hWnd;
+}
+
+std::string TextOf(HWND hWnd)
+{
+    char text[4096] = {};
+    ::GetWindowTextA(hWnd, text, sizeof text);
+    return text;
+}
+
+bool WaitFor(const std::function<bool()>& done)
+{
+    for (DWORD end = ::GetTickCount() + zvtest::kStartTimeout; (LONG)(end - ::GetTickCount()) > 0; PumpFor(50))
+        if (done()) return true;
+    return done();
+}
+
+// How many attachment files lie below the folder.
+int AttachmentsIn(const fs::path& folder)
+{
+    int count = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".zfa") ++count;
+    return count;
+}
+
+class ProgramArchive : public zvtest::ProgramTest {
+protected:
+    ProgramArchive() : ProgramTest("zvarchive") {}
+    void TearDown() override
+    {
+        ::SetEnvironmentVariableA("ZV_MOVE_HOLD_AT", nullptr);
+        ProgramTest::TearDown();
+    }
+
+    fs::path User() const { return m_root / "_Standalone_"; }
+    fs::path Backups() const { return m_root / "Backup" / "_Standalone_"; }
+
+    // A first run that makes the user's section.
+    void FirstRun()
+    {
+        Program first("");
+        HWND frame = first.WaitForFrame();
+        ASSERT_NE(nullptr, frame) << first.Windows();
+        ::PostMessageA(frame, WM_CLOSE, 0, 0);
+        DWORD code = 1;
+        ASSERT_TRUE(first.WaitForExit(code));
+    }
+    // The user's folder: a database naming its attachments, and the files.
+    void WriteUserFolder(const fs::path& folder, int attachments)
+    {
+        fs::remove_all(folder);
+        std::vector<int32_t> ids;
+        for (int32_t id = 1; id <= attachments; ++id) ids.push_back(id);
+        ASSERT_EQ(zvtest::WriteNamingDatabase(folder, ids, {}), 0);
+        fs::create_directories(folder / "Files");
+        for (const int32_t id : ids) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%x.zfa", static_cast<unsigned>(id));
+            std::ofstream(folder / "Files" / name, std::ios::binary) << kBlocks;
+        }
+        fs::create_directories(Backups());
+        std::ofstream(Backups() / "Backup-1.zkv", std::ios::binary) << "the last backup";
+    }
+    // Tools > Reset, archive of the current user (the first page's
+    // choices), Reset; the sheet.
+    HWND Archive(const Program& program, HWND frame)
+    {
+        ::PostMessageA(frame, WM_COMMAND, kResetCommand, 0);
+        HWND archive = WaitForControl(program, kResetArchive);
+        EXPECT_NE(archive, nullptr) << program.Windows();
+        if (!archive) return nullptr;
+        EXPECT_EQ(::SendMessageA(archive, BM_GETCHECK, 0, 0), BST_CHECKED);
+        HWND sheet = ::GetParent(::GetParent(archive));
+        ::PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
+        EXPECT_TRUE(WaitFor([&] { return TextOf(::GetDlgItem(sheet, kSheetNext)) == "Reset"; }));
+        ::PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
+        return sheet;
+    }
+    HWND WaitForControl(const Program& program, int id) const
+    {
+        for (DWORD end = ::GetTickCount() + zvtest::kStartTimeout;
+             (LONG)(end - ::GetTickCount()) > 0 && program.Running(); PumpFor(50)) {
+            for (HWND top : TopWindows(program.Pid(), nullptr))
+                if (HWND control = ShownControl(top, id)) return control;
+        }
+        return nullptr;
+    }
+    // The archive run and held at the moment, then the program killed there.
+    void KillAt(const std::string& moment)
+    {
+        const fs::path sign = m_root / ("held-" + moment);
+        fs::remove(sign);
+        ::SetEnvironmentVariableA("ZV_MOVE_HOLD_AT", (moment + ":" + sign.string()).c_str());
+        Program program("");
+        ::SetEnvironmentVariableA("ZV_MOVE_HOLD_AT", nullptr);
+        HWND frame = program.WaitForFrame();
+        ASSERT_NE(frame, nullptr) << program.Windows();
+        ASSERT_NE(Archive(program, frame), nullptr);
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(sign); })) << "not held at " << moment << ": " << program.Windows();
+        program.Kill();
+    }
+    // The next start: the box that tells of an undone archive answered,
+    // when it comes; once the main window shows, the start has settled the
+    // folder, and the program is ended there (its exit would write a backup
+    // of every attachment).
+    void StartAndKill(bool toldUndone, const fs::path& folder)
+    {
+        Program program("");
+        ASSERT_TRUE(program.Started());
+        if (toldUndone) {
+            HWND box = program.WaitForMessageBox(kUndone);
+            ASSERT_NE(box, nullptr) << program.Windows();
+            EXPECT_NE(ChildTexts(box).find(folder.string()), std::string::npos) << ChildTexts(box);
+            ::PostMessageA(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        }
+        HWND frame = program.WaitForFrame();
+        ASSERT_NE(frame, nullptr) << program.Windows();
+        program.Kill();
+    }
+    // The archives the resets made in the data root, each with how many
+    // attachments it holds.
+    std::vector<std::pair<std::string, int>> Archives(const fs::path& root) const
+    {
+        std::vector<std::pair<std::string, int>> found;
+        std::error_code ec;
+        for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().filename().string().find(".old") != std::string::npos)
+                found.emplace_back(it->path().filename().string(), AttachmentsIn(it->path()));
+        return found;
+    }
+};
+
+// The user's folder in the data root: the archive moves it in one step, so
+// a kill finds it either whole where it was (the archive undone when it had
+// begun) or whole in the archive.
+TEST_F(ProgramArchive, AKillAtEachStepOfTheArchiveOf10000AttachmentsLeavesEveryFileInOnePlace)
+{
+    FirstRun();
+    WriteUserFolder(User(), kAttachments);
+    const std::string database = zvtest::ReadFileBytes(User() / "ZorvikanDatabase.zdb");
+    for (const char* moment : {"archive-made", "archive-noted", "backups-archived"}) {
+        SCOPED_TRACE(moment);
+        KillAt(moment);
+        StartAndKill(std::string(moment) != "archive-made", User());
+        EXPECT_EQ(AttachmentsIn(User()), kAttachments);
+        EXPECT_TRUE(zvtest::ReadFileBytes(User() / "ZorvikanDatabase.zdb") == database);
+        EXPECT_EQ(zvtest::ReadFileBytes(Backups() / "Backup-1.zkv"), "the last backup");
+        for (const auto& archive : Archives(m_root.Path())) EXPECT_EQ(archive.second, 0) << archive.first;
+        EXPECT_FALSE(fs::exists(User() / "ZorvikanDatabase.zdb.moving-to"));
+    }
+    // Killed once the user's folder has gone into the archive: all of it is
+    // there, with the backups, and the start finds no database.
+    KillAt("data-archived");
+    EXPECT_FALSE(fs::exists(User()));
+    Program program("");
+    HWND box = program.WaitForMessageBox(kMissing);
+    ASSERT_NE(box, nullptr) << program.Windows();
+    ::PostMessageA(::GetDlgItem(box, IDNO), BM_CLICK, 0, 0);
+    DWORD code = 0;
+    ASSERT_TRUE(program.WaitForExit(code));
+    int archived = 0;
+    for (const auto& archive : Archives(m_root.Path())) archived += archive.second;
+    EXPECT_EQ(archived, kAttachments);
+    EXPECT_FALSE(fs::exists(Backups()));
+}
+
+// A folder of the user's own choosing, which holds a file of the user's:
+// the archive moves the program's files one by one into an archive in the
+// data root below the documents folder, so a kill can come with the
+// attachments in the archive and the database not; every such archive is
+// undone at the next start, the user's own file untouched; one left to end
+// takes everything of the program's and nothing else.
+TEST_F(ProgramArchive, AKillInTheArchiveOfAFolderOfTheUsersOwnIsUndoneAtTheNextStart)
+{
+    FirstRun();
+    const fs::path mine = m_root / "Mine";
+    WriteUserFolder(mine, kOwnFolderAttachments);
+    std::ofstream(mine / "letter.doc", std::ios::binary) << "the user's own";
+    ::WritePrivateProfileStringA(kSection, "User Directory", mine.string().c_str(), Ini().string().c_str());
+    const std::string database = zvtest::ReadFileBytes(mine / "ZorvikanDatabase.zdb");
+    // Where the archive goes: the prefix's documents data root, shared by
+    // every test; this test's archives are "Mine.old..." there.
+    const fs::path documents(CAppPrefMgr::GetDocumentsDataRoot().GetString());
+    const auto ours = [&] {
+        std::vector<fs::path> found;
+        std::error_code ec;
+        for (fs::directory_iterator it(documents, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().filename().string().rfind("Mine.old", 0) == 0) found.push_back(it->path());
+        return found;
+    };
+    for (const fs::path& old : ours()) fs::remove_all(old);
+    for (const char* moment : {"archive-noted", "backups-archived", "database-next", "data-archived"}) {
+        SCOPED_TRACE(moment);
+        KillAt(moment);
+        if (std::string(moment) == "database-next") {
+            // Held where the files lie furthest apart.
+            EXPECT_TRUE(fs::exists(mine / "ZorvikanDatabase.zdb"));
+            EXPECT_EQ(AttachmentsIn(mine), 0);
+        }
+        StartAndKill(true, mine);
+        EXPECT_EQ(AttachmentsIn(mine), kOwnFolderAttachments);
+        EXPECT_TRUE(zvtest::ReadFileBytes(mine / "ZorvikanDatabase.zdb") == database);
+        EXPECT_EQ(zvtest::ReadFileBytes(mine / "letter.doc"), "the user's own");
+        EXPECT_EQ(zvtest::ReadFileBytes(Backups() / "Backup-1.zkv"), "the last backup");
+        EXPECT_TRUE(ours().empty());
+        EXPECT_FALSE(fs::exists(mine / "ZorvikanDatabase.zdb.moving-to"));
+    }
+    Program program("");
+    HWND frame = program.WaitForFrame();
+    ASSERT_NE(frame, nullptr) << program.Windows();
+    HWND sheet = Archive(program, frame);
+    ASSERT_NE(sheet, nullptr);
+    HWND result = WaitForControl(program, kResetResult);
+    ASSERT_NE(result, nullptr) << program.Windows();
+    EXPECT_EQ(TextOf(result), "You successfully archived the data for Standalone.\r\n\r\nFiles that Zorvikan did not "
+                              "make were kept where they were, in:\r\n" +
+                                  mine.string());
+    ::PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
+    DWORD code = 0;
+    ASSERT_TRUE(program.WaitForExit(code));
+    EXPECT_EQ(zvtest::FolderContents(mine), (zvtest::FolderFiles{{"letter.doc", "the user's own"}}));
+    const std::vector<fs::path> archives = ours();
+    ASSERT_EQ(archives.size(), 1u);
+    EXPECT_EQ(AttachmentsIn(archives[0] / "Mine"), kOwnFolderAttachments);
+    EXPECT_TRUE(zvtest::ReadFileBytes(archives[0] / "Mine" / "ZorvikanDatabase.zdb") == database);
+    fs::remove_all(archives[0]);
+}
+
+// Bob's folder is the current user's too (spelled otherwise): the archive
+// of the current user keeps it whole for him and says so, and at Bob's next
+// start his records open, every file as it was.
+TEST_F(ProgramArchive, TheArchiveKeepsAFolderAnotherUserSharesAndHisRecordsOpenAtHisNextStart)
+{
+    FirstRun();
+    WriteUserFolder(User(), 23);
+    std::string spelled = User().string() + "\\";
+    for (char& c : spelled) c = static_cast<char>(::toupper(static_cast<unsigned char>(c)));
+    ::WritePrivateProfileStringA(kBobSection, "DisplayName", "Standalone-Bob", Ini().string().c_str());
+    ::WritePrivateProfileStringA(kBobSection, "User Directory", spelled.c_str(), Ini().string().c_str());
+    const zvtest::FolderFiles before = zvtest::FolderContents(User());
+
+    {
+        Program program("");
+        HWND frame = program.WaitForFrame();
+        ASSERT_NE(frame, nullptr) << program.Windows();
+        HWND sheet = Archive(program, frame);
+        ASSERT_NE(sheet, nullptr);
+        HWND result = WaitForControl(program, kResetResult);
+        ASSERT_NE(result, nullptr) << program.Windows();
+        EXPECT_EQ(TextOf(result), "You successfully archived the data for Standalone.\r\n\r\nThe folder " +
+                                      User().string() +
+                                      " is also the folder of the user Bob: its database and "
+                                      "files were kept for that user.");
+        ::PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
+        DWORD code = 0;
+        ASSERT_TRUE(program.WaitForExit(code));
+    }
+    EXPECT_EQ(zvtest::FolderContents(User()), before);
+    // The current user's backups, which are hers alone, went to the archive.
+    EXPECT_FALSE(fs::exists(Backups()));
+
+    ::WritePrivateProfileStringA("Preferences iPhone", "Current User", "_Standalone_Bob", Ini().string().c_str());
+    // Nothing is asked: his database is where it was.
+    Program program("");
+    HWND frame = program.WaitForFrame();
+    ASSERT_NE(frame, nullptr) << program.Windows();
+    char title[128] = {};
+    ::GetWindowTextA(frame, title, sizeof title);
+    EXPECT_STREQ(title, "Zorvikan Desktop - Standalone-Bob");
+    ::PostMessageA(frame, WM_CLOSE, 0, 0);
+    DWORD code = 1;
+    ASSERT_TRUE(program.WaitForExit(code));
+    EXPECT_EQ(zvtest::FolderContents(User()).size(), before.size());
+    EXPECT_EQ(zvtest::ReadFileBytes(User() / "ZorvikanDatabase.zdb"), before.at("ZorvikanDatabase.zdb"));
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// The one way files are acted on: an entry of a held folder is read,
+// copied, moved or deleted only when it is that folder's own under its own
+// name, never through a link (Wine marks no link to a file, and acts on what
+// it leads to), and the act goes through the handle that was looked at.
+#include "core/os/HeldFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "core/os/FileSystemOs.h"
+#include "tests/support/FolderLink.h"
+#include "tests/support/ScratchDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Win(const fs::path& path) { return path.string(); }
+
+void Write(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+bool HardLink(const fs::path& link, const fs::path& target)
+{
+#ifdef _WIN32
+    return ::CreateHardLinkW(link.wstring().c_str(), target.wstring().c_str(), nullptr) != FALSE;
+#else
+    std::error_code error;
+    fs::create_hard_link(target, link, error);
+    return !error;
+#endif
+}
+
+class HeldFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Write(m_dir / "outside" / "taxes-2025.pdf", "the user's taxes");
+        Write(m_dir / "outside" / "inner" / "letter.doc", "the user's letter");
+        Write(m_dir / "folder" / "own.zfa", "the program's own");
+        Write(m_dir / "folder" / "sub" / "deeper.zfa", "deeper");
+        Link(m_dir / "folder" / "to-file.zfa", m_dir / "outside" / "taxes-2025.pdf");
+        Link(m_dir / "folder" / "to-folder", m_dir / "outside" / "inner");
+        ASSERT_TRUE(HardLink(m_dir / "folder" / "hard.zfa", m_dir / "outside" / "taxes-2025.pdf"));
+        m_outside = zvtest::FolderContents(m_dir / "outside");
+    }
+    void TearDown() override
+    {
+        for (auto it = m_links.rbegin(); it != m_links.rend(); ++it) zvtest::RemoveLink(*it);
+    }
+    void Link(const fs::path& link, const fs::path& target)
+    {
+        ASSERT_TRUE(zvtest::MakeLink(link, target)) << link;
+        m_links.push_back(link);
+    }
+    void ExpectOutsideUnchanged() const
+    {
+        EXPECT_TRUE(zvtest::FilesChangedSince(m_outside, m_dir / "outside").empty());
+    }
+
+    zvtest::ScratchDir m_dir{"zvheld"};
+    std::vector<fs::path> m_links;
+    zvtest::FolderFiles m_outside;
+};
+
+// Every way in: only the folder's own entries open, for every use.
+TEST_F(HeldFolderTest, OnlyTheFoldersOwnEntriesOpen)
+{
+    const zvos::HeldFolder folder(Win(m_dir / "folder"));
+    ASSERT_TRUE(folder.IsOpen());
+    const struct {
+        const char* name;
+        bool open;
+        bool isFolder;
+    } cases[] = {
+        {"own.zfa", true, false},          {"sub", true, true},
+#ifdef _WIN32
+        {"OWN.ZFA", true, false},
+#endif
+        {"to-file.zfa", false, false},     {"to-folder", false, false},
+        {"hard.zfa", false, false},        {"..", false, false},
+        {"sub\\deeper.zfa", false, false}, {"sub/deeper.zfa", false, false},
+        {"own.zfa:stream", false, false},  {"", false, false},
+    };
+    for (const auto& c : cases) {
+        for (const zvos::EntryUse use : {zvos::EntryUse::kLook, zvos::EntryUse::kRead, zvos::EntryUse::kChange}) {
+            const zvos::HeldEntry entry = folder.Open(c.name, use);
+            EXPECT_EQ(entry.IsOpen(), c.open) << c.name;
+            if (c.open) {
+                EXPECT_EQ(entry.IsFolder(), c.isFolder) << c.name;
+            } else {
+                EXPECT_EQ(entry.Error(), zvos::kErrorNotReachedDirectly) << c.name;
+            }
+        }
+    }
+    const zvos::HeldEntry missing = folder.Open("missing.zfa", zvos::EntryUse::kLook);
+    EXPECT_FALSE(missing.IsOpen());
+    EXPECT_TRUE(zvos::IsNotThereError(missing.Error())) << missing.Error();
+    EXPECT_TRUE(folder.HoldsFile("own.zfa"));
+    EXPECT_FALSE(folder.HoldsFile("to-file.zfa"));
+    EXPECT_FALSE(folder.HoldsFile("sub"));
+    // A folder below is held only when it is the folder's own.
+    EXPECT_TRUE(zvos::HeldFolder(folder, "sub").IsOpen());
+    EXPECT_TRUE(zvos::HeldFolder(folder, "sub").HoldsFile("deeper.zfa"));
+    EXPECT_FALSE(zvos::HeldFolder(folder, "to-folder").IsOpen());
+    EXPECT_EQ(zvos::HeldFolder(folder, "to-folder").Error(), zvos::kErrorNotReachedDirectly);
+}
+
+// The folder itself may lie anywhere: a path through a link reaches it.
+TEST_F(HeldFolderTest, TheFolderItselfMayBeReachedThroughALink)
+{
+    Link(m_dir / "way-in", m_dir / "folder");
+    const zvos::HeldFolder folder(Win(m_dir / "way-in"));
+    ASSERT_TRUE(folder.IsOpen());
+    EXPECT_TRUE(folder.HoldsFile("own.zfa"));
+    EXPECT_FALSE(folder.HoldsFile("to-file.zfa"));
+    std::string bytes;
+    EXPECT_EQ(zvos::ReadDirect(Win(m_dir / "way-in" / "own.zfa"), bytes), 0);
+    EXPECT_EQ(bytes, "the program's own");
+}
+
+TEST_F(HeldFolderTest, TheListingNamesEveryEntryAndMarksWhatTheSystemMarks)
+{
+    const zvos::HeldFolder folder(Win(m_dir / "folder"));
+    std::vector<zvos::ListedEntry> entries;
+    ASSERT_EQ(folder.List(entries), 0);
+    std::map<std::string, zvos::ListedEntry> byName;
+    for (const zvos::ListedEntry& entry : entries) byName[entry.name] = entry;
+    ASSERT_EQ(byName.size(), 5u);
+    EXPECT_FALSE(byName["own.zfa"].folder);
+    EXPECT_EQ(byName["own.zfa"].size, 17u);
+    EXPECT_TRUE(byName["sub"].folder);
+    EXPECT_FALSE(byName["sub"].markedLink);
+    // A link to a folder is marked by both systems.
+    EXPECT_TRUE(byName["to-folder"].markedLink);
+    EXPECT_TRUE(byName.count("to-file.zfa"));
+}
+
+// Reads, copies, moves and deletes through a link do nothing; of the
+// folder's own they do their work.
+TEST_F(HeldFolderTest, NothingIsReadCopiedMovedOrDeletedThroughALink)
+{
+    const zvos::HeldFolder folder(Win(m_dir / "folder"));
+    fs::create_directories(m_dir / "elsewhere");
+    const zvos::HeldFolder elsewhere(Win(m_dir / "elsewhere"));
+    for (const char* name : {"to-file.zfa", "hard.zfa", "to-folder"}) {
+        std::string bytes;
+        EXPECT_EQ(folder.Open(name, zvos::EntryUse::kRead).Read(bytes), zvos::kErrorNotReachedDirectly) << name;
+        EXPECT_TRUE(bytes.empty());
+        EXPECT_NE(folder.Open(name, zvos::EntryUse::kRead).CopyTo(elsewhere, "copy"), 0) << name;
+        EXPECT_NE(folder.Open(name, zvos::EntryUse::kChange).MoveTo(elsewhere, name), 0) << name;
+        EXPECT_NE(folder.Open(name, zvos::EntryUse::kChange).Delete(), 0) << name;
+        const std::string path = Win(m_dir / "folder" / name);
+        EXPECT_NE(zvos::ReadDirect(path, bytes), 0) << name;
+        EXPECT_NE(zvos::DeleteDirect(path), 0) << name;
+        EXPECT_NE(zvos::MoveDirect(path, Win(m_dir / "elsewhere" / name)), 0) << name;
+        EXPECT_FALSE(zvos::IsReachedDirectly(path)) << name;
+    }
+    EXPECT_TRUE(fs::is_empty(m_dir / "elsewhere"));
+    ExpectOutsideUnchanged();
+
+    std::string bytes;
+    EXPECT_EQ(folder.Open("own.zfa", zvos::EntryUse::kRead).Read(bytes), 0);
+    EXPECT_EQ(bytes, "the program's own");
+    EXPECT_EQ(folder.Open("own.zfa", zvos::EntryUse::kRead).ReadHead(3, bytes), 0);
+    EXPECT_EQ(bytes, "the");
+    EXPECT_EQ(folder.Open("own.zfa", zvos::EntryUse::kRead).CopyTo(elsewhere, "copy.zfa"), 0);
+    EXPECT_EQ(zvtest::ReadFileBytes(m_dir / "elsewhere" / "copy.zfa"), "the program's own");
+    // Nothing that is there is written over, a link neither.
+    EXPECT_NE(folder.Open("own.zfa", zvos::EntryUse::kRead).CopyTo(elsewhere, "copy.zfa"), 0);
+    Link(m_dir / "elsewhere" / "link.zfa", m_dir / "outside" / "taxes-2025.pdf");
+    EXPECT_NE(folder.Open("own.zfa", zvos::EntryUse::kRead).CopyTo(elsewhere, "link.zfa"), 0);
+    EXPECT_NE(folder.Open("own.zfa", zvos::EntryUse::kChange).MoveTo(elsewhere, "link.zfa"), 0);
+    EXPECT_NE(elsewhere.WriteNew("link.zfa", "written over"), 0);
+    ExpectOutsideUnchanged();
+    EXPECT_TRUE(fs::exists(m_dir / "folder" / "own.zfa"));
+
+    EXPECT_EQ(folder.Open("own.zfa", zvos::EntryUse::kChange).MoveTo(elsewhere, "moved.zfa"), 0);
+    EXPECT_FALSE(fs::exists(m_dir / "folder" / "own.zfa"));
+    EXPECT_EQ(zvtest::ReadFileBytes(m_dir / "elsewhere" / "moved.zfa"), "the program's own");
+    EXPECT_EQ(zvos::MoveDirect(Win(m_dir / "elsewhere" / "moved.zfa"), Win(m_dir / "folder" / "back.zfa")), 0);
+    EXPECT_EQ(zvos::DeleteDirect(Win(m_dir / "folder" / "back.zfa")), 0);
+    EXPECT_FALSE(fs::exists(m_dir / "folder" / "back.zfa"));
+    // A folder goes once it is empty.
+    EXPECT_NE(folder.Open("sub", zvos::EntryUse::kChange).Delete(), 0);
+    EXPECT_EQ(zvos::HeldFolder(folder, "sub").Open("deeper.zfa", zvos::EntryUse::kChange).Delete(), 0);
+    EXPECT_EQ(folder.Open("sub", zvos::EntryUse::kChange).Delete(), 0);
+    EXPECT_FALSE(fs::exists(m_dir / "folder" / "sub"));
+    EXPECT_EQ(folder.MakeFolder("made"), 0);
+    EXPECT_EQ(zvos::HeldFolder(folder, "made").WriteNew("new.txt", "new"), 0);
+    EXPECT_EQ(zvtest::ReadFileBytes(m_dir / "folder" / "made" / "new.txt"), "new");
+    ExpectOutsideUnchanged();
+}
+
+// A link put in the place of an entry after it was looked at is not what
+// the act reaches: the act goes through the handle looked at.
+TEST_F(HeldFolderTest, ALinkSwappedInAfterTheLookIsNotActedOn)
+{
+    const zvos::HeldFolder folder(Win(m_dir / "folder"));
+    zvos::HeldEntry entry = folder.Open("own.zfa", zvos::EntryUse::kChange);
+    ASSERT_TRUE(entry.IsOpen());
+    fs::rename(m_dir / "folder" / "own.zfa", m_dir / "folder" / "own-away.zfa");
+    Link(m_dir / "folder" / "own.zfa", m_dir / "outside" / "taxes-2025.pdf");
+    entry.Delete();
+    ExpectOutsideUnchanged();
+    EXPECT_TRUE(fs::exists(fs::symlink_status(m_dir / "folder" / "own.zfa")));
+}
+
+}  // namespace
