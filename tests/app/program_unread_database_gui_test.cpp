@@ -19,7 +19,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +36,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using zvtest::ChildTexts;
+using zvtest::FolderContents;
 using zvtest::Program;
 using zvtest::PumpFor;
 using zvtest::TopWindows;
@@ -48,18 +48,6 @@ constexpr UINT kLockCommand = 32857;
 constexpr UINT kDatabaseSyncCommand = 32900;
 const char kMissingQuestion[] = "was not found where it was expected";
 const int kRecords = 12;
-
-// Every file under the folder with its bytes.
-std::map<std::string, std::string> Snapshot(const fs::path& folder)
-{
-    std::map<std::string, std::string> files;
-    std::error_code error;
-    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (!it->is_regular_file()) continue;
-        files[fs::relative(it->path(), folder).string()] = zvtest::ReadFileBytes(it->path());
-    }
-    return files;
-}
 
 std::string ReadIni(const fs::path& ini, const char* section, const char* key)
 {
@@ -247,7 +235,7 @@ TEST_F(ProgramUnreadDatabase, TheRightPasswordAtTheStartIsNeverCountedWhileTheFi
         ::WritePrivateProfileStringA(Section("ann", "Ann").c_str(), "Login Attempt Count", "3", Ini().string().c_str());
         std::unique_ptr<zvtest::HeldOpenFile> held;
         if (spoil == Spoil::Empty) std::ofstream(Database("ann"), std::ios::binary | std::ios::trunc);
-        const auto before = Snapshot(Folder("ann"));
+        const auto before = FolderContents(Folder("ann"));
         if (spoil == Spoil::Held) {
             held = std::make_unique<zvtest::HeldOpenFile>(Database("ann"));
             ASSERT_TRUE(held->Ok());
@@ -271,7 +259,7 @@ TEST_F(ProgramUnreadDatabase, TheRightPasswordAtTheStartIsNeverCountedWhileTheFi
         DWORD code = 0;
         ASSERT_TRUE(program.WaitForExit(code)) << program.Windows();
         held.reset();
-        EXPECT_EQ(before, Snapshot(Folder("ann")));
+        EXPECT_EQ(before, FolderContents(Folder("ann")));
         EXPECT_EQ("3", ReadIni(Ini(), Section("ann", "Ann").c_str(), "Login Attempt Count"));
     }
 }
@@ -288,7 +276,7 @@ TEST_F(ProgramUnreadDatabase, TheRightPasswordAtTheUnlockIsNeverCountedAndTheRec
         MakeUser("ann", "Ann", "Ann pw 2026");
         MakeCurrent("ann");
         const std::string whole = zvtest::ReadFileBytes(Database("ann"));
-        std::map<std::string, std::string> before;
+        zvtest::FolderFiles before;
 
         Program program("");
         HWND frame = StartAndLogOn(program, "Ann pw 2026");
@@ -301,7 +289,7 @@ TEST_F(ProgramUnreadDatabase, TheRightPasswordAtTheUnlockIsNeverCountedAndTheRec
             ASSERT_NE(nullptr, prompt) << attempt << "; " << program.Windows();
             if (attempt == 1) {
                 if (spoil == Spoil::Empty) std::ofstream(Database("ann"), std::ios::binary | std::ios::trunc);
-                before = Snapshot(Folder("ann"));
+                before = FolderContents(Folder("ann"));
                 if (spoil == Spoil::Held) {
                     held = std::make_unique<zvtest::HeldOpenFile>(Database("ann"));
                     ASSERT_TRUE(held->Ok());
@@ -318,7 +306,7 @@ TEST_F(ProgramUnreadDatabase, TheRightPasswordAtTheUnlockIsNeverCountedAndTheRec
             EXPECT_EQ(0, Rows(frame)) << attempt;
         }
         held.reset();
-        EXPECT_EQ(before, Snapshot(Folder("ann")));
+        EXPECT_EQ(before, FolderContents(Folder("ann")));
         // The file back as it was: the next unlock reads it.
         {
             std::ofstream(Database("ann"), std::ios::binary | std::ios::trunc) << whole;
@@ -349,7 +337,7 @@ TEST_F(ProgramUnreadDatabase, TheLockLocksAPasswordUserWhoseFileIsGoneAndTheReco
     ASSERT_EQ(kRecords, WaitForRows(frame, kRecords));
     const fs::path elsewhere = m_root / "moved away.zdb";
     fs::rename(Database("ann"), elsewhere);
-    const auto before = Snapshot(Folder("ann"));
+    const auto before = FolderContents(Folder("ann"));
     ::PostMessageA(frame, WM_COMMAND, kLockCommand, 0);
     HWND prompt = WaitForDialogWith(program, kPasswordBox);
     ASSERT_NE(nullptr, prompt) << program.Windows();
@@ -365,7 +353,7 @@ TEST_F(ProgramUnreadDatabase, TheLockLocksAPasswordUserWhoseFileIsGoneAndTheReco
     Click(told, IDOK);
     WaitUntilGone(told);
     EXPECT_EQ(0, Rows(frame));
-    EXPECT_EQ(before, Snapshot(Folder("ann")));
+    EXPECT_EQ(before, FolderContents(Folder("ann")));
     // Back in place: the next lock and unlock read it.
     fs::rename(elsewhere, Database("ann"));
     ::PostMessageA(frame, WM_COMMAND, kLockCommand, 0);
@@ -389,18 +377,18 @@ TEST_F(ProgramUnreadDatabase, ADatabaseSyncWithTheFileGoneWritesNothing)
     ASSERT_NE(nullptr, frame);
     const fs::path elsewhere = m_root / "moved away.zdb";
     fs::rename(Database("ann"), elsewhere);
-    const auto before = Snapshot(Folder("ann"));
+    const auto before = FolderContents(Folder("ann"));
     ::PostMessageA(frame, WM_COMMAND, kDatabaseSyncCommand, 0);
     HWND box = WaitForBoxSaying(program, "was not found");
     ASSERT_NE(nullptr, box) << program.Windows();
     EXPECT_NE(std::string::npos, ChildTexts(box).find(Database("ann").string())) << ChildTexts(box);
-    EXPECT_EQ(before, Snapshot(Folder("ann")));
+    EXPECT_EQ(before, FolderContents(Folder("ann")));
     Click(box, IDOK);
     WaitUntilGone(box);
     for (HWND h : TopWindows(program.Pid(), "#32770")) {
         EXPECT_FALSE(::IsWindowVisible(h)) << Caption(h);
     }
-    EXPECT_EQ(before, Snapshot(Folder("ann")));
+    EXPECT_EQ(before, FolderContents(Folder("ann")));
     EXPECT_FALSE(fs::exists(Database("ann")));
     Close(program, frame);
     // Whatever the end writes is the user's records under the password,
@@ -426,7 +414,7 @@ TEST_F(ProgramUnreadDatabase, APreviousBuildsUserWhoseFileIsGoneIsAskedAndOnlyAN
     ::WritePrivateProfileStringA(section.c_str(), "Login Attempt Count", "2", ini.c_str());
     ::WritePrivateProfileStringA(section.c_str(), "Current Backup File Counter", "3", ini.c_str());
     fs::remove(Database("ann"));
-    const auto before = Snapshot(Folder("ann"));
+    const auto before = FolderContents(Folder("ann"));
     const std::string prefsBefore = zvtest::ReadFileBytes(Ini());
 
     enum class Round { No, Escape, YesThenEscape, YesThenPassword };
@@ -445,7 +433,7 @@ TEST_F(ProgramUnreadDatabase, APreviousBuildsUserWhoseFileIsGoneIsAskedAndOnlyAN
                 PressKey(box, VK_ESCAPE);
             DWORD code = 0;
             ASSERT_TRUE(program.WaitForExit(code)) << program.Windows();
-            EXPECT_EQ(before, Snapshot(Folder("ann")));
+            EXPECT_EQ(before, FolderContents(Folder("ann")));
             EXPECT_EQ(prefsBefore, zvtest::ReadFileBytes(Ini()));
             continue;
         }
@@ -456,7 +444,7 @@ TEST_F(ProgramUnreadDatabase, APreviousBuildsUserWhoseFileIsGoneIsAskedAndOnlyAN
             PressKey(set, VK_ESCAPE);
             DWORD code = 0;
             ASSERT_TRUE(program.WaitForExit(code)) << program.Windows();
-            EXPECT_EQ(before, Snapshot(Folder("ann")));
+            EXPECT_EQ(before, FolderContents(Folder("ann")));
             EXPECT_EQ(prefsBefore, zvtest::ReadFileBytes(Ini()));
             continue;
         }
@@ -484,7 +472,7 @@ TEST_F(ProgramUnreadDatabase, EnterOnTheEmptySetPasswordFormKeepsTheHint)
     const std::string section = Section("ann", "Ann");
     ::WritePrivateProfileStringA(section.c_str(), "Hint", "the blue door", Ini().string().c_str());
     fs::remove(Database("ann"));
-    const auto before = Snapshot(Folder("ann"));
+    const auto before = FolderContents(Folder("ann"));
     const std::string prefsBefore = zvtest::ReadFileBytes(Ini());
 
     Program program("");
@@ -504,7 +492,7 @@ TEST_F(ProgramUnreadDatabase, EnterOnTheEmptySetPasswordFormKeepsTheHint)
     PressKey(set, VK_ESCAPE);
     DWORD code = 0;
     ASSERT_TRUE(program.WaitForExit(code)) << program.Windows();
-    EXPECT_EQ(before, Snapshot(Folder("ann")));
+    EXPECT_EQ(before, FolderContents(Folder("ann")));
     EXPECT_EQ(prefsBefore, zvtest::ReadFileBytes(Ini()));
     EXPECT_EQ("the blue door", ReadIni(Ini(), section.c_str(), "Hint"));
 }
@@ -520,8 +508,8 @@ TEST_F(ProgramUnreadDatabase, ASwitchToAUserWhoseFileIsGoneAnsweredNoKeepsTheWay
     MakeUser("bob", "Bob", "Bob pw 2026");
     MakeCurrent("ann");
     fs::remove(Database("bob"));
-    const auto bobBefore = Snapshot(Folder("bob"));
-    const auto annBefore = Snapshot(Folder("ann"));
+    const auto bobBefore = FolderContents(Folder("bob"));
+    const auto annBefore = FolderContents(Folder("ann"));
     {
         Program program("");
         HWND frame = StartAndLogOn(program, "Ann pw 2026");
@@ -540,7 +528,7 @@ TEST_F(ProgramUnreadDatabase, ASwitchToAUserWhoseFileIsGoneAnsweredNoKeepsTheWay
         EXPECT_EQ("ann", ReadIni(Ini(), "Preferences iPhone", "Current User"));
         Close(program, frame);
     }
-    EXPECT_EQ(bobBefore, Snapshot(Folder("bob")));
+    EXPECT_EQ(bobBefore, FolderContents(Folder("bob")));
     EXPECT_EQ("ann", ReadIni(Ini(), "Preferences iPhone", "Current User"));
     {
         // The next start logs Ann on, as before the switch.
@@ -578,10 +566,10 @@ TEST_F(ProgramUnreadDatabase, ASwitchToAUserWhoseFileIsGoneAnsweredNoKeepsTheWay
         EXPECT_EQ(kRecords, WaitForRows(frame, kRecords));
         Close(program, frame);
     }
-    EXPECT_EQ(bobBefore, Snapshot(Folder("bob")));
+    EXPECT_EQ(bobBefore, FolderContents(Folder("bob")));
     EXPECT_EQ("ann", ReadIni(Ini(), "Preferences iPhone", "Current User"));
     // Ann's folder holds what it held (her database saved again at the end).
-    const auto annAfter = Snapshot(Folder("ann"));
+    const auto annAfter = FolderContents(Folder("ann"));
     for (const auto& [name, bytes] : annBefore) {
         if (name != "ZorvikanDatabase.zdb") EXPECT_EQ(bytes, annAfter.at(name)) << name;
     }
