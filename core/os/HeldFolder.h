@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "core/os/FileSystemOs.h"
+
 namespace zvos {
 
 // The error of an entry that is not reached directly: a link, an entry that
@@ -66,6 +68,9 @@ public:
     uint64_t Size() const { return m_size; }
     // A file the system would not let be written over.
     bool IsReadOnly() const { return m_readOnly; }
+    // What names this very file whatever its path (its volume and its index
+    // there), as the system gives it for the open entry. False when closed.
+    bool Identify(FileIdentity& identity) const;
 
     // The whole contents (a file of more than kMaxWholeFileBytes is refused
     // with kErrorFileTooLarge), or the first count bytes at most. 0 or the

@@ -168,6 +168,15 @@ int HeldEntry::Delete()
     return error;
 }
 
+bool HeldEntry::Identify(FileIdentity& identity) const
+{
+    struct stat info = {};
+    if (!m_handle || fstat(m_handle->fd, &info) != 0) return false;
+    identity.volume = static_cast<uint64_t>(info.st_dev);
+    identity.index = static_cast<uint64_t>(info.st_ino);
+    return true;
+}
+
 int HeldEntry::MoveTo(const HeldFolder& folder, const std::string& name)
 {
     if (!m_handle) return m_error ? m_error : -1;

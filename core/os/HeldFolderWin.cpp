@@ -229,6 +229,15 @@ int CopyAcross(HeldEntry& entry, const HeldFolder& folder, const std::string& na
 
 }  // namespace
 
+bool HeldEntry::Identify(FileIdentity& identity) const
+{
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (!m_handle || !GetFileInformationByHandle(m_handle->handle, &info)) return false;
+    identity.volume = info.dwVolumeSerialNumber;
+    identity.index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return true;
+}
+
 int HeldEntry::MoveTo(const HeldFolder& folder, const std::string& name)
 {
     if (!m_handle) return m_error ? m_error : -1;

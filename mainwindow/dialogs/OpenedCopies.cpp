@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/os/HeldFolder.h"
 #include "core/os/PathUtils.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/store/AttachmentCrypter.h"
@@ -46,6 +47,17 @@ bool Identify(HANDLE file, unsigned long& volume, unsigned long long& index, DWO
     volume = info.dwVolumeSerialNumber;
     index = (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     attributes = info.dwFileAttributes;
+    return true;
+}
+
+bool Identify(HANDLE file, zvos::FileIdentity& identity)
+{
+    unsigned long volume = 0;
+    unsigned long long index = 0;
+    DWORD attributes = 0;
+    if (!Identify(file, volume, index, attributes) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+    identity.volume = volume;
+    identity.index = index;
     return true;
 }
 
@@ -100,32 +112,54 @@ COpenedCopies COpenedCopies::InTemporaryFolder() { return COpenedCopies(CAppPref
 
 CString COpenedCopies::RecordPath() const { return JoinPath(m_folder, kRecordName); }
 
-bool COpenedCopies::FolderIsPlain() const
+zvos::HeldFolder COpenedCopies::Held() const
 {
-    if (m_folder.IsEmpty()) return false;
-    const DWORD attributes = ::GetFileAttributesA(m_folder);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-           !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    // The program's own folder, reached directly below the system's
+    // temporary folder: a link in its place leads elsewhere.
+    std::string parent, name;
+    if (m_folder.IsEmpty() || !zvos::SplitLastLevel(m_folder.Std(), parent, name)) return zvos::HeldFolder();
+    return zvos::HeldFolder(zvos::HeldFolder(parent), name);
+}
+
+bool COpenedCopies::FolderIsPlain() const { return Held().IsOpen(); }
+
+HANDLE COpenedCopies::OpenRecord(const zvos::HeldFolder& folder, DWORD access, bool create) const
+{
+    // The record as the one check finds it, then opened by its path for
+    // writing: used only when that handle is the same file, so that nothing
+    // put in its place meanwhile (a link) is ever written to.
+    const zvos::HeldEntry record = folder.Open(kRecordName, zvos::EntryUse::kLook);
+    zvos::FileIdentity expected;
+    if (record.IsOpen()) {
+        if (record.IsFolder() || !record.Identify(expected)) return INVALID_HANDLE_VALUE;
+    } else if (!create || !zvos::IsNotThereError(record.Error())) {
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE file = ::CreateFileA(RecordPath(), access, FILE_SHARE_READ, nullptr,
+                                record.IsOpen() ? OPEN_EXISTING : CREATE_NEW, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return file;
+    zvos::FileIdentity opened;
+    bool same = Identify(file, opened) && (!record.IsOpen() || opened == expected);
+    // A record just made is the folder's own entry too.
+    if (same && !record.IsOpen()) {
+        const zvos::HeldEntry made = folder.Open(kRecordName, zvos::EntryUse::kLook);
+        zvos::FileIdentity madeIdentity;
+        same = made.IsOpen() && made.Identify(madeIdentity) && madeIdentity == opened;
+    }
+    if (!same) {
+        ::CloseHandle(file);
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
 }
 
 std::vector<COpenedCopies::Entry> COpenedCopies::ReadRecord() const
 {
     std::vector<Entry> entries;
-    HANDLE file = ::CreateFileA(RecordPath(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return entries;
-    unsigned long volume = 0;
-    unsigned long long index = 0;
-    DWORD attributes = 0;
     std::string text;
-    // Read only when it is a plain file: a link could name any file.
-    if (Identify(file, volume, index, attributes) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        char buffer[4096];
-        DWORD got = 0;
-        while (text.size() < (1u << 20) && ::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
-            text.append(buffer, got);
-    }
-    ::CloseHandle(file);
+    // Read only when it is the folder's own file: a link could name any.
+    const zvos::HeldEntry record = Held().Open(kRecordName, zvos::EntryUse::kRead);
+    if (!record.IsOpen() || record.IsFolder() || record.ReadHead(1u << 20, text) != 0) return entries;
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
@@ -151,103 +185,79 @@ std::vector<COpenedCopies::Entry> COpenedCopies::ReadRecord() const
 
 bool COpenedCopies::AppendRecord(const Entry& entry) const
 {
-    HANDLE file = ::CreateFileA(RecordPath(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE file = OpenRecord(Held(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, true);
     if (file == INVALID_HANDLE_VALUE) return false;
-    unsigned long volume = 0;
-    unsigned long long index = 0;
-    DWORD attributes = 0;
     const std::string line = LineOf(entry.volume, entry.index, entry.name);
-    const bool ok = Identify(file, volume, index, attributes) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-                    WriteAll(file, line.data(), line.size()) && ::FlushFileBuffers(file);
+    const bool ok = WriteAll(file, line.data(), line.size()) && ::FlushFileBuffers(file);
     ::CloseHandle(file);
     return ok;
 }
 
 bool COpenedCopies::WriteRecord(const std::vector<Entry>& entries) const
 {
-    const CString path = RecordPath();
+    const zvos::HeldFolder folder = Held();
     if (entries.empty()) {
         // Only the record itself, never a link in its place.
-        HANDLE file = ::CreateFileA(path, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_FILE_NOT_FOUND;
-        const bool ok = MarkDeleted(file);
-        ::CloseHandle(file);
-        return ok;
+        zvos::HeldEntry record = folder.Open(kRecordName, zvos::EntryUse::kChange);
+        if (!record.IsOpen()) return zvos::IsNotThereError(record.Error());
+        return !record.IsFolder() && record.Delete() == 0;
     }
     std::string text;
     for (const Entry& entry : entries) text += LineOf(entry.volume, entry.index, entry.name);
-    HANDLE file = ::CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    HANDLE file = OpenRecord(folder, GENERIC_WRITE | FILE_READ_ATTRIBUTES, false);
     if (file == INVALID_HANDLE_VALUE) return false;
-    unsigned long volume = 0;
-    unsigned long long index = 0;
-    DWORD attributes = 0;
     // Shorter than before: the lines kept, then the end moved up to them.
-    const bool ok = Identify(file, volume, index, attributes) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-                    WriteAll(file, text.data(), text.size()) && ::SetEndOfFile(file) && ::FlushFileBuffers(file);
+    const bool ok = WriteAll(file, text.data(), text.size()) && ::SetEndOfFile(file) && ::FlushFileBuffers(file);
     ::CloseHandle(file);
     return ok;
 }
 
-COpenedCopies::Removal COpenedCopies::Remove(const Entry& entry) const
+COpenedCopies::Removal COpenedCopies::Remove(const zvos::HeldFolder& folder, const Entry& entry) const
 {
-    const CString path = JoinPath(m_folder, entry.name);
-    HANDLE file =
-        ::CreateFileA(path, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD error = ::GetLastError();
-        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? Removal::Gone : Removal::Held;
+    // Through the one check: a link under that name, or a file with other
+    // names too, is not the copy the program made, whatever it leads to.
+    zvos::HeldEntry file = folder.Open(entry.name.Std(), zvos::EntryUse::kChange);
+    if (!file.IsOpen()) {
+        if (zvos::IsNotThereError(file.Error())) return Removal::Gone;
+        return file.Error() == zvos::kErrorNotReachedDirectly ? Removal::NotOurs : Removal::Held;
     }
-    unsigned long volume = 0;
-    unsigned long long index = 0;
-    DWORD attributes = 0;
-    if (!Identify(file, volume, index, attributes)) {
-        ::CloseHandle(file);
-        return Removal::Held;
-    }
-    // Another file under that name now (or a link, or a folder): not the
-    // copy the program made.
-    if ((attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) || volume != entry.volume ||
-        index != entry.index) {
-        ::CloseHandle(file);
-        return Removal::NotOurs;
-    }
-    const bool marked = MarkDeleted(file);
-    ::CloseHandle(file);
-    if (!marked) return Removal::Held;
+    zvos::FileIdentity identity;
+    if (!file.Identify(identity)) return Removal::Held;
+    // Another file under that name now (or a folder): not the copy the
+    // program made.
+    if (file.IsFolder() || identity.volume != entry.volume || identity.index != entry.index) return Removal::NotOurs;
+    if (file.Delete() != 0) return Removal::Held;
     // A viewer that let it be deleted but still has it open keeps it until
     // it lets go: still there, so still to be removed.
-    return ::GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES ? Removal::Gone : Removal::Held;
+    return zvos::IsNotThereError(folder.Open(entry.name.Std(), zvos::EntryUse::kLook).Error()) ? Removal::Gone
+                                                                                               : Removal::Held;
 }
 
 std::vector<CString> COpenedCopies::RemoveAll()
 {
     std::vector<CString> held;
-    if (!FolderIsPlain()) return held;
+    const zvos::HeldFolder folder = Held();
+    if (!folder.IsOpen()) return held;
     const std::vector<Entry> entries = ReadRecord();
     std::vector<Entry> kept;
     for (const Entry& entry : entries) {
-        if (Remove(entry) != Removal::Held) continue;
+        if (Remove(folder, entry) != Removal::Held) continue;
         kept.push_back(entry);
         held.push_back(JoinPath(m_folder, entry.name));
     }
-    if (kept.size() != entries.size() ||
-        (entries.empty() && ::GetFileAttributesA(RecordPath()) != INVALID_FILE_ATTRIBUTES))
-        WriteRecord(kept);
+    if (kept.size() != entries.size() || (entries.empty() && folder.HoldsFile(kRecordName))) WriteRecord(kept);
     return held;
 }
 
 bool COpenedCopies::RemoveNamed(const CString& name)
 {
+    const zvos::HeldFolder folder = Held();
     const std::vector<Entry> entries = ReadRecord();
     std::vector<Entry> kept;
     bool removed = false;
     for (const Entry& entry : entries) {
         if (entry.name.CompareNoCase(name) == 0) {
-            const Removal removal = Remove(entry);
+            const Removal removal = Remove(folder, entry);
             removed = removed || removal == Removal::Gone;
             if (removal != Removal::Held) continue;
         }

@@ -6,11 +6,16 @@
 // that very file (volume and file index) are written down in the folder's
 // record of opened copies, so a copy that a kill left is known at the next
 // start. Only a file that record names, in the folder itself, and that is
-// still the file the program made is ever deleted; never through a link,
-// and nothing is told apart by the form of its name. A copy another program
-// holds open stays recorded, to be removed once it can be.
+// still the file the program made is ever deleted; never through a link
+// (every entry and the record itself go through the one link check,
+// core/os/HeldFolder.h), and nothing is told apart by the form of its name.
+// A copy another program holds open stays recorded, to be removed once it
+// can be.
+#include <windows.h>
+
 #include <vector>
 
+#include "core/os/HeldFolder.h"
 #include "framework/CString.h"
 
 class CAttachmentCrypter;
@@ -48,13 +53,19 @@ private:
     std::vector<Entry> ReadRecord() const;
     bool WriteRecord(const std::vector<Entry>& entries) const;
     bool AppendRecord(const Entry& entry) const;
-    Removal Remove(const Entry& entry) const;
+    Removal Remove(const zvos::HeldFolder& folder, const Entry& entry) const;
     // The recorded copy of that name, when it is the program's and nothing
     // holds it; true when it went.
     bool RemoveNamed(const CString& name);
+    // The folder held through the one link check (HeldFolder.h): the
+    // program's own, reached directly; not open when it is a link.
+    zvos::HeldFolder Held() const;
     // The folder is a real folder, not a link to one elsewhere.
     bool FolderIsPlain() const;
     CString RecordPath() const;
+    // The record opened for writing, only when that handle is the folder's
+    // own record (made new when create is set and there is none).
+    HANDLE OpenRecord(const zvos::HeldFolder& folder, DWORD access, bool create) const;
 
     CString m_folder;
 };

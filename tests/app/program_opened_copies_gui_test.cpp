@@ -13,6 +13,7 @@
 
 #include <prsht.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "core/store/AttachmentCrypter.h"
 #include "core/store/DatabaseObj.h"
 #include "core/store/MasterPwdMgr.h"
+#include "tests/support/FolderLink.h"
 #include "tests/support/HeldOpenFile.h"
 #include "tests/support/ProgramProcess.h"
 #include "tests/support/ScratchDir.h"
@@ -97,6 +99,23 @@ std::string ClipboardText()
     }
     ::CloseClipboard();
     return text;
+}
+
+// A line of the record of opened copies for the file as it is: its volume
+// and file index, as the program writes them.
+std::string RecordLineFor(const fs::path& file, const std::string& name)
+{
+    HANDLE handle = ::CreateFileA(file.string().c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (handle != INVALID_HANDLE_VALUE) {
+        ::GetFileInformationByHandle(handle, &info);
+        ::CloseHandle(handle);
+    }
+    char head[48];
+    std::snprintf(head, sizeof head, "%08lx %08lx%08lx ", (unsigned long)info.dwVolumeSerialNumber,
+                  (unsigned long)info.nFileIndexHigh, (unsigned long)info.nFileIndexLow);
+    return head + name + "\r\n";
 }
 
 // Every file below the folder that holds the text.
@@ -403,6 +422,44 @@ TEST_F(ProgramOpenedCopies, TheBoxAboutAHeldCopyComesOverTheLocksPrompt)
     ::PostMessageA(frame, WM_CLOSE, 0, 0);
     DWORD code = 1;
     EXPECT_TRUE(program.WaitForExit(code));
+}
+
+// What a start finds in the program's temporary folder is the program's only
+// where it can show it: a line of the record naming a link there that leads
+// to a document (its volume and index the document's, as Wine gives a link's
+// handle), and a record that is itself a link to a document whose lines name
+// it, delete, read into action and write nothing outside the folder.
+TEST_F(ProgramOpenedCopies, APlantedRecordWithALinkDeletesNothingOutsideTheFolder)
+{
+    const fs::path documents = m_root / "Documents";
+    fs::create_directories(documents);
+    const fs::path taxes = m_root.WriteFile("Documents/taxes-2025.pdf", "the user's tax return");
+    const fs::path folder = Copy().parent_path();
+    fs::create_directories(folder);
+    ASSERT_TRUE(zvtest::MakeLink(folder / "taxes.pdf", taxes));
+    const fs::path journal =
+        m_root.WriteFile("Documents/journal.txt", RecordLineFor(taxes, "taxes.pdf") + "the user's own lines\r\n");
+    const std::string journalBytes = zvtest::ReadFileBytes(journal);
+    for (const bool recordIsALink : {false, true}) {
+        SCOPED_TRACE(recordIsALink ? "the record a link to a document" : "the record naming a link");
+        const fs::path record = folder / "Opened copies.txt";
+        if (recordIsALink)
+            ASSERT_TRUE(zvtest::MakeLink(record, journal));
+        else
+            std::ofstream(record, std::ios::binary) << RecordLineFor(taxes, "taxes.pdf");
+        zvtest::Program program("");
+        HWND frame = Start(program);
+        ASSERT_NE(frame, nullptr);
+        ::PostMessageA(frame, WM_CLOSE, 0, 0);
+        DWORD code = 1;
+        EXPECT_TRUE(program.WaitForExit(code));
+        EXPECT_EQ(zvtest::ReadFileBytes(taxes), "the user's tax return");
+        EXPECT_EQ(zvtest::ReadFileBytes(journal), journalBytes);
+        // The link stays: it is not a copy the program made.
+        EXPECT_TRUE(fs::exists(folder / "taxes.pdf"));
+        if (recordIsALink) EXPECT_TRUE(zvtest::RemoveLink(record));
+    }
+    EXPECT_TRUE(zvtest::RemoveLink(folder / "taxes.pdf"));
 }
 
 }  // namespace
