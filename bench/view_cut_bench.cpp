@@ -6,17 +6,20 @@
 // Under a master password:
 // - "cut": Select All, then Edit > Cut of the N records;
 // - "paste": Edit > Paste of what the cut put on the clipboard;
-// - "putback": the N records cut again, then Clear Clipboard (the program
-//   takes the text off): the records go back where they were;
 // - "change": the N records cut again, then another program's text put on
 //   the clipboard, which takes the cut's text away.
-// Without a password, the start of the program (its main window opened on
-// the user's data, until its queue is idle):
-// - "start": the N records in the database;
-// - "start with cut": the N records cut and the program ended, the text gone
-//   from the clipboard (a restart of the system), half of them back in the
-//   database (as a sync brings them): the start settles the cut and puts the
-//   other half back.
+// Without a password, on another user's data filled afresh:
+// - "start": the start of the program (its main window opened on the
+//   user's data, until its queue is idle) with the N records;
+// - "putback": the N records cut, then Clear Clipboard (the program takes
+//   the text off): the records go back where they were;
+// - "start with cut": the N records cut again and the program ended, the
+//   text gone from the clipboard (a restart of the system), half of them
+//   back in the database (as a sync brings them): the start settles the cut
+//   and puts the other half back;
+// - "start again": the program ended and started again on the same data,
+//   no cut left (the start reads the event log, which these steps made
+//   longer than at the first start).
 // For each step: the longest time the window's thread was busy with one
 // message (the command itself, then each message it left queued) and the
 // time until its queue was idle; what the step left: rows, records with
@@ -195,9 +198,6 @@ void Bench(int n, bool attachments)
         Report("paste", TimeCommand(frame->m_hWnd, ID_EDIT_PASTE), *view, files);
         TimeCommand(frame->m_hWnd, ID_SELECT_ALL);
         Report("cut", TimeCommand(frame->m_hWnd, ID_EDIT_CUT), *view, files);
-        Report("putback", TimeCommand(frame->m_hWnd, ID_CLEAR_CLIPBOARD), *view, files);
-        TimeCommand(frame->m_hWnd, ID_SELECT_ALL);
-        Report("cut", TimeCommand(frame->m_hWnd, ID_EDIT_CUT), *view, files);
         Report("change", TimeClipboardChange(), *view, files);
 
         AfxSetModalSeam(previous);
@@ -218,6 +218,10 @@ void Bench(int n, bool attachments)
         if (!view) return;
         Report("start", start, *view, files);
         CMainFrame* frame = theApp.GetMainFrame();
+        // The records still in an order unlike the list's.
+        TimeCommand(frame->m_hWnd, ID_SELECT_ALL);
+        TimeCommand(frame->m_hWnd, ID_EDIT_CUT);
+        Report("putback", TimeCommand(frame->m_hWnd, ID_CLEAR_CLIPBOARD), *view, files);
         TimeCommand(frame->m_hWnd, ID_SELECT_ALL);
         TimeCommand(frame->m_hWnd, ID_EDIT_CUT);
         EndMainWindow(frame->m_hWnd);
@@ -232,6 +236,16 @@ void Bench(int n, bool attachments)
         view = TimeStart(*docTemplate, user, withCut);
         if (!view) return;
         Report("start with cut", withCut, *view, files);
+        // The same data started again, no cut left: the start to compare
+        // with (the event log, read at the start, as long).
+        frame = theApp.GetMainFrame();
+        EndMainWindow(frame->m_hWnd);
+        user = OpenScratchUser(root);
+        if (!user) return;
+        Busy again;
+        view = TimeStart(*docTemplate, user, again);
+        if (!view) return;
+        Report("start again", again, *view, files);
         frame = theApp.GetMainFrame();
         AfxSetModalSeam(previous);
         CloseMainWindow(frame->m_hWnd, root);

@@ -1,6 +1,7 @@
 #include "mainwindow/records/PendingCut.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -13,6 +14,7 @@
 #include "core/os/ChangeNotify.h"
 #include "core/os/FileSystemOs.h"
 #include "core/os/FileUtils.h"
+#include "core/os/HeldFolder.h"
 #include "core/os/PathUtils.h"
 #include "core/store/CutFileMoves.h"
 #include "core/store/DatabaseObj.h"
@@ -40,6 +42,28 @@ std::vector<CString> FileNames(const CutSource& source)
         if (source.header.entries[i].hasFile && i < source.secrets.names.size())
             names.push_back(CString(source.secrets.names[i].c_str()));
     return names;
+}
+
+// The names of the files in the folder, in lower case, from one listing of
+// it (none when the folder is not reached directly).
+std::unordered_set<std::string> FileNamesIn(const DirectFolder& folder)
+{
+    std::unordered_set<std::string> names;
+    std::vector<zvos::ListedEntry> entries;
+    if (!folder.IsDirect()) return names;
+    folder.Held().List(entries);
+    for (zvos::ListedEntry& entry : entries) {
+        if (entry.folder || entry.markedLink) continue;
+        std::transform(entry.name.begin(), entry.name.end(), entry.name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        names.insert(std::move(entry.name));
+    }
+    return names;
+}
+
+bool Listed(const std::unordered_set<std::string>& names, int32_t id)
+{
+    return names.count(AttachmentFileName(id).Std()) != 0;
 }
 
 }  // namespace
@@ -271,12 +295,16 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
     // A file still on its way from an earlier paste (the records went to
     // another user and came back at once) arrives before it is looked for.
     if (HasJobs()) {
+        const std::unordered_set<std::string> there = FileNamesIn(fromFiles);
         bool onTheWay = false;
-        for (const CutEntry& entry : entries)
-            onTheWay =
-                onTheWay || (entry.hasFile && !FileExists(JoinPath(fromFiles.Path(), AttachmentFileName(entry.id))));
+        for (const CutEntry& entry : entries) onTheWay = onTheWay || (entry.hasFile && !Listed(there, entry.id));
         if (onTheWay) WaitForFiles();
     }
+    // In its own database a record takes back its file where it lies, and
+    // nothing is done to the file: the folder is listed once, and whatever
+    // opens, moves or deletes the file later checks it then. Elsewhere each
+    // file is checked now, as its move follows.
+    const std::unordered_set<std::string> there = here ? FileNamesIn(fromFiles) : std::unordered_set<std::string>();
 
     // In its own database, a record the database holds already (a sync
     // brought it back) comes no second time, and a file a live record names
@@ -357,7 +385,7 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
         const CString from = JoinPath(fromFiles.Path(), AttachmentFileName(entries[i].id));
         const auto holder = items.find(entries[i].id);
         // Its file where the cut left it, not what a link leads to.
-        if (!IsOwnAttachmentFile(fromFiles, entries[i].id)) {
+        if (here ? !Listed(there, entries[i].id) : !IsOwnAttachmentFile(fromFiles, entries[i].id)) {
             notBack.push_back(name);
         } else if (source.older) {
             // Only a file no live item and no other cut names: nothing moves.
@@ -674,6 +702,17 @@ bool CPendingCut::HasJobs()
 }
 
 void CPendingCut::WaitForFiles()
+{
+    if (!HasJobs()) return;
+    // A wait the user may see: shown as the owner of the view asks.
+    if (m_showWait) {
+        m_showWait([this] { WaitUntilIdle(); });
+        return;
+    }
+    WaitUntilIdle();
+}
+
+void CPendingCut::WaitUntilIdle()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     ++m_waiters;

@@ -173,6 +173,9 @@ public:
     // Waits until the worker has nothing left to do: before anything takes
     // a user's folder away (CutFileMoves.h), and in tests.
     void WaitForFiles();
+    // How a wait for files on their way is shown while it lasts: show runs
+    // the wait it is given (the view shows its progress; none: not shown).
+    void SetWaitShown(std::function<void(const std::function<void()>& wait)> show) { m_showWait = std::move(show); }
     // Tests: the worker starts no job until someone waits for it, as files
     // that take their time to move.
     void HoldJobsUntilWaited(bool hold);
@@ -191,6 +194,7 @@ private:
     // user's folder took it there.
     void Relocate(const CDatabaseObj* open);
     bool HasJobs();
+    void WaitUntilIdle();
     // The cut at path ended: its files go, away from the window's thread,
     // when db (open) is its database; else at that one's next Settle.
     void Drop(const CString& path, const CutHeader& header, const CDatabaseObj* db);
@@ -201,6 +205,7 @@ private:
     CutHeader m_header;  // what the known cut holds in the clear, as made
     CutKey m_key;        // its key
     std::function<std::vector<CString>()> m_databases;
+    std::function<void(const std::function<void()>&)> m_showWait;
     CString m_putBackDue;  // the database whose cut the program took off
     // Tokens of cuts whose paste was asked for before the program knew them.
     std::set<std::string> m_asked;

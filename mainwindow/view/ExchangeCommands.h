@@ -45,6 +45,7 @@ public:
     void ShowAddedRecordsSelected(const std::vector<CRecord*>& records);
     // The progress delay (1 s; tests shorten it).
     void SetBusyProgressDelayMs(DWORD delayMs) { m_nBusyProgressDelayMs = delayMs; }
+    DWORD GetBusyProgressDelayMs() const { return m_nBusyProgressDelayMs; }
     // The File > Export flow: scope, target and password, the export and its
     // message.
     void ExportWithDialog(int format, UINT filterId);

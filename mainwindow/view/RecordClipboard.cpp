@@ -17,6 +17,7 @@
 #include "framework/ModalSeam.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
+#include "toolkit/progress/BusyProgress.h"
 
 namespace {
 
@@ -27,6 +28,9 @@ constexpr char kCutFormatVersion = 2;
 // after the token: only the token is read of it.
 constexpr char kCutFormatOlder = 1;
 constexpr size_t kCutDataSize = sizeof kCutMark + 1 + kCutTokenSize;
+// The progress shown while files of a paste are still on their way.
+const char kWaitCaption[] = "Zorvikan Desktop";
+const char kWaitText[] = "The attachment files of the records pasted last are still on their way. Waiting for them...";
 // How often a put-back that waits for the dialogs to close looks again.
 constexpr UINT kPutBackRetryMs = 1000;
 
@@ -95,6 +99,13 @@ END_MESSAGE_MAP()
 
 CRecordClipboard::CRecordClipboard(CZorvikanDesktopView& view) : CViewConcern(view)
 {
+    // Files of a paste still on their way (a cut of its records, their
+    // paste elsewhere, a user's folder taken away): a progress window, not
+    // a window that does not answer.
+    m_cut.SetWaitShown([this](const std::function<void()>& wait) {
+        CBusyProgress progress(kWaitCaption, kWaitText, m_view.GetBusyProgressDelayMs());
+        wait();
+    });
     // A paste's note names its cut by token: it is looked for beside the
     // databases of the program's own users, nowhere else.
     m_cut.SetDatabases([this] {

@@ -398,6 +398,7 @@ public:
         return m_exchangeCommands.ImportFile(format, path, imported, leftOut, restore);
     }
     void SetBusyProgressDelayMs(DWORD delayMs) { m_exchangeCommands.SetBusyProgressDelayMs(delayMs); }
+    DWORD GetBusyProgressDelayMs() const { return m_exchangeCommands.GetBusyProgressDelayMs(); }
     bool HasAttachmentInScope(int scope) { return m_exchangeCommands.HasAttachmentInScope(scope); }
     CExchangeCommands& Exchange() { return m_exchangeCommands; }
     // ToolCommands.cpp

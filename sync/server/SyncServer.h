@@ -38,6 +38,7 @@
 #include "sync/protocol/SyncConversation.h"
 #include "sync/protocol/SyncWire.h"
 #include "sync/server/BonjourServiceRef.h"
+#include "sync/server/SyncGateTransport.h"
 #include "sync/server/SyncListener.h"
 #include "sync/server/SyncServerWindow.h"
 #include "sync/server/SyncWaitingRoom.h"
@@ -94,9 +95,16 @@ public:
     // stays.
     static constexpr int kMaxSessionThreads = 2 * CSyncWaitingRoom::kPlaces + 16;
     static_assert(kMaxSessionThreads > CSyncWaitingRoom::kPlaces + 1, "a thread for every place and the stage");
-    // How long a thread waits for a session before it ends: within moments
-    // of a crowd's last session, its threads are given back.
-    static constexpr int kIdleThreadMs = 10000;
+    // How long a thread waits for a session before it ends. A crowd's last
+    // strangers are dropped within the gate's quiet time; their threads, and
+    // the memory each holds, are given back this long after: within about
+    // 10 s of the crowd's last arrival. While connections keep coming the
+    // threads have work and stay; a handheld that comes later waits only
+    // for a new thread (milliseconds).
+    static constexpr int kIdleThreadMs = 2000;
+    static constexpr int kCrowdGivenBackMs = 10000;
+    static_assert(CSyncGateTransport::kQuietMs + kIdleThreadMs < kCrowdGivenBackMs,
+                  "a crowd's threads end within about 10 s of its last arrival");
 
     // Tells every registered window, in the order they registered.
     void SendToWindows(UINT message, WPARAM wParam, LPARAM lParam);

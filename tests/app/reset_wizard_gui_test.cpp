@@ -21,6 +21,7 @@
 #include "tests/support/DialogLayout.h"
 #include "tests/support/FolderLink.h"
 #include "tests/support/NamingDatabase.h"
+#include "tests/support/RemovableDrive.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/ScratchRegistry.h"
 #include "tests/support/ScriptedModal.h"
@@ -139,6 +140,28 @@ TEST_F(Reset, ArchivingAllUsersRenamesTheRootAfterGatheringCustomFolders)
     EXPECT_FALSE(fs::exists(custom));
     EXPECT_TRUE(fs::exists(DataRoot().string() + ".old/marker"));
     EXPECT_FALSE(fs::exists(DataRoot().string() + ".old/Zorvikan"));
+}
+
+// A user's folder that is a drive's root has no name of its own: its files
+// go into the archive under the user's folder name, not beside it, and the
+// drive keeps only what is not the program's.
+TEST_F(Reset, ArchivingAllUsersTakesAFolderAtADrivesRootIntoTheArchive)
+{
+    const fs::path disk = m_root / "disk";
+    fs::create_directories(disk);
+    zvtest::RemovableDrive drive(disk);
+    ASSERT_TRUE(drive.IsReady());
+    ASSERT_EQ(zvtest::WriteNamingDatabase(disk, {}, {}), 0);
+    Touch(disk / "letter.doc", "the user's");
+    m_manager->GetPrefs()->SetUserDirectory(bob, drive.Root().c_str());
+    auto reset = MakeReset(ann);
+    EXPECT_EQ(kResetDone, reset->Reset(false, true, false));
+    const fs::path archive = DataRoot().string() + ".old";
+    EXPECT_TRUE(fs::exists(archive / "bob" / "ZorvikanDatabase.zdb"));
+    EXPECT_FALSE(fs::exists(disk / "ZorvikanDatabase.zdb"));
+    EXPECT_TRUE(fs::exists(disk / "letter.doc"));
+    EXPECT_FALSE(fs::exists(m_root / "ZorvikanDatabase.zdb"));
+    EXPECT_FALSE(fs::exists(DataRoot().parent_path() / "ZorvikanDatabase.zdb"));
 }
 
 TEST_F(Reset, ErasingTheCurrentUserRemovesItsFoldersAndSection)

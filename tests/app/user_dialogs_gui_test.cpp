@@ -424,6 +424,29 @@ TEST_F(UserDialogsDelete, KeepsTheFolderItSharesWithAnotherUserAndSaysWhy)
     EXPECT_EQ(m_users.GetCount(), 2);
 }
 
+// Bob's folder holds the current user's folder where his attachments go:
+// the delete never enters it, so Bob's attachment there stays with the
+// current user's files, and the message names that folder and whose it is.
+TEST_F(UserDialogsDelete, NamesTheOtherUsersFolderItsFolderHoldsAndKeepsItWhole)
+{
+    const fs::path documents = m_root / "Documents";
+    ASSERT_EQ(zvtest::WriteNamingDatabase(documents, {0x20}, {}), 0);
+    m_root.WriteFile("Documents/Files/20.zfa", kBlocks);
+    const fs::path mine = documents / "Files";
+    ASSERT_EQ(zvtest::WriteNamingDatabase(mine, {0x30}, {}), 0);
+    m_root.WriteFile("Documents/Files/Files/30.zfa", "my attachment");
+    m_prefs->SetUserDirectory(me, mine.string().c_str());
+    m_prefs->SetUserDirectory(bob, documents.string().c_str());
+    const zvtest::FolderFiles before = zvtest::FolderContents(mine);
+
+    const std::vector<std::string> said = DeleteBob();
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_NE(said[1].find("The folder " + mine.string() + " is also the folder of the user Me"), std::string::npos)
+        << said[1];
+    EXPECT_EQ(zvtest::FolderContents(mine), before);
+    EXPECT_FALSE(fs::exists(documents / "ZorvikanDatabase.zdb"));
+}
+
 // What cannot be deleted (a file another program holds) keeps the user,
 // listed and with the section, and the message says what is left where.
 TEST_F(UserDialogsDelete, AFailedDeleteKeepsTheUserAndSaysWhatIsLeftWhere)

@@ -51,6 +51,7 @@
 #include "tests/support/TestText.h"
 #include "tests/support/UnixLink.h"
 #include "tests/support/WindowTexts.h"
+#include "toolkit/progress/BusyProgress.h"
 
 namespace fs = std::filesystem;
 
@@ -774,6 +775,61 @@ TEST_F(ViewCut, ACutPastedAsAnotherUserOnceItsOwnUsersDataWasOpenedComesWhole)
     EXPECT_EQ(UserFiles(bob).size(), 2u);
     EXPECT_TRUE(UserFiles(ann).empty()) << ::testing::PrintToString(UserFiles(ann));
     EXPECT_EQ(Told(modal, "Nothing was pasted"), 1u);
+}
+
+// The records of a paste into Bob's data whose files are still on their
+// way there, cut again at once: the cut waits for the files, a progress
+// window showing meanwhile, and nothing is lost: their paste brings every
+// record back with its attachment.
+TEST_F(ViewCut, ACutWaitingForThePastesFilesShowsItsProgress)
+{
+    // More records with attachments, so that the files take their time.
+    Names titles;
+    {
+        CDatabaseObj db;
+        ASSERT_EQ(0, db.OpenInFolder(zvtest::WinPath(Folder(User()))));
+        for (int n = 0; n < 100; ++n) {
+            auto* record = static_cast<CRecord*>(db.GetRecords().NewItem());
+            titles.push_back("Scan " + std::to_string(100 + n));
+            record->SetField(0, titles.back().c_str());
+            db.GetRecords().Add(record);
+            record->SetAttachmentName("scan.txt");
+            record->SetAttachmentKey(NewAttachmentKeyText());
+            CAttachmentCrypter crypter(record->GetAttachmentKey(), record->GetAttachmentFileName(),
+                                       zvtest::WinPath(Files()));
+            ASSERT_EQ(0, crypter.EncryptFromFile(zvtest::WinPath(m_root.WriteFile("scan.txt", titles.back()))));
+        }
+        ASSERT_EQ(0, db.Save());
+    }
+    CUserItem* bob = App().GetUsers().AddNewUser("Bob", "Bob");
+    ASSERT_NE(bob, nullptr);
+    bob->SetId(ID_USER_FIRST + 1);
+    StartProtected();
+    Cut(titles);
+    zvtest::ScriptedModal modal;
+    Command(ID_USER_FIRST + 1);
+    ASSERT_EQ(User(), bob);
+    CPendingCut& pending = m_view->GetRecordClipboard().Pending();
+    pending.HoldJobsUntilWaited(true);
+    Command(ID_EDIT_PASTE);
+    ASSERT_EQ(zvtest::RecordTitles(Db()).size(), titles.size());
+    m_view->SetBusyProgressDelayMs(0);
+    const int shown = GetBusyProgressShownCount();
+    Command(ID_SELECT_ALL);
+    Command(ID_EDIT_CUT);
+    EXPECT_EQ(GetBusyProgressShownCount(), shown + 1);
+    EXPECT_TRUE(zvtest::RecordTitles(Db()).empty());
+    pending.HoldJobsUntilWaited(false);
+    Command(ID_EDIT_PASTE);
+    pending.WaitForFiles();
+    EXPECT_EQ(zvtest::RecordTitles(Db()).size(), titles.size());
+    for (const std::string& title : titles) {
+        CRecord* record = Find(title.c_str());
+        ASSERT_NE(record, nullptr) << title;
+        EXPECT_EQ(Opened(*record), Padded(title.c_str())) << title;
+    }
+    EXPECT_EQ(UserFiles(bob).size(), titles.size());
+    EXPECT_TRUE(modal.MessageTexts().empty()) << ::testing::PrintToString(modal.MessageTexts());
 }
 
 }  // namespace

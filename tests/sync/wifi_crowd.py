@@ -65,17 +65,26 @@ HOLD_CHUNKS = 400
 HOLD_EVERY_S = 0.3
 
 
-def crowd(port, rate, every, stop, full, counts):
+def crowd(port, rate, every, stop, full, counts, held=False):
     """Opens connections at the rate from ADDRESSES addresses (127.7.0.1 and
     on) until stop, each sending a byte of TRICKLE every so often (or
     nothing); closes each once the desktop drops it. full is set at the
-    first drop; counts gets (opened, dropped)."""
+    first drop; counts gets (opened, dropped). held: those still open at
+    stop are kept, silent, until the desktop drops them too (at most
+    wh.WAIT_S), rather than closed."""
     chosen = selectors.DefaultSelector()
     opened = dropped = 0
     start = time.time()
-    while not stop.is_set():
+    stopped = None
+    while chosen.get_map() or stopped is None:
         now = time.time()
-        while opened < int((now - start) * rate):
+        if stopped is None and stop.is_set():
+            stopped = now
+            if not held:
+                break
+        if stopped is not None and (not chosen.get_map() or now - stopped > wh.WAIT_S):
+            break
+        while stopped is None and opened < int((now - start) * rate):
             s = socket.socket()
             s.setblocking(False)
             s.bind(('127.7.0.%d' % (opened % ADDRESSES + 1), 0))
@@ -93,7 +102,7 @@ def crowd(port, rate, every, stop, full, counts):
                 pass
             except OSError:
                 gone.append(key.fileobj)
-        if every:
+        if every and stopped is None:
             for key in list(chosen.get_map().values()):
                 due = key.data
                 if key.fileobj in gone or due[0] > now:
