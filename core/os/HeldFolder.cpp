@@ -1,6 +1,9 @@
 #include "core/os/HeldFolder.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace zvos {
 
@@ -70,6 +73,27 @@ bool LiesDirectlyBelow(const std::string& root, const std::string& path, std::ve
     }
     if (levels) *levels = names;
     return true;
+}
+
+void HeldFolder::OpenEach(const std::vector<std::string>& names, EntryUse use,
+                          const std::function<void(size_t index, HeldEntry& entry)>& act) const
+{
+    // Below this many, threads cost more than they save.
+    constexpr size_t kPerThread = 64;
+    constexpr unsigned kMostThreads = 4;
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < names.size();) {
+            HeldEntry entry = Open(names[i], use);
+            act(i, entry);
+        }
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t helpers = std::min<size_t>({names.size() / kPerThread, kMostThreads - 1, cores - 1});
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads) thread.join();
 }
 
 int RemoveTree(const HeldFolder& parent, const std::string& name)

@@ -15,6 +15,7 @@
 // of the file helpers take them. HeldFolderWin.cpp serves the windows build,
 // HeldFolderHost.cpp the host.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,6 +134,13 @@ public:
     // Opens the entry of that name, for that use: open only when reached
     // directly.
     HeldEntry Open(const std::string& name, EntryUse use) const;
+    // Opens each of the names for the use and hands each entry, with its
+    // index, to act, which may read, delete or move it. Many at a time on a
+    // few threads of their own: each look costs the system a round trip of
+    // its own, which they share. act runs on those threads (for one entry
+    // once); returns when every name was handed.
+    void OpenEach(const std::vector<std::string>& names, EntryUse use,
+                  const std::function<void(size_t index, HeldEntry& entry)>& act) const;
     // Whether a file of that name is there, reached directly.
     bool HoldsFile(const std::string& name) const;
     // Makes a folder of that name (nothing may be there). 0 or the code.

@@ -433,8 +433,10 @@ bool CProgramFileSweep::SweepFolder(const zvos::HeldFolder& held, ProgramFolder 
         complete = false;
         leftHere = true;
     };
-    // Where moved entries go, held once it is needed.
-    zvos::HeldFolder to;
+    // The program's files of the folder, acted on together once judged; the
+    // user's database after them.
+    std::vector<std::string> files;
+    std::string database;
     for (const zvos::ListedEntry& entry : entries) {
         const std::string& name = entry.name;
         const CString entryPath = JoinPath(folder, name.c_str());
@@ -463,50 +465,64 @@ bool CProgramFileSweep::SweepFolder(const zvos::HeldFolder& held, ProgramFolder 
             keep();
             continue;
         }
-        // While anything of the program's stays in its folder, so does the
-        // database that names it: the user keeps both, and a later erase
-        // finds them again.
-        if (!complete && context.names && EqualsNoCase(name, kDatabaseFileName)) {
-            leftHere = true;
-            continue;
-        }
         // The note of a move under way stays with the folder it speaks of.
         if (!destination.IsEmpty() && !entry.folder && EqualsNoCase(name, kFolderMoveNoteName)) continue;
-        if (!destination.IsEmpty() && context.names && m_beforeDatabaseMoves && EqualsNoCase(name, kDatabaseFileName))
-            m_beforeDatabaseMoves();
-        const CString target = destination.IsEmpty() ? CString() : JoinPath(destination, name.c_str());
         if (entry.folder) {
             if (!inner.IsOpen()) {
                 if (!zvos::IsNotThereError(inner.Error())) leave();
                 continue;
             }
+            const CString target = destination.IsEmpty() ? CString() : JoinPath(destination, name.c_str());
             if (!SweepFolder(inner, verdict.inner, depth + 1, target, context)) complete = false;
             // Closed before it goes.
             inner = zvos::HeldFolder();
             RemoveIfEmpty(held, name);
             continue;
         }
-        zvos::HeldEntry file = held.Open(name, zvos::EntryUse::kChange);
+        if (context.names && EqualsNoCase(name, kDatabaseFileName))
+            database = name;
+        else
+            files.push_back(name);
+    }
+    // Where moved entries go, held once.
+    zvos::HeldFolder to;
+    if (!destination.IsEmpty() && (!files.empty() || !database.empty())) {
+        std::error_code made;
+        fs::create_directories(fs::path(zvos::NativePath(destination.Std())), made);
+        to = zvos::HeldFolder(destination.Std());
+    }
+    // Each file opened once, through the one link check, and deleted or
+    // moved (never over a file that is there) through that same handle.
+    enum class Outcome : char { kDone, kKept, kLeft };
+    const auto act = [&](zvos::HeldEntry& file, const std::string& name) {
         if (!file.IsOpen()) {
-            if (file.Error() == zvos::kErrorNotReachedDirectly)
-                keep();
-            else if (!zvos::IsNotThereError(file.Error()))
-                leave();
-            continue;
+            // A link the system does not mark is the user's; one gone
+            // meanwhile is no one's.
+            if (file.Error() == zvos::kErrorNotReachedDirectly) return Outcome::kKept;
+            return zvos::IsNotThereError(file.Error()) ? Outcome::kDone : Outcome::kLeft;
         }
-        int error = 0;
-        if (target.IsEmpty()) {
-            error = file.Delete();
+        const int error = destination.IsEmpty() ? file.Delete() : file.MoveTo(to, name);
+        return error ? Outcome::kLeft : Outcome::kDone;
+    };
+    const auto tell = [&](Outcome outcome) {
+        if (outcome == Outcome::kKept) keep();
+        if (outcome == Outcome::kLeft) leave();
+    };
+    std::vector<Outcome> outcomes(files.size(), Outcome::kDone);
+    held.OpenEach(files, zvos::EntryUse::kChange,
+                  [&](size_t i, zvos::HeldEntry& file) { outcomes[i] = act(file, files[i]); });
+    for (const Outcome outcome : outcomes) tell(outcome);
+    // While anything of the program's stays in its folder, so does the
+    // database that names it: the user keeps both, and a later erase finds
+    // them again.
+    if (!database.empty()) {
+        if (!complete) {
+            leftHere = true;
         } else {
-            if (!to.IsOpen()) {
-                std::error_code made;
-                fs::create_directories(fs::path(zvos::NativePath(destination.Std())), made);
-                to = zvos::HeldFolder(destination.Std());
-            }
-            // Never over a file that is there.
-            error = file.MoveTo(to, name);
+            if (!destination.IsEmpty() && m_beforeDatabaseMoves) m_beforeDatabaseMoves();
+            zvos::HeldEntry file = held.Open(database, zvos::EntryUse::kChange);
+            tell(act(file, database));
         }
-        if (error) leave();
     }
     if (keptHere) m_keptFolders.push_back(folder);
     if (leftHere) m_leftFolders.push_back(folder);

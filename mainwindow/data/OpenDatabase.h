@@ -49,7 +49,9 @@ public:
     CDatabaseObj& GetDatabase() { return m_database; }
 
     // Opens the folder's database; reopen empties the object first. The
-    // result of OpenUserDatabase (0: opened; otherwise held read-only).
+    // result of OpenUserDatabase (0: opened; otherwise held read-only). A
+    // reopen of the same folder that fails keeps the verifier of the last
+    // open that succeeded there: the records are gone, not the password.
     int Open(const CString& folder, bool reopen);
     int GetOpenResult() const { return m_openResult; }
 
@@ -86,6 +88,9 @@ private:
     CDatabaseObj& m_database;
     std::function<void()> m_letGo;
     int m_openResult = -1;
+    // The folder of the last open that succeeded (empty after a failed open
+    // of another).
+    CString m_openedFolder;
     bool m_released = false;
     CKeptRecordOrder m_order;
     std::thread m_freeing;

@@ -336,7 +336,7 @@ TEST_F(CutStore, TheIdsOfItsFilesAreNeverDrawnForANewItemOfItsDatabase)
     CutKey key;
     ASSERT_EQ(0, WriteCutFile(CutPath(), header, key, secrets, nullptr));
     CDatabaseObj db;
-    ASSERT_EQ(0, db.Load(m_database));
+    ASSERT_EQ(0, db.OpenInFolder(zvtest::WinPath(m_dir / "ann")));
     EXPECT_EQ(db.GetHeldIds().size(), header.entries.size());
     SeedRandom(5);
     std::vector<int32_t> drawn;
@@ -406,7 +406,7 @@ TEST_F(CutStore, AFolderReplacedWholeKeepsTheFilesOfTheCutsNotDropped)
 TEST_F(CutStore, APasswordChangeSealsTheCutFilesAndNotesUnderTheNewPassword)
 {
     CDatabaseObj db;
-    ASSERT_EQ(0, db.Load(m_database, nullptr));
+    ASSERT_EQ(0, db.OpenInFolder(zvtest::WinPath(m_dir / "ann")));
     uint8_t olderToken[kCutTokenSize], dropToken[kCutTokenSize];
     std::memcpy(olderToken, kToken, kCutTokenSize);
     std::memcpy(dropToken, kToken, kCutTokenSize);

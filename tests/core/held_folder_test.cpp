@@ -218,4 +218,40 @@ TEST_F(HeldFolderTest, ALinkSwappedInAfterTheLookIsNotActedOn)
     EXPECT_TRUE(fs::exists(fs::symlink_status(m_dir / "folder" / "own.zfa")));
 }
 
+// Many entries at once: each name is handed once, with its index, and the
+// links among them are refused as one at a time.
+TEST_F(HeldFolderTest, ManyEntriesOpenedTogetherAreEachCheckedAndHandedOnce)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i) {
+        names.push_back(std::to_string(i) + ".zfa");
+        Write(m_dir / "folder" / names.back(), "file " + std::to_string(i));
+    }
+    for (const char* name : {"to-file.zfa", "hard.zfa", "to-folder", "missing.zfa", "sub"}) names.push_back(name);
+    const zvos::HeldFolder folder(Win(m_dir / "folder"));
+    std::vector<int> handed(names.size(), 0);
+    std::vector<int> results(names.size(), 0);
+    folder.OpenEach(names, zvos::EntryUse::kChange, [&](size_t i, zvos::HeldEntry& entry) {
+        ++handed[i];
+        results[i] = entry.IsOpen() ? (entry.IsFolder() ? 1 : entry.Delete()) : entry.Error();
+    });
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(handed[i], 1) << names[i];
+        if (i < 300) {
+            EXPECT_EQ(results[i], 0) << names[i];
+            EXPECT_FALSE(fs::exists(m_dir / "folder" / names[i])) << names[i];
+        }
+    }
+    EXPECT_EQ(results[300], zvos::kErrorNotReachedDirectly);
+    EXPECT_EQ(results[301], zvos::kErrorNotReachedDirectly);
+    EXPECT_EQ(results[302], zvos::kErrorNotReachedDirectly);
+    EXPECT_TRUE(zvos::IsNotThereError(results[303])) << results[303];
+    EXPECT_EQ(results[304], 1);
+    ExpectOutsideUnchanged();
+    EXPECT_TRUE(fs::exists(fs::symlink_status(m_dir / "folder" / "to-file.zfa")));
+    EXPECT_TRUE(fs::exists(m_dir / "folder" / "own.zfa"));
+    // Nothing to hand: nothing is.
+    folder.OpenEach({}, zvos::EntryUse::kLook, [&](size_t, zvos::HeldEntry&) { ADD_FAILURE(); });
+}
+
 }  // namespace

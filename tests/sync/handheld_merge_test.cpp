@@ -205,7 +205,8 @@ struct MergeRig {
         handheldPath = CString((dir / "session" / "ZorvikanDataBase.db").string());
         fs::copy_file(HandheldFixture(handheldFixture), handheldPath.Std());
         CDatabaseObj desktop;
-        EXPECT_EQ(desktop.Load(databasePath, key), 0);
+        const uint8_t none[kVerifierSize] = {};
+        EXPECT_EQ(desktop.CreateInFolder(CString((dir / "user").string()), none, key), 0);
         AddRecord(desktop.GetRecords(), 0x7777, "desktop's own", false);
         EXPECT_EQ(desktop.Save(0, key), 0);
     }
