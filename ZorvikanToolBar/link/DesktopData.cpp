@@ -1,7 +1,9 @@
 #include "ZorvikanToolBar/link/DesktopData.h"
 
+#include "core/os/PathUtils.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
+#include "core/prefs/ProductNames.h"
 #include "core/store/MasterPwdMgr.h"
 #include "core/users/UserItem.h"
 
@@ -91,6 +93,16 @@ bool CDesktopData::CurrentUserHasPassword() { return m_current && UserHasMasterP
 bool CDesktopData::VerifyPassword(const CSecretString& password)
 {
     return m_current && GetMasterPwdMgr()->VerifyPassword(m_current, password);
+}
+
+PasswordCheck CDesktopData::CheckPassword(const CSecretString& password, CString& cause)
+{
+    if (!m_current) return PasswordCheck::Wrong;
+    const CString folder = CAppPrefMgr::GetInstance()->GetUserDirectory(m_current);
+    DatabaseHead head;
+    const PasswordCheck check = GetMasterPwdMgr()->CheckPassword(folder, password, &head);
+    if (check == PasswordCheck::NotRead) cause = DescribeUnreadDatabase(JoinPath(folder, kDatabaseFileName), head);
+    return check;
 }
 
 void CDesktopData::SetPassword(const CSecretString& password) { GetMasterPwdMgr()->SetPassword(password); }

@@ -7,6 +7,7 @@
 
 #include "ZorvikanToolBar/link/WebLoginDatabase.h"
 #include "core/crypto/SecretString.h"
+#include "core/store/DatabaseHead.h"
 #include "framework/CString.h"
 
 class CUserItem;
@@ -42,6 +43,9 @@ public:
 
     bool CurrentUserHasPassword();
     bool VerifyPassword(const CSecretString& password);
+    // The check as the program's log-on makes it: a database that could not
+    // be read is NotRead, and cause says why with its path.
+    PasswordCheck CheckPassword(const CSecretString& password, CString& cause);
     // Keys the master-password manager (an empty text drops the key). The
     // text is not kept.
     void SetPassword(const CSecretString& password);

@@ -6,6 +6,7 @@
 #include "ZorvikanToolBar/link/DesktopData.h"
 #include "ZorvikanToolBar/res/ToolBarResource.h"
 #include "framework/DataExchange.h"
+#include "framework/ModalSeam.h"
 
 BEGIN_MESSAGE_MAP(CPasswordDlg, CDialog)
     ON_NOTIFY(UDN_DELTAPOS, IDC_TIMEOUT_SPIN, &CPasswordDlg::OnDeltaPosSpin)
@@ -70,6 +71,15 @@ void CPasswordDlg::OnDeltaPosSpin(NMHDR* header, LRESULT* result)
 void CPasswordDlg::OnOK()
 {
     ReadControls();
+    CString cause;
+    // A database that could not be read says why: the password may be right.
+    if (m_data && !m_password.IsEmpty() && m_data->CheckPassword(m_password, cause) == PasswordCheck::NotRead) {
+        AfxGetModalSeam().MessageBox(m_hWnd, cause, "Zorvikan", MB_OK | MB_ICONEXCLAMATION);
+        HWND password = ::GetDlgItem(m_hWnd, IDC_SECURITY_PASSWORD);
+        ::SetFocus(password);
+        ::SendMessageA(password, EM_SETSEL, 0, -1);
+        return;
+    }
     if (IsPasswordCorrect()) {
         // The edit's copy of the password goes with the dialog.
         ::SetDlgItemTextA(m_hWnd, IDC_SECURITY_PASSWORD, "");

@@ -2,7 +2,8 @@
 // CPasswordDlg: the "Security Option" dialog (resource 212) in which the
 // user types the master password and chooses after how many minutes the
 // plug-in forgets it. OK is taken only with the right password; otherwise
-// "Password mismatch" is drawn and the dialog stays. Windows build only.
+// "Password mismatch" is drawn and the dialog stays, or, for a database that
+// could not be read, a message says why. Windows build only.
 #include "core/crypto/SecretString.h"
 #include "framework/CString.h"
 #include "framework/Dialog.h"

@@ -4,6 +4,7 @@
 #include <shlwapi.h>
 
 #include <memory>
+#include <vector>
 
 #include "app/AppIds.h"
 #include "app/logon/HintDlg.h"
@@ -13,11 +14,13 @@
 #include "app/logon/PasswordHint.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
-#include "core/os/DirTree.h"
+#include "core/prefs/ProductNames.h"
+#include "core/prefs/ProgramFileSweep.h"
+#include "core/store/DatabaseHead.h"
+#include "core/store/DatabaseSigns.h"
 #include "core/store/MasterPwdMgr.h"
 #include "core/store/PasswordVerifier.h"
 #include "core/os/PathUtils.h"
-#include "core/os/ShellFileOps.h"
 #include "core/os/SystemInfo.h"
 #include "core/users/UserItem.h"
 #include "framework/DataExchange.h"
@@ -41,17 +44,20 @@ std::shared_ptr<CAppPrefs> Prefs() { return CAppPrefMgr::GetInstance()->GetPrefs
 
 }  // namespace
 
-void DeleteLockedOutUserData(CUserItem* user)
+bool DeleteLockedOutUserData(CUserItem* user, CUserList* users)
 {
-    if (!user) return;
-    std::shared_ptr<CAppPrefMgr> manager = CAppPrefMgr::GetInstance();
-    CString folder = manager->GetUserDirectory(user);
-    // Only ever the user's own folder: never a relative path, the data
-    // root, anything above it or its fixed folders.
-    if (folder.IsEmpty() || ::PathIsRelativeA(folder.GetString()) || manager->IsProtectedPath(folder)) return;
-    DeleteFilesInFolder(folder);
-    DeletePathSilently(JoinPath(folder, "Files"), nullptr);
-    DeletePathSilently(JoinPath(folder, "Icons"), nullptr);
+    if (!user) return true;
+    // Only what the database names can be shown to be the user's: nothing
+    // goes while it cannot be read (the lock-out then waits, the count at
+    // its limit).
+    if (!ReadDatabaseHead(CAppPrefMgr::GetInstance()->GetDatabasePath(user)).IsRead()) return false;
+    std::vector<CUserItem*> staying;
+    if (users)
+        for (POSITION pos = users->GetHeadPosition(); pos;)
+            if (auto* other = static_cast<CUserItem*>(users->GetNext(pos)); other != user) staying.push_back(other);
+    CProgramFileSweep sweep;
+    return CAppPrefMgr::GetInstance()->DeleteUserData(user, &sweep, staying, CAppPrefMgr::UserDataPart::DataFolder) ==
+           0;
 }
 
 void CUserChoice::SelectData(LPARAM data)
@@ -197,6 +203,26 @@ void CGetPasswordDlg::OnSelChangeUser()
     ShowAttemptsLabel(ShowsAttemptsLabel(m_nAttemptCount));
 }
 
+LogonCheck CGetPasswordDlg::CheckPassword(CString& cause) const
+{
+    // The database in memory was read when it opened.
+    if (m_pVerifier) return PasswordMatchesVerifier(m_strPassword, m_pVerifier) ? LogonCheck::Right : LogonCheck::Wrong;
+    const CString folder = CAppPrefMgr::GetInstance()->GetUserDirectory(m_pUser);
+    DatabaseHead head;
+    switch (GetMasterPwdMgr()->CheckPassword(folder, m_strPassword, &head)) {
+    case PasswordCheck::Right: return LogonCheck::Right;
+    case PasswordCheck::Wrong: return LogonCheck::Wrong;
+    case PasswordCheck::NotRead: break;
+    }
+    // A new user, chosen from the list, has no database yet: it is made
+    // once the user has logged on, as for any new user.
+    if (head.read == DatabaseRead::Missing && m_strPassword.IsEmpty() && !ReadDatabaseSigns(m_pUser).hadDatabase)
+        return LogonCheck::Right;
+    cause = DescribeUnreadDatabase(JoinPath(folder, kDatabaseFileName), head);
+    if (head.read == DatabaseRead::Missing) cause += "\n\nNo password can be checked against it.";
+    return LogonCheck::NotRead;
+}
+
 void CGetPasswordDlg::OnOK()
 {
     if (!UpdateData(TRUE)) return;
@@ -206,16 +232,19 @@ void CGetPasswordDlg::OnOK()
     std::shared_ptr<CAppPrefs> prefs = Prefs();
     ReadAttemptCount();
 
-    bool right = false;
-    if (NeedsPasswordCheck(m_nAttemptCount)) {
-        if (m_pVerifier) {
-            right = PasswordMatchesVerifier(m_strPassword, m_pVerifier);
-        } else {
-            CString folder = CAppPrefMgr::GetInstance()->GetUserDirectory(m_pUser);
-            right = GetMasterPwdMgr()->VerifyPassword(folder, m_strPassword);
-        }
+    // The database is read first, also for a locked account: nothing is
+    // counted nor deleted while it cannot be read.
+    CString cause;
+    const LogonCheck check = CheckPassword(cause);
+    LogonStep step = NextLogonStep(m_nAttemptCount, check);
+
+    if (step.outcome == LogonOutcome::NotRead) {
+        // Nothing stored and no event: the password was not tried. It stays
+        // in the box, for when the file can be read again.
+        AfxMessageBox(cause, MB_OK | MB_ICONEXCLAMATION);
+        GotoDlgCtrl(GetDlgItem(IDC_PASSWORD));
+        return;
     }
-    LogonStep step = NextLogonStep(m_nAttemptCount, right);
 
     if (step.outcome == LogonOutcome::LoggedOn) {
         prefs->SetLoginAttemptCount(m_pUser, 0);
@@ -233,9 +262,9 @@ void CGetPasswordDlg::OnOK()
     m_nAttemptsLeft = step.attemptsLeft;
 
     if (step.outcome == LogonOutcome::LockOut) {
-        LockOut(m_pUser);
-        prefs->SetLoginAttemptCount(m_pUser, step.finalCount);
-        m_nAttemptCount = step.finalCount;
+        const int count = CountAfterLockOut(LockOut(m_pUser));
+        prefs->SetLoginAttemptCount(m_pUser, count);
+        m_nAttemptCount = count;
         return;
     }
 
@@ -252,13 +281,14 @@ void CGetPasswordDlg::OnOK()
     }
 }
 
-void CGetPasswordDlg::LockOut(CUserItem* user)
+bool CGetPasswordDlg::LockOut(CUserItem* user)
 {
     AfxMessageBox(kAccountLocked, MB_OK);
     AfxGetModalSeam().MessageBox(m_hWnd, kUserLockedText, kUserLockedCaption, MB_OK | MB_ICONEXCLAMATION);
-    DeleteLockedOutUserData(user);
+    const bool deleted = DeleteLockedOutUserData(user, m_pUsers);
     GetDlgItem(IDOK)->EnableWindow(FALSE);
     GetDlgItem(IDC_ATTEMPTS_LABEL)->SetWindowText(kAttemptLimitText);
+    return deleted;
 }
 
 void CGetPasswordDlg::OnHint()

@@ -6,6 +6,7 @@
 // process-wide master password with the typed text.
 #include <cstdint>
 
+#include "app/logon/LogonAttempts.h"
 #include "core/crypto/SecretString.h"
 #include "framework/CString.h"
 #include "framework/Dialog.h"
@@ -76,15 +77,23 @@ private:
     void ShowFixedUser();
     void ReadAttemptCount();
     void ShowAttemptsLabel(bool show);
-    void LockOut(CUserItem* user);
+    // The password against the verifier given, else the user's file; for a
+    // file that could not be read, cause says why.
+    LogonCheck CheckPassword(CString& cause) const;
+    // The lock-out's messages and deletion: true when everything of the
+    // program's went.
+    bool LockOut(CUserItem* user);
 
     CFont m_labelFont;
 
     DECLARE_MESSAGE_MAP()
 };
 
-// The lock-out's deletion: the files lying directly in the user's data
-// folder (the database among them) and its "Files" and "Icons" folders.
-// Nothing is deleted when the user has no folder or the folder is the data
-// root, lies above it or is one of its fixed folders. Failures are ignored.
-void DeleteLockedOutUserData(CUserItem* user);
+// The lock-out's deletion: what the program made in the user's data folder,
+// by the one sweep the erase of a user uses (CAppPrefMgr::DeleteUserData):
+// the database and the copies kept beside it, the attachments and pictures
+// the database names; files the program did not make stay, and so do the
+// user's section, hint, backups, smart lists and search history, and every
+// folder of the other users listed. Nothing goes while the database cannot
+// be read. True when everything of the program's went.
+bool DeleteLockedOutUserData(CUserItem* user, CUserList* users);

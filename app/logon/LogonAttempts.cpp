@@ -16,10 +16,22 @@ CString AttemptsLeftText(int attemptsLeft)
     return text;
 }
 
-LogonStep NextLogonStep(int storedCount, bool passwordRight)
+LogonStep NextLogonStep(int storedCount, LogonCheck check)
 {
     if (storedCount < 0) storedCount = 0;
     LogonStep step{LogonOutcome::Retry, true, 0, 0, false, 0};
+    if (check == LogonCheck::NotRead) {
+        // Nothing can be shown to be the user's while the database cannot be
+        // read: no count, no lock-out, not even one left undone.
+        const int count = storedCount < kLoginAttemptLimit ? storedCount : kLoginAttemptLimit;
+        step.outcome = LogonOutcome::NotRead;
+        step.checkPassword = NeedsPasswordCheck(storedCount);
+        step.countAfterCheck = count;
+        step.finalCount = count;
+        step.attemptsLeft = kLoginAttemptLimit - count;
+        return step;
+    }
+    const bool passwordRight = check == LogonCheck::Right;
     if (IsLockedAttemptCount(storedCount)) {
         // Finish the lock-out that was left undone.
         step.outcome = LogonOutcome::LockOut;
@@ -45,3 +57,5 @@ LogonStep NextLogonStep(int storedCount, bool passwordRight)
     step.fiveLeftWarning = step.attemptsLeft == kLoginWarnAttemptsLeft;
     return step;
 }
+
+int CountAfterLockOut(bool everythingDeleted) { return everythingDeleted ? 0 : kLoginAttemptLimit; }

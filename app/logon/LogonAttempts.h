@@ -8,16 +8,29 @@
 // or a hand-edited file: such an account is locked, and its next check
 // finishes the lock-out without trying the password, so killing the program
 // at the lock-out message never buys more guesses.
+//
+// Only a password checked against a database that was read counts: a
+// database that could not be read (held by another program, empty, damaged,
+// missing) says nothing about the password, so such an attempt is neither
+// counted nor a lock-out, whatever the stored count.
 #include "framework/CString.h"
 
 const int kLoginAttemptLimit = 10;
 // The attempts label shows from this many attempts left.
 const int kLoginWarnAttemptsLeft = 5;
 
+// What the check of one password found.
+enum class LogonCheck {
+    Right,    // the database was read, and the password is its own
+    Wrong,    // the database was read, and its check failed
+    NotRead,  // the database could not be read: the cause is said
+};
+
 enum class LogonOutcome {
     LoggedOn,  // right password: count back to 0, the dialog closes
     Retry,     // wrong password below the limit: the dialog stays open
     LockOut,   // the limit is reached: delete the data, count back to 0
+    NotRead,   // nothing known of the password: nothing stored, nothing deleted
 };
 
 struct LogonStep {
@@ -45,6 +58,10 @@ extern const char kAttemptLimitText[];
 
 // Whether the password is checked for an account with this stored count.
 inline bool NeedsPasswordCheck(int storedCount) { return !IsLockedAttemptCount(storedCount); }
-// One check of a password for an account with the stored count; passwordRight
-// is only looked at when NeedsPasswordCheck.
-LogonStep NextLogonStep(int storedCount, bool passwordRight);
+// One check of a password for an account with the stored count; Right and
+// Wrong are told apart only when NeedsPasswordCheck.
+LogonStep NextLogonStep(int storedCount, LogonCheck check);
+// The count stored once the lock-out's deletion has run: 0 when everything
+// of the program's went, else still the limit, so the next check finishes
+// the lock-out.
+int CountAfterLockOut(bool everythingDeleted);

@@ -8,12 +8,11 @@
 #include "core/os/PathUtils.h"
 #include "core/os/SystemErrorText.h"
 #include "core/prefs/AppPrefMgr.h"
-#include "core/prefs/AppPrefs.h"
 #include "core/prefs/ProductNames.h"
 #include "core/store/DatabaseObj.h"
+#include "core/store/DatabaseSigns.h"
 #include "core/store/KeptDatabaseCopies.h"
 #include "core/store/MasterPwdMgr.h"
-#include "core/store/UserFolderMove.h"
 #include "framework/ModalSeam.h"
 #include "framework/Question.h"
 
@@ -30,32 +29,22 @@ int MakeDatabase(const CString& folder, const CSecretString& password)
                                                });
 }
 
-bool HasStoredHint(CAppPrefs& prefs, CUserItem* user)
-{
-    CAppPrefs::HeldBuffer hint(prefs.GetHintBuffer(user));
-    return hint.length > 0 || !prefs.GetHint(user).IsEmpty();
-}
-
 }  // namespace
 
-MissingDatabase SettleMissingDatabase(CUserItem* user, CWnd* owner, const CString& prefsSection)
+MissingDatabase SettleMissingDatabase(CUserItem* user, CWnd* owner, const CString& prefsSection, const CString& onNo)
 {
     if (!user) return MissingDatabase::There;
     auto manager = CAppPrefMgr::GetInstance();
-    std::shared_ptr<CAppPrefs> prefs = manager->GetPrefs();
     const CString folder = manager->GetUserDirectory(user);
     // No folder at all: the opening says so; nothing is made here.
-    if (folder.IsEmpty() || !prefs) return MissingDatabase::There;
+    if (folder.IsEmpty() || !manager->GetPrefs()) return MissingDatabase::There;
     const CString path = JoinPath(folder, kDatabaseFileName);
     if (PathExists(path)) return MissingDatabase::There;
 
-    const std::vector<CString> copies = KeptDatabaseCopies(folder);
-    const CString movingTo = ReadFolderMoveNote(folder);
-    const int note = prefs->GetMasterPasswordNote(user);
-    const bool hadPassword = note == 1 || AnyKeptCopyHasPassword(folder, copies) || HasStoredHint(*prefs, user);
-    const bool madeBefore = note != -1 || hadPassword || !copies.empty() || !movingTo.IsEmpty();
+    const DatabaseSignsFound found = FindDatabaseSigns(user);
+    const DatabaseSigns signs = WeighDatabaseSigns(found);
 
-    if (!madeBefore) {
+    if (!signs.hadDatabase) {
         // A new user's first database. When it cannot be made, the opening
         // tells why.
         if (MakeDatabase(folder, CSecretString()) != 0) return MissingDatabase::There;
@@ -63,28 +52,32 @@ MissingDatabase SettleMissingDatabase(CUserItem* user, CWnd* owner, const CStrin
         return MissingDatabase::Made;
     }
 
-    const CString text = DescribeMissingDatabase(path, copies, movingTo, hadPassword);
+    CString text = DescribeMissingDatabase(path, found.copies, found.movingTo, signs.hadPassword);
+    if (!onNo.IsEmpty()) text += "\n\n" + onNo;
     if (CQuestion(text).Icon(MB_ICONWARNING).Owner(owner ? owner->GetSafeHwnd() : nullptr).Ask() != Answer::Yes)
         return MissingDatabase::Left;
 
+    // Never an unprotected database in a protected one's place: the dialog
+    // takes no empty password then. Its hint waits until the database is
+    // made: until then nothing is written.
     CSecretString password;
-    // Never an unprotected database in a protected one's place: until a
-    // password is given or the dialog is cancelled.
-    while (hadPassword && password.IsEmpty()) {
-        CSetPasswordNoOldDlg dlg(owner, false);
-        dlg.m_pUser = user;
-        dlg.m_strPrefsSection = prefsSection;
-        if (dlg.DoModal() != IDOK) return MissingDatabase::Left;
-        password = std::move(dlg.m_strNewPassword);
-        if (password.IsEmpty())
-            AfxMessageBox("Your database had a master password, so the new one takes one too.",
-                          MB_OK | MB_ICONINFORMATION);
+    std::unique_ptr<CSetPasswordNoOldDlg> dlg;
+    if (signs.hadPassword) {
+        dlg = std::make_unique<CSetPasswordNoOldDlg>(owner, false);
+        dlg->m_pUser = user;
+        dlg->m_strPrefsSection = prefsSection;
+        dlg->m_bPasswordRequired = true;
+        dlg->m_bHintAfterOK = true;
+        if (dlg->DoModal() != IDOK) return MissingDatabase::Left;
+        password = std::move(dlg->m_strNewPassword);
+        if (password.IsEmpty()) return MissingDatabase::Left;
     }
     if (const int result = MakeDatabase(folder, password)) {
         AfxMessageBox(WithSystemReason("The new database could not be made. Nothing was written.", result),
                       MB_OK | MB_ICONERROR);
         return MissingDatabase::Left;
     }
-    NoteUserMasterPassword(user, hadPassword);
+    NoteUserMasterPassword(user, signs.hadPassword);
+    if (dlg) dlg->StoreTakenHint();
     return MissingDatabase::Made;
 }

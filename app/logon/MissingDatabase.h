@@ -3,15 +3,15 @@
 // before the file is opened: at the start (before the log-on) and at every
 // opening of the main view (a switch of user, the unlock, a reload).
 //
-// A user whose database the program never made (a new user: nothing in the
-// section says it was read, no copy of it lies beside) gets an empty one
-// without a word, as always. Any other user is told where the file was
-// expected and which copies the program kept lie beside it, and a new empty
-// database is made only on an explicit Yes; No, Esc and the close button
-// make nothing and write nothing. A user who had a master password (the
-// section's note, a protected copy beside, a stored hint) is never given an
+// A user who shows no sign of having had a database (core/store/
+// DatabaseSigns.h: a new user) gets an empty one without a word. Any other
+// user is told where the file was expected and which copies the program
+// kept lie beside it, and a new empty database is made only on an explicit
+// Yes; No, Esc and the close button make nothing and write nothing. A user
+// who had a master password, or whose signs cannot tell, is never given an
 // unprotected database: the new one takes a new master password first, and
-// without one nothing is made.
+// without one nothing is made. Nothing is written to the preferences (the
+// note, the hint) until the database is made.
 #include <windows.h>
 
 #include "framework/CString.h"
@@ -26,5 +26,7 @@ enum class MissingDatabase {
 };
 
 // prefsSection: the application's section, for the password requirements of
-// the set-password dialog.
-MissingDatabase SettleMissingDatabase(CUserItem* user, CWnd* owner, const CString& prefsSection);
+// the set-password dialog. onNo, when given, closes the question: what No
+// leads to (another user's log-on, the user the program came from).
+MissingDatabase SettleMissingDatabase(CUserItem* user, CWnd* owner, const CString& prefsSection,
+                                      const CString& onNo = CString());

@@ -9,6 +9,9 @@
 #include "app/logon/PasswordRules.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
+#include "core/prefs/ProductNames.h"
+#include "core/os/PathUtils.h"
+#include "core/store/DatabaseHead.h"
 #include "core/store/MasterPwdMgr.h"
 #include "core/os/SystemInfo.h"
 #include "framework/DataExchange.h"
@@ -21,6 +24,7 @@ namespace {
 const int kMaxPasswordChars = 32;
 const int kMaxAnswerChars = 16;
 const char kHintFailed[] = "Failed to set Hint for the user";
+const char kPasswordRequired[] = "Your database had a master password, so the new one takes one too.";
 
 std::shared_ptr<CAppPrefs> Prefs() { return CAppPrefMgr::GetInstance()->GetPrefs(); }
 
@@ -84,13 +88,11 @@ bool CNewPasswordDlgBase::CheckRequirements(const CSecretString& password)
     return false;
 }
 
-bool CNewPasswordDlgBase::StoreHint(const CString& hintText)
+bool CNewPasswordDlgBase::TakeHint(const CString& hintText)
 {
-    CPasswordHint hint(m_pUser);
-    if (hintText.IsEmpty()) {
-        hint.ClearHint();
-        return true;
-    }
+    m_hint = HintToStore();
+    m_hint.text = hintText;
+    if (hintText.IsEmpty()) return true;
     int question = (int)m_questionCombo.SendMessage(CB_GETCURSEL);
     if (question == CB_ERR) {
         AfxMessageBox(kHintFailed, MB_OK);
@@ -100,9 +102,34 @@ bool CNewPasswordDlgBase::StoreHint(const CString& hintText)
         AfxMessageBox(IDS_HINT_QUESTION_AND_ANSWER, MB_OK);
         return false;
     }
-    if (!hint.SetHint(question, m_strAnswer, hintText))
-        AfxMessageBox(kHintFailed, MB_OK);  // reported; the dialog still closes
+    m_hint.question = question;
+    m_hint.answer = m_strAnswer;
     return true;
+}
+
+bool CNewPasswordDlgBase::StoreHint(const CString& hintText)
+{
+    if (!TakeHint(hintText)) return false;
+    if (!m_bHintAfterOK) StoreTakenHint();
+    return true;
+}
+
+void CNewPasswordDlgBase::StoreTakenHint()
+{
+    CPasswordHint hint(m_pUser);
+    if (m_hint.text.IsEmpty()) {
+        hint.ClearHint();
+        return;
+    }
+    if (!hint.SetHint(m_hint.question, m_hint.answer, m_hint.text))
+        AfxMessageBox(kHintFailed, MB_OK);  // reported; the dialog still closes
+}
+
+bool CNewPasswordDlgBase::CheckRequired(const CSecretString& password)
+{
+    if (!m_bPasswordRequired || !password.IsEmpty()) return true;
+    AfxMessageBox(kPasswordRequired, MB_OK | MB_ICONINFORMATION);
+    return false;
 }
 
 void CNewPasswordDlgBase::OnPaint()
@@ -149,8 +176,13 @@ void CSetPasswordDlg::OnOK()
     if (!UpdateData(TRUE)) return;
     if (!CheckConfirmation(m_strNewPassword, m_strConfirmation)) return;
     CString folder = CAppPrefMgr::GetInstance()->GetUserDirectory(m_pUser);
-    if (!GetMasterPwdMgr()->VerifyPassword(folder, m_strOldPassword)) {
-        AfxMessageBox(IDS_OLD_PASSWORD_WRONG, MB_OK);
+    DatabaseHead head;
+    switch (GetMasterPwdMgr()->CheckPassword(folder, m_strOldPassword, &head)) {
+    case PasswordCheck::Right: break;
+    case PasswordCheck::Wrong: AfxMessageBox(IDS_OLD_PASSWORD_WRONG, MB_OK); return;
+    case PasswordCheck::NotRead:
+        // The old password cannot be told right or wrong: the file says why.
+        AfxMessageBox(DescribeUnreadDatabase(JoinPath(folder, kDatabaseFileName), head), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     if (!CheckAcceptable(m_strNewPassword) || !CheckRequirements(m_strNewPassword)) return;
@@ -200,7 +232,8 @@ void CSetPasswordNoOldDlg::OnOK()
 {
     if (!UpdateData(TRUE)) return;
     if (!CheckConfirmation(m_strNewPassword, m_strConfirmation)) return;
-    if (!CheckAcceptable(m_strNewPassword) || !CheckRequirements(m_strNewPassword)) return;
+    if (!CheckRequired(m_strNewPassword) || !CheckAcceptable(m_strNewPassword) || !CheckRequirements(m_strNewPassword))
+        return;
     CString hintText;
     GetDlgItemText(IDC_HINT_TEXT, hintText);
     if (!StoreHint(hintText)) return;

@@ -27,6 +27,15 @@ public:
     CWnd m_questionCombo;       // control 1209
     CSecretString m_strAnswer;  // control 1210, at most 16 characters
 
+    // A new database's password, where the one it replaces had a password:
+    // an empty one is refused, and the dialog stays open.
+    bool m_bPasswordRequired = false;
+    // The hint is only taken on OK, for the opener to store (StoreTakenHint)
+    // once what the password is for has been made: nothing is written before.
+    bool m_bHintAfterOK = false;
+    // Stores the hint taken on OK (an empty one removes the user's hint).
+    void StoreTakenHint();
+
     BOOL OnInitDialog() override;
 
 protected:
@@ -37,14 +46,26 @@ protected:
     bool CheckConfirmation(const CSecretString& password, const CSecretString& confirmation);
     bool CheckAcceptable(const CSecretString& password);
     bool CheckRequirements(const CSecretString& password);
-    // Stores (or, for an empty text, removes) the user's hint; false when the
-    // question and answer do not go together and the dialog stays open.
+    bool CheckRequired(const CSecretString& password);
+    // Stores (or, for an empty text, removes) the user's hint, unless it is
+    // to be stored after OK; false when the question and answer do not go
+    // together and the dialog stays open.
     bool StoreHint(const CString& hintText);
 
     void OnPaint();
     void OnChangeNewPassword();
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    // The hint as OK took it.
+    struct HintToStore {
+        CString text;
+        int question = 0;
+        CSecretString answer;
+    };
+    bool TakeHint(const CString& hintText);
+    HintToStore m_hint;
 };
 
 class CSetPasswordDlg : public CNewPasswordDlgBase {

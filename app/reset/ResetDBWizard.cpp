@@ -10,6 +10,7 @@
 #include "app/res/ShellDialogsRes.h"
 #include "app/reset/ResetDatabase.h"
 #include "core/os/SystemInfo.h"
+#include "core/winui/TextFitting.h"
 #include "framework/ModalSeam.h"
 #include "framework/Question.h"
 #include "toolkit/dpi/DisplayDpi.h"
@@ -221,6 +222,17 @@ BOOL CResetDBPP3::OnInitDialog()
     // What the erase left is never told as erased.
     const CString kept = DescribeWhatStayed(wizard.GetSweep());
     if (!kept.IsEmpty()) m_strResult += "\r\n\r\n" + kept;
+    // A folder path wider than the label breaks at its separators, where
+    // the label would cut it at its right edge.
+    if (CWnd* label = GetDlgItem(IDC_RESET_RESULT)) {
+        CRect client;
+        label->GetClientRect(&client);
+        HDC dc = ::GetDC(label->m_hWnd);
+        HGDIOBJ old = ::SelectObject(dc, (HGDIOBJ)label->SendMessage(WM_GETFONT));
+        m_strResult = BreakWordsToFit(dc, m_strResult, client.Width());
+        ::SelectObject(dc, old);
+        ::ReleaseDC(label->m_hWnd, dc);
+    }
     SetDlgItemText(IDC_RESET_RESULT, m_strResult);
     return TRUE;
 }

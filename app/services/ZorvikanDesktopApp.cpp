@@ -56,6 +56,7 @@ END_MESSAGE_MAP()
 namespace {
 
 const char* const kProductWord = kProductName;
+const char kMissingDatabaseOtherUsers[] = "Say No to log on as another user.";
 
 std::shared_ptr<CAppPrefs> Prefs() { return CAppPrefMgr::GetInstance()->GetPrefs(); }
 
@@ -262,15 +263,22 @@ BOOL CZorvikanDesktopApp::LogOn()
     CSecretString password;
     // A database file that is not there is said before the log-on, which
     // could not check a password against it; nothing is made without the
-    // user's Yes.
-    const MissingDatabase missing = SettleMissingDatabase(m_pCurrentUser, nullptr, GetPrefsSection());
-    if (missing == MissingDatabase::Left) return FALSE;
+    // user's Yes. No leaves the way to the other users: the log-on with its
+    // list of users follows.
+    CUserItem* other = nullptr;
+    for (POSITION pos = m_users.GetHeadPosition(); pos && !other;) {
+        auto* user = static_cast<CUserItem*>(m_users.GetNext(pos));
+        if (user != m_pCurrentUser) other = user;
+    }
+    const MissingDatabase missing = SettleMissingDatabase(m_pCurrentUser, nullptr, GetPrefsSection(),
+                                                          other ? CString(kMissingDatabaseOtherUsers) : CString());
+    if (missing == MissingDatabase::Left && !other) return FALSE;
     // Made just now under a new password that met the requirements: its key
     // is the program's already.
     if (missing == MissingDatabase::Made && GetMasterPwdMgr()->HasPassword()) return TRUE;
-    if (StartupUserHasMasterPassword(m_pCurrentUser)) {
+    if (missing == MissingDatabase::Left || StartupUserHasMasterPassword(m_pCurrentUser)) {
         SetLogonPending(TRUE);
-        CUserItem* chosen = m_pCurrentUser;
+        CUserItem* chosen = missing == MissingDatabase::Left ? other : m_pCurrentUser;
         if (RunStartupLogonDialog(m_users, chosen, password) != IDOK || !chosen) return FALSE;
         SetLogonPending(FALSE);
         m_pCurrentUser = chosen;

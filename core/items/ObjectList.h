@@ -80,6 +80,9 @@ public:
     bool IsIdInUse(int32_t id) const;
     // A free id for a new item (NewFreeItemId against IsIdInUse).
     int32_t NewFreeId() const;
+    // Gives an item of the list a free id in place of its own (which joins
+    // the index, while there is one); null stays null.
+    CBaseItem* WithFreeId(CBaseItem* item) const;
     // While set, IsIdInUse asks this index of every id in use (which the
     // owner filled) instead of walking the lists, each id handed out joins
     // it, and once every 16-bit id is taken new ids are drawn from the wide
@@ -115,8 +118,6 @@ public:
 protected:
     // The class every loaded element must be of.
     virtual const CRuntimeClass* ElementClass() const = 0;
-    // Gives a newly made item a free id; null stays null.
-    CBaseItem* WithFreeId(CBaseItem* item) const;
     void DeleteAll();
 
     int m_matchMode = kMatchById;

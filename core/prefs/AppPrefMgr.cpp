@@ -300,7 +300,8 @@ std::vector<CString> CAppPrefMgr::GetProgramRootFolders() const
     return roots;
 }
 
-int CAppPrefMgr::DeleteUserData(CUserItem* user, CProgramFileSweep* sweep, const std::vector<CUserItem*>& staying)
+int CAppPrefMgr::DeleteUserData(CUserItem* user, CProgramFileSweep* sweep, const std::vector<CUserItem*>& staying,
+                                UserDataPart part)
 {
     if (!user) return kUserPartlyKept;
     CProgramFileSweep own;
@@ -322,6 +323,7 @@ int CAppPrefMgr::DeleteUserData(CUserItem* user, CProgramFileSweep* sweep, const
     // stops the delete before anything of the user's is taken.
     for (const UserFolder& entry : GetUserFolders(user)) {
         if (entry.path.IsEmpty()) continue;
+        if (part == UserDataPart::DataFolder && entry.kind != static_cast<int>(ProgramFolder::kUserData)) continue;
         // A folder another user also has is theirs too: it stays whole.
         const Theirs* shared = nullptr;
         for (const Theirs& folder : theirs)
@@ -358,6 +360,6 @@ int CAppPrefMgr::DeleteUserData(CUserItem* user, CProgramFileSweep* sweep, const
     sweeping.ClearNeverEnter();
     // Whatever stayed is still the user's: with the section, a later erase
     // reaches it.
-    if (result == kUserDeleted) GetPrefs()->DeleteUser(user);
+    if (result == kUserDeleted && part == UserDataPart::Everything) GetPrefs()->DeleteUser(user);
     return result;
 }

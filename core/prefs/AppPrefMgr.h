@@ -90,8 +90,13 @@ public:
     // database could not be read (CProgramFileSweep::UnreadableFolders):
     // nothing at all is taken, from none of the four folders, and the user
     // keeps its section. sweep, when given, gathers what was kept and left.
+    //
+    // part DataFolder (the log-on's lock-out): only the user's data folder
+    // is swept, the same way; the section and the other folders stay.
+    enum class UserDataPart { Everything, DataFolder };
     int DeleteUserData(CUserItem* user, CProgramFileSweep* sweep = nullptr,
-                       const std::vector<CUserItem*>& staying = std::vector<CUserItem*>());
+                       const std::vector<CUserItem*>& staying = std::vector<CUserItem*>(),
+                       UserDataPart part = UserDataPart::Everything);
     static constexpr int kUserDeleted = 0;
     static constexpr int kUserPartlyKept = -1;
     static constexpr int kUserDatabaseUnreadable = -2;

@@ -146,6 +146,9 @@ public:
     // Moves a user's settings to the section of its new names: 0, or the
     // error with nothing moved.
     virtual int MoveUserSection(const CString& oldSection, CUserItem* user) = 0;
+    // Whether the user's section holds any setting beyond the display name a
+    // new user's section is made with: a sign that the user had a database.
+    virtual bool HasUserSettings(CUserItem* user) = 0;
 };
 
 // The all key: stands for all types and all categories in the main window's

@@ -307,6 +307,25 @@ int CINIAppPrefs::MoveUserSection(const CString& oldSection, CUserItem* user)
     SetDisplayName(user);
     return 0;
 }
+bool CINIAppPrefs::HasUserSettings(CUserItem* user)
+{
+    if (!user || m_path.IsEmpty()) return false;
+    CString whole;
+    // A section that cannot be read cannot tell that the user is new.
+    if (ReadWholeSection(SectionOf(user), whole) != 0) return true;
+    const std::string lines = whole.Std();
+    const std::string nameKey = PrefKeyOf(PrefId::DisplayName).name;
+    for (size_t at = 0; at < lines.size();) {
+        const size_t end = lines.find('\0', at);
+        const std::string line = lines.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? lines.size() : end + 1;
+        const std::string key = line.substr(0, line.find('='));
+        if (key.empty()) continue;
+        if (_stricmp(key.c_str(), nameKey.c_str()) != 0) return true;
+    }
+    return false;
+}
+
 // ----- user section -----
 
 void CINIAppPrefs::GetCurrentType(CUserItem* user, uint8_t key[8])

@@ -109,6 +109,7 @@ public:
     int GetMasterPasswordNote(CUserItem* user) override;
     void SetMasterPasswordNote(CUserItem* user, int hasPassword) override;
     int MoveUserSection(const CString& oldSection, CUserItem* user) override;
+    bool HasUserSettings(CUserItem* user) override;
 
     // The whole section as its run of zero-terminated "key=value" lines
     // (whatever its size up to the cap): 0, or the read's error with lines

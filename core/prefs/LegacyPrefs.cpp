@@ -507,3 +507,4 @@ int CLegacyPrefs::GetLoginAttemptCount(CUserItem*) { return 0; }
 int CLegacyPrefs::GetMasterPasswordNote(CUserItem*) { return -1; }
 void CLegacyPrefs::SetMasterPasswordNote(CUserItem*, int) {}
 int CLegacyPrefs::MoveUserSection(const CString&, CUserItem*) { return 0; }
+bool CLegacyPrefs::HasUserSettings(CUserItem*) { return false; }

@@ -113,6 +113,7 @@ public:
     int GetMasterPasswordNote(CUserItem* user) override;
     void SetMasterPasswordNote(CUserItem* user, int hasPassword) override;
     int MoveUserSection(const CString& oldSection, CUserItem* user) override;
+    bool HasUserSettings(CUserItem* user) override;
 
 private:
     CString ProfileKeyPath(const CString& section) const;

@@ -20,13 +20,18 @@
 
 namespace {
 
-// "ZVCUT", 0, the version, 0. Version 1 (an older build's) has no seal.
-const char kMagic[8] = {'Z', 'V', 'C', 'U', 'T', '\0', '\2', '\0'};
+// "ZVCUT", 0, the version, 0. Version 1 (an older build's) has no seal;
+// versions 1 and 2 have no moments (the cut's, each record's last change).
+const char kMagic[8] = {'Z', 'V', 'C', 'U', 'T', '\0', '\3', '\0'};
 constexpr size_t kVersionAt = 6;
 constexpr char kOlderVersion = 1;
+constexpr char kUntimedVersion = 2;
 const char kPastingSuffix[] = ".pasting";
 const char kDropSuffix[] = ".drop";
-constexpr size_t kEntrySize = 4 + 2 * kUniqueKeySize + 1;
+constexpr size_t kUntimedEntrySize = 4 + 2 * kUniqueKeySize + 1;
+constexpr size_t kEntrySize = kUntimedEntrySize + 4;
+
+bool Timed(const std::string& bytes) { return bytes[kVersionAt] > kUntimedVersion; }
 constexpr size_t kSealedKeySize = kCutKeySize + 8;
 constexpr uint8_t kKeyInTheClear = 0;
 constexpr uint8_t kKeyUnderMaster = 1;
@@ -130,7 +135,8 @@ int ReadChecked(const CString& path, std::string& bytes)
     if (const int error = zvos::ReadDirect(path.Std(), bytes)) return error == zvos::kErrorFileTooLarge ? error : -1;
     if (bytes.size() < sizeof kMagic + 2) return -1;
     std::string magic = bytes.substr(0, sizeof kMagic);
-    if (magic[kVersionAt] == kOlderVersion) magic[kVersionAt] = kMagic[kVersionAt];
+    if (magic[kVersionAt] == kOlderVersion || magic[kVersionAt] == kUntimedVersion)
+        magic[kVersionAt] = kMagic[kVersionAt];
     if (std::memcmp(magic.data(), kMagic, sizeof kMagic) != 0) return -1;
     const size_t body = bytes.size() - 2;
     const uint16_t stored =
@@ -144,8 +150,11 @@ bool ParseHeader(const std::string& bytes, CutHeader& header, size_t& end)
     Reader in(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size() - 2);
     in.Skip(sizeof kMagic);
     in.Take(header.token, kCutTokenSize);
+    const bool timed = Timed(bytes);
+    // An older file knows no moments: 0 for each.
+    header.cutTime = timed ? static_cast<int32_t>(in.U32()) : 0;
     const uint32_t count = in.U32();
-    if (!in.Ok() || count > (bytes.size() - in.At()) / kEntrySize) return false;
+    if (!in.Ok() || count > (bytes.size() - in.At()) / (timed ? kEntrySize : kUntimedEntrySize)) return false;
     header.entries.assign(count, CutEntry());
     for (CutEntry& entry : header.entries) {
         entry.id = static_cast<int32_t>(in.U32());
@@ -155,6 +164,7 @@ bool ParseHeader(const std::string& bytes, CutHeader& header, size_t& end)
         in.Take(&flags, 1);
         entry.hasFile = (flags & 1) != 0;
         entry.settled = (flags & 2) != 0;
+        if (timed) entry.modifiedTime = static_cast<int32_t>(in.U32());
     }
     end = in.At();
     return in.Ok();
@@ -263,11 +273,12 @@ bool OpenKey(const std::string& bytes, const Layout& layout, const BlowfishConte
 }
 
 // The file's bytes up to the end of its secrets (bytes itself, cut there)
-// made whole again: the current version, the key sealed under masterKey
-// (null: in the clear), the seal, the checksum.
+// made whole again: the current version of its layout (an older file without
+// moments stays without them), the key sealed under masterKey (null: in the
+// clear), the seal, the checksum.
 void Close(std::string& bytes, const CutKey& key, const BlowfishContext* masterKey, size_t formAt)
 {
-    bytes[kVersionAt] = kMagic[kVersionAt];
+    bytes[kVersionAt] = Timed(bytes) ? kMagic[kVersionAt] : kUntimedVersion;
     // The cut's key, sealed: the master key's encryption of it and eight
     // zeros, which tell the right master key from another.
     uint8_t sealed[kSealedKeySize] = {};
@@ -295,12 +306,14 @@ int WriteCutFile(const CString& path, const CutHeader& header, const CutKey& key
     if (secrets.names.size() != header.entries.size() || secrets.keys.size() != header.entries.size()) return -1;
     std::string bytes(kMagic, sizeof kMagic);
     bytes.append(reinterpret_cast<const char*>(header.token), kCutTokenSize);
+    PutU32(bytes, static_cast<uint32_t>(header.cutTime));
     PutU32(bytes, static_cast<uint32_t>(header.entries.size()));
     for (const CutEntry& entry : header.entries) {
         PutU32(bytes, static_cast<uint32_t>(entry.id));
         bytes.append(reinterpret_cast<const char*>(entry.uid), kUniqueKeySize);
         bytes.append(reinterpret_cast<const char*>(entry.newUid), kUniqueKeySize);
         bytes.push_back(static_cast<char>((entry.hasFile ? 1 : 0) | (entry.settled ? 2 : 0)));
+        PutU32(bytes, static_cast<uint32_t>(entry.modifiedTime));
     }
     const size_t formAt = bytes.size();
     bytes.append(1 + kSealedKeySize, '\0');
@@ -508,6 +521,21 @@ bool FinishCutDrop(const CString& dropPath, const CutHeader& header, const std::
         if (file.IsOpen()) file.Delete();
     }
     DeleteCutFile(dropPath);
+    return true;
+}
+
+bool DeleteSupersededCutFiles(const CString& databasePath, const std::vector<int32_t>& ids,
+                              const std::unordered_set<int32_t>& live, const std::atomic<bool>* stop)
+{
+    const std::unordered_set<int32_t> kept = HeldCutFileIds(databasePath);
+    const DirectFolder files = AttachmentsFolderOf(databasePath);
+    for (int32_t id : ids) {
+        if (Stopped(stop)) return false;
+        if (live.count(id) || kept.count(id)) continue;
+        // Only its own file, never what a link leads to.
+        zvos::HeldEntry file = files.Held().Open(AttachmentFileName(id).Std(), zvos::EntryUse::kChange);
+        if (file.IsOpen()) file.Delete();
+    }
     return true;
 }
 

@@ -56,14 +56,20 @@ struct CutEntry {
     uint8_t uid[kUniqueKeySize] = {};
     uint8_t newUid[kUniqueKeySize] = {};
     bool hasFile = false;
-    // The database holds its record already (a sync brought it back): the
-    // cut brings it no more and keeps no file for it.
+    // The database holds its record already, in this version or a newer one
+    // (a sync brought it back): the cut brings it no more.
     bool settled = false;
+    // The moment of the record's last change, as it was cut (seconds since
+    // 1970, 0: unknown): which version a sync brought back is weighed by it.
+    int32_t modifiedTime = 0;
 };
 
 // What the file of a cut holds in the clear.
 struct CutHeader {
     uint8_t token[kCutTokenSize] = {};
+    // The moment of the cut, which its deletion marks in the database hold
+    // (seconds since 1970; 0: unknown, an older build's file).
+    int32_t cutTime = 0;
     // In the order of the records in the cut's text.
     std::vector<CutEntry> entries;
     // The ids of the attachment files it keeps.
@@ -157,6 +163,13 @@ CString RenameCutFile(const CString& path, const uint8_t token[kCutTokenSize], C
 // (what is left is done the next time). True once all of it is done.
 bool FinishCutDrop(const CString& dropPath, const CutHeader& header, const std::unordered_set<int32_t>& live,
                    const std::atomic<bool>* stop);
+
+// The files a cut kept for records its database holds again in the same or
+// a newer version under other ids (ids): each goes, unless a live item of
+// the database (live) has its id, a file of a cut beside the database keeps
+// it, or it is reached through a link. stop as above. True once done.
+bool DeleteSupersededCutFiles(const CString& databasePath, const std::vector<int32_t>& ids,
+                              const std::unordered_set<int32_t>& live, const std::atomic<bool>* stop);
 
 // The attachments folder of a database is being replaced whole by
 // toFolder (a restore, a handheld's files): the files the waiting cuts

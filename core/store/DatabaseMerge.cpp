@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/store/DatabaseObj.h"
 #include "core/crypto/SecureZero.h"
@@ -39,13 +40,18 @@ CString AttachmentPath(const CString& databasePath, const CString& storedName)
 void CopyOver(const CBaseItem* from, CBaseItem* to, const CString& fromPath, const CString& toPath,
               CMergeAttachments* attachments)
 {
+    // A deletion mark brought back takes the version's moment, whatever it
+    // is: the moment of the deletion is not the version's.
+    const bool revived = to->IsDeleted() && !from->IsDeleted();
     if (!attachments) {
         to->CopyInto(to, from, fromPath, toPath);
         to->SetModified(true);
+        if (revived) to->SetModifiedTime(from->GetModifiedTime());
         return;
     }
     to->CopyInto(to, from, CString(), CString());
     to->SetModified(true);
+    if (revived) to->SetModifiedTime(from->GetModifiedTime());
     const CRecord* source = dynamic_cast<const CRecord*>(from);
     const CRecord* target = dynamic_cast<const CRecord*>(to);
     if (source && target && source->HasAttachment() && !fromPath.IsEmpty() && !toPath.IsEmpty())
@@ -114,13 +120,30 @@ private:
     std::unordered_map<uint64_t, CBaseItem*> m_items;
 };
 
+// Whether a live item was changed after the deletion its mark records: a
+// mark holds the moment of the deletion (or, from an older build, of the
+// last change of what was deleted), and on a tie the deletion holds.
+bool Outlives(const CBaseItem* live, const CBaseItem* mark)
+{
+    return live->GetModifiedTime() > mark->GetModifiedTime();
+}
+
 // One walk over the items of walked, pairing each with its counterpart in
 // paired. walkedWins: the walked side's item is the one that the "this
 // database wins" rule keeps. equalCopies: equal checksums still copy the
 // walked item over (the one-way walk). mayChangeWalked: whether the walked
 // side may be changed at all (not in the one-way directions).
+// A deletion mark whose id a pending cut holds (its record's attachment file
+// waits under that id for the paste): what a sync brings back over it takes
+// a new id, so that no attachment it brings is written over the cut's file.
+void FreeHeldId(CBaseItem* mark, const CObjectList& list, const std::unordered_set<int32_t>* held)
+{
+    if (held && mark->IsDeleted() && held->count(mark->GetId())) list.WithFreeId(mark);
+}
+
 void Walk(CObjectList& walked, CObjectList& paired, const CString& walkedPath, const CString& pairedPath,
-          bool walkedIsOwn, int direction, int rule, CMergeProgress* progress, CMergeAttachments* attachments)
+          bool walkedIsOwn, int direction, int rule, CMergeProgress* progress, CMergeAttachments* attachments,
+          const std::unordered_set<int32_t>* walkedHeld, const std::unordered_set<int32_t>* pairedHeld)
 {
     const bool oneWay = direction != kMergeBothWays;
     UidIndex index(paired);
@@ -130,6 +153,18 @@ void Walk(CObjectList& walked, CObjectList& paired, const CString& walkedPath, c
         if (progress) progress->Step();
         CBaseItem* p = index.Find(q);
         if (p && q->IsDeleted()) {
+            if (!p->IsDeleted() && Outlives(p, q)) {
+                // Changed after the deletion (put back, pasted, edited):
+                // the live item stays, and both ways it comes back here.
+                if (!oneWay) {
+                    FreeHeldId(q, walked, walkedHeld);
+                    CopyOver(p, q, pairedPath, walkedPath, attachments);
+                }
+                continue;
+            }
+            // The mark carries the moment of the deletion along.
+            if (!p->IsDeleted() && q->GetModifiedTime() > p->GetModifiedTime())
+                p->SetModifiedTime(q->GetModifiedTime());
             uint8_t uid[kUniqueKeySize];
             std::memcpy(uid, p->GetUid(), kUniqueKeySize);
             const INT_PTR before = paired.GetCount();
@@ -146,7 +181,17 @@ void Walk(CObjectList& walked, CObjectList& paired, const CString& walkedPath, c
             continue;
         }
         if (oneWay && p->IsDeleted()) {
+            FreeHeldId(p, paired, pairedHeld);
             CopyOver(q, p, walkedPath, pairedPath, attachments);
+            continue;
+        }
+        if (p->IsDeleted()) {
+            // Both ways, a live item against a deletion mark: the later word
+            // wins; the other walk carries a deletion that wins.
+            if (Outlives(q, p)) {
+                FreeHeldId(p, paired, pairedHeld);
+                CopyOver(q, p, walkedPath, pairedPath, attachments);
+            }
             continue;
         }
         if (q->GetChecksum() == p->GetChecksum()) {
@@ -275,12 +320,13 @@ int CountNotDeleted(const CObjectList& list)
 }  // namespace
 
 int MergeItemLists(CObjectList& own, CObjectList& other, int direction, int rule, CMergeProgress* progress,
-                   const CString& ownPath, const CString& otherPath, CMergeAttachments* attachments)
+                   const CString& ownPath, const CString& otherPath, CMergeAttachments* attachments,
+                   const std::unordered_set<int32_t>* ownHeld, const std::unordered_set<int32_t>* otherHeld)
 {
     if (direction == kMergeThisIntoOther || direction == kMergeBothWays)
-        Walk(own, other, ownPath, otherPath, true, direction, rule, progress, attachments);
+        Walk(own, other, ownPath, otherPath, true, direction, rule, progress, attachments, ownHeld, otherHeld);
     if (direction == kMergeOtherIntoThis || direction == kMergeBothWays)
-        Walk(other, own, otherPath, ownPath, false, direction, rule, progress, attachments);
+        Walk(other, own, otherPath, ownPath, false, direction, rule, progress, attachments, otherHeld, ownHeld);
     return 0;
 }
 
@@ -391,11 +437,14 @@ int CDatabaseObj::MergeAndSave(CDatabaseObj* theirs, const CString& otherPath, i
                 progress->SetTotal(2 * (CountNotDeleted(GetRecords()) + static_cast<int>(GetTypes().GetCount()) +
                                         static_cast<int>(GetCategories().GetCount())));
             const CString& ownPath = GetFilePath();
+            // New ids from an index of each side's ids in use (those cuts
+            // hold among them), not a walk of the lists for each.
+            CDatabaseIdIndexScope mineIds(*this), theirIds(*theirs);
             MergeItemLists(GetTypes(), theirs->GetTypes(), direction, rule, progress, ownPath, otherPath, &attachments);
             MergeItemLists(GetCategories(), theirs->GetCategories(), direction, rule, progress, ownPath, otherPath,
                            &attachments);
             MergeItemLists(GetRecords(), theirs->GetRecords(), direction, rule, progress, ownPath, otherPath,
-                           &attachments);
+                           &attachments, &GetHeldIds(), &theirs->GetHeldIds());
         }
 
         m_mergeChangesHere = here.ChangesTo(GetRecords());

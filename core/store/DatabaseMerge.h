@@ -3,7 +3,11 @@
 // desktop-file synchronisation (CDatabaseObj::MergeWithFile). Items of the two
 // sides are paired by uid (records by their record uid, types and categories
 // by key) and copied, cloned or soft-deleted one way or both ways under a
-// conflict rule; records take their attachment files along.
+// conflict rule; records take their attachment files along. A deletion
+// mark and a live item are compared by time: the mark deletes only an item
+// not changed after it, so a record put back or edited since stays.
+#include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "framework/CString.h"
@@ -83,6 +87,10 @@ private:
 // Merges one pair of lists (own list first). Copies and clones take the two
 // database file paths; with attachments given, attachment files are not
 // copied here but collected there. In the one-way directions only the
-// target list changes. Returns 0.
+// target list changes. The ids pending cuts hold on each side (held): a
+// deletion mark with one of them that takes a live item's state takes a
+// new id, so nothing is written over the file its cut keeps. Returns 0.
 int MergeItemLists(CObjectList& own, CObjectList& other, int direction, int rule, CMergeProgress* progress,
-                   const CString& ownPath, const CString& otherPath, CMergeAttachments* attachments = nullptr);
+                   const CString& ownPath, const CString& otherPath, CMergeAttachments* attachments = nullptr,
+                   const std::unordered_set<int32_t>* ownHeld = nullptr,
+                   const std::unordered_set<int32_t>* otherHeld = nullptr);

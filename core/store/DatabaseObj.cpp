@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <ctime>
 #include <new>
 
 #include "core/items/Category.h"
@@ -148,7 +149,7 @@ int CDatabaseObj::Load(const CString& filePath)
     return Load(filePath, key.get());
 }
 
-int CDatabaseObj::Load(const CString& filePath, const BlowfishContext* key) { return LoadAs(filePath, key, true); }
+int CDatabaseObj::Load(const CString& filePath, const BlowfishContext* key) { return LoadAs(filePath, key, false); }
 
 int CDatabaseObj::LoadExisting(const CString& filePath)
 {
@@ -281,7 +282,8 @@ int CDatabaseObj::OpenInFolder(const CString& folder)
 {
     const CString path = JoinPath(folder, kDatabaseFileName);
     if (!PathExists(folder)) CreateFolderPath(folder);
-    return Load(path);
+    const BlowfishKeyPtr key = GetMasterPwdMgr()->GetKey();
+    return LoadAs(path, key.get(), true);
 }
 
 int CDatabaseObj::OpenExistingInFolder(const CString& folder)
@@ -495,10 +497,31 @@ int CDatabaseObj::MoveToFolder(const CString& folder)
     const CString target = JoinPath(folder, kDatabaseFileName);
     CDatabaseMutexLock lock(g_mutexWaitMs.load());
     if (!lock.IsLocked()) return -1;
-    try {
-        CFile::Rename(zvos::NativePath(m_filePath.Std()).c_str(), zvos::NativePath(target.Std()).c_str());
-    } catch (const CFileException& e) {
-        return OsErrorOf(e);
+    const std::string source = zvos::NativePath(m_filePath.Std());
+    const std::string placed = zvos::NativePath(target.Std());
+    // The system's ERROR_FILE_EXISTS: never over a database there.
+    if (zvos::AccessExists(placed)) return 80;
+    zvos::FileIdentity from, to;
+    const bool sameVolume = zvos::IdentityOf(source, from) && zvos::IdentityOf(zvos::NativePath(folder.Std()), to) &&
+                            from.volume == to.volume;
+    if (sameVolume) {
+        if (const int moved = zvos::MoveFileTo(source, placed)) return moved;
+    } else {
+        // Onto another volume the file is copied: written whole beside its
+        // place and put there in one step, so a kill never leaves part of a
+        // database where one is looked for (a later move there would take
+        // it for one); what it leaves is the replacing file's temporary.
+        CReplacingFile::RemoveLeftover(target);
+        const std::string temp = placed + ".tmp";
+        if (!zvos::CopyFileOverwrite(source, temp)) {
+            zvos::DeleteFileAt(temp);
+            return -1;
+        }
+        if (const int moved = zvos::MoveFileTo(temp, placed)) {
+            zvos::DeleteFileAt(temp);
+            return moved;
+        }
+        zvos::DeleteFileAt(source);
     }
     m_filePath = target;
     return 0;
@@ -506,13 +529,15 @@ int CDatabaseObj::MoveToFolder(const CString& folder)
 
 // ---------------------------------------------------------------- items
 
-void CDatabaseObj::DeleteRecord(CRecord* record, bool keepAttachmentFile)
+void CDatabaseObj::DeleteRecord(CRecord* record, bool keepAttachmentFile, int32_t when)
 {
     ++m_changeCount;
-    if (keepAttachmentFile && record) {
+    if (!record) return;
+    if (keepAttachmentFile) {
         record->SetAttachmentName(CString());
         record->SetAttachmentKey(CString());
     }
+    record->SetModifiedTime(when != 0 ? when : static_cast<int32_t>(std::time(nullptr)));
     m_records.DeleteRecord(record, m_filePath);
 }
 

@@ -51,8 +51,8 @@ enum LoadDamage : unsigned {
 // Load's answer when the key given is not the one of the file's password
 // verifier: the system's "invalid password" code.
 constexpr int kDatabaseWrongKey = 86;
-// LoadExisting's answer for a file that is not there (the system's "file
-// not found" code): nothing was made in its place.
+// Load's answer for a file that is not there (the system's "file not
+// found" code): nothing was made in its place.
 constexpr int kDatabaseMissing = 2;
 // Load and save wait this long for the database mutex.
 constexpr uint32_t kDatabaseWaitMs = 10000;
@@ -79,17 +79,17 @@ public:
     void TakeRecords(CObList& into);
 
     // Reads the file into this object, packing under the master password's
-    // key as it is now, or under the key given (null: plain). Only a file
-    // that does not exist becomes a new database (with the default types and
-    // categories unless the platform declines them) and is saved at once.
-    // A file of an older version is read and rewritten as version 7. A
-    // read-only object writes neither (a missing file then gives -1).
+    // key as it is now, or under the key given (null: plain). A file that is
+    // not there is never made: the answer is then kDatabaseMissing and the
+    // object empty and not saveable (a new database is made only where the
+    // user was asked, CreateInFolder). A file of an older version is read
+    // and rewritten as version 7 (not by a read-only object).
     // 0; -1 when the mutex was not had within 10 s, the file is corrupt or
     // cut short, or of a newer version; kDatabaseWrongKey when a key is given
     // and the file's verifier is another key's (a file without a verifier
-    // is read under any key); the system's error code when it
-    // cannot be opened or read; or the result of saving a new database. On
-    // failure the object is empty and refuses to save until a load succeeds.
+    // is read under any key); kDatabaseMissing; the system's error code
+    // when it cannot be opened or read. On failure the object is empty and
+    // refuses to save until a load succeeds.
     //
     // A file that can be read but shows damage loads as far as it goes,
     // with 0, and GetLoadDamage tells what was wrong. Before anything is
@@ -101,10 +101,13 @@ public:
     int Load(const CString& filePath);
     int Load(const CString& filePath, const BlowfishContext* key);
     // The file "ZorvikanDatabase.zdb" in the folder (created with all its
-    // missing levels), then Load.
+    // missing levels), loaded; a file that is not there becomes a new
+    // database without a password (the default types and categories unless
+    // the platform declines them), saved at once. For a folder whose user
+    // is known to be new (tests, tools): the program asks first
+    // (app/logon/MissingDatabase.h) and makes through CreateInFolder.
     int OpenInFolder(const CString& folder);
-    // Load, except that a file that is not there is never made: the answer
-    // is then kDatabaseMissing and the object empty and not saveable.
+    // Load under the master password's key.
     int LoadExisting(const CString& filePath);
     // The folder's "ZorvikanDatabase.zdb" through LoadExisting; no folder
     // is made.
@@ -211,10 +214,12 @@ public:
     const CTypesList& GetTypes() const { return m_types; }
     const CCategoryList& GetCategories() const { return m_categories; }
 
-    // Deletes the record's attachment file; the record stays as a tombstone.
+    // Deletes the record's attachment file; the record stays as a tombstone
+    // that holds the moment of its deletion (when, seconds since 1970; 0:
+    // now), which the merges weigh against a live copy's last change.
     // keepAttachmentFile: the file stays for a cut (CutStore.h); the
     // tombstone only forgets its name and key.
-    void DeleteRecord(CRecord* record, bool keepAttachmentFile = false);
+    void DeleteRecord(CRecord* record, bool keepAttachmentFile = false, int32_t when = 0);
     // The ids of the attachment files that cuts keep beside the database
     // until their paste (CutStore.h): no new item of the database takes
     // one. Read at every load; a cut adds its own.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/os/PathUtils.h"
 #include "core/os/ProcessWide.h"
 
 int CMasterPwdMgr::SetPassword(const CSecretString* password)
@@ -52,10 +53,23 @@ int CMasterPwdMgr::StoreNewPassword(const CSecretString& password, const SaveWit
 
 bool CMasterPwdMgr::VerifyPassword(const CString& userFolder, const CSecretString& password) const
 {
-    uint8_t stored[kVerifierSize];
-    const int read = ReadUserDbVerifier(stored, userFolder);
-    if (read != 0 && read != kVerifierNoFile) return false;
-    return PasswordMatchesVerifier(password, stored);
+    DatabaseHead head;
+    switch (CheckPassword(userFolder, password, &head)) {
+    case PasswordCheck::Right: return true;
+    case PasswordCheck::Wrong: return false;
+    case PasswordCheck::NotRead: break;
+    }
+    // A file that exists nowhere has no password.
+    return head.read == DatabaseRead::Missing && password.IsEmpty();
+}
+
+PasswordCheck CMasterPwdMgr::CheckPassword(const CString& userFolder, const CSecretString& password,
+                                           DatabaseHead* head) const
+{
+    const DatabaseHead read =
+        ReadDatabaseHead(userFolder.IsEmpty() ? CString() : JoinPath(userFolder, kDatabaseFileName));
+    if (head) *head = read;
+    return CheckPasswordAgainstHead(read, password);
 }
 
 std::shared_ptr<CMasterPwdMgr> GetMasterPwdMgr()

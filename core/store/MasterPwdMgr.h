@@ -10,6 +10,7 @@
 
 #include "core/crypto/BlowfishKey.h"
 #include "core/crypto/SecretString.h"
+#include "core/store/DatabaseHead.h"
 #include "core/store/PasswordVerifier.h"
 #include "framework/CString.h"
 
@@ -55,6 +56,11 @@ public:
     // empty password is right only when the file exists nowhere or has no
     // password; an unreadable file accepts no password at all.
     bool VerifyPassword(const CString& userFolder, const CSecretString& password) const;
+    // The check itself, which tells a wrong password from a file that could
+    // not be read (missing included); head, when given, gets what was read,
+    // for the cause (DescribeUnreadDatabase).
+    PasswordCheck CheckPassword(const CString& userFolder, const CSecretString& password,
+                                DatabaseHead* head = nullptr) const;
     // The same for a user, in the folder the preference manager gives it.
     bool VerifyPassword(CUserItem* user, const CSecretString& password) const;
 

@@ -3,10 +3,8 @@
 #include <cstring>
 
 #include "core/crypto/BlowfishKey.h"
-#include "core/store/DatabaseMutex.h"
+#include "core/store/DatabaseHead.h"
 #include "core/os/PathUtils.h"
-#include "framework/CException.h"
-#include "framework/CFile.h"
 
 const uint8_t VERIFIER_PLAINTEXT[kVerifierSize] = {'Z', 'o', 'r', 'v', 'i', 'k', 'a', 'n', ' ', 'D', 'e', 's', 'k', 't',
                                                    'o', 'p', ' ', 'm', 'a', 's', 't', 'e', 'r', ' ', 'p', 'a', 's', 's',
@@ -70,32 +68,16 @@ bool VerifierIsZero(const uint8_t v[kVerifierSize])
 int ReadPasswordVerifier(const CString& filePath, uint8_t out[kVerifierSize])
 {
     memset(out, 0, kVerifierSize);
-    CDatabaseMutexLock lock(DatabaseMutexWaitMs());
-    if (!lock.IsLocked()) return lock.Error();
-    uint8_t bytes[kVerifierSize];
-    try {
-        CFile file;
-        CFileException error;
-        if (!file.Open(filePath.GetString(), CFile::modeRead | CFile::shareDenyWrite, &error)) {
-            if (error.m_cause == CFileException::fileNotFound || error.m_cause == CFileException::badPath)
-                return kVerifierNoFile;
-            return error.m_lOsError > 0 ? static_cast<int>(error.m_lOsError) : -1;
-        }
-        UINT got = 0;
-        while (got < kVerifierSize) {
-            UINT n = file.Read(bytes + got, kVerifierSize - got);
-            if (n == 0) break;
-            got += n;
-        }
-        file.Close();
-        if (got < kVerifierSize) return -1;  // too short to be a database file
-    } catch (const CFileException& e) {
-        return e.m_lOsError > 0 ? static_cast<int>(e.m_lOsError) : -1;
-    } catch (const CException&) {
-        return -1;
+    const DatabaseHead head = ReadDatabaseHead(filePath);
+    switch (head.read) {
+    case DatabaseRead::Read: memcpy(out, head.verifier, kVerifierSize); return 0;
+    case DatabaseRead::Missing: return kVerifierNoFile;
+    case DatabaseRead::Held:
+    case DatabaseRead::Failed: return head.error > 0 && head.error != kVerifierNoFile ? head.error : -1;
+    case DatabaseRead::Damaged:
+    case DatabaseRead::Newer: break;
     }
-    memcpy(out, bytes, kVerifierSize);
-    return 0;
+    return -1;
 }
 
 int ReadUserDbVerifier(uint8_t out[kVerifierSize], const CString& userFolder)

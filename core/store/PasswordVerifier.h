@@ -34,10 +34,11 @@ bool VerifiersEqual(const uint8_t a[kVerifierSize], const uint8_t b[kVerifierSiz
 bool PasswordMatchesVerifier(const CSecretString& password, const uint8_t verifier[kVerifierSize]);
 bool VerifierIsZero(const uint8_t v[kVerifierSize]);
 
-// Reads the first 40 bytes of a database file under the database mutex. 0
+// The verifier of a database file, read with its head (DatabaseHead.h). 0
 // when read; kVerifierNoFile when the file does not exist; any other failure
-// (mutex wait ran out, denied, locked, shorter than 40 bytes) gives its error
-// code. out is all zero unless 0 is returned.
+// (mutex wait ran out, denied, held, too short for a head, a format no build
+// of ours reads) gives its error code, or -1. out is all zero unless 0 is
+// returned.
 int ReadPasswordVerifier(const CString& filePath, uint8_t out[kVerifierSize]);
 // The same for the database file in a user's data folder; a user without a
 // folder (empty text) has no file: kVerifierNoFile.

@@ -1,6 +1,7 @@
 #include "core/winui/TextFitting.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/crypto/SecureZero.h"
@@ -82,6 +83,32 @@ int CountCharsThatFit(HDC dc, const CString& text, int width)
     for (int n = 1; n <= length; ++n)
         if (TextWidth(dc, s, n) >= width) return n - 1;
     return length;
+}
+
+CString BreakWordsToFit(HDC dc, const CString& text, int width)
+{
+    if (width <= 0) return text;
+    const std::string whole = text.Std();
+    std::string out;
+    size_t at = 0;
+    while (at < whole.size()) {
+        // A word: everything up to the next blank or line end.
+        const size_t end = whole.find_first_of(" \r\n", at);
+        std::string word = whole.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        while (word.size() > 1 && MeasureTextWidth(dc, word.c_str(), static_cast<int>(word.size())) > width) {
+            const int fit = CountCharsThatFit(dc, CString(word.c_str()), width);
+            size_t cut = fit > 0 ? static_cast<size_t>(fit) : 1;
+            const size_t separator = word.find_last_of('\\', cut - 1);
+            if (separator != std::string::npos && separator > 0) cut = separator + 1;
+            out += word.substr(0, cut) + "\r\n";
+            word.erase(0, cut);
+        }
+        out += word;
+        if (end == std::string::npos) break;
+        out += whole[end];
+        at = end + 1;
+    }
+    return CString(out.c_str());
 }
 
 int DrawTextWithEllipsis(HDC dc, const CString& text, const RECT& rect, UINT flags)

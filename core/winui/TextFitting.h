@@ -20,6 +20,13 @@ BOOL DrawTextAt(HDC dc, int x, int y, const char* text, int length);
 // length when all of it does; -1 for a width of 0 or less.
 int CountCharsThatFit(HDC dc, const CString& text, int width);
 
+// The text with each word (blanks and line ends apart) that is wider than
+// width broken into lines that are not: after the last backslash that fits,
+// else after the last character that fits. A word-wrapping label shows a
+// long folder path whole this way, which it would cut at its edge; the rest
+// it wraps itself.
+CString BreakWordsToFit(HDC dc, const CString& text, int width);
+
 // Draws the text on one line in rect, cut and ended with "..." when it is too
 // wide; returns the width of what was drawn.
 int DrawTextWithEllipsis(HDC dc, const CString& text, const RECT& rect, UINT flags);

@@ -1,8 +1,11 @@
 #include "mainwindow/data/OpenDatabase.h"
 
+#include <cstring>
+
 #include "core/crypto/FreedMemoryWipe.h"
 #include "core/items/Record.h"
 #include "core/store/DatabaseObj.h"
+#include "core/store/PasswordVerifier.h"
 #include "mainwindow/data/UserDatabaseOpen.h"
 
 COpenDatabase::~COpenDatabase() { JoinFreeing(); }
@@ -18,7 +21,18 @@ int COpenDatabase::Open(const CString& folder, bool reopen)
     if (m_letGo) m_letGo();
     const bool readBack = m_released;
     m_released = false;
+    uint8_t verifier[kVerifierSize];
+    std::memcpy(verifier, m_database.GetVerifier(), kVerifierSize);
     m_openResult = OpenUserDatabase(m_database, folder, reopen);
+    if (m_openResult == 0) {
+        m_openedFolder = folder;
+    } else if (!m_openedFolder.IsEmpty() && folder == m_openedFolder) {
+        // The same user's file, unreadable now: the password that opened it
+        // is still the one the lock asks for, whatever became of the file.
+        m_database.SetVerifier(verifier);
+    } else {
+        m_openedFolder.Empty();
+    }
     // The view counts as they were before the release: they change in
     // memory only, and go into the file with the next save.
     if (readBack && m_openResult == 0 && !m_viewCounts.empty()) {
@@ -68,9 +82,9 @@ int COpenDatabase::SaveRecordChanges(const std::vector<CRecord*>& changed)
     return saved;
 }
 
-void COpenDatabase::DeleteRecord(CRecord* record, bool keepAttachmentFile)
+void COpenDatabase::DeleteRecord(CRecord* record, bool keepAttachmentFile, int32_t when)
 {
     const uint64_t before = m_database.GetChangeCount();
-    m_database.DeleteRecord(record, keepAttachmentFile);
+    m_database.DeleteRecord(record, keepAttachmentFile, when);
     m_order.Follow(before, m_database.GetChangeCount(), {record});
 }

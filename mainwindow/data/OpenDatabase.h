@@ -49,7 +49,9 @@ public:
     CDatabaseObj& GetDatabase() { return m_database; }
 
     // Opens the folder's database; reopen empties the object first. The
-    // result of OpenUserDatabase (0: opened; otherwise held read-only).
+    // result of OpenUserDatabase (0: opened; otherwise held read-only). A
+    // reopen of the same folder that fails keeps the verifier of the last
+    // open that succeeded there: the records are gone, not the password.
     int Open(const CString& folder, bool reopen);
     int GetOpenResult() const { return m_openResult; }
 
@@ -72,9 +74,9 @@ public:
     // out of the list) saves through the database itself. The save's
     // result.
     int SaveRecordChanges(const std::vector<CRecord*>& changed);
-    // Marks the record deleted (it stays as a tombstone, CDatabaseObj);
-    // keepAttachmentFile: its file stays for a cut.
-    void DeleteRecord(CRecord* record, bool keepAttachmentFile = false);
+    // Marks the record deleted (it stays as a tombstone holding the moment
+    // when, CDatabaseObj); keepAttachmentFile: its file stays for a cut.
+    void DeleteRecord(CRecord* record, bool keepAttachmentFile = false, int32_t when = 0);
 
     // The list's kept order of the open records.
     CKeptRecordOrder& GetKeptOrder() { return m_order; }
@@ -86,6 +88,9 @@ private:
     CDatabaseObj& m_database;
     std::function<void()> m_letGo;
     int m_openResult = -1;
+    // The folder of the last open that succeeded (empty after a failed open
+    // of another).
+    CString m_openedFolder;
     bool m_released = false;
     CKeptRecordOrder m_order;
     std::thread m_freeing;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "core/os/SystemErrorText.h"
+#include "core/store/DatabaseHead.h"
 #include "core/store/DatabaseObj.h"
 #include "core/store/KeptDatabaseCopies.h"
 
@@ -43,13 +45,23 @@ CString DescribeOpenFailure(const CString& filePath, int result)
             for (const CString& name : copies) text += "\n    " + name;
         }
         text += "\n\nNothing is shown, and nothing will be saved.";
-    } else if (result == -1)
-        text.Format("The database \"%s\" could not be opened: it is locked by another program, damaged or of a "
-                    "newer version.\n\nIt is shown read-only; nothing will be saved to it.",
-                    (LPCSTR)filePath);
-    else
-        text.Format("The database \"%s\" could not be opened (error %d).\n\nIt is shown read-only; nothing will be "
-                    "saved to it.",
-                    (LPCSTR)filePath, result);
+    } else {
+        // Said by what the file's head shows now, as the log-on says it.
+        const DatabaseHead head = ReadDatabaseHead(filePath);
+        if (!head.IsRead()) {
+            text = DescribeUnreadDatabase(filePath, head);
+        } else if (result == kDatabaseWrongKey) {
+            text.Format("The database \"%s\" could not be opened: it is protected by another password now.",
+                        (LPCSTR)filePath);
+        } else if (result == -1) {
+            text.Format("The database \"%s\" could not be opened: it is damaged or of a newer version.",
+                        (LPCSTR)filePath);
+        } else {
+            CString opened;
+            opened.Format("The database \"%s\" could not be opened.", (LPCSTR)filePath);
+            text = WithSystemReason(opened, result);
+        }
+        text += "\n\nIt is shown read-only; nothing will be saved to it.";
+    }
     return text;
 }

@@ -17,14 +17,14 @@ std::unordered_map<int32_t, CBaseItem*> ItemsById(CDatabaseObj& db)
     return items;
 }
 
-std::unordered_set<uint64_t> LiveUids(CDatabaseObj& db)
+std::unordered_map<uint64_t, CBaseItem*> LiveByUid(CDatabaseObj& db)
 {
-    std::unordered_set<uint64_t> uids;
+    std::unordered_map<uint64_t, CBaseItem*> records;
     for (POSITION pos = db.GetRecords().GetHeadPosition(); pos;) {
-        const auto* record = static_cast<const CBaseItem*>(db.GetRecords().GetNext(pos));
-        if (!record->IsDeleted()) uids.insert(UniqueKeyValue(record->GetUid()));
+        auto* record = static_cast<CBaseItem*>(db.GetRecords().GetNext(pos));
+        if (!record->IsDeleted()) records.emplace(UniqueKeyValue(record->GetUid()), record);
     }
-    return uids;
+    return records;
 }
 
 std::unordered_set<int32_t> LiveIds(CDatabaseObj& db)
@@ -38,6 +38,11 @@ std::unordered_set<int32_t> LiveIds(CDatabaseObj& db)
 bool NamesFile(const CBaseItem* item)
 {
     return item->GetItemKind() == kItemKindRecord && static_cast<const CRecord*>(item)->HasAttachment();
+}
+
+bool HoldsCutVersionOrNewer(const CBaseItem* live, const CutEntry& entry)
+{
+    return live->GetModifiedTime() >= entry.modifiedTime;
 }
 
 void RemoveRecords(CDatabaseObj& db, const std::unordered_set<const CBaseItem*>& records)
@@ -54,21 +59,33 @@ void RemoveRecords(CDatabaseObj& db, const std::unordered_set<const CBaseItem*>&
     }
 }
 
-bool MarkHeld(CutHeader& header, const std::unordered_set<uint64_t>& live,
-              const std::unordered_map<int32_t, CBaseItem*>* itemsHere)
+bool MarkHeld(CutHeader& header, const std::unordered_map<uint64_t, CBaseItem*>& live,
+              const std::unordered_map<int32_t, CBaseItem*>* itemsHere, std::vector<int32_t>* superseded)
 {
     bool changed = false;
     for (CutEntry& entry : header.entries) {
         if (entry.settled) continue;
-        if (live.count(UniqueKeyValue(entry.uid)) || live.count(UniqueKeyValue(entry.newUid))) {
+        // The live item that took the entry's id, in its own database.
+        const CBaseItem* holder = nullptr;
+        if (itemsHere) {
+            const auto found = itemsHere->find(entry.id);
+            if (found != itemsHere->end() && !found->second->IsDeleted()) holder = found->second;
+        }
+        const bool idLive = holder != nullptr;
+        // Its own arrival (the uid only the cut gives), or the version cut or
+        // a newer one: the cut's version is no longer the latest word.
+        const auto had = live.find(UniqueKeyValue(entry.uid));
+        if (live.count(UniqueKeyValue(entry.newUid)) ||
+            (had != live.end() && HoldsCutVersionOrNewer(had->second, entry))) {
             entry.settled = true;
-            entry.hasFile = false;
             changed = true;
+            if (entry.hasFile && (idLive || superseded)) {
+                if (!idLive) superseded->push_back(entry.id);
+                entry.hasFile = false;
+            }
             continue;
         }
-        if (!entry.hasFile || !itemsHere) continue;
-        const auto holder = itemsHere->find(entry.id);
-        if (holder != itemsHere->end() && !holder->second->IsDeleted() && NamesFile(holder->second)) {
+        if (entry.hasFile && idLive && NamesFile(holder)) {
             entry.hasFile = false;
             changed = true;
         }

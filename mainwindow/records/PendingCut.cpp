@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <ctime>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -34,15 +35,26 @@ std::string UidText(const uint8_t uid[kUniqueKeySize])
 
 uint64_t UidValueOfText(const std::string& text) { return std::stoull(text, nullptr, 16); }
 
-// The attachments a cut keeps for its records, by name.
+// The attachments a cut keeps for the records it still brings, by name.
 std::vector<CString> FileNames(const CutSource& source)
 {
     std::vector<CString> names;
     for (size_t i = 0; i < source.header.entries.size(); ++i)
-        if (source.header.entries[i].hasFile && i < source.secrets.names.size())
+        if (source.header.entries[i].hasFile && !source.header.entries[i].settled && i < source.secrets.names.size())
             names.push_back(CString(source.secrets.names[i].c_str()));
     return names;
 }
+
+// Whether a live record holds what the cut's record (as its text came in)
+// holds: the same version, whatever moment a sync gave it.
+bool HoldsTheSame(const CRecord& live, const CRecord& cut, const CString& attachmentName)
+{
+    for (int i = 0; i < kItemFieldCount; ++i)
+        if (live.FieldText(i) != cut.FieldText(i)) return false;
+    return live.GetNotes() == cut.GetNotes() && live.GetAttachmentName() == attachmentName;
+}
+
+int32_t Now() { return static_cast<int32_t>(std::time(nullptr)); }
 
 // The names of the files in the folder, in lower case, from one listing of
 // it (none when the folder is not reached directly).
@@ -86,7 +98,7 @@ CPendingCut::~CPendingCut()
 }
 
 bool CPendingCut::Make(CDatabaseObj& db, const std::vector<CRecord*>& records, const std::string& text,
-                       const BlowfishContext* masterKey, CutOnClipboard& out, int& error)
+                       const BlowfishContext* masterKey, CutOnClipboard& out, int& error, int32_t when)
 {
     error = -1;
     if (db.GetFilePath().IsEmpty()) return false;
@@ -98,10 +110,12 @@ bool CPendingCut::Make(CDatabaseObj& db, const std::vector<CRecord*>& records, c
     CutSecrets secrets;
     CutKey key;
     if (!SystemRandomBytes(header.token, kCutTokenSize) || !key.MakeNew()) return false;
+    header.cutTime = when != 0 ? when : Now();
     secrets.text = CSecretString(text.data(), static_cast<int>(text.size()));
     for (CRecord* record : records) {
         CutEntry entry;
         entry.id = record->GetId();
+        entry.modifiedTime = record->GetModifiedTime();
         CopyUniqueKey(entry.uid, record->GetUid());
         NewUniqueKey(entry.newUid);
         CSecretString name, keyText;
@@ -195,7 +209,7 @@ void CPendingCut::EndKnown(CDatabaseObj* open, const BlowfishContext* masterKey)
         // name, are not the cut's to delete; a file that cannot say so keeps
         // everything.
         const std::unordered_map<int32_t, CBaseItem*> items = ItemsById(*open);
-        if (MarkHeld(header, LiveUids(*open), &items)) drop = RewriteCutFile(m_known, header, masterKey);
+        if (MarkHeld(header, LiveByUid(*open), &items)) drop = RewriteCutFile(m_known, header, masterKey);
     }
     if (drop) Drop(m_known, header, open);
     Forget();
@@ -262,6 +276,8 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
     source.whole = added.size() == entries.size() && source.secrets.names.size() == entries.size();
     source.notePath.Empty();
     source.copiedFrom.clear();
+    source.replaced.clear();
+    source.superseded.clear();
     // Records that did not all come cannot be told apart: none comes, and
     // the cut keeps them all, with their files, for a paste or put-back
     // that brings them whole (the text alone would leave the files to the
@@ -306,24 +322,65 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
     // file is checked now, as its move follows.
     const std::unordered_set<std::string> there = here ? FileNamesIn(fromFiles) : std::unordered_set<std::string>();
 
-    // In its own database, a record the database holds already (a sync
-    // brought it back) comes no second time, and a file a live record names
-    // is that record's. Elsewhere each comes under a uid of the cut's own.
+    // In its own database, a record the database holds already in this
+    // version or a newer one (a sync brought it back) comes no second time,
+    // and a file a live record names is that record's; an older version a
+    // sync brought back takes the cut's in its place. Elsewhere each comes
+    // under a uid of the cut's own.
+    std::vector<CRecord*> olders(entries.size(), nullptr);
     if (here) {
-        std::unordered_set<uint64_t> live = LiveUids(db);
+        std::unordered_map<uint64_t, CBaseItem*> live = LiveByUid(db);
         std::unordered_map<int32_t, CBaseItem*> before = ItemsById(db);
         for (CRecord* record : added) {
             live.erase(UniqueKeyValue(record->GetUid()));
             before.erase(record->GetId());
         }
-        MarkHeld(source.header, live, &before);
+        MarkHeld(source.header, live, &before, &source.superseded);
+        // An older build's file names uids nothing vouches for: its records
+        // come as new ones, taking the place of none.
+        for (size_t i = 0; i < entries.size() && !source.older; ++i) {
+            if (entries[i].settled) continue;
+            const auto had = live.find(UniqueKeyValue(entries[i].uid));
+            if (had == live.end() || had->second->GetItemKind() != kItemKindRecord) continue;
+            auto* older = static_cast<CRecord*>(had->second);
+            if (!HoldsTheSame(*older, *added[i], CString(source.secrets.names[i].c_str()))) {
+                olders[i] = older;
+                continue;
+            }
+            // The same version, at another moment.
+            entries[i].settled = true;
+            if (!entries[i].hasFile) continue;
+            const auto holder = before.find(entries[i].id);
+            if (holder == before.end() || holder->second->IsDeleted()) source.superseded.push_back(entries[i].id);
+            entries[i].hasFile = false;
+        }
     }
     // The records the cut no longer keeps leave again at once (in one walk
-    // of the list, wherever they stand in it).
+    // of the list, wherever they stand in it); so does the text of one whose
+    // older version takes what it holds, in its place.
+    std::vector<CRecord*> targets(entries.size(), nullptr);
+    std::vector<CString> olderFiles(entries.size());
+    std::vector<std::pair<CString, CString>> olderAttachments(entries.size());
     std::unordered_set<int32_t> goneIds;
     std::unordered_set<const CBaseItem*> leaving;
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (!entries[i].settled) continue;
+        if (!entries[i].settled && !olders[i]) {
+            targets[i] = added[i];
+            continue;
+        }
+        if (olders[i]) {
+            CRecord* older = olders[i];
+            const int32_t id = older->GetId();
+            if (older->HasAttachment()) {
+                olderFiles[i] = JoinPath(toFiles, older->GetAttachmentFileName());
+                olderAttachments[i] = {older->GetAttachmentName(), older->GetAttachmentKey()};
+            }
+            older->CopyFrom(added[i]);
+            older->SetId(id);
+            older->SetModified(true);
+            targets[i] = older;
+            source.replaced.push_back(older);
+        }
         goneIds.insert(added[i]->GetId());
         leaving.insert(added[i]);
         added[i] = nullptr;
@@ -340,6 +397,9 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
             }
         }
     }
+    // Newer than any deletion mark the cut sent out, and than the marks it
+    // left here.
+    int32_t stamp = std::max(Now(), source.header.cutTime + 1);
     if (here && !source.older) {
         // The record comes back with its own uid: the deletion's mark of it
         // goes, so that no two items of the database share a uid.
@@ -352,6 +412,7 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
         for (const CutEntry& entry : entries) {
             const auto mark = marks.find(UniqueKeyValue(entry.uid));
             if (entry.settled || mark == marks.end()) continue;
+            stamp = std::max(stamp, mark->second->GetModifiedTime() + 1);
             going.insert(mark->second);
             marks.erase(mark);
         }
@@ -397,18 +458,18 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
                 notBack.push_back(name);
         } else if (here) {
             // Its old id again: the file is its own where it is.
-            if (holder == items.end() || holder->second->IsDeleted()) {
+            if (holder == items.end() || holder->second->IsDeleted() || holder->second == targets[i]) {
                 ids[i] = entries[i].id;
             } else if (!NamesFile(holder->second)) {
                 // A live item took the id (a sync brought it so) and names no
                 // file: the record keeps its new id, and a copy of the file
                 // its name; the old name goes once the file holds the record.
-                const CString to = JoinPath(toFiles, AttachmentFileName(added[i]->GetId()));
+                const CString to = JoinPath(toFiles, AttachmentFileName(targets[i]->GetId()));
                 if (!FileExists(to) &&
                     fromFiles.Held()
                             .Open(GetFileNameOfPath(from).Std(), zvos::EntryUse::kRead)
                             .CopyTo(zvos::HeldFolder(toFiles.Std()), GetFileNameOfPath(to).Std()) == 0) {
-                    ids[i] = added[i]->GetId();
+                    ids[i] = targets[i]->GetId();
                     source.copiedFrom.push_back(from);
                 } else {
                     notBack.push_back(name);
@@ -459,34 +520,61 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
 
     std::unordered_map<int32_t, int32_t> renamed;
     for (size_t i = 0; i < entries.size(); ++i) {
-        CRecord* record = added[i];
+        CRecord* record = targets[i];
         if (!record) continue;
         // In its own database the record is the one it was; elsewhere the
         // uid the cut gave it marks its arrival. An older build's keeps the
-        // one the import gave it: its file's uids are not vouched for.
+        // one the import gave it: its file's uids are not vouched for. Either
+        // way it is the user's latest word.
         if (!source.older) record->SetUid(here ? entries[i].uid : entries[i].newUid);
-        if (ids[i] == 0) continue;
+        record->SetModifiedTime(stamp);
         const int32_t was = record->GetId();
-        if (ids[i] != was) {
-            const auto holder = items.find(ids[i]);
-            if (holder != items.end()) {
-                // The deleted record takes the new one's id in exchange.
-                holder->second->SetId(was);
-                items[was] = holder->second;
+        if (ids[i] == 0) {
+            // An older version that keeps its own attachment: the cut's could
+            // not be given back to it.
+            if (olders[i] && !olderFiles[i].IsEmpty()) {
+                record->SetAttachmentName(olderAttachments[i].first);
+                record->SetAttachmentKey(olderAttachments[i].second);
+                olderFiles[i].Empty();
             }
-            record->SetId(ids[i]);
-            items[ids[i]] = record;
-            renamed[was] = ids[i];
+        } else {
+            if (ids[i] != was) {
+                const auto holder = items.find(ids[i]);
+                if (holder != items.end()) {
+                    // The deleted record takes the new one's id in exchange.
+                    holder->second->SetId(was);
+                    items[was] = holder->second;
+                }
+                record->SetId(ids[i]);
+                items[ids[i]] = record;
+                renamed[was] = ids[i];
+            }
+            record->SetAttachmentName(CString(source.secrets.names[i].c_str()));
+            record->SetAttachmentKey(CString(source.secrets.keys[i].c_str()));
         }
-        record->SetAttachmentName(CString(source.secrets.names[i].c_str()));
-        record->SetAttachmentKey(CString(source.secrets.keys[i].c_str()));
+        if (olders[i]) {
+            // The older version's own file goes once the file holds the
+            // record without it.
+            if (!olderFiles[i].IsEmpty() &&
+                olderFiles[i].CompareNoCase(JoinPath(toFiles, record->GetAttachmentFileName())) != 0)
+                source.copiedFrom.push_back(olderFiles[i]);
+            if (notices) {
+                if (record->GetId() == was) {
+                    notices->AddNotice(NOTIFY_MODIFIED, NOTIFY_ITEM_RECORD, was);
+                } else {
+                    notices->AddNotice(NOTIFY_DELETED, NOTIFY_ITEM_RECORD, was);
+                    notices->AddNotice(NOTIFY_ADDED, NOTIFY_ITEM_RECORD, record->GetId());
+                }
+            }
+        }
     }
     compact();
     if (notices && !renamed.empty()) {
         for (POSITION pos = notices->GetHeadPosition(); pos;) {
             auto* notice = static_cast<CNotifyObject*>(notices->GetNext(pos));
             const auto to = renamed.find(notice->m_itemId);
-            if (notice->m_itemClass == NOTIFY_ITEM_RECORD && to != renamed.end()) notice->m_itemId = to->second;
+            if (notice->m_itemClass == NOTIFY_ITEM_RECORD && notice->m_operation == NOTIFY_ADDED && to != renamed.end())
+                notice->m_itemId = to->second;
         }
     }
     return notBack;
@@ -528,9 +616,12 @@ void CPendingCut::AfterSave(const CutSource& source, CDatabaseObj& db, const std
     // The file of the database decides at the next opening (Settle).
     if (!saved) return;
     if (here) {
-        // Every file is its record's again; the names a copy replaced go.
+        // Every file is its record's again; the names a copy replaced go,
+        // and so do the cut's files of versions the database holds.
         DeleteCutFile(source.path);
         for (const CString& from : source.copiedFrom) DeleteCutFile(from);
+        if (!source.superseded.empty())
+            DeleteSupersededCutFiles(db.GetFilePath(), source.superseded, LiveIds(db), nullptr);
     }
     // Another database that could not take the files: the cut waits with
     // them.
@@ -545,7 +636,7 @@ std::vector<CutSource> CPendingCut::Settle(CDatabaseObj& db, const uint8_t* toke
     // A kill during a write leaves its half-made file, which nothing reads.
     RemoveUnfinishedCutFiles(path);
     if (IsPutBackDue(path)) m_putBackDue.Empty();
-    const std::unordered_set<uint64_t> live = LiveUids(db);
+    const std::unordered_map<uint64_t, CBaseItem*> live = LiveByUid(db);
     std::unordered_map<int32_t, CBaseItem*> items;
     // Memory holds what the file does: what it shows of a cut is so.
     const bool asInFile = !db.HasUnsavedChanges();
@@ -620,19 +711,30 @@ std::vector<CutSource> CPendingCut::Settle(CDatabaseObj& db, const uint8_t* toke
             due.push_back(std::move(source));
             continue;
         }
-        const bool changed = MarkHeld(header, live, &items);
+        // The cut's files of versions the database holds under other ids go
+        // once the file of the cut no longer keeps them, when it is the
+        // program's own for this user.
+        std::vector<int32_t> superseded;
+        const bool changed = MarkHeld(header, live, &items, &superseded);
         if (AllSettled(header)) {
             // Its records are here already: pasted or put back before a kill
             // took the file away, or their deletion never reached the file.
-            if (asInFile) DeleteCutFile(file.path);
+            if (asInFile) {
+                CutHeader checked;
+                const bool own = !superseded.empty() && ReadCheckedCutHeader(file.path, masterKey, checked) == 0;
+                if (DeleteCutFile(file.path) && own) DeleteSupersededCutFiles(path, superseded, liveIds, nullptr);
+            }
             if (m_known.CompareNoCase(file.path) == 0) Forget();
             continue;
         }
         // Some of them are (a sync brought them back): the cut keeps the
         // others, and says so in its file once memory is what the file holds.
-        if (changed && asInFile && !RewriteCutFile(file.path, header, masterKey)) {
-            unreadable.push_back(file.path);
-            continue;
+        if (changed && asInFile) {
+            if (!RewriteCutFile(file.path, header, masterKey)) {
+                unreadable.push_back(file.path);
+                continue;
+            }
+            if (!superseded.empty()) DeleteSupersededCutFiles(path, superseded, liveIds, nullptr);
         }
         if (SameToken(token, header.token)) {
             // Its text is still on the clipboard: the program knows it

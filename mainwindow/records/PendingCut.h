@@ -16,10 +16,14 @@
 //   clipboard's clearing, the end) or the text is gone by the next start,
 //   the records are put back where they were, from the file of the cut, at
 //   the next chance the user's database is open and unlocked.
-// A cut is settled record by record: a record the database holds again (a
-// sync brought it back, a put-back reached the file) is marked in the file
-// of the cut and comes no second time; every other one stays kept, with its
-// file, until the user pastes it or puts something else on the clipboard.
+// A cut is settled record by record: a record the database holds again in
+// the version cut or a newer one (a sync brought it back, a put-back reached
+// the file) is marked in the file of the cut and comes no second time;
+// every other one stays kept, with its file, until the user pastes it or
+// puts something else on the clipboard, and an older version a sync brought
+// back meanwhile gives way to it then. What the cut brings back is the
+// user's latest word: newer than the deletion marks the cut left, so no
+// sync deletes it again.
 // A change of the clipboard while the program is locked is nobody's choice:
 // it ends no cut, and its records go back at the next unlocked moment.
 // Every step is one write or one rename of a file, and the records brought
@@ -78,10 +82,18 @@ struct CutSource {
     // Set by GiveBack: the records came whole (one per record of the cut);
     // else none came, and the cut waits as it was.
     bool whole = false;
-    // Set by GiveBack for a paste into its own database: files copied to a
-    // record's new id because a live item had taken its old one; the old
-    // names go once the database's file holds the records.
+    // Set by GiveBack for a paste into its own database: files whose names
+    // go once the database's file holds the records (copied to a record's
+    // new id because a live item had taken its old one; an older version's
+    // own, which the cut's took the place of).
     std::vector<CString> copiedFrom;
+    // Set by GiveBack: records of the database that held an older version a
+    // sync brought back and now hold the cut's (not among the added ones).
+    std::vector<CRecord*> replaced;
+    // Set by GiveBack for a paste into its own database: the ids of the
+    // cut's files of records the database holds in the version cut or a
+    // newer one under other ids; they go once its file holds the records.
+    std::vector<int32_t> superseded;
 };
 
 class CPendingCut {
@@ -97,9 +109,10 @@ public:
     // program knew before goes, as the new text takes its place. True with
     // what the clipboard must carry; false with the system's error and
     // nothing kept. The caller then deletes the records (their attachment
-    // files stay) and puts the text on the clipboard.
+    // files stay), their deletion marks holding the moment of the cut
+    // (when; 0: now), and puts the text on the clipboard.
     bool Make(CDatabaseObj& db, const std::vector<CRecord*>& records, const std::string& text,
-              const BlowfishContext* masterKey, CutOnClipboard& out, int& error);
+              const BlowfishContext* masterKey, CutOnClipboard& out, int& error, int32_t when = 0);
     // The cut the program knows: its token while its text should be on the
     // clipboard (null when none is).
     const uint8_t* KnownToken() const { return m_known.IsEmpty() ? nullptr : m_token; }
@@ -143,12 +156,15 @@ public:
     void SetDatabases(std::function<std::vector<CString>()> databases) { m_databases = std::move(databases); }
     // The records the text of source added to db, in the text's order,
     // before db is saved: each takes the uid the cut gave it and its
-    // attachment (name, key, file), and notices name the ids they end with.
-    // A record db holds already is taken out again (added and notices lose
-    // it); when the text did not bring one record for each of the cut's,
-    // every one is (source.whole false). Files still on their way from an
-    // earlier paste are waited for. The names of the attachments that could
-    // not be given back.
+    // attachment (name, key, file), a moment later than the cut's, and
+    // notices name the ids they end with. A record db holds already, in
+    // that version or a newer one, is taken out again (added and notices
+    // lose it); one db holds in an older version (a sync brought it back)
+    // takes the cut's version in its place (source.replaced); when the text
+    // did not bring one record for each of the cut's, every one is
+    // (source.whole false). Files still on their way from an earlier paste
+    // are waited for. The names of the attachments that could not be given
+    // back.
     std::vector<CString> GiveBack(CutSource& source, CDatabaseObj& db, std::vector<CRecord*>& added,
                                   CNotifyProviderList* notices);
     // After db's save (saved: it succeeded): the file of the cut goes, or

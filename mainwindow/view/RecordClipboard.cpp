@@ -1,6 +1,7 @@
 #include "mainwindow/view/RecordClipboard.h"
 
 #include <cstring>
+#include <ctime>
 
 #include "app/history/LogEvents.h"
 #include "app/services/RecordClipboardText.h"
@@ -162,7 +163,9 @@ void CRecordClipboard::OnEditCut()
     int error = 0;
     const BlowfishKeyPtr key = GetMasterPwdMgr()->GetKey();
     TellCutMoment("cut-begun");
-    if (!m_cut.Make(db, selected, text, key.get(), cut, error)) {
+    // One moment for the cut and its deletion marks.
+    const int32_t when = static_cast<int32_t>(std::time(nullptr));
+    if (!m_cut.Make(db, selected, text, key.get(), cut, error, when)) {
         // Nothing is deleted that could not be brought back whole.
         m_view.PutTextOnOpenClipboard(CString(text.c_str()));
         SecureZero(&text[0], text.capacity());
@@ -173,7 +176,7 @@ void CRecordClipboard::OnEditCut()
     }
     TellCutMoment("cut-file-written");
     // Their attachment files stay where they are, for the paste.
-    m_view.DeleteRecords(selected, true);
+    m_view.DeleteRecords(selected, true, when);
     TellCutMoment("cut-deletion-saved");
     std::string data = EncodeCut(cut);
     const bool copied = m_view.PutTextOnOpenClipboard(CString(text.c_str()), CutFormat(), data);
@@ -281,7 +284,8 @@ CString CRecordClipboard::BringIn(const std::string& text, CutSource* source, in
                   CString("The records of the cut could not all be read back from its text, so none was brought in: "
                           "they stay kept with their attachments in \"") +
                   GetDirectoryOfPath(source->path, false) + "\".";
-    count = static_cast<int>(added.size());
+    const std::vector<CRecord*> replaced = source ? source->replaced : std::vector<CRecord*>();
+    count = static_cast<int>(added.size() + replaced.size());
     CZorvikanDesktopApp* app = m_view.App();
     const bool allTypes = IsSameUniqueKey(m_view.GetViewState().typeFilter, KEY_ALL);
     std::vector<CRecord*> listed;
@@ -293,7 +297,11 @@ CString CRecordClipboard::BringIn(const std::string& text, CutSource* source, in
             listed.push_back(record);
             if (app) app->OnRecordAdded(record, db.GetRecords());
         }
+        if (app)
+            for (CRecord* record : replaced) app->OnRecordEdited(record, db.GetRecords());
     }
+    // Their rows show what they hold now.
+    if (!replaced.empty() && list.m_hWnd) list.Invalidate();
     // The import's way into the list: one sorted pass, each new row selected.
     // Outside list mode the list is filled again when it is shown.
     if (m_view.GetViewMode() == kViewModeList) m_view.ShowAddedRecordsSelected(listed);
@@ -316,6 +324,13 @@ CString CRecordClipboard::BringIn(const std::string& text, CutSource* source, in
                      "were its own, so none was moved or deleted for it.",
                      static_cast<int>(added.size()), source->path.GetString(), withFile);
         report = older + (report.IsEmpty() ? "" : "\r\n") + report;
+    }
+    if (!replaced.empty()) {
+        CString told;
+        told.Format("A sync had brought back an older version of %d of the records you cut: the version you cut "
+                    "took its place.",
+                    static_cast<int>(replaced.size()));
+        report += (report.IsEmpty() ? "" : "\r\n") + told;
     }
     for (const CString& name : notBack)
         report += (report.IsEmpty() ? "" : "\r\n") + CString("The attachment \"") + name +

@@ -248,9 +248,11 @@ void CRecordCommands::OnDeleteItem()
 
 void CRecordCommands::DeleteSelectedRecords() { DeleteRecords(m_view.GetSelectedRecords()); }
 
-void CRecordCommands::DeleteRecords(const std::vector<CRecord*>& records, bool keepAttachmentFiles)
+void CRecordCommands::DeleteRecords(const std::vector<CRecord*>& records, bool keepAttachmentFiles, int32_t when)
 {
     if (records.empty()) return;
+    // One moment for all of them, read once.
+    if (when == 0) when = static_cast<int32_t>(std::time(nullptr));
     // The rows go in one pass, before deletion may free their records; the
     // list shown is repainted once below.
     if (m_view.GetRecordList().m_hWnd) m_view.GetRecordList().RemoveRecords(records);
@@ -259,7 +261,7 @@ void CRecordCommands::DeleteRecords(const std::vector<CRecord*>& records, bool k
     for (CRecord* record : records) {
         if (record->HasAttachment()) record->SetAttachmentChanged(1);
         ids.push_back(record->GetId());
-        m_view.GetOpenDatabase().DeleteRecord(record, keepAttachmentFiles);
+        m_view.GetOpenDatabase().DeleteRecord(record, keepAttachmentFiles, when);
     }
     // Hard deletion frees the record: the notice keeps only its id, and the
     // record itself only while the list still finds it by that id. The list

@@ -31,10 +31,10 @@ public:
     void CustomizeRecord(CRecord* record);
     // Deletes what is selected in the current mode, without asking.
     void DeleteSelectedRecords();
-    // Deletes these records (tombstones stay in the list), then saves and
-    // tells the others once. keepAttachmentFiles: a cut's, whose files wait
-    // for the paste.
-    void DeleteRecords(const std::vector<CRecord*>& records, bool keepAttachmentFiles = false);
+    // Deletes these records (tombstones stay in the list, holding the moment
+    // when; 0: now), then saves and tells the others once.
+    // keepAttachmentFiles: a cut's, whose files wait for the paste.
+    void DeleteRecords(const std::vector<CRecord*>& records, bool keepAttachmentFiles = false, int32_t when = 0);
     // What follows a change the view made: save, event log and smart lists,
     // change notices, plug-in signal. A failed save is reported. The save's
     // result.

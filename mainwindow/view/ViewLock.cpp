@@ -6,11 +6,15 @@
 #include <utility>
 
 #include "app/AppIds.h"
-#include "app/logon/StartupLogon.h"
+#include "core/os/FileUtils.h"
 #include "core/crypto/SecureZero.h"
 #include "core/link/WebLoginLink.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
+#include "core/store/DatabaseObj.h"
+#include "core/store/DatabaseSigns.h"
+#include "core/store/MasterPwdMgr.h"
+#include "core/store/PasswordVerifier.h"
 #include "core/users/UserItem.h"
 #include "framework/FrameworkRes.h"
 #include "framework/ModalSeam.h"
@@ -65,7 +69,7 @@ void CViewLock::RestartAutoLockTimer()
     CUserItem* user = CZorvikanDesktopView::CurrentUser();
     if (!user) return;
     std::shared_ptr<CAppPrefs> prefs = Prefs();
-    if (!prefs->GetAutoLock(user) || !StartupUserHasMasterPassword(user)) return;
+    if (!prefs->GetAutoLock(user) || !UserHasPassword(user)) return;
     if (const UINT delay = state.CountdownMs(prefs->GetSleepMinutes(user))) {
         m_nAutoLockTimer = m_view.SetTimer(ZV_TIMER_AUTO_LOCK, delay);
         if (m_nAutoLockTimer) state.NoteCountdownStarted();
@@ -108,11 +112,22 @@ void CViewLock::OnLock()
 {
     CUserItem* user = CZorvikanDesktopView::CurrentUser();
     if (!user) return;
-    if (!StartupUserHasMasterPassword(user)) {
+    if (!UserHasPassword(user)) {
         AfxMessageBox("You need to set a password first.", MB_OK);
         return;
     }
     LockProgram(false);
+}
+
+bool CViewLock::UserHasPassword(CUserItem* user)
+{
+    // The records in memory opened with a password.
+    if (!VerifierIsZero(m_view.GetDatabase().GetVerifier())) return true;
+    // The file is protected, or cannot be read: never taken for unprotected.
+    if (UserHasMasterPassword(user)) return true;
+    // The file is gone: what the user's section and folder show.
+    const CString path = CAppPrefMgr::GetInstance()->GetDatabasePath(user);
+    return !path.IsEmpty() && !PathExists(path) && ReadDatabaseSigns(user).hadPassword;
 }
 
 void CViewLock::CloseRecordEditor()

@@ -21,6 +21,7 @@
 #include "mainwindow/view/ViewConcern.h"
 
 class CCmdUI;
+class CUserItem;
 class CModalGuard;
 
 class CViewLock : public CViewConcern {
@@ -51,6 +52,10 @@ public:
     CProgramClipboard& Clipboard() { return m_clipboard; }
     const CProgramClipboard& Clipboard() const { return m_clipboard; }
 
+    // Whether the user has a master password, whatever became of the file:
+    // the records in memory opened with one, the file is protected or
+    // cannot be read, or, with the file gone, the user's signs tell of one.
+    bool UserHasPassword(CUserItem* user);
     // The countdown started again from the user's setting; none while
     // locked, without the auto-lock or without a password.
     void RestartAutoLockTimer();

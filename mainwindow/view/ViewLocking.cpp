@@ -133,7 +133,9 @@ void CViewLock::Unlock(bool autoLock, bool wasReadOnly, int32_t selectedId, uint
         const CString failed = m_view.SaveFailedText(saved);
         if (!failed.IsEmpty()) AfxMessageBox(failed, MB_OK | MB_ICONERROR);
     }
-    const bool reopen = (autoLock || reloadDue) && !keptInMemory;
+    // A database that did not open before the lock is tried again: its file
+    // may be back.
+    const bool reopen = (autoLock || reloadDue || m_view.GetOpenResult() != 0) && !keptInMemory;
     if (!reopen && open.IsReleased()) {
         // The Lock command's unlock: the records read back, the filters,
         // the sort and the selection kept.

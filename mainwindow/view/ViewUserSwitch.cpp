@@ -8,6 +8,7 @@
 
 #include "app/frame/MainFrm.h"
 #include "app/logon/GetPasswordDlg.h"
+#include "app/logon/MissingDatabase.h"
 #include "app/reset/ResetDatabase.h"
 #include "app/services/ZorvikanDesktopApp.h"
 #include "app/users/UnavailablePathDlg.h"
@@ -74,8 +75,15 @@ void CZorvikanDesktopView::SwitchToUser(CUserItem* user)
     // still theirs: an accepted log-on below keys the next user's.
     if (previous) prefs->SetSortInfo(previous, (int)m_viewState.sortKey);
     m_database.Save();
+    // A database that is not there is said before anything of the user's
+    // is taken up: No keeps the user the program came from, with all of its
+    // state. A database made here under a new password has its key already.
+    CString onNo;
+    if (previous) onNo.Format("Say No to stay with \"%s\".", (LPCSTR)previous->GetDisplayName());
+    const MissingDatabase missing = SettleMissingDatabase(user, this, CZorvikanDesktopApp::GetPrefsSection(), onNo);
+    if (missing == MissingDatabase::Left) return;
     const bool hasPassword = UserHasMasterPassword(user);
-    if (hasPassword) {
+    if (hasPassword && missing != MissingDatabase::Made) {
         CGetPasswordDlg dlg(this, app->GetUsers().GetCount() > 1);
         dlg.m_pUsers = &app->GetUsers();
         dlg.m_pUser = user;

@@ -301,9 +301,9 @@ public:
     void DuplicateRecord(CRecord* source) { m_recordCommands.DuplicateRecord(source); }
     void CustomizeRecord(CRecord* record) { m_recordCommands.CustomizeRecord(record); }
     void DeleteSelectedRecords() { m_recordCommands.DeleteSelectedRecords(); }
-    void DeleteRecords(const std::vector<CRecord*>& records, bool keepAttachmentFiles = false)
+    void DeleteRecords(const std::vector<CRecord*>& records, bool keepAttachmentFiles = false, int32_t when = 0)
     {
-        m_recordCommands.DeleteRecords(records, keepAttachmentFiles);
+        m_recordCommands.DeleteRecords(records, keepAttachmentFiles, when);
     }
     int CommitRecordChange(const CRecordChangeSequence& change) { return m_recordCommands.CommitRecordChange(change); }
     CString SaveFailedText(int result) const { return m_recordCommands.SaveFailedText(result); }

@@ -7,6 +7,7 @@
 #include "core/items/RecordList.h"
 #include "core/items/UniqueList.h"
 #include "sync/handheld/HandheldDatabase.h"
+#include "sync/handheld/HandheldEncoding.h"
 #include "sync/handheld/HandheldStatement.h"
 
 namespace {
@@ -114,7 +115,24 @@ int CHandheldDatabase::ApplyDeletedTypes(CUniqueList& types, CRecordList& record
 int CHandheldDatabase::ApplyDeletedRecords(CRecordList& records)
 {
     std::vector<int32_t> ids;
-    HH_CHECK(ReadIdColumn("SELECT * FROM DELETEDRECORDSTABLE;", ids));
+    HH_CHECK(CheckedSchema());
+    CHandheldStatement statement(m_db.get());
+    HH_CHECK(statement.Prepare("SELECT * FROM DELETEDRECORDSTABLE;"));
+    int row;
+    while ((row = statement.NextRow(2)) == 1) {
+        int64_t id = 0;
+        HH_CHECK(statement.Integer(1, id));
+        // A row the desktop wrote and the handheld sent back as it was
+        // deletes nothing: the record may have come back since.
+        CString text;
+        bool isNull = true;
+        uint8_t key[kUniqueKeySize];
+        if (statement.UidText(0, text, isNull) == kHandheldOk && !isNull && HexToBytes8(text, key) &&
+            IsDesktopDeletedRowKey(key, id))
+            continue;
+        ids.push_back(static_cast<int32_t>(static_cast<uint32_t>(id)));
+    }
+    if (row < 0) return row;
     for (int32_t id : ids)
         if (CBaseItem* record = records.FindOrDetachById(id, false)) records.DeleteRecord(record, m_databasePath);
     return kHandheldOk;

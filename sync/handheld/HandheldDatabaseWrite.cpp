@@ -214,13 +214,15 @@ int CHandheldDatabase::WriteDeletedRecordIds(const std::vector<CString>& ids)
     if (!m_writing) return m_writeResult != kHandheldOk ? m_writeResult : kHandheldWriteFailed;
     CHandheldStatement insert(m_db.get());
     HH_WRITE(insert.Prepare("INSERT INTO DELETEDRECORDSTABLE VALUES (?, ?);"));
-    std::set<uint64_t> written;
+    std::set<int64_t> written;
     for (const CString& text : ids) {
-        static const uint8_t kNone[kUniqueKeySize] = {};
+        const int64_t id = std::strtoll(text, nullptr, 10);
+        // One row says it for an id.
+        if (!written.insert(id).second) continue;
         uint8_t key[kUniqueKeySize];
-        RowKey(kNone, written, key);
+        DesktopDeletedRowKey(id, key);
         HH_WRITE(insert.BindUid(1, key));
-        HH_WRITE(insert.BindInt64(2, std::strtoll(text, nullptr, 10)));
+        HH_WRITE(insert.BindInt64(2, id));
         HH_WRITE(insert.Execute());
         ++m_writtenRows["DELETEDRECORDSTABLE"];
     }

@@ -23,6 +23,17 @@ void CiPhoneRecordTable::RemoveById(int32_t id)
     m_byId.erase(it);
 }
 
+void CiPhoneRecordTable::ChangeId(int32_t from, int32_t to)
+{
+    auto it = m_byId.find(from);
+    if (it == m_byId.end() || from == to) return;
+    std::vector<std::shared_ptr<CiPhoneRecord>> entries = std::move(it->second);
+    m_byId.erase(it);
+    for (auto& entry : entries) entry->id = to;
+    auto& moved = m_byId[to];
+    moved.insert(moved.end(), entries.begin(), entries.end());
+}
+
 std::vector<int32_t> CiPhoneRecordTable::GetIds() const
 {
     std::vector<int32_t> ids;

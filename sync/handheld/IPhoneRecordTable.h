@@ -27,6 +27,8 @@ public:
     std::shared_ptr<CiPhoneRecord> Find(int32_t id) const;
     // Removes every entry with that record id.
     void RemoveById(int32_t id);
+    // The entries of a record that took another id follow it.
+    void ChangeId(int32_t from, int32_t to);
     int GetCount() const { return m_count; }
     // The ids that have entries, in increasing order.
     std::vector<int32_t> GetIds() const;

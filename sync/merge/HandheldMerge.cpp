@@ -1,8 +1,13 @@
 #include "sync/merge/HandheldMerge.h"
 
+#include <unordered_set>
+
 #include "core/items/Record.h"
 #include "core/items/RecordList.h"
 #include "core/items/UniqueList.h"
+#include "core/os/FileSystemOs.h"
+#include "core/os/HeldFolder.h"
+#include "core/store/CutFileNames.h"
 #include "core/store/DatabaseObj.h"
 #include "core/store/KeptCopy.h"
 #include "sync/handheld/HandheldDatabase.h"
@@ -55,6 +60,47 @@ void MergeList(CiPhoneSync& sync, int mode, CObjectList& desktop, CObjectList& h
     if (records) desktop.ClearSyncWord();
 }
 
+// A handheld record under an id a pending cut of the desktop holds (the
+// attachment file of a cut record waits under it for the paste) takes a new
+// id, and its received attachment file the new name, before anything is
+// merged: nothing the handheld sends is written over the cut's file. In
+// mode 2 a desktop item of that id (the cut's deletion mark) pairs with it
+// as ever. False when a received file could not be renamed.
+bool FreeHeldIds(CDatabaseObj& desktop, CRecordList& records, CiPhoneRecordTable& table,
+                 const HandheldMergeSetup& setup)
+{
+    const std::unordered_set<int32_t>& held = desktop.GetHeldIds();
+    if (held.empty() || setup.mode == kSyncDesktopOverwrites) return true;
+    std::unordered_set<int32_t> handheldIds, desktopIds;
+    for (POSITION pos = records.GetHeadPosition(); pos;)
+        handheldIds.insert(static_cast<const CBaseItem*>(records.GetNext(pos))->GetId());
+    for (POSITION pos = desktop.GetRecords().GetHeadPosition(); pos;)
+        desktopIds.insert(static_cast<const CBaseItem*>(desktop.GetRecords().GetNext(pos))->GetId());
+    CDatabaseIdIndexScope ids(desktop);
+    const zvos::HeldFolder received(setup.receivedAttachments.Std());
+    for (POSITION pos = records.GetHeadPosition(); pos;) {
+        CRecord* record = static_cast<CRecord*>(records.GetNext(pos));
+        const int32_t was = record->GetId();
+        if (!held.count(was) || (setup.mode == kSyncBothWays && desktopIds.count(was))) continue;
+        // Free on both sides.
+        do {
+            desktop.GetRecords().WithFreeId(record);
+        } while (handheldIds.count(record->GetId()));
+        handheldIds.insert(record->GetId());
+        table.ChangeId(was, record->GetId());
+        if (setup.receivedAttachments.IsEmpty()) continue;
+        // Its received file takes the new name; one that is not the
+        // session's own (a link) is not the handheld's attachment.
+        zvos::HeldEntry file = received.Open(AttachmentFileName(was).Std(), zvos::EntryUse::kChange);
+        if (!file.IsOpen()) {
+            if (zvos::IsNotThereError(file.Error())) continue;
+            return false;
+        }
+        if (file.MoveTo(received, AttachmentFileName(record->GetId()).Std()) != 0) return false;
+    }
+    return true;
+}
+
 int WriteBack(const HandheldMergeSetup& setup, HandheldLists& lists, CiPhoneRecordTable& table,
               const std::vector<CString>& changedIds)
 {
@@ -79,6 +125,7 @@ int MergeHandheldDatabase(CDatabaseObj& desktop, CHandheldDatabase& handheld, Ci
 {
     HandheldLists lists;
     if (ReadHandheldSide(handheld, lists, table) != kHandheldOk) return kHandheldMergeReadFailed;
+    if (!FreeHeldIds(desktop, lists.records, table, setup)) return kHandheldMergeReadFailed;
     // Both sides as they came, to tell what the merge did to them.
     const CRecordSnapshot desktopBefore(desktop.GetRecords(), CRecordSnapshot::PairBy::kId);
     const CRecordSnapshot handheldBefore(lists.records, CRecordSnapshot::PairBy::kId);

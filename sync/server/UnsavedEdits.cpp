@@ -1,12 +1,9 @@
 #include "sync/server/UnsavedEdits.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "core/items/BaseItem.h"
-#include "core/os/FileSystemOs.h"
 #include "core/store/DatabaseObj.h"
 
 namespace {
@@ -43,9 +40,7 @@ bool SameItems(const CObList& mine, const CObList& theirs)
 
 bool HoldsUnsavedEdits(const CDatabaseObj& view, const BlowfishContext* key)
 {
-    // Loading a missing file would make and save one.
-    std::error_code error;
-    if (!std::filesystem::exists(zvos::NativePath(view.GetFilePath().Std()), error)) return true;
+    // A file that is not there (or not read) holds none of them.
     CDatabaseObj file;
     if (file.Load(view.GetFilePath(), key) != 0) return true;
     return !SameItems(view.GetTypes(), file.GetTypes()) || !SameItems(view.GetCategories(), file.GetCategories()) ||

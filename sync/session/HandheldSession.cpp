@@ -26,6 +26,12 @@ namespace {
 
 fs::path Native(const std::string& path) { return fs::path(zvos::NativePath(path)); }
 
+CString FolderOfPath(const CString& path)
+{
+    const size_t at = path.Std().find_last_of("\\/");
+    return at == std::string::npos ? CString() : path.Left(static_cast<int>(at));
+}
+
 // The files (not folders) directly in a folder, by name.
 std::vector<std::string> FilesIn(const CString& folder)
 {
@@ -135,13 +141,18 @@ SyncMergeResult CHandheldSession::CheckPasswordAndMerge()
     if (!m_info.password.IsEmpty() && !key) return SyncMergeResult::kFailed;
 
     CDatabaseObj desktop;
-    int result = desktop.Load(m_place.databasePath, key.get());
-    // A database made just now for a new user takes the handheld's password.
-    if (result == 0 && !m_hadDatabase && key) {
+    int result = kDatabaseMissing;
+    if (m_hadDatabase) {
+        result = desktop.Load(m_place.databasePath, key.get());
+    } else if (!known) {
+        // A new user's first database, in the folder made aside for it,
+        // under the handheld's password.
         uint8_t verifier[kVerifierSize] = {};
         result = MakePasswordVerifier(m_info.password, verifier);
-        if (result == 0) result = desktop.SaveWithVerifier(verifier, key.get());
+        if (result == 0) result = desktop.CreateInFolder(FolderOfPath(m_place.databasePath), verifier, key.get());
     }
+    // A known user's database that is gone is never made here: the program
+    // asks the user about it first.
     if (result == 0) {
         HandheldMergeSetup setup;
         setup.mode = Mode();

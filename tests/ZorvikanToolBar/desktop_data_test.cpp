@@ -85,7 +85,7 @@ protected:
         if (withoutTypes) {
             db.SetFilePath(CString(path.string().c_str()));
         } else {
-            ASSERT_EQ(0, db.Load(CString(path.string().c_str())));
+            ASSERT_EQ(0, db.OpenInFolder(CString(path.parent_path().string().c_str())));
         }
         for (const FixtureRecord& row : kRecords) {
             CRecord* record = new CRecord();

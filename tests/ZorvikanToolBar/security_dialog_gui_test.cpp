@@ -68,7 +68,7 @@ protected:
         const fs::path path = DatabasePath(data);
         fs::create_directories(path.parent_path());
         CDatabaseObj db;
-        ASSERT_EQ(0, db.Load(CString(path.string().c_str())));
+        ASSERT_EQ(0, db.OpenInFolder(CString(path.parent_path().string().c_str())));
         CRecord* record = new CRecord();
         record->SetTypeKey(kWebLoginsTypeKey);
         record->SetField(0, "Bank");

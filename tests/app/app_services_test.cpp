@@ -191,7 +191,7 @@ std::filesystem::path NativeOf(const CString& path)
 std::string WriteDatabase(const CString& path, const std::vector<int32_t>& ids, const char* password)
 {
     CDatabaseObj db;
-    EXPECT_EQ(db.Load(path, nullptr), 0);
+    EXPECT_EQ(db.OpenInFolder(path.Left(path.ReverseFind('\\'))), 0);
     for (int32_t id : ids) {
         CRecord* r = new CRecord;
         r->SetId(id);

@@ -27,6 +27,8 @@
 #include "core/users/UserItem.h"
 #include "framework/WinApp.h"
 #include "tests/core/UserRecordTestSupport.h"
+#include "tests/support/HeldOpenFile.h"
+#include "tests/support/NamingDatabase.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/ScratchRegistry.h"
 #include "tests/support/ScriptedModal.h"
@@ -67,13 +69,15 @@ protected:
     }
 
     fs::path UserFolder(CUserItem* user) { return fs::path(m_manager->GetUserDirectory(user).GetString()); }
-    // A database file whose head is the password's verifier.
+    // A database file whose head is the password's verifier and the
+    // format version the program writes; the rest of it is not read.
     void MakeDatabase(CUserItem* user, const char* password)
     {
         uint8_t verifier[kVerifierSize];
         ASSERT_EQ(MakePasswordVerifier(password, verifier), 0);
         fs::create_directories(UserFolder(user));
         std::string bytes(reinterpret_cast<const char*>(verifier), kVerifierSize);
+        bytes += std::string("\0\0\0\0\x07\0", 6);
         bytes += std::string(60, 'x');
         WriteFile(UserFolder(user) / kDatabaseFileName, bytes);
     }
@@ -331,15 +335,20 @@ TEST_F(LogonDialogs, ChecksTheSelectedUserOfTheHiddenChoice)
     EXPECT_EQ(dlg.m_pUser, bob);
 }
 
-// The tenth failure deletes exactly the user's database, files directly in
-// the user's folder, and its Files and Icons folders.
+// The tenth failure deletes what the program can show is the user's own:
+// the database, the copies kept beside it, and the attachments and pictures
+// it names. What the program did not make stays, and so does everything of
+// the other users.
 TEST_F(LogonDialogs, TenthFailureLocksOutAndDeletesOnlyThatUsersData)
 {
-    MakeDatabase(alice, "Secret42");
-    MakeDatabase(bob, "BobPw");
     const fs::path a = UserFolder(alice);
+    ASSERT_EQ(zvtest::WriteNamingDatabase(a, {0x1234}, {1000}, "Secret42"), 0);
+    MakeDatabase(bob, "BobPw");
+    WriteFile(a / "ZorvikanDatabase.zdb.damaged-2026-01-02", "a kept copy");
+    WriteFile(a / "Files" / "1234.zfa", std::string(16, 'f'));
+    WriteFile(a / "Icons" / "1000.png", "\x89PNG\r\n\x1a\n");
     WriteFile(a / "notes.xml", "n");
-    WriteFile(a / "Files" / "1234.dat", "f");
+    WriteFile(a / "Files" / "5678.zfa", std::string(16, 'g'));
     WriteFile(a / "Icons" / "custom.ico", "i");
     WriteFile(a / "Other" / "keep.txt", "k");
     WriteFile(UserFolder(bob) / "Files" / "bob.dat", "b");
@@ -369,9 +378,12 @@ TEST_F(LogonDialogs, TenthFailureLocksOutAndDeletesOnlyThatUsersData)
     EXPECT_EQ(m_prefs->GetLoginAttemptCount(alice), 0);
 
     EXPECT_FALSE(fs::exists(a / kDatabaseFileName));
-    EXPECT_FALSE(fs::exists(a / "notes.xml"));
-    EXPECT_FALSE(fs::exists(a / "Files"));
-    EXPECT_FALSE(fs::exists(a / "Icons"));
+    EXPECT_FALSE(fs::exists(a / "ZorvikanDatabase.zdb.damaged-2026-01-02"));
+    EXPECT_FALSE(fs::exists(a / "Files" / "1234.zfa"));
+    EXPECT_FALSE(fs::exists(a / "Icons" / "1000.png"));
+    EXPECT_TRUE(fs::exists(a / "notes.xml"));
+    EXPECT_TRUE(fs::exists(a / "Files" / "5678.zfa"));
+    EXPECT_TRUE(fs::exists(a / "Icons" / "custom.ico"));
     EXPECT_TRUE(fs::exists(a / "Other" / "keep.txt"));
     EXPECT_TRUE(fs::exists(UserFolder(bob) / kDatabaseFileName));
     EXPECT_TRUE(fs::exists(UserFolder(bob) / "Files" / "bob.dat"));
@@ -382,13 +394,132 @@ TEST_F(LogonDialogs, TenthFailureLocksOutAndDeletesOnlyThatUsersData)
     EXPECT_FALSE(UserHasMasterPassword(m_manager->GetUserDirectory(alice)));
 }
 
+// The right password for a database that could not be read (another
+// program holds it, it was cut to nothing or short, its head was zeroed, it
+// is gone for a user who had one): each OK says the cause with the file's
+// path; nothing is counted, no event is recorded, nothing in the user's
+// folder changes, whatever the count, a lock-out left undone included.
+TEST_F(LogonDialogs, AnUnreadDatabaseIsSaidAndNeverCountedNorLockedOut)
+{
+    const struct {
+        const char* name;
+        const char* cause;
+    } spoils[] = {
+        {"held", "could not be opened: another program is using it."},
+        {"empty", "is empty or damaged."},
+        {"cut short", "is empty or damaged."},
+        {"zeroed", "is empty or damaged."},
+        {"gone", "was not found."},
+    };
+    const fs::path a = UserFolder(alice);
+    const fs::path file = a / kDatabaseFileName;
+    for (const auto& spoil : spoils) {
+        for (int stored : {0, 9, 10}) {
+            SCOPED_TRACE(std::string(spoil.name) + " " + std::to_string(stored));
+            fs::remove(file);
+            ASSERT_EQ(zvtest::WriteNamingDatabase(a, {0x1234}, {}, "Secret42"), 0);
+            WriteFile(a / "Files" / "1234.zfa", std::string(16, 'f'));
+            m_prefs->SetMasterPasswordNote(alice, 1);
+            WritePrivateProfileStringA(alice->GetSectionName(), "Login Attempt Count", std::to_string(stored).c_str(),
+                                       m_manager->GetPreferencesFilePath());
+            const std::string name = spoil.name;
+            if (name == "empty") WriteFile(file, "");
+            if (name == "cut short") WriteFile(file, zvtest::ReadFileBytes(file).substr(0, 30));
+            if (name == "zeroed") WriteFile(file, std::string(fs::file_size(file), '\0'));
+            if (name == "gone") fs::remove(file);
+            const zvtest::FolderFiles before = zvtest::FolderContents(a);
+            const std::string prefsBefore = zvtest::ReadFileBytes(m_manager->GetPreferencesFilePath().GetString());
+            std::unique_ptr<zvtest::HeldOpenFile> held;
+            if (name == "held") held = std::make_unique<zvtest::HeldOpenFile>(file);
+            m_log->Clear();
+
+            zvtest::ScriptedModal modal;
+            for (int i = 0; i < 10; ++i) modal.AnswerMessageBox(IDOK);
+            bool okEnabled = false;
+            modal.OnModal([&](CWnd& wnd) {
+                for (int i = 0; i < 10; ++i) TypeAndOk("Secret42")(wnd);
+                okEnabled = ::IsWindowEnabled(::GetDlgItem(wnd.m_hWnd, IDOK)) != FALSE;
+                Cancel(wnd);
+            });
+            CGetPasswordDlg dlg(nullptr, false);
+            dlg.m_pUser = alice;
+            EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+            held.reset();
+
+            EXPECT_TRUE(okEnabled);
+            ASSERT_EQ(modal.MessageTexts().size(), 10u);
+            for (const std::string& text : modal.MessageTexts()) {
+                EXPECT_NE(text.find(spoil.cause), std::string::npos) << text;
+                EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+            }
+            EXPECT_EQ(m_prefs->GetLoginAttemptCount(alice), stored);
+            EXPECT_TRUE(Events().empty());
+            EXPECT_FALSE(GetMasterPwdMgr()->HasPassword());
+            EXPECT_EQ(zvtest::FolderContents(a), before);
+            EXPECT_EQ(zvtest::ReadFileBytes(m_manager->GetPreferencesFilePath().GetString()), prefsBefore);
+            EXPECT_TRUE(modal.Unanswered().empty());
+        }
+    }
+}
+
+// The tenth wrong password at the lock's prompt, checked against the
+// database in memory, while another program holds the file: the lock-out is
+// told, but nothing goes while the file cannot be read; the count stays at
+// the limit, and the next check, the file readable again, finishes it.
+TEST_F(LogonDialogs, ALockOutWaitsWhileTheDatabaseCannotBeRead)
+{
+    const fs::path a = UserFolder(alice);
+    ASSERT_EQ(zvtest::WriteNamingDatabase(a, {0x1234}, {}, "Secret42"), 0);
+    WriteFile(a / "Files" / "1234.zfa", std::string(16, 'f'));
+    m_prefs->SetLoginAttemptCount(alice, 9);
+    uint8_t verifier[kVerifierSize];
+    ASSERT_EQ(ReadPasswordVerifier(CString((a / kDatabaseFileName).string().c_str()), verifier), 0);
+    const zvtest::FolderFiles before = zvtest::FolderContents(a);
+    {
+        zvtest::HeldOpenFile held(a / kDatabaseFileName);
+        ASSERT_TRUE(held.Ok());
+        zvtest::ScriptedModal modal;
+        modal.AnswerMessageBox(IDOK);
+        modal.AnswerMessageBox(IDOK);
+        modal.OnModal([&](CWnd& wnd) {
+            TypeAndOk("wrong")(wnd);
+            Cancel(wnd);
+        });
+        CGetPasswordDlg dlg(nullptr, false);
+        dlg.m_pUser = alice;
+        dlg.m_bLockUser = true;
+        dlg.m_pVerifier = verifier;
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_EQ(modal.MessageTexts().size(), 2u);
+    }
+    EXPECT_EQ(zvtest::FolderContents(a), before);
+    EXPECT_EQ(m_prefs->GetLoginAttemptCount(alice), 10);
+
+    zvtest::ScriptedModal modal;
+    modal.AnswerMessageBox(IDOK);
+    modal.AnswerMessageBox(IDOK);
+    modal.OnModal([&](CWnd& wnd) {
+        TypeAndOk("Secret42")(wnd);
+        Cancel(wnd);
+    });
+    CGetPasswordDlg dlg(nullptr, false);
+    dlg.m_pUser = alice;
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ASSERT_EQ(modal.MessageTexts().size(), 2u);
+    EXPECT_EQ(modal.MessageTexts()[0], "Your account is locked.");
+    EXPECT_FALSE(fs::exists(a / kDatabaseFileName));
+    EXPECT_FALSE(fs::exists(a / "Files" / "1234.zfa"));
+    EXPECT_EQ(m_prefs->GetLoginAttemptCount(alice), 0);
+}
+
 // A count left at the limit by an interrupted lock-out: even the right
 // password does not open the account; the lock-out is finished instead.
 TEST_F(LogonDialogs, CountAtTheLimitIsLockedEvenForTheRightPassword)
 {
     for (int stored : {10, 11}) {
         SCOPED_TRACE(stored);
-        MakeDatabase(alice, "Secret42");
+        // A database the lock-out's sweep can read, to know what it names.
+        ASSERT_EQ(zvtest::WriteNamingDatabase(UserFolder(alice), {}, {}, "Secret42"), 0);
         // Written past the setter, as a hand-edited file would hold it.
         WritePrivateProfileStringA(alice->GetSectionName(), "Login Attempt Count", std::to_string(stored).c_str(),
                                    m_manager->GetPreferencesFilePath());
@@ -417,9 +548,9 @@ TEST_F(LogonDialogs, UserWithoutFolderLosesNothingElse)
     // A custom folder that is the data root itself is never emptied.
     WriteFile(m_root.Path() / "keep.txt", "k");
     m_prefs->SetUserDirectory(alice, CString(m_root.Path().string().c_str()));
-    DeleteLockedOutUserData(alice);
+    DeleteLockedOutUserData(alice, &m_users);
     EXPECT_TRUE(fs::exists(m_root.Path() / "keep.txt"));
-    DeleteLockedOutUserData(nullptr);
+    DeleteLockedOutUserData(nullptr, &m_users);
 }
 
 TEST_F(LogonDialogs, HintButtonForEachHintState)

@@ -72,6 +72,15 @@ std::string TextOf(HWND hWnd)
     return text;
 }
 
+// The last page's result, without the line breaks the page puts into a
+// folder path wider than its label (after a separator).
+std::string ResultTextOf(HWND result)
+{
+    std::string text = TextOf(result);
+    for (size_t at; (at = text.find("\\\r\n")) != std::string::npos;) text.erase(at + 1, 2);
+    return text;
+}
+
 bool WaitFor(const std::function<bool()>& done)
 {
     for (DWORD end = ::GetTickCount() + zvtest::kStartTimeout; (LONG)(end - ::GetTickCount()) > 0; PumpFor(50))
@@ -278,9 +287,10 @@ TEST_F(ProgramArchive, AKillInTheArchiveOfAFolderOfTheUsersOwnIsUndoneAtTheNextS
     ASSERT_NE(sheet, nullptr);
     HWND result = WaitForControl(program, kResetResult);
     ASSERT_NE(result, nullptr) << program.Windows();
-    EXPECT_EQ(TextOf(result), "You successfully archived the data for Standalone.\r\n\r\nFiles that Zorvikan did not "
-                              "make were kept where they were, in:\r\n" +
-                                  mine.string());
+    EXPECT_EQ(ResultTextOf(result),
+              "You successfully archived the data for Standalone.\r\n\r\nFiles that Zorvikan did not "
+              "make were kept where they were, in:\r\n" +
+                  mine.string());
     ::PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
     DWORD code = 0;
     ASSERT_TRUE(program.WaitForExit(code));
@@ -313,10 +323,10 @@ TEST_F(ProgramArchive, TheArchiveKeepsAFolderAnotherUserSharesAndHisRecordsOpenA
         ASSERT_NE(sheet, nullptr);
         HWND result = WaitForControl(program, kResetResult);
         ASSERT_NE(result, nullptr) << program.Windows();
-        EXPECT_EQ(TextOf(result), "You successfully archived the data for Standalone.\r\n\r\nThe folder " +
-                                      User().string() +
-                                      " is also the folder of the user Bob: its database and "
-                                      "files were kept for that user.");
+        EXPECT_EQ(ResultTextOf(result), "You successfully archived the data for Standalone.\r\n\r\nThe folder " +
+                                            User().string() +
+                                            " is also the folder of the user Bob: its database and "
+                                            "files were kept for that user.");
         ::PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_FINISH, 0);
         DWORD code = 0;
         ASSERT_TRUE(program.WaitForExit(code));

@@ -120,14 +120,13 @@ protected:
     fs::path User() const { return m_root / "_Standalone_"; }
     fs::path Database() const { return User() / "ZorvikanDatabase.zdb"; }
 
-    // A first run that makes the user's section (and the note that the
-    // database had no password), then the user's database (under the
-    // password, when given) with its record.
+    // A first run of a new user (no section, no folder) that makes the
+    // user's section (and the note that the database had no password), then
+    // the user's database (under the password, when given) with its record.
     void Settle(const char* password)
     {
         fs::remove_all(User());
-        ::WritePrivateProfileStringA(kSection, "Master Password", nullptr, Ini().string().c_str());
-        ::WritePrivateProfileStringA(kSection, "User Directory", nullptr, Ini().string().c_str());
+        ::WritePrivateProfileStringA(kSection, nullptr, nullptr, Ini().string().c_str());
         Program first("");
         HWND frame = first.WaitForFrame();
         ASSERT_NE(nullptr, frame) << first.Windows();

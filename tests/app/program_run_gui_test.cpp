@@ -121,8 +121,17 @@ TEST_F(ProgramRun, TheFirstStartShowsTheSetupWizardAndItsCancelEndsTheStart)
     }
 }
 
+// The settings of an earlier run, with the database that run left: settings
+// without a database are a user the start asks about first.
+void WriteEarlierRunsDatabase(const std::filesystem::path& root)
+{
+    CDatabaseObj db;
+    ASSERT_EQ(0, db.OpenInFolder(CString((root / "_Standalone_").string().c_str())));
+}
+
 TEST_F(ProgramRun, RestoresItsPlacementAndStatusBar)
 {
+    WriteEarlierRunsDatabase(m_root.Path());
     std::filesystem::create_directories(m_root / "Preferences");
     const std::string ini = Ini().string();
     ::WritePrivateProfileStringA("Preferences iPhone", "Show Status bar", "1", ini.c_str());
@@ -149,6 +158,7 @@ TEST_F(ProgramRun, RestoresItsPlacementAndStatusBar)
 
 TEST_F(ProgramRun, RestoresAMaximizedWindow)
 {
+    WriteEarlierRunsDatabase(m_root.Path());
     std::filesystem::create_directories(m_root / "Preferences");
     const std::string ini = Ini().string();
     ::WritePrivateProfileStringA("User-Standalone-_Standalone_-Standalone", "DisplayName", "Standalone", ini.c_str());

@@ -226,6 +226,14 @@ protected:
         wnd.GetDlgItemText(id, text);
         return text.GetString();
     }
+    // The last page's result, without the line breaks the page puts into a
+    // folder path wider than its label (after a separator).
+    static std::string Result(CWnd& page)
+    {
+        std::string text = Text(page, IDC_RESET_RESULT);
+        for (size_t at; (at = text.find("\\\r\n")) != std::string::npos;) text.erase(at + 1, 2);
+        return text;
+    }
     // Erase and all users, Yes to the question, Reset, Finish: the result
     // page's text; ran tells whether the reset ran.
     std::string EraseAllUsers(bool& ran) { return Erase(ann, "Ann", IDC_RESET_ALL_USERS, ran); }
@@ -247,7 +255,7 @@ protected:
         });
         modal.OnModal([&](CWnd& sheet) { Press(sheet, PSBTN_NEXT); });
         modal.OnModal([&](CWnd& sheet) {
-            result = Text(*Active(sheet), IDC_RESET_RESULT);
+            result = Result(*Active(sheet));
             if (cut) *cut = zvtest::CutText(::GetDlgItem(Active(sheet)->m_hWnd, IDC_RESET_RESULT));
             Press(sheet, PSBTN_FINISH);
         });
@@ -276,7 +284,7 @@ TEST_F(ResetWizard, ArchivingTheCurrentUserEndsOnTheResultPage)
         Press(sheet, PSBTN_NEXT);
     });
     modal.OnModal([&](CWnd& sheet) {
-        result = Text(*Active(sheet), IDC_RESET_RESULT);
+        result = Result(*Active(sheet));
         cancelEnabled = ::IsWindowEnabled(::GetDlgItem(sheet.m_hWnd, IDCANCEL)) != FALSE;
         Press(sheet, PSBTN_FINISH);
     });
@@ -361,6 +369,28 @@ TEST_F(ResetWizard, ErasingAllUsersLeavesTheUsersOwnFilesInAFolderOfTheirChoosin
                                       custom.string());
     EXPECT_EQ(zvtest::FolderContents(custom), (zvtest::FolderFiles{{"mine.txt", "the user's own"}}));
     EXPECT_FALSE(fs::exists(DataRoot()));
+}
+
+// The same where the folder's path is longer than the last page is wide:
+// the three folders kept, which differ only at their ends, show whole on
+// it, broken at their separators, never cut at its edge.
+TEST_F(ResetWizard, LongKeptFolderPathsShowWholeOnTheLastPage)
+{
+    const fs::path custom = m_root / "elsewhere" / std::string(30, 'p') / "alice";
+    ASSERT_EQ(zvtest::WriteNamingDatabase(custom, {0x12c}, {1000}), 0);
+    for (const char* name : {"Files/12C.zfa", "Icons/1000.png"}) Touch(custom / name, ProgramBytes(name));
+    for (const char* name : {"mine.txt", "Files/taxes.pdf", "Icons/holiday.png"})
+        Touch(custom / name, "the user's own");
+    m_manager->GetPrefs()->SetUserDirectory(bob, Str(custom));
+    bool ran = false;
+    std::string cut = "not looked at";
+    std::string shown = Erase(ann, "Ann", IDC_RESET_ALL_USERS, ran, &cut);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ("", cut);
+    EXPECT_EQ("You successfully erased the data for all users.\r\n\r\nFiles that Zorvikan did not make were kept "
+              "where they were, in:\r\n" +
+                  custom.string() + "\r\n" + (custom / "Files").string() + "\r\n" + (custom / "Icons").string(),
+              shown);
 }
 
 // A user whose folder is one the user keeps other things in, Files and
@@ -554,7 +584,7 @@ TEST_F(ResetWizard, AFailedEraseKeepsTheUsersSectionAndSaysWhatIsLeftWhere)
         });
         modal.OnModal([&](CWnd& sheet) { Press(sheet, PSBTN_NEXT); });
         modal.OnModal([&](CWnd& sheet) {
-            result = Text(*Active(sheet), IDC_RESET_RESULT);
+            result = Result(*Active(sheet));
             Press(sheet, PSBTN_FINISH);
         });
         wizard.DoModal();
@@ -587,7 +617,7 @@ TEST_F(ResetWizard, AnIncompleteResetIsReportedNotCalledASuccess)
     modal.OnModal([&](CWnd& sheet) { Press(sheet, PSBTN_NEXT); });
     modal.OnModal([&](CWnd& sheet) { Press(sheet, PSBTN_NEXT); });
     modal.OnModal([&](CWnd& sheet) {
-        result = Text(*Active(sheet), IDC_RESET_RESULT);
+        result = Result(*Active(sheet));
         Press(sheet, PSBTN_FINISH);
     });
     wizard.DoModal();

@@ -66,27 +66,45 @@ const uint8_t kToken[kCutTokenSize] = {0xA0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 
 const uint8_t kCutKeyBytes[kCutKeySize] = {'c', 'u', 't', '-', 'k', 'e', 'y', '-',
                                            '0', '1', '2', '3', '4', '5', '6', '7'};
 const uint8_t kNonce[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
-// Where the nonce lies in a file of the two records below.
-constexpr size_t kNonceAt = 8 + 16 + 4 + 2 * (4 + 8 + 8 + 1) + 1 + 24;
+// The moments a file of version 3 holds: the cut's, and the last change of
+// each of its two records.
+constexpr int32_t kCutTime = 1700000123;
+constexpr int32_t kFirstTime = 1690000001;
+constexpr int32_t kSecondTime = 0x12345678;
+// Where the nonce, and the second entry's flags byte, lie in a file of the
+// two records below, of that version (1 and 2 have no moments).
+constexpr size_t NonceAt(int version = 3)
+{
+    return version >= 3 ? 8 + 16 + 4 + 4 + 2 * (4 + 8 + 8 + 1 + 4) + 1 + 24 : 8 + 16 + 4 + 2 * (4 + 8 + 8 + 1) + 1 + 24;
+}
+constexpr size_t SecondFlagsAt(int version = 3)
+{
+    return version >= 3 ? 8 + 16 + 4 + 4 + (4 + 8 + 8 + 1 + 4) + 4 + 8 + 8 : 8 + 16 + 4 + (4 + 8 + 8 + 1) + 4 + 8 + 8;
+}
 
 // A cut of two records (ids 0x1A2B with an attachment, 0x77 without), in
 // the given version: its key under the master key, or in the clear (null:
-// a user without a password); version 2 sealed under the master key. The
-// flags byte of each entry: 1 its attachment kept, 2 its record settled.
-inline std::string File(const BlowfishContext* master, int version = 2, const uint8_t* nonce = kNonce,
+// a user without a password); versions 2 and 3 sealed under the master key.
+// The flags byte of each entry: 1 its attachment kept, 2 its record settled.
+// Version 3 holds the moments above (little-endian, the cut's after the
+// token, each record's after its flags).
+inline std::string File(const BlowfishContext* master, int version = 3, const uint8_t* nonce = kNonce,
                         const uint8_t* token = kToken, int32_t firstId = 0x1A2B, uint8_t firstFlags = 1,
                         uint8_t secondFlags = 0)
 {
     std::string file("ZVCUT\0\0\0", 8);
     file[6] = static_cast<char>(version);
     file.append(reinterpret_cast<const char*>(token), kCutTokenSize);
+    if (version >= 3) U32(file, static_cast<uint32_t>(kCutTime));
     U32(file, 2);
     U32(file, static_cast<uint32_t>(firstId));
     file += std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8) + std::string("\x11\x12\x13\x14\x15\x16\x17\x18", 8);
     file.push_back(static_cast<char>(firstFlags));
+    if (version >= 3) U32(file, static_cast<uint32_t>(kFirstTime));
     U32(file, 0x77);
     file += std::string("\x21\x22\x23\x24\x25\x26\x27\x28", 8) + std::string("\x31\x32\x33\x34\x35\x36\x37\x38", 8);
     file.push_back(static_cast<char>(secondFlags));
+    if (version >= 3) U32(file, static_cast<uint32_t>(kSecondTime));
     file.push_back(master ? 1 : 0);  // the key's form
     uint8_t sealed[24] = {};
     std::memcpy(sealed, kCutKeyBytes, sizeof kCutKeyBytes);

@@ -36,7 +36,7 @@ namespace {
 using cutfix::kCutKeyBytes;
 using cutfix::kToken;
 
-std::string HandBuiltFile(const BlowfishContext* master, int version = 2, const uint8_t* nonce = cutfix::kNonce)
+std::string HandBuiltFile(const BlowfishContext* master, int version = 3, const uint8_t* nonce = cutfix::kNonce)
 {
     return cutfix::File(master, version, nonce);
 }
@@ -85,6 +85,9 @@ TEST_F(CutStore, AFileBuiltByHandReadsBackUnderTheMasterKeyAndTheCutsOwn)
     EXPECT_EQ(header.entries[1].id, 0x77);
     EXPECT_FALSE(header.entries[1].hasFile);
     EXPECT_EQ(header.FileIds(), std::unordered_set<int32_t>{0x1A2B});
+    EXPECT_EQ(header.cutTime, cutfix::kCutTime);
+    EXPECT_EQ(header.entries[0].modifiedTime, cutfix::kFirstTime);
+    EXPECT_EQ(header.entries[1].modifiedTime, cutfix::kSecondTime);
 
     CutKey key;
     ASSERT_EQ(0, ReadCutKey(CutPath(), &m_master, key));
@@ -112,8 +115,8 @@ TEST_F(CutStore, AFileBuiltByHandReadsBackUnderTheMasterKeyAndTheCutsOwn)
     EXPECT_EQ(secretsAgain.keys[0], secrets.keys[0]);
     // Byte for byte the file built by hand, with the writer's own nonce.
     const std::string onDisk = zvtest::ReadFileBytes(Native(written));
-    ASSERT_GT(onDisk.size(), cutfix::kNonceAt + 8);
-    EXPECT_EQ(onDisk, HandBuiltFile(&m_master, 2, reinterpret_cast<const uint8_t*>(onDisk.data() + cutfix::kNonceAt)));
+    ASSERT_GT(onDisk.size(), cutfix::NonceAt() + 8);
+    EXPECT_EQ(onDisk, HandBuiltFile(&m_master, 3, reinterpret_cast<const uint8_t*>(onDisk.data() + cutfix::NonceAt())));
     // The key and the text are nowhere in the clear.
     EXPECT_EQ(onDisk.find("line of card"), std::string::npos);
     EXPECT_EQ(onDisk.find("K3y-Of"), std::string::npos);
@@ -133,7 +136,7 @@ TEST_F(CutStore, ASettledEntryIsMarkedInItsFlagsUnderTheSeal)
                           Case{2, 0, false, true, false, false}}) {
         SCOPED_TRACE(testing::Message() << int(c.first) << "/" << int(c.second));
         std::ofstream(Native(CutPath()), std::ios::binary | std::ios::trunc)
-            << cutfix::File(&m_master, 2, cutfix::kNonce, kToken, 0x1A2B, c.first, c.second);
+            << cutfix::File(&m_master, 3, cutfix::kNonce, kToken, 0x1A2B, c.first, c.second);
         CutHeader header;
         ASSERT_EQ(0, ReadCheckedCutHeader(CutPath(), &m_master, header));
         ASSERT_EQ(header.entries.size(), 2u);
@@ -149,13 +152,14 @@ TEST_F(CutStore, ASettledEntryIsMarkedInItsFlagsUnderTheSeal)
         const CString written = CutPath() + "-written";
         ASSERT_EQ(0, WriteCutFile(written, header, key, secrets, &m_master));
         const std::string onDisk = zvtest::ReadFileBytes(Native(written));
-        ASSERT_GT(onDisk.size(), cutfix::kNonceAt + 8);
-        EXPECT_EQ(onDisk, cutfix::File(&m_master, 2, reinterpret_cast<const uint8_t*>(onDisk.data() + cutfix::kNonceAt),
-                                       kToken, 0x1A2B, c.first, c.second));
+        ASSERT_GT(onDisk.size(), cutfix::NonceAt() + 8);
+        EXPECT_EQ(onDisk,
+                  cutfix::File(&m_master, 3, reinterpret_cast<const uint8_t*>(onDisk.data() + cutfix::NonceAt()),
+                               kToken, 0x1A2B, c.first, c.second));
         // The mark is under the seal: changed by another program, the file
         // acts on nothing.
-        std::string changed = cutfix::File(&m_master, 2, cutfix::kNonce, kToken, 0x1A2B, c.first, c.second);
-        changed[8 + 16 + 4 + (4 + 8 + 8 + 1) + 4 + 8 + 8] ^= 2;  // the second entry's flags
+        std::string changed = cutfix::File(&m_master, 3, cutfix::kNonce, kToken, 0x1A2B, c.first, c.second);
+        changed[cutfix::SecondFlagsAt()] ^= 2;
         std::ofstream(Native(CutPath()), std::ios::binary | std::ios::trunc) << cutfix::Rechecked(changed);
         EXPECT_NE(0, ReadCheckedCutHeader(CutPath(), &m_master, header));
     }
@@ -180,8 +184,8 @@ TEST_F(CutStore, AFileBuiltByHandWithTheKeyInTheClearReadsBackWithoutAMasterKey)
     const CString written = CutPath() + "-written";
     ASSERT_EQ(0, WriteCutFile(written, header, key, secrets, nullptr));
     const std::string onDisk = zvtest::ReadFileBytes(Native(written));
-    ASSERT_GT(onDisk.size(), cutfix::kNonceAt + 8);
-    EXPECT_EQ(onDisk, HandBuiltFile(nullptr, 2, reinterpret_cast<const uint8_t*>(onDisk.data() + cutfix::kNonceAt)));
+    ASSERT_GT(onDisk.size(), cutfix::NonceAt() + 8);
+    EXPECT_EQ(onDisk, HandBuiltFile(nullptr, 3, reinterpret_cast<const uint8_t*>(onDisk.data() + cutfix::NonceAt())));
 }
 
 // What an older build wrote (no seal) still reads for a user without a
@@ -206,6 +210,40 @@ TEST_F(CutStore, AFileAnOlderBuildWroteReadsWithoutAPasswordOnly)
     EXPECT_EQ(header.entries[0].id, 0x1A2B);
 }
 
+// The layout before the moments (version 2) still reads, sealed or not,
+// each moment unknown (0); written again it takes today's layout, the
+// moments 0, and reads back the same.
+TEST_F(CutStore, AFileWithoutMomentsReadsWithEachMomentUnknown)
+{
+    for (const BlowfishContext* master :
+         {static_cast<const BlowfishContext*>(&m_master), static_cast<const BlowfishContext*>(nullptr)}) {
+        SCOPED_TRACE(master ? "sealed" : "without a password");
+        std::ofstream(Native(CutPath()), std::ios::binary | std::ios::trunc) << HandBuiltFile(master, 2);
+        CutHeader header;
+        CutKey key;
+        ASSERT_EQ(0, ReadCheckedCut(CutPath(), master, header, key));
+        ASSERT_EQ(header.entries.size(), 2u);
+        EXPECT_EQ(header.cutTime, 0);
+        EXPECT_EQ(header.entries[0].id, 0x1A2B);
+        EXPECT_EQ(header.entries[0].modifiedTime, 0);
+        EXPECT_EQ(header.entries[1].modifiedTime, 0);
+        CutSecrets secrets;
+        ASSERT_EQ(0, ReadCutSecrets(CutPath(), key, secrets));
+        const CString written = CutPath() + "-written";
+        fs::remove(Native(written));
+        ASSERT_EQ(0, WriteCutFile(written, header, key, secrets, master));
+        EXPECT_EQ(zvtest::ReadFileBytes(Native(written))[6], 3);
+        CutHeader again;
+        ASSERT_EQ(0, ReadCheckedCutHeader(written, master, again));
+        ASSERT_EQ(again.entries.size(), 2u);
+        EXPECT_EQ(again.cutTime, 0);
+        EXPECT_EQ(again.entries[0].modifiedTime, 0);
+        EXPECT_EQ(again.entries[0].id, 0x1A2B);
+        EXPECT_TRUE(again.entries[0].hasFile);
+        EXPECT_EQ(0, std::memcmp(again.entries[1].uid, header.entries[1].uid, kUniqueKeySize));
+    }
+}
+
 // Sealed under the master key, nothing of the file can change without it:
 // an id, a state of the key, the seal itself, with the checksum made again.
 // The part in the clear is still read for what it holds (ids held), but
@@ -223,11 +261,15 @@ TEST_F(CutStore, WhatTheSealCoversCannotChangeWithoutTheMasterKey)
     };
     std::string id = bytes, seal = bytes, clear = HandBuiltFile(nullptr), older = HandBuiltFile(&m_master, 1);
     // A sealed file passed off as an older build's: no seal, version 1.
-    std::string downgraded = bytes.substr(0, bytes.size() - 2 - 8);
+    const std::string untimed = HandBuiltFile(&m_master, 2);
+    std::string downgraded = untimed.substr(0, untimed.size() - 2 - 8);
     downgraded[6] = 1;
     downgraded[28] = static_cast<char>(downgraded[28] ^ 0x01);
     cutfix::Crc(downgraded);
-    id[28] = static_cast<char>(id[28] ^ 0x01);                                // the first record's id
+    // A file with moments said to be without them.
+    std::string untimedNow = bytes;
+    untimedNow[6] = 2;
+    id[32] = static_cast<char>(id[32] ^ 0x01);                                // the first record's id
     seal[seal.size() - 3] = static_cast<char>(seal[seal.size() - 3] ^ 0x80);  // the seal's last byte
     older[6] = 2;                                                             // an older file passed off as sealed
     const Case cases[] = {
@@ -238,6 +280,7 @@ TEST_F(CutStore, WhatTheSealCoversCannotChangeWithoutTheMasterKey)
         {"a sealed file without a password", bytes, nullptr},
         {"an older file said to be sealed", cutfix::Rechecked(older), &m_master},
         {"a sealed file passed off as an older one", downgraded, &m_master},
+        {"a file with moments said to have none", cutfix::Rechecked(untimedNow), &m_master},
     };
     for (const Case& c : cases) {
         std::ofstream(Native(CutPath()), std::ios::binary | std::ios::trunc) << c.bytes;
@@ -250,6 +293,7 @@ TEST_F(CutStore, WhatTheSealCoversCannotChangeWithoutTheMasterKey)
     CutHeader header;
     ASSERT_EQ(0, ReadCutHeader(CutPath(), header));
     EXPECT_EQ(header.entries[0].id, 0x1A2A);
+    EXPECT_EQ(header.entries[0].modifiedTime, cutfix::kFirstTime);
 }
 
 TEST_F(CutStore, AnotherKeyReadsNothingAndAChangedByteIsFound)
@@ -292,7 +336,7 @@ TEST_F(CutStore, TheIdsOfItsFilesAreNeverDrawnForANewItemOfItsDatabase)
     CutKey key;
     ASSERT_EQ(0, WriteCutFile(CutPath(), header, key, secrets, nullptr));
     CDatabaseObj db;
-    ASSERT_EQ(0, db.Load(m_database));
+    ASSERT_EQ(0, db.OpenInFolder(zvtest::WinPath(m_dir / "ann")));
     EXPECT_EQ(db.GetHeldIds().size(), header.entries.size());
     SeedRandom(5);
     std::vector<int32_t> drawn;
@@ -362,7 +406,7 @@ TEST_F(CutStore, AFolderReplacedWholeKeepsTheFilesOfTheCutsNotDropped)
 TEST_F(CutStore, APasswordChangeSealsTheCutFilesAndNotesUnderTheNewPassword)
 {
     CDatabaseObj db;
-    ASSERT_EQ(0, db.Load(m_database, nullptr));
+    ASSERT_EQ(0, db.OpenInFolder(zvtest::WinPath(m_dir / "ann")));
     uint8_t olderToken[kCutTokenSize], dropToken[kCutTokenSize];
     std::memcpy(olderToken, kToken, kCutTokenSize);
     std::memcpy(dropToken, kToken, kCutTokenSize);
@@ -388,8 +432,9 @@ TEST_F(CutStore, APasswordChangeSealsTheCutFilesAndNotesUnderTheNewPassword)
         EXPECT_EQ(-1, ReadCutKey(path, &m_master, key)) << path;
         ASSERT_EQ(0, ReadCheckedCut(path, now, header, key)) << path;
         EXPECT_EQ(0, std::memcmp(key.bytes, kCutKeyBytes, sizeof kCutKeyBytes));
-        // Sealed as a file of today: the version of a sealed file.
-        EXPECT_EQ(zvtest::ReadFileBytes(Native(path))[6], 2) << path;
+        // Sealed as a file of today: the version of a sealed file of its
+        // layout (one without moments stays without them).
+        EXPECT_EQ(zvtest::ReadFileBytes(Native(path))[6], path == drop ? 2 : 3) << path;
     }
     CutNote read;
     EXPECT_EQ(-1, ReadCutNote(note, &m_master, read));

@@ -362,6 +362,75 @@ TEST_F(Merge, ConflictRules)
     }
 }
 
+// A deletion mark against a live copy of its record: the mark holds the
+// moment of the deletion, and deletes only a copy not changed after it. A
+// record put back or edited after the deletion stays, and both ways it
+// comes back where the mark was; a deletion after the last change still
+// deletes, and its mark carries its moment across. The one-way directions
+// still bring a source's live item back over a target's mark.
+TEST_F(Merge, ADeletionMarkDeletesOnlyACopyNotChangedAfterIt)
+{
+    enum { kMarkLater = 11, kLiveLater, kTheirMarkLater, kTheirLiveLater };
+    struct Side {
+        int scenario;
+        int32_t mineTime, theirTime;
+        bool mineDeleted;
+    } sides[] = {
+        {kMarkLater, 3000, 1000, true},        // deleted here after their last change
+        {kLiveLater, 1000, 3000, true},        // changed there after the deletion here
+        {kTheirMarkLater, 1000, 3000, false},  // deleted there after the last change here
+        {kTheirLiveLater, 3000, 1000, false},  // changed here after the deletion there
+    };
+    struct Row {
+        int direction;
+        const char* mine[4];
+        const char* theirs[4];
+    } rows[] = {
+        {kMergeThisIntoOther, {"xm", "xm", "m", "m"}, {"xt", "t", "m", "m"}},
+        {kMergeOtherIntoThis, {"t", "t", "xm", "m"}, {"t", "t", "xt", "xt"}},
+        {kMergeBothWays, {"xm", "t", "xm", "m"}, {"xt", "t", "xt", "m"}},
+    };
+    for (const Row& row : rows) {
+        for (int rule : {kConflictThisWins, kConflictOtherWins, kConflictLaterWins}) {
+            SCOPED_TRACE("direction " + std::to_string(row.direction) + " rule " + std::to_string(rule));
+            fs::remove_all(dir / "mine");
+            fs::remove_all(dir / "theirs");
+            fs::create_directories(dir / "mine");
+            fs::create_directories(dir / "theirs");
+            for (bool isMine : {true, false}) {
+                CDatabaseObj db;
+                db.SetFilePath(zvtest::WinPath(isMine ? minePath : theirPath));
+                uint8_t verifier[kVerifierSize] = {};
+                MakeVerifierWithKey(isMine ? ownKey.get() : theirKey.get(), verifier);
+                db.SetVerifier(verifier);
+                for (const Side& side : sides)
+                    AddRecord(db, side.scenario, isMine ? MineText(side.scenario) : TheirsText(side.scenario),
+                              isMine ? side.mineTime : side.theirTime, isMine == side.mineDeleted);
+                ASSERT_EQ(db.Save(0, isMine ? ownKey.get() : theirKey.get()), 0);
+            }
+            CDatabaseObj mine;
+            ASSERT_EQ(mine.Load(Mine()), 0);
+            ASSERT_EQ(mine.MergeWithFile(Theirs(), row.direction, rule, theirKey.get(), nullptr), 0);
+            CDatabaseObj mineAfter, theirsAfter;
+            ASSERT_EQ(mineAfter.Load(Mine(), ownKey.get()), 0);
+            ASSERT_EQ(theirsAfter.Load(Theirs(), theirKey.get()), 0);
+            for (int i = 0; i < 4; ++i) {
+                ExpectState(mineAfter, sides[i].scenario, row.mine[i], "mine");
+                ExpectState(theirsAfter, sides[i].scenario, row.theirs[i], "theirs");
+            }
+            // A deletion that wins is dated where it lands: a live copy
+            // changed there later than 3000 would stay at the next merge.
+            uint8_t uid[kUniqueKeySize];
+            Uid(kMarkLater, uid);
+            if (row.direction != kMergeOtherIntoThis)
+                EXPECT_EQ(theirsAfter.GetRecords().FindByUid(uid)->GetModifiedTime(), 3000);
+            Uid(kTheirMarkLater, uid);
+            if (row.direction != kMergeThisIntoOther)
+                EXPECT_EQ(mineAfter.GetRecords().FindByUid(uid)->GetModifiedTime(), 3000);
+        }
+    }
+}
+
 TEST_F(Merge, OneWayLeavesTheSourceAlone)
 {
     BuildBoth();

@@ -699,7 +699,7 @@ TEST(DatabaseFaults, EveryLoadSaveDeletionAndReleaseMovesTheChangeCount)
 TEST(DatabaseFaults, AReadOnlyObjectsLoadWritesNothing)
 {
     // Read-only databases must not be written, also not by the upgrade of an
-    // old file or the creation of a missing one.
+    // old file; a missing one is never made by a load.
     zvtest::ScratchDir dir("db");
     const fs::path old = zvtest::CopyDbFixture(dir, "version6.zdb");
     CDatabaseObj db;
@@ -711,7 +711,7 @@ TEST(DatabaseFaults, AReadOnlyObjectsLoadWritesNothing)
     const fs::path missing = dir / "missing.zdb";
     CDatabaseObj fresh;
     fresh.SetReadOnly();
-    EXPECT_EQ(fresh.Load(Str(missing), nullptr), -1);
+    EXPECT_EQ(fresh.Load(Str(missing), nullptr), kDatabaseMissing);
     EXPECT_FALSE(fs::exists(missing));
     EXPECT_EQ(fresh.Save(0, nullptr), -1);
     EXPECT_FALSE(fs::exists(missing));
@@ -1025,7 +1025,7 @@ TEST(DatabaseFaults, WhenThePlatformDeclinesDefaultsAMissingFileStaysMissing)
     zvtest::ScratchDir dir("db");
     const PlatformExportResolver old = SetPlatformExportResolver(&DeclineDefaults);
     CDatabaseObj db;
-    EXPECT_EQ(db.Load(Str(dir / "ZorvikanDatabase.zdb"), nullptr), 0);
+    EXPECT_EQ(db.OpenInFolder(Str(dir.Path())), 0);
     SetPlatformExportResolver(old);
     EXPECT_EQ(db.GetTypes().GetCount(), 0);
     EXPECT_EQ(db.GetCategories().GetCount(), 0);

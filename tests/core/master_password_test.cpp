@@ -37,12 +37,16 @@ std::vector<uint8_t> ExpectedVerifier(const std::string& password)
 
 std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
-// A user folder whose database file starts with the given bytes.
+// A user folder whose database file starts with the given verifier, then
+// the header long and format version 7 of a database's head.
 struct UserFolder {
     zvtest::ScratchDir dir{"zvpwd"};
     CString Folder() const { return CString(dir.Path().string().c_str()); }
     CString File() const { return CString((dir / kDatabaseFileName).string().c_str()); }
-    void WriteDatabase(const std::string& head) const { dir.WriteFile(kDatabaseFileName, head + std::string(60, 'x')); }
+    void WriteDatabase(const std::string& head) const
+    {
+        dir.WriteFile(kDatabaseFileName, head + std::string("\0\0\0\0\x07\0", 6) + std::string(60, 'x'));
+    }
 };
 
 }  // namespace

@@ -37,11 +37,12 @@ bool WaitForMarker(const fs::path& marker, zvtest::ChildProcess& peer)
     return false;
 }
 
+// The verifier, then the header long and format version 7 of a head.
 std::string Verifier(const char* password)
 {
     uint8_t v[kVerifierSize];
     MakePasswordVerifier(password, v);
-    return std::string(reinterpret_cast<char*>(v), kVerifierSize);
+    return std::string(reinterpret_cast<char*>(v), kVerifierSize) + std::string("\0\0\0\0\x07\0", 6);
 }
 
 }  // namespace
@@ -70,7 +71,7 @@ TEST(DatabaseMutexAcrossProcesses, AReaderWaitsForTheOtherProcessAndTimesOut)
     uint8_t v[kVerifierSize];
     EXPECT_EQ(0, ReadPasswordVerifier(db.string().c_str(), v));
     letGo.join();
-    EXPECT_EQ(Verifier("pw"), std::string(reinterpret_cast<char*>(v), kVerifierSize));
+    EXPECT_EQ(Verifier("pw").substr(0, kVerifierSize), std::string(reinterpret_cast<char*>(v), kVerifierSize));
     ASSERT_TRUE(peer.Finished(60000));
     EXPECT_EQ(0u, peer.ExitCode());
 }

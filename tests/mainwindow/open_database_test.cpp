@@ -12,7 +12,9 @@
 #include "core/items/Record.h"
 #include "core/items/RecordList.h"
 #include "core/os/ProcessSeams.h"
+#include "core/crypto/SecretString.h"
 #include "core/store/DatabaseObj.h"
+#include "core/store/PasswordVerifier.h"
 #include "mainwindow/data/OpenDatabase.h"
 #include "tests/support/DatabaseFixtures.h"
 #include "tests/support/ScopedReplace.h"
@@ -107,6 +109,31 @@ TEST(OpenDatabase, AReleaseOverAWriteThatFailedKeepsTheRecords)
     EXPECT_FALSE(f.owner.IsReleased());
     EXPECT_EQ("unsaved edit;", Titles(f.db));
     EXPECT_EQ(1, f.letGo);
+}
+
+// A reopen of the same user's file that can no longer be read (cut to
+// nothing) keeps the verifier the records opened with: the lock still asks
+// for that password. An open of another folder that fails keeps none.
+TEST(OpenDatabase, AFailedReopenKeepsThePasswordOfTheSameFileAndNoOther)
+{
+    OwnerFixture f;
+    ASSERT_EQ(0, f.owner.Open(Str(f.dir.Path()), false));
+    uint8_t verifier[kVerifierSize];
+    ASSERT_EQ(0, MakePasswordVerifier(CSecretString("Secret 42"), verifier));
+    ASSERT_EQ(0, f.db.SaveWithVerifier(verifier, nullptr));
+    f.dir.WriteFile("ZorvikanDatabase.zdb", "");
+    EXPECT_NE(0, f.owner.Open(Str(f.dir.Path()), true));
+    EXPECT_TRUE(f.db.IsReadOnly());
+    EXPECT_TRUE(f.db.GetRecords().IsEmpty());
+    EXPECT_TRUE(f.db.VerifierEquals(verifier));
+    // Again: still the same file.
+    EXPECT_NE(0, f.owner.Open(Str(f.dir.Path()), true));
+    EXPECT_TRUE(f.db.VerifierEquals(verifier));
+    // Another user's folder that does not open.
+    EXPECT_NE(0, f.owner.Open(Str(f.dir.Path() / "other"), true));
+    EXPECT_TRUE(VerifierIsZero(f.db.GetVerifier()));
+    EXPECT_NE(0, f.owner.Open(Str(f.dir.Path()), true));
+    EXPECT_TRUE(VerifierIsZero(f.db.GetVerifier()));
 }
 
 }  // namespace

@@ -152,7 +152,9 @@ protected:
         for (const std::string& title : titles) {
             records.push_back(Find(db, title));
             ASSERT_NE(records.back(), nullptr) << title;
-            text += title + "\n";
+            // The title, and the second field when there is one.
+            const CString value = records.back()->GetField(1);
+            text += title + (value.IsEmpty() ? "" : "\t" + value.Std()) + "\n";
         }
         CutOnClipboard cut;
         int error = 0;
@@ -168,8 +170,12 @@ protected:
     {
         std::vector<CRecord*> added;
         std::istringstream lines(text);
-        for (std::string line; std::getline(lines, line);)
-            if (!line.empty()) added.push_back(Add(db, line));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.empty()) continue;
+            const size_t tab = line.find('\t');
+            added.push_back(Add(db, line.substr(0, tab)));
+            if (tab != std::string::npos) added.back()->SetField(1, line.substr(tab + 1).c_str());
+        }
         return added;
     }
     // Records of a cut coming into db as the view brings them: import, what
@@ -183,7 +189,9 @@ protected:
         std::vector<CString> notBack = m_cut->GiveBack(source, db, added, &notices);
         for (POSITION pos = notices.GetHeadPosition(); pos;) {
             const auto* notice = static_cast<const CNotifyObject*>(notices.GetNext(pos));
-            EXPECT_TRUE(db.GetRecords().FindById(notice->m_itemId)) << "a notice names " << notice->m_itemId;
+            // A deletion's names an id that is gone.
+            EXPECT_EQ(db.GetRecords().FindById(notice->m_itemId) != nullptr, notice->m_operation != NOTIFY_DELETED)
+                << "a notice names " << notice->m_itemId;
         }
         if (steps < 2) return notBack;
         const bool saved = db.Save() == 0;
@@ -787,6 +795,214 @@ TEST_F(PendingCut, ACutFollowsAMoveOfTheUsersFolder)
         Finish();
         EXPECT_EQ(Holding(Ann()), expected);
         EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
+    }
+}
+
+// A cut, then a sync with another file that carries its deletion marks
+// there (both ways, as "Syncronize" at the exit does), then the records put
+// back, by the program or by a paste: at every later sync with that file,
+// whatever its direction and rule, each record put back is newer than the
+// mark its cut sent out and stays, in both files, with its attachment byte
+// for byte; so at the next start and sync too.
+TEST_F(PendingCut, ARecordBroughtBackStaysThroughEverySyncThatCarriedItsCutsDeletion)
+{
+    enum Road { kPutBack, kPaste, kKilledPutBack };
+    const struct {
+        const char* name;
+        Road road;
+        int direction;
+    } cases[] = {
+        {"put back, synced both ways", kPutBack, kMergeBothWays},
+        {"pasted, synced both ways", kPaste, kMergeBothWays},
+        {"put back after a kill, synced both ways", kKilledPutBack, kMergeBothWays},
+        {"put back, the other file into this one", kPutBack, kMergeOtherIntoThis},
+        {"put back, this one into the other file", kPutBack, kMergeThisIntoOther},
+    };
+    const fs::path otherFolder = m_dir / "other";
+    const CString other = zvtest::WinPath(otherFolder / "ZorvikanDatabase.zdb");
+    const Holdings all = Whole(kTitles, kWithFiles);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_clipboard.reset();
+        m_cut = std::make_unique<CPendingCut>();
+        for (const fs::path& folder : {m_dir / "ann", m_dir / "bob", otherFolder}) fs::remove_all(folder);
+        for (const char* user : {"ann", "bob"}) fs::create_directories(m_dir / user / "Files");
+        fs::create_directories(otherFolder);
+        KillAndStart();
+        Add(Ann(), "card", "card.pdf");
+        Add(Ann(), "mail");
+        Add(Ann(), "bank", "bank.pdf");
+        ASSERT_EQ(0, Ann().Save());
+        // The other file holds every record, as a sync left it.
+        ASSERT_EQ(0, Ann().MergeWithFile(other, kMergeBothWays, kConflictOtherWins, nullptr, nullptr));
+        Cut(kTitles);
+        // The exit's sync: the other file's records are deletion marks now.
+        ASSERT_EQ(0, Ann().MergeWithFile(other, kMergeBothWays, kConflictOtherWins, nullptr, nullptr));
+        {
+            CDatabaseObj there;
+            ASSERT_EQ(0, there.Load(other));
+            EXPECT_TRUE(Holding(there).empty());
+        }
+        switch (c.road) {
+        case kPutBack:
+            m_cut->NoteTakenOff(&Ann());
+            m_clipboard.reset();
+            Open(Ann());
+            break;
+        case kPaste: EXPECT_TRUE(Paste(Ann()).empty()); break;
+        case kKilledPutBack:
+            KillAndStart();
+            m_clipboard.reset();
+            Open(Ann());
+            break;
+        }
+        Finish();
+        ASSERT_EQ(Holding(Ann()), all);
+        for (int run = 0; run < 3; ++run) {
+            SCOPED_TRACE(run == 0 ? "the first sync" : "a later start's sync");
+            for (int rule : {kConflictThisWins, kConflictOtherWins, kConflictLaterWins}) {
+                EXPECT_EQ(0, Ann().MergeWithFile(other, c.direction, rule, nullptr, nullptr));
+                Open(Ann());
+                Finish();
+                EXPECT_EQ(Holding(Ann()), all);
+                EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
+            }
+            CDatabaseObj there;
+            ASSERT_EQ(0, there.Load(other));
+            // Into this one only, the other file stays as it was: marks.
+            EXPECT_EQ(Holding(there), c.direction == kMergeOtherIntoThis ? Holdings() : all);
+            KillAndStart();
+            Open(Ann());
+            Finish();
+        }
+    }
+}
+
+// A sync brings back an older copy of some of the cut records (changed
+// since, one of them renamed and given its attachment since, one with an
+// attachment of other bytes), the same version of one, a newer version of
+// one (changed elsewhere after the cut); the last it lacks. Nothing it
+// brings is written over a file the cut keeps. The paste, the program's
+// put-back, or the put-back after a kill then give the cut's version where
+// the database held an older one (told as replaced) and bring the record it
+// lacked, and leave the same and the newer version as they are: each record
+// once, with the attachment of its version byte for byte, and no file of a
+// version left over. So it stays at the next start and sync.
+TEST_F(PendingCut, ASyncThatBringsBackOlderVersionsOfCutRecordsGivesWayToTheCutsVersions)
+{
+    enum Road { kPaste, kPutBack, kKilledPutBack };
+    const struct {
+        const char* name;
+        Road road;
+    } cases[] = {{"pasted", kPaste}, {"put back", kPutBack}, {"put back after a kill", kKilledPutBack}};
+    const fs::path copyFolder = m_dir / "copy";
+    const CString copy = zvtest::WinPath(copyFolder / "ZorvikanDatabase.zdb");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_clipboard.reset();
+        m_cut = std::make_unique<CPendingCut>();
+        for (const fs::path& folder : {m_dir / "ann", m_dir / "bob", copyFolder}) fs::remove_all(folder);
+        for (const char* user : {"ann", "bob"}) fs::create_directories(m_dir / user / "Files");
+        KillAndStart();
+        // What the user holds now, each record last changed at 2000.
+        for (const char* title : {"card", "mail", "bank", "note", "same", "newer"}) {
+            CRecord* record =
+                Add(Ann(), title, std::string(title) == "mail" ? nullptr : (std::string(title) + ".pdf").c_str());
+            record->SetField(1, (std::string("new value of ") + title).c_str());
+            record->SetModifiedTime(2000);
+        }
+        ASSERT_EQ(0, Ann().Save());
+        // The copy: older versions (at 1000) of card (its attachment of
+        // other bytes), mail, and of bank as it was before it was renamed
+        // and given its attachment; the same version of "same"; a version of
+        // "newer" changed after the cut (at 5000); no "note".
+        fs::copy(m_dir / "ann", copyFolder, fs::copy_options::recursive);
+        {
+            CDatabaseObj older;
+            ASSERT_EQ(0, older.OpenInFolder(zvtest::WinPath(copyFolder)));
+            for (const char* title : {"card", "mail", "bank"}) {
+                CRecord* record = Find(older, title);
+                record->SetField(1, (std::string("old value of ") + title).c_str());
+                record->SetModifiedTime(1000);
+            }
+            std::ofstream(copyFolder / "Files" / Find(older, "card")->GetAttachmentFileName().Std(),
+                          std::ios::binary | std::ios::trunc)
+                << "older bytes of card";
+            CRecord* bank = Find(older, "bank");
+            fs::remove(copyFolder / "Files" / bank->GetAttachmentFileName().Std());
+            bank->SetAttachmentName(CString());
+            bank->SetAttachmentKey(CString());
+            bank->SetField(0, "bank (its old name)");
+            CRecord* newer = Find(older, "newer");
+            newer->SetField(1, "newest value of newer");
+            newer->SetModifiedTime(5000);
+            std::ofstream(copyFolder / "Files" / newer->GetAttachmentFileName().Std(),
+                          std::ios::binary | std::ios::trunc)
+                << "bytes of newer";
+            older.GetRecords().Remove(Find(older, "note"));
+            ASSERT_EQ(0, older.Save());
+        }
+        std::map<std::string, std::string> cutFiles;
+        for (const char* title : {"card", "bank", "note", "same", "newer"})
+            cutFiles[title] = Find(Ann(), title)->GetAttachmentFileName().Std();
+        Cut({"card", "mail", "bank", "note", "same", "newer"});
+        // The start's sync from the copy ("Remote To Current"), and the
+        // settling after it.
+        ASSERT_EQ(0, Ann().MergeWithFile(copy, kMergeOtherIntoThis, kConflictLaterWins, nullptr, nullptr));
+        for (const auto& file : cutFiles)
+            EXPECT_EQ(zvtest::ReadFileBytes(Files(Ann()) / file.second), "bytes of " + file.first) << file.first;
+        // The settling: the cut no longer keeps the files of the versions
+        // the database holds as they were cut or newer.
+        Open(Ann());
+        for (const char* title : {"card", "bank", "note"})
+            EXPECT_EQ(zvtest::ReadFileBytes(Files(Ann()) / cutFiles[title]), std::string("bytes of ") + title);
+        ASSERT_NE(Find(Ann(), "card"), nullptr);
+        EXPECT_EQ(Find(Ann(), "card")->GetField(1), "old value of card");
+
+        std::vector<CRecord*> replaced;
+        switch (c.road) {
+        case kPaste: {
+            CutSource source;
+            ASSERT_TRUE(m_clipboard && m_cut->Recognise(*m_clipboard, source, Ann().GetFilePath()));
+            EXPECT_TRUE(BringIn(Ann(), source).empty());
+            replaced = source.replaced;
+            break;
+        }
+        case kPutBack:
+            m_cut->NoteTakenOff(&Ann());
+            m_clipboard.reset();
+            Open(Ann());
+            break;
+        case kKilledPutBack:
+            KillAndStart();
+            m_clipboard.reset();
+            Open(Ann());
+            break;
+        }
+        Finish();
+        if (c.road == kPaste) {
+            std::vector<std::string> titles;
+            for (CRecord* record : replaced) titles.push_back(record->GetField(0).Std());
+            std::sort(titles.begin(), titles.end());
+            EXPECT_EQ(titles, (std::vector<std::string>{"bank", "card", "mail"}));
+        }
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run == 0 ? "at once" : "at the next start, synced once more");
+            Holdings expected = Whole({"card", "mail", "bank", "note", "same"}, {"card", "bank", "note", "same"});
+            expected.emplace("newer", Kept{"newer.pdf", "bytes of newer"});
+            EXPECT_EQ(Holding(Ann()), expected);
+            for (const char* title : {"card", "mail", "bank", "note", "same"}) {
+                ASSERT_NE(Find(Ann(), title), nullptr) << title;
+                EXPECT_EQ(Find(Ann(), title)->GetField(1), CString("new value of ") + title);
+            }
+            EXPECT_EQ(Find(Ann(), "newer")->GetField(1), "newest value of newer");
+            EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
+            KillAndStart();
+            Open(Ann());
+            ASSERT_EQ(0, Ann().MergeWithFile(copy, kMergeOtherIntoThis, kConflictLaterWins, nullptr, nullptr));
+            Open(Ann());
+            Finish();
+        }
     }
 }
 

@@ -56,6 +56,14 @@ protected:
         return fields;
     }
     void Command(UINT id) { ::SendMessageA(m_view->m_hWnd, WM_COMMAND, id, 0); }
+    // The current user's database, made before anything else of the user's
+    // lies in its folder: a folder of pictures without a database is a user
+    // the program asks about.
+    void MakeUsersDatabase()
+    {
+        CDatabaseObj made;
+        ASSERT_EQ(0, made.OpenInFolder(CAppPrefMgr::GetInstance()->GetUserDirectory(App().GetCurrentUser())));
+    }
     // File > Backup through the tip, into "out" as "Mine", without a
     // password; its message answered.
     void BackupIntoOutMine(zvtest::ScriptedModal& modal)
@@ -208,6 +216,7 @@ TEST_F(ViewBackup, AnExistingBackupIsReplacedOnlyAfterYes)
 
 TEST_F(ViewBackup, ABackupWhoseIconCouldNotBeCopiedSaysSo)
 {
+    MakeUsersDatabase();
     const fs::path icons(CAppPrefMgr::GetInstance()->GetIconsDirectory(App().GetCurrentUser()).GetString());
     fs::create_directories(icons);
     fs::copy_file(zvtest::FixturePath("icons/red.png"), icons / "1000.png");
@@ -239,6 +248,7 @@ TEST_F(ViewBackup, ABackupWhoseIconCouldNotBeCopiedSaysSo)
 // start.
 TEST_F(ViewBackup, CustomIconsTravelWithABackupAndARestoreIntoAFreshUser)
 {
+    MakeUsersDatabase();
     CUserItem* user = App().GetCurrentUser();
     const fs::path icons(CAppPrefMgr::GetInstance()->GetIconsDirectory(user).GetString());
     fs::create_directories(icons);
@@ -313,6 +323,7 @@ TEST_F(ViewBackup, CustomIconsTravelWithABackupAndARestoreIntoAFreshUser)
 // user holds under the same id comes back as it is.
 TEST_F(ViewBackup, ARestoredPictureWhoseIdIsTakenByAnotherComesBackUnderAFreeId)
 {
+    MakeUsersDatabase();
     CUserItem* user = App().GetCurrentUser();
     const fs::path icons(CAppPrefMgr::GetInstance()->GetIconsDirectory(user).GetString());
     fs::create_directories(icons);

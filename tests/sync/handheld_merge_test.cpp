@@ -8,16 +8,19 @@
 
 #include "core/crypto/BlowfishKey.h"
 #include "core/items/Record.h"
+#include "core/store/CutStore.h"
 #include "core/store/DatabaseObj.h"
 #include "core/store/MasterPwdMgr.h"
 #include "core/store/PasswordVerifier.h"
 #include "sync/handheld/HandheldDatabase.h"
+#include "sync/handheld/SQLiteDBWrapper.h"
 #include "sync/handheld/IPhoneRecordTable.h"
 #include "sync/merge/HandheldMerge.h"
 #include "sync/merge/IPhoneSync.h"
 #include "sync/protocol/SyncSessionWork.h"
 #include "tests/support/RecordBuilder.h"
 #include "tests/support/ScratchDir.h"
+#include "tests/support/TestText.h"
 #include "tests/sync/HandheldTestLists.h"
 
 using namespace zvtest;
@@ -198,11 +201,12 @@ struct MergeRig {
     {
         fs::create_directories(dir / "user" / "Files");
         fs::create_directories(dir / "session" / "TempAttachments");
-        databasePath = CString((dir / "user" / "ZorvikanDatabase.zdb").string());
+        databasePath = WinPath(dir / "user" / "ZorvikanDatabase.zdb");
         handheldPath = CString((dir / "session" / "ZorvikanDataBase.db").string());
         fs::copy_file(HandheldFixture(handheldFixture), handheldPath.Std());
         CDatabaseObj desktop;
-        EXPECT_EQ(desktop.Load(databasePath, key), 0);
+        const uint8_t none[kVerifierSize] = {};
+        EXPECT_EQ(desktop.CreateInFolder(CString((dir / "user").string()), none, key), 0);
         AddRecord(desktop.GetRecords(), 0x7777, "desktop's own", false);
         EXPECT_EQ(desktop.Save(0, key), 0);
     }
@@ -212,8 +216,8 @@ struct MergeRig {
         HandheldMergeSetup setup;
         setup.mode = mode;
         setup.desktopKey = key;
-        setup.attachmentsFolder = CString((dir / "user" / "Files").string());
-        setup.receivedAttachments = CString((dir / "session" / "TempAttachments").string());
+        setup.attachmentsFolder = WinPath(dir / "user" / "Files");
+        setup.receivedAttachments = WinPath(dir / "session" / "TempAttachments");
         setup.handheldDatabasePath = handheldPath;
         return setup;
     }
@@ -292,12 +296,12 @@ TEST(HandheldMerge, WorksUnderItsOwnKeyAndLeavesTheMasterKeyAlone)
 TEST(HandheldMerge, AFailedWriteBackLeavesTheDesktopFileAsItWas)
 {
     MergeRig rig(nullptr);
-    const std::string before = ReadFileBytes(rig.databasePath.Std());
+    const std::string before = ReadFileBytes(rig.dir / "user" / "ZorvikanDatabase.zdb");
     HandheldMergeSetup setup = rig.Setup(kSyncBothWays, nullptr);
     // Nowhere to write back: the rewrite is not made.
     setup.handheldDatabasePath = CString((rig.dir / "session" / "missing.db").string());
     EXPECT_EQ(rig.Merge(setup, nullptr), kHandheldMergeWriteBackFailed);
-    EXPECT_EQ(ReadFileBytes(rig.databasePath.Std()), before);
+    EXPECT_EQ(ReadFileBytes(rig.dir / "user" / "ZorvikanDatabase.zdb"), before);
 }
 
 TEST(HandheldMerge, AFailedSaveIsReported)
@@ -318,7 +322,7 @@ TEST(HandheldMerge, AnUnreadableHandheldChangesNothing)
 {
     MergeRig rig(nullptr);
     fs::copy_file(HandheldFixture("short_row.db"), rig.handheldPath.Std(), fs::copy_options::overwrite_existing);
-    const std::string before = ReadFileBytes(rig.databasePath.Std());
+    const std::string before = ReadFileBytes(rig.dir / "user" / "ZorvikanDatabase.zdb");
     CDatabaseObj desktop;
     ASSERT_EQ(desktop.Load(rig.databasePath, nullptr), 0);
     std::unique_ptr<CHandheldDatabase> handheld = OpenHandheldDatabase(rig.handheldPath);
@@ -327,7 +331,7 @@ TEST(HandheldMerge, AnUnreadableHandheldChangesNothing)
     CiPhoneRecordTable table;
     EXPECT_EQ(MergeHandheldDatabase(desktop, *handheld, table, rig.Setup(kSyncBothWays, nullptr)),
               kHandheldMergeReadFailed);
-    EXPECT_EQ(ReadFileBytes(rig.databasePath.Std()), before);
+    EXPECT_EQ(ReadFileBytes(rig.dir / "user" / "ZorvikanDatabase.zdb"), before);
 }
 
 TEST(HandheldMerge, AFileWhoseUidsWouldNotReadBackIsNeverReportedMerged)
@@ -336,7 +340,7 @@ TEST(HandheldMerge, AFileWhoseUidsWouldNotReadBackIsNeverReportedMerged)
     // type key would be written back as a number.
     MergeRig rig(nullptr);
     fs::copy_file(HandheldFixture("numeric_typeuid.db"), rig.handheldPath.Std(), fs::copy_options::overwrite_existing);
-    const std::string before = ReadFileBytes(rig.databasePath.Std());
+    const std::string before = ReadFileBytes(rig.dir / "user" / "ZorvikanDatabase.zdb");
     for (int mode : {kSyncBothWays, kSyncDesktopOverwrites}) {
         const int result = rig.Merge(rig.Setup(mode, nullptr), nullptr);
         if (result == kHandheldMergeOk) {
@@ -344,7 +348,136 @@ TEST(HandheldMerge, AFileWhoseUidsWouldNotReadBackIsNeverReportedMerged)
             EXPECT_EQ(ReadFile(rig.handheldPath.Std(), back), kHandheldOk) << mode;
         }
         EXPECT_NE(result, kHandheldMergeOk) << mode;
-        EXPECT_EQ(ReadFileBytes(rig.databasePath.Std()), before) << mode;
+        EXPECT_EQ(ReadFileBytes(rig.dir / "user" / "ZorvikanDatabase.zdb"), before) << mode;
+    }
+}
+
+// The text of every row's cells of a query on a handheld file, a row a line.
+std::string Query(const CString& path, const char* sql)
+{
+    CSQLiteDBWrapper db(path.GetString(), SQLITE_OPEN_READONLY);
+    sqlite3_stmt* statement = nullptr;
+    if (db.Prepare(sql, &statement) != SQLITE_OK) return "(cannot prepare)";
+    std::string out;
+    while (db.Step(statement) == SQLITE_ROW) {
+        for (int i = 0; i < db.ColumnCount(statement); ++i) {
+            const unsigned char* text = db.ColumnText(statement, i);
+            out += (i ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text) : "NULL");
+        }
+        out += "\n";
+    }
+    db.Finalize(statement);
+    return out;
+}
+
+// The desktop tells the handheld of records whose attachment changed, or
+// that went with theirs (a deletion, a cut), in DELETEDRECORDSTABLE. A
+// handheld that keeps the file as it was sent and sends it back at the next
+// session sends no deletion of its own: those rows delete nothing, also
+// after the records came back (a put-back keeps their ids). A row the
+// handheld writes itself still deletes its record.
+TEST(HandheldMerge, TheDesktopsOwnRowsSentBackDeleteNothingWhereTheHandheldsOwnDo)
+{
+    MergeRig rig(nullptr);
+    const fs::path files = rig.dir / "user" / "Files";
+    {
+        CDatabaseObj desktop;
+        ASSERT_EQ(desktop.Load(rig.databasePath, nullptr), 0);
+        CRecord* changed = AddRecord(desktop.GetRecords(), 0x7778, "attachment changed", true);
+        changed->SetAttachmentName("scan.pdf");
+        changed->SetAttachmentKey("K3Y");
+        changed->SetAttachmentChanged(1);
+        CRecord* gone = AddRecord(desktop.GetRecords(), 0x7779, "cut with its attachment", true);
+        gone->SetAttachmentChanged(1);
+        gone->SetDeleted(true);
+        ASSERT_EQ(desktop.Save(0, nullptr), 0);
+    }
+    rig.dir.WriteFile("user/Files/7778.zfa", "scan of 7778");
+    ASSERT_EQ(rig.Merge(rig.Setup(kSyncBothWays, nullptr), nullptr), kHandheldMergeOk);
+    EXPECT_EQ(Query(rig.handheldPath, "SELECT DUID FROM DELETEDRECORDSTABLE ORDER BY DUID;"), "30584\n30585\n");
+    // The record cut comes back under its id (put back), and the handheld
+    // sends its file back as it was.
+    {
+        CDatabaseObj desktop;
+        ASSERT_EQ(desktop.Load(rig.databasePath, nullptr), 0);
+        AddRecord(desktop.GetRecords(), 0x7779, "cut with its attachment", true);
+        ASSERT_EQ(desktop.Save(0, nullptr), 0);
+    }
+    ASSERT_EQ(rig.Merge(rig.Setup(kSyncBothWays, nullptr), nullptr), kHandheldMergeOk);
+    {
+        CDatabaseObj desktop;
+        ASSERT_EQ(desktop.Load(rig.databasePath, nullptr), 0);
+        ASSERT_NE(desktop.GetRecords().FindById(0x7778), nullptr);
+        EXPECT_TRUE(static_cast<CRecord*>(desktop.GetRecords().FindById(0x7778))->HasAttachment());
+        EXPECT_NE(desktop.GetRecords().FindById(0x7779), nullptr);
+        EXPECT_EQ(ReadFileBytes(files / "7778.zfa"), "scan of 7778");
+    }
+    HandheldLists back;
+    ASSERT_EQ(ReadFile(rig.handheldPath.Std(), back), kHandheldOk);
+    EXPECT_NE(back.records.FindById(0x7779), nullptr);
+
+    // The handheld's own deletion of a record.
+    {
+        CSQLiteDBWrapper db(rig.handheldPath.GetString(), SQLITE_OPEN_READWRITE);
+        ASSERT_EQ(SQLITE_OK, db.Exec("DELETE FROM DELETEDRECORDSTABLE; INSERT INTO DELETEDRECORDSTABLE VALUES "
+                                     "('D000000000007778', 30584);"));
+    }
+    ASSERT_EQ(rig.Merge(rig.Setup(kSyncBothWays, nullptr), nullptr), kHandheldMergeOk);
+    CDatabaseObj desktop;
+    ASSERT_EQ(desktop.Load(rig.databasePath, nullptr), 0);
+    EXPECT_EQ(desktop.GetRecords().FindById(0x7778), nullptr);
+    EXPECT_FALSE(fs::exists(files / "7778.zfa"));
+}
+
+// A pending cut keeps the attachment file of its record 1001 (3e9.zfa)
+// while the database holds no item of that id: a handheld that still has a
+// record 1001, with a file of its own under that name, writes nothing over
+// the cut's file. Its record takes another id on both sides, its file the
+// new name; its handheld-only columns follow it.
+TEST(HandheldMerge, NothingTheHandheldSendsIsWrittenOverAFileAPendingCutKeeps)
+{
+    for (int mode : {kSyncHandheldOverwrites, kSyncBothWays}) {
+        SCOPED_TRACE(mode);
+        MergeRig rig(nullptr);
+        CutHeader header;
+        header.token[0] = 0x5C;
+        CutEntry entry;
+        entry.id = 1001;
+        entry.hasFile = true;
+        header.entries.push_back(entry);
+        CutSecrets secrets;
+        secrets.text = CSecretString("text of the cut");
+        secrets.names.emplace_back("cut.pdf");
+        secrets.keys.emplace_back("cut key");
+        CutKey key;
+        ASSERT_TRUE(key.MakeNew());
+        ASSERT_EQ(0, WriteCutFile(CutFilePath(rig.databasePath, header.token), header, key, secrets, nullptr));
+        rig.dir.WriteFile("user/Files/3e9.zfa", "the cut's attachment");
+        rig.dir.WriteFile("session/TempAttachments/3e9.zfa", "the handheld's attachment");
+
+        ASSERT_EQ(rig.Merge(rig.Setup(mode, nullptr), nullptr), kHandheldMergeOk);
+        EXPECT_EQ(ReadFileBytes(rig.dir / "user/Files/3e9.zfa"), "the cut's attachment");
+        CDatabaseObj desktop;
+        ASSERT_EQ(desktop.Load(rig.databasePath, nullptr), 0);
+        EXPECT_EQ(desktop.GetRecords().FindById(1001), nullptr);
+        CRecord* mail = nullptr;
+        for (POSITION pos = desktop.GetRecords().GetHeadPosition(); pos;) {
+            auto* record = static_cast<CRecord*>(desktop.GetRecords().GetNext(pos));
+            if (record->GetField(0) == "Mail") mail = record;
+        }
+        ASSERT_NE(mail, nullptr);
+        const std::string moved = mail->GetAttachmentFileName().Std();
+        EXPECT_EQ(ReadFileBytes(rig.dir / "session/TempAttachments" / moved), "the handheld's attachment");
+        EXPECT_FALSE(fs::exists(rig.dir / "session/TempAttachments/3e9.zfa"));
+        if (mode == kSyncBothWays) {
+            EXPECT_EQ(ReadFileBytes(rig.dir / "user/Files" / moved), "the handheld's attachment");
+            // The handheld learns the record's new id, and keeps its flags.
+            EXPECT_EQ(
+                Query(rig.handheldPath,
+                      ("SELECT FLAGS FROM RECORDSTABLE WHERE DUID = " + std::to_string(mail->GetId()) + ";").c_str()),
+                "5\n");
+            EXPECT_EQ(Query(rig.handheldPath, "SELECT COUNT(*) FROM RECORDSTABLE WHERE DUID = 1001;"), "0\n");
+        }
     }
 }
 

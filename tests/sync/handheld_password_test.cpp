@@ -57,8 +57,9 @@ TEST(HandheldPasswordCheck, CribAndPasswordMustBothAgreeWithTheDesktopFile)
         const auto file = dir / "ZorvikanDatabase.zdb";
         if (c.desktopPassword) {
             ASSERT_EQ(MakePasswordVerifier(CSecretString(c.desktopPassword), verifier), 0);
-            dir.WriteFile("ZorvikanDatabase.zdb",
-                          std::string(reinterpret_cast<const char*>(verifier), kVerifierSize) + std::string(60, 'x'));
+            // The verifier, the header long and format version 7.
+            dir.WriteFile("ZorvikanDatabase.zdb", std::string(reinterpret_cast<const char*>(verifier), kVerifierSize) +
+                                                      std::string("\0\0\0\0\x07\0", 6) + std::string(60, 'x'));
         } else {
             ASSERT_EQ(MakePasswordVerifier(CSecretString("secret"), verifier), 0);
         }

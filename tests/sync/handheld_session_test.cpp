@@ -103,7 +103,7 @@ struct SessionRig {
         fs::create_directories(dir / "user" / "Files");
         dir.WriteFile("user/Files/7777.zfa", "desktop's attachment");
         CDatabaseObj desktop;
-        EXPECT_EQ(desktop.Load(host.Place().databasePath, nullptr), 0);
+        EXPECT_EQ(desktop.OpenInFolder(CString((dir / "user").string())), 0);
         CRecord* own = new CRecord;
         own->SetId(0x7777);
         own->SetField(0, "desktop's own");

@@ -37,8 +37,8 @@ TEST(UnsavedEdits, OnlyEditsTheFileLacksCount)
     for (const auto& c : cases) {
         zvtest::ScratchDir dir("unsaved");
         CDatabaseObj view;
-        // A missing file: made with the default types and categories, saved.
-        ASSERT_EQ(view.Load(CString((dir / "ZorvikanDatabase.zdb").string()), nullptr), 0) << c.what;
+        // A new database: made with the default types and categories, saved.
+        ASSERT_EQ(view.OpenInFolder(CString(dir.Path().string())), 0) << c.what;
         c.edit(view);
         EXPECT_EQ(HoldsUnsavedEdits(view, nullptr), c.unsaved) << c.what;
     }
