@@ -312,11 +312,16 @@ CString DescribeKeptFolders(const std::vector<CString>& kept)
     return "Files that Zorvikan did not make were kept where they were, in:" + ListFolders(kept);
 }
 
-CString DescribeArchiveUndone(const CString& userName, const CString& folder)
+CString DescribeArchiveSettled(FolderMoveSettled settled, const CString& userName, const CString& target)
 {
-    return "The reset's archive of the data of " + StandaloneShownName(userName) +
-           " did not finish when Zorvikan last ended, so it was undone: the data is back where it was, in:\r\n" +
-           folder;
+    const CString began = "The reset's archive of the data of " + StandaloneShownName(userName) +
+                          " did not finish when Zorvikan last ended";
+    if (settled == FolderMoveSettled::ArchiveUndone)
+        return began + ", so it was undone: the data is back where it was, in:\r\n" + target;
+    if (settled == FolderMoveSettled::ArchiveNotUndone)
+        return began + ". Zorvikan could not put all of it back: some of the data is still in:\r\n" + target +
+               "\r\n\r\nNothing there was deleted. Zorvikan tries again at its next start.";
+    return CString();
 }
 
 CString DescribeWhatStayed(const CProgramFileSweep& sweep)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/prefs/ProgramFileSweep.h"
+#include "core/store/UserFolderMove.h"
 #include "framework/CString.h"
 
 class CUserItem;
@@ -97,9 +98,11 @@ CString DescribeKeptFolders(const std::vector<CString>& folders);
 // Empty when everything went.
 CString DescribeWhatStayed(const CProgramFileSweep& sweep);
 
-// What the start tells when it undid an archive a kill had cut short
-// (SettleUserFolderMove): whose, and where the data is again.
-CString DescribeArchiveUndone(const CString& userName, const CString& folder);
+// What the start or a switch tells of an archive a kill had cut short, as
+// SettleUserFolderMove settled it: whose, and where the data is (undone) or
+// which of the archive's folders still hold some of it (not undone). Empty
+// for every other outcome.
+CString DescribeArchiveSettled(FolderMoveSettled settled, const CString& userName, const CString& target);
 
 // path + ".old", or, when that exists already, path + ".old2", ".old3", ...:
 // an archive never lands inside an older one.

@@ -232,8 +232,11 @@ BOOL CZorvikanDesktopApp::ChooseCurrentUser()
     // A move of the user's folder that a kill cut short is finished (or
     // dropped) before the folder is looked at.
     CString movedTo;
-    if (SettleUserFolderMove(m_pCurrentUser, movedTo) == FolderMoveSettled::ArchiveUndone)
-        AfxMessageBox(DescribeArchiveUndone(m_pCurrentUser->GetDisplayName(), movedTo), MB_OK | MB_ICONINFORMATION);
+    const FolderMoveSettled settled = SettleUserFolderMove(m_pCurrentUser, movedTo);
+    const CString said = DescribeArchiveSettled(settled, m_pCurrentUser->GetDisplayName(), movedTo);
+    if (!said.IsEmpty())
+        AfxMessageBox(said,
+                      MB_OK | (settled == FolderMoveSettled::ArchiveUndone ? MB_ICONINFORMATION : MB_ICONWARNING));
 
     // A custom user folder that cannot be reached (a network drive, a
     // removed disk): the user retries, picks another folder or gives up.

@@ -56,19 +56,21 @@ std::vector<ArchiveMove> ReadArchiveNote(const CString& folder);
 
 // What the start found of a move under way.
 enum class FolderMoveSettled {
-    None,           // no move under way
-    Finished,       // the database had gone: the rest followed and the new folder is stored
-    Dropped,        // the database had not left: the note went, nothing else changed
-    DatabaseBoth,   // a database in both folders: the old one stays the user's, the note went
-    NoDatabase,     // no database in either: the note stays, for the user to be told
-    Refused,        // on a removable disk, a note naming a folder outside its data root: nothing moved
-    ArchiveUndone,  // an archive of the folder was cut short: what it had moved is back
+    None,              // no move under way
+    Finished,          // the database had gone: the rest followed and the new folder is stored
+    Dropped,           // the database had not left: the note went, nothing else changed
+    DatabaseBoth,      // a database in both folders: the old one stays the user's, the note went
+    NoDatabase,        // no database in either: the note stays, for the user to be told
+    Refused,           // on a removable disk, a note naming a folder outside its data root: nothing moved
+    ArchiveUndone,     // an archive of the folder was cut short: what it had moved is back
+    ArchiveNotUndone,  // the same, but some of it could not come back: the note stays
 };
 
 // Settles the move or archive the note in the user's folder tells of (the
 // start and a switch to the user call it before the folder is opened);
 // target is the folder the note named (for an archive undone: the user's
-// folder, where the files are again).
+// folder, where the files are again; for one not undone: the archive's
+// folders that still hold some of them, a line each).
 FolderMoveSettled SettleUserFolderMove(CUserItem* user, CString& target);
 
 // Tells the tests' seam (core/os/ProcessSeams.h) the moment the move has

@@ -136,7 +136,7 @@ FolderMoveSettled UndoArchive(CUserItem* user, const CString& folder, CString& t
 {
     auto manager = CAppPrefMgr::GetInstance();
     const CString backups = manager->GetUserBackupDirectory(user);
-    std::vector<CString> archived;
+    std::vector<CString> archived, left;
     for (const ArchiveMove& move : ReadArchiveNote(folder)) {
         // Only the user's own folders come back, and only out of an archive
         // in a data root, never one that holds them.
@@ -149,7 +149,7 @@ FolderMoveSettled UndoArchive(CUserItem* user, const CString& folder, CString& t
         // Everything back where it was, nothing there replaced (a copy the
         // kill left on both sides goes from the archive when it is the same).
         if (AttributesOf(move.from) == INVALID_FILE_ATTRIBUTES) CreateFolderPath(move.from);
-        MoveHeldEntries(moved, zvos::HeldFolder(move.from.Std()));
+        if (!MoveHeldEntries(moved, zvos::HeldFolder(move.from.Std()))) left.push_back(move.to);
     }
     // The archive's own folders, made for it: gone once empty, never the
     // data root.
@@ -159,6 +159,13 @@ FolderMoveSettled UndoArchive(CUserItem* user, const CString& folder, CString& t
             if (error != 0 && !zvos::IsNotThereError(error)) break;
             path = GetDirectoryOfPath(path, false);
         }
+    }
+    // Whatever could not come back stays named by the note, for the next
+    // start to try again; the user is told where it is meanwhile.
+    if (!left.empty()) {
+        target.Empty();
+        for (const CString& path : left) target += (target.IsEmpty() ? "" : "\r\n") + path;
+        return FolderMoveSettled::ArchiveNotUndone;
     }
     RemoveFolderMoveNote(folder);
     target = folder;

@@ -67,9 +67,12 @@ void CZorvikanDesktopView::SwitchToUser(CUserItem* user)
         MoveDatabaseFolder(user->GetPlatformRootDir(kProductWord), manager->GetUserDirectory(user));
     // A move of the user's folder that a kill cut short is settled first.
     CString movedTo;
-    if (SettleUserFolderMove(user, movedTo) == FolderMoveSettled::ArchiveUndone) {
+    const FolderMoveSettled settled = SettleUserFolderMove(user, movedTo);
+    const CString said = DescribeArchiveSettled(settled, user->GetDisplayName(), movedTo);
+    if (!said.IsEmpty()) {
         ModalRun run(*this);
-        AfxMessageBox(DescribeArchiveUndone(user->GetDisplayName(), movedTo), MB_OK | MB_ICONINFORMATION);
+        AfxMessageBox(said,
+                      MB_OK | (settled == FolderMoveSettled::ArchiveUndone ? MB_ICONINFORMATION : MB_ICONWARNING));
     }
     // The current user's settings and records are stored while the key is
     // still theirs: an accepted log-on below keys the next user's.

@@ -39,6 +39,7 @@ constexpr int kSheetNext = 0x3024;
 const char kSection[] = "User-Standalone-_Standalone_-Standalone";
 const char kBobSection[] = "User-Standalone-_Standalone_Bob-Standalone-Bob";
 const char kUndone[] = "did not finish when Zorvikan last ended, so it was undone";
+const char kNotUndone[] = "Zorvikan could not put all of it back: some of the data is still in:";
 const char kMissing[] = "was not found where it was expected";
 const std::string kBlocks(16, '\x5a');
 const int kAttachments = 10000;
@@ -300,6 +301,56 @@ TEST_F(ProgramArchive, AKillInTheArchiveOfAFolderOfTheUsersOwnIsUndoneAtTheNextS
     EXPECT_EQ(AttachmentsIn(archives[0] / "Mine"), kOwnFolderAttachments);
     EXPECT_TRUE(zvtest::ReadFileBytes(archives[0] / "Mine" / "ZorvikanDatabase.zdb") == database);
     fs::remove_all(archives[0]);
+}
+
+// An archive cut short whose files cannot all come back (a file of that
+// name, with other bytes, is in the user's folder meanwhile): nothing is
+// replaced, the start says what stayed in the archive and where, and the
+// note stays, so that a later start, with the way clear, brings the rest.
+TEST_F(ProgramArchive, AnArchiveThatCannotBeWhollyUndoneSaysWhereTheRestIsAndTriesAgain)
+{
+    FirstRun();
+    const fs::path mine = m_root / "Mine";
+    const int attachments = 20;
+    WriteUserFolder(mine, attachments);
+    ::WritePrivateProfileStringA(kSection, "User Directory", mine.string().c_str(), Ini().string().c_str());
+    const fs::path documents(CAppPrefMgr::GetDocumentsDataRoot().GetString());
+    const auto ours = [&] {
+        std::vector<fs::path> found;
+        std::error_code ec;
+        for (fs::directory_iterator it(documents, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().filename().string().rfind("Mine.old", 0) == 0) found.push_back(it->path());
+        return found;
+    };
+    for (const fs::path& old : ours()) fs::remove_all(old);
+    KillAt("data-archived");
+    ASSERT_EQ(ours().size(), 1u);
+    const fs::path archived = ours()[0] / "Mine";
+    ASSERT_EQ(AttachmentsIn(archived), attachments);
+    fs::create_directories(mine / "Files");
+    std::ofstream(mine / "Files" / "1.zfa", std::ios::binary) << "another file";
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        Program program("");
+        HWND box = program.WaitForMessageBox(kNotUndone);
+        ASSERT_NE(box, nullptr) << program.Windows();
+        EXPECT_NE(ChildTexts(box).find(archived.string()), std::string::npos) << ChildTexts(box);
+        ::PostMessageA(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        HWND frame = program.WaitForFrame();
+        ASSERT_NE(frame, nullptr) << program.Windows();
+        program.Kill();
+        EXPECT_EQ(zvtest::ReadFileBytes(mine / "Files" / "1.zfa"), "another file");
+        EXPECT_EQ(zvtest::ReadFileBytes(archived / "Files" / "1.zfa"), kBlocks);
+        EXPECT_EQ(AttachmentsIn(mine), attachments);
+        EXPECT_TRUE(fs::exists(mine / "ZorvikanDatabase.zdb.moving-to"));
+    }
+    fs::remove(mine / "Files" / "1.zfa");
+    StartAndKill(true, mine);
+    EXPECT_EQ(AttachmentsIn(mine), attachments);
+    EXPECT_EQ(zvtest::ReadFileBytes(mine / "Files" / "1.zfa"), kBlocks);
+    EXPECT_EQ(zvtest::ReadFileBytes(Backups() / "Backup-1.zkv"), "the last backup");
+    EXPECT_TRUE(ours().empty());
+    EXPECT_FALSE(fs::exists(mine / "ZorvikanDatabase.zdb.moving-to"));
 }
 
 // Bob's folder is the current user's too (spelled otherwise): the archive
