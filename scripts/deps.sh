@@ -111,6 +111,21 @@ make_wineprefix() {
   [ -f "$WINEPREFIX/system.reg" ] || { log "Wine prefix was not created"; exit 1; }
 }
 
+# Wine links the profile's Documents, Desktop and the like to the home
+# folder, which every prefix on the machine then shares: runs of the tests
+# side by side would meet in one data root, and the tests would write into
+# the developer's own documents. Each becomes a folder of the prefix's own,
+# never empty, as Wine's update of a prefix replaces only a missing or empty
+# folder with its link.
+keep_profile_in_prefix() {
+  local link
+  for link in "$WINEPREFIX"/drive_c/users/*/*; do
+    [ -L "$link" ] || continue
+    log "keeping $(basename "$link") inside the Wine prefix"
+    rm -f "$link" && mkdir -p "$link" && : >"$link/.in-prefix"
+  done
+}
+
 # Wine's own fonts (Marlett draws the caption buttons, MS Sans Serif the
 # dialogs) are looked up in the prefix's Fonts folder; without them captions
 # show "0 1 r" and labels fall back to a serif font. Arial, which programs
@@ -141,6 +156,7 @@ build_minizip
 build_sqlite
 link_boost
 make_wineprefix
+keep_profile_in_prefix
 install_wine_fonts
 quiet_crash_dialog
 log "ready"
