@@ -110,6 +110,18 @@ protected:
 
     fs::path User() const { return m_root / "_Standalone_"; }
     fs::path Backups() const { return m_root / "Backup" / "_Standalone_"; }
+    // The archives of a folder "Mine" of the user's own choosing: they go to
+    // the prefix's documents data root, shared by every test, as
+    // "Mine.old...".
+    static std::vector<fs::path> ArchivesOfMine()
+    {
+        const fs::path documents(CAppPrefMgr::GetDocumentsDataRoot().GetString());
+        std::vector<fs::path> found;
+        std::error_code ec;
+        for (fs::directory_iterator it(documents, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().filename().string().rfind("Mine.old", 0) == 0) found.push_back(it->path());
+        return found;
+    }
 
     // A first run that makes the user's section.
     void FirstRun()
@@ -254,16 +266,7 @@ TEST_F(ProgramArchive, AKillInTheArchiveOfAFolderOfTheUsersOwnIsUndoneAtTheNextS
     std::ofstream(mine / "letter.doc", std::ios::binary) << "the user's own";
     ::WritePrivateProfileStringA(kSection, "User Directory", mine.string().c_str(), Ini().string().c_str());
     const std::string database = zvtest::ReadFileBytes(mine / "ZorvikanDatabase.zdb");
-    // Where the archive goes: the prefix's documents data root, shared by
-    // every test; this test's archives are "Mine.old..." there.
-    const fs::path documents(CAppPrefMgr::GetDocumentsDataRoot().GetString());
-    const auto ours = [&] {
-        std::vector<fs::path> found;
-        std::error_code ec;
-        for (fs::directory_iterator it(documents, ec), end; !ec && it != end; it.increment(ec))
-            if (it->path().filename().string().rfind("Mine.old", 0) == 0) found.push_back(it->path());
-        return found;
-    };
+    const auto ours = [] { return ArchivesOfMine(); };
     for (const fs::path& old : ours()) fs::remove_all(old);
     for (const char* moment : {"archive-noted", "backups-archived", "database-next", "data-archived"}) {
         SCOPED_TRACE(moment);
@@ -314,14 +317,7 @@ TEST_F(ProgramArchive, AnArchiveThatCannotBeWhollyUndoneSaysWhereTheRestIsAndTri
     const int attachments = 20;
     WriteUserFolder(mine, attachments);
     ::WritePrivateProfileStringA(kSection, "User Directory", mine.string().c_str(), Ini().string().c_str());
-    const fs::path documents(CAppPrefMgr::GetDocumentsDataRoot().GetString());
-    const auto ours = [&] {
-        std::vector<fs::path> found;
-        std::error_code ec;
-        for (fs::directory_iterator it(documents, ec), end; !ec && it != end; it.increment(ec))
-            if (it->path().filename().string().rfind("Mine.old", 0) == 0) found.push_back(it->path());
-        return found;
-    };
+    const auto ours = [] { return ArchivesOfMine(); };
     for (const fs::path& old : ours()) fs::remove_all(old);
     KillAt("data-archived");
     ASSERT_EQ(ours().size(), 1u);
