@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <functional>
+#include <set>
 #include <string>
 
 #include "app/install/InstallUserFiles.h"
@@ -21,11 +23,13 @@
 #include "framework/ModalSeam.h"
 #include "toolkit/ToolkitIds.h"
 #include "toolkit/progress/BasicProgressBar.h"
+#include "toolkit/progress/BusyProgress.h"
 
 namespace {
 
 const char kCaption[] = "Removable Disk installer";
 const char kInProgress[] = "Installing to removable disk is in progress...";
+const char kSettling[] = "Finishing an installation onto this disk that was stopped before it was complete...";
 const char kSucceeded[] = "Installation to removable disk succeeded.";
 const char kTargetRefused[] =
     "Zorvikan cannot be installed inside its own data folder. Please choose another location.";
@@ -59,7 +63,7 @@ bool IsAutomaticBackup(const CString& name)
 // part of the tree: what it leads to is neither read nor copied. 0 or the
 // first error.
 int StageTree(CReplacingFileSet& files, const CString& source, const CString& destination,
-              bool (*take)(const CString& name) = nullptr)
+              const std::function<bool(const CString& name)>& take = nullptr)
 {
     if (const int error = files.MakeFolder(destination)) return error;
     std::vector<zvos::ListedEntry> entries;
@@ -77,10 +81,12 @@ int StageTree(CReplacingFileSet& files, const CString& source, const CString& de
 // The automatic backups of the disk's folder that the install would replace
 // with others (a name the user's backup folder has too, with other bytes):
 // each kept first, as the disk holds it, in keptFolder's "Backup" (made,
-// with keptFolder, when there is one to keep). A link is no backup of the
-// disk's: the install then stops there. 0 or the first error.
+// with keptFolder, when there is one to keep). The files the disk holds
+// already, byte for byte, go to same (by upper-case name): they need no
+// copy. A link is no backup of the disk's: the install then stops there. 0
+// or the first error.
 int KeepDiskBackups(CReplacingFileSet& files, const CString& userBackups, const CString& diskBackups,
-                    const CString& diskUserFolder, CString& keptFolder, CString& failed)
+                    const CString& diskUserFolder, CString& keptFolder, CString& failed, std::set<CString>& same)
 {
     const zvos::HeldFolder mine(userBackups.Std()), disk(diskBackups.Std());
     if (!mine.IsOpen() || !disk.IsOpen()) return 0;
@@ -95,9 +101,11 @@ int KeepDiskBackups(CReplacingFileSet& files, const CString& userBackups, const 
         failed = JoinPath(diskBackups, name);
         const zvos::HeldEntry theirs = disk.Open(entry.name, zvos::EntryUse::kRead);
         if (!theirs.IsOpen()) return theirs.Error();
-        if (!theirs.IsFolder() && !ours.IsFolder() && theirs.Size() == ours.Size()) {
-            std::string a, b;
-            if (theirs.Read(a) == 0 && ours.Read(b) == 0 && a == b) continue;
+        if (zvos::SameBytes(theirs, ours)) {
+            CString upper = name;
+            upper.MakeUpper();
+            same.insert(upper);
+            continue;
         }
         if (keptFolder.IsEmpty()) {
             if (const int error = MakeKeptFolder(files, diskUserFolder, keptFolder, failed)) return error;
@@ -259,10 +267,16 @@ std::vector<CString> CRemovableDiskInstaller::CopyAll(const CString& target)
     // its database when that was kept by this install, else in a folder of
     // their own.
     CString keptBackups = !kept.IsEmpty() && !IsThere(kept) ? kept : CString();
-    if (KeepDiskBackups(files, m_plan.backupFolder, backup, userFolder, keptBackups, failedPath) != 0)
+    std::set<CString> sameBackups;
+    const auto copied = [&sameBackups](const CString& name) {
+        CString upper = name;
+        upper.MakeUpper();
+        return IsAutomaticBackup(name) && sameBackups.count(upper) == 0;
+    };
+    if (KeepDiskBackups(files, m_plan.backupFolder, backup, userFolder, keptBackups, failedPath, sameBackups) != 0)
         failed.push_back(failedPath);
     else if (files.MakeFolder(backupFolder) != 0 ||
-             (IsThere(m_plan.backupFolder) && StageTree(files, m_plan.backupFolder, backup, IsAutomaticBackup) != 0))
+             (IsThere(m_plan.backupFolder) && StageTree(files, m_plan.backupFolder, backup, copied) != 0))
         failed.push_back(backup);
     if (!m_plan.systemFolder.IsEmpty())
         copy(JoinPath(m_plan.systemFolder, "dnssd.dll"), JoinPath(folder, "dnssd.dll"), false);
@@ -297,6 +311,9 @@ int SettleUnfinishedInstall(const CString& installFolder)
     if (installFolder.IsEmpty()) return 0;
     const CString journal = JoinPath(installFolder, kInstallJournalName);
     if (!IsThere(journal) && !IsThere(journal + kNewVersionSuffix)) return 0;
+    // An install of many files takes a while to finish: it is shown, not
+    // waited out in silence.
+    CBusyProgress progress(kCaption, kSettling);
     // Nobody reads the database while its file is put back together.
     CDatabaseMutexLock lock;
     if (!lock.IsLocked()) return -1;

@@ -96,6 +96,17 @@ void HeldFolder::OpenEach(const std::vector<std::string>& names, EntryUse use,
     for (std::thread& thread : threads) thread.join();
 }
 
+bool SameBytes(const HeldEntry& a, const HeldEntry& b)
+{
+    if (!a.IsOpen() || !b.IsOpen() || a.IsFolder() || b.IsFolder() || a.Size() != b.Size()) return false;
+    constexpr size_t kPiece = 64 * 1024;
+    std::string x, y;
+    for (uint64_t at = 0; at < a.Size(); at += kPiece) {
+        if (a.ReadAt(at, kPiece, x) != 0 || b.ReadAt(at, kPiece, y) != 0 || x.empty() || x != y) return false;
+    }
+    return true;
+}
+
 int RemoveTree(const HeldFolder& parent, const std::string& name)
 {
     HeldEntry entry = parent.Open(name, EntryUse::kChange);

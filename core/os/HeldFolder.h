@@ -78,10 +78,14 @@ public:
     // system's code.
     int Read(std::string& bytes) const;
     int ReadHead(size_t count, std::string& bytes) const;
+    // Up to count bytes from offset on (fewer at the end). 0 or the code.
+    int ReadAt(uint64_t offset, size_t count, std::string& bytes) const;
     // Writes a copy of this file, its time of change kept, as a new file
     // name of the folder (nothing may be there, a link neither), as the
     // system's copy does. 0 or the system's code (the one for "file exists"
-    // when something is there); a copy that failed is removed.
+    // when something is there; -1 for a copy that is not as long as this
+    // file: a disk that fills does not always say so); a copy that failed
+    // is removed.
     int CopyTo(const HeldFolder& folder, const std::string& name) const;
     // Deletes the entry (a folder only when it is empty). 0 or the system's
     // code. The entry is closed after.
@@ -91,6 +95,11 @@ public:
     // ("<name>.tmp") that takes the name once whole, then a delete. 0 or
     // the system's code, with the entry where it was. Closed after.
     int MoveTo(const HeldFolder& folder, const std::string& name);
+    // Moves the file to name in folder on the same volume, in place of the
+    // file there (a link there is replaced, never followed; a folder there
+    // is not). 0 or the system's code, with the entry where it was. Closed
+    // after.
+    int MoveOver(const HeldFolder& folder, const std::string& name);
     void Close();
 
 private:
@@ -169,6 +178,10 @@ bool SplitLastLevel(const std::string& path, std::string& folder, std::string& n
 // may lie anywhere). The levels below, in order, go to levels when given.
 bool LiesDirectlyBelow(const std::string& root, const std::string& path, std::vector<std::string>* levels = nullptr);
 
+// Whether both are open files of the same bytes, read side by side a piece
+// at a time, to the first difference.
+bool SameBytes(const HeldEntry& a, const HeldEntry& b);
+
 // Removes the entry name of parent with everything below it, never through
 // a link: a link stays, and so does every folder that holds one. 0 (also
 // when nothing of that name is there) or the first error.
@@ -177,6 +190,8 @@ int RemoveTree(const HeldFolder& parent, const std::string& name);
 // True for the system's codes of "not there" (the file, or a folder on its
 // way).
 bool IsNotThereError(int error);
+// True for the system's codes of "something of that name is there".
+bool IsExistsError(int error);
 // The system's code for a folder met where a file was asked for.
 int ErrorOfAFolder();
 

@@ -87,6 +87,7 @@ int WriteAll(int fd, const char* data, size_t size)
 }  // namespace
 
 bool IsNotThereError(int error) { return error == ENOENT; }
+bool IsExistsError(int error) { return error == EEXIST; }
 
 // ---- HeldEntry
 
@@ -114,6 +115,26 @@ int HeldEntry::ReadHead(size_t count, std::string& bytes) const
     return ReadFrom(m_handle->fd, count, bytes);
 }
 
+int HeldEntry::ReadAt(uint64_t offset, size_t count, std::string& bytes) const
+{
+    bytes.clear();
+    if (!m_handle) return m_error ? m_error : -1;
+    bytes.resize(count);
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t got = pread(m_handle->fd, &bytes[done], count - done, static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            bytes.resize(done);
+            return errno;
+        }
+        if (got == 0) break;
+        done += static_cast<size_t>(got);
+    }
+    bytes.resize(done);
+    return 0;
+}
+
 int HeldEntry::CopyTo(const HeldFolder& folder, const std::string& name) const
 {
     if (!m_handle || m_folder) return m_error ? m_error : -1;
@@ -136,6 +157,7 @@ int HeldEntry::CopyTo(const HeldFolder& folder, const std::string& name) const
         at += got;
     }
     struct stat st;
+    if (!error && (fstat(to, &st) != 0 || static_cast<uint64_t>(st.st_size) != m_size)) error = -1;
     if (!error && fstat(m_handle->fd, &st) == 0) {
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         futimens(to, times);
@@ -203,6 +225,20 @@ int HeldEntry::MoveTo(const HeldFolder& folder, const std::string& name)
             if (error) unlinkat(folder.m_handle->fd, copy.c_str(), 0);
         }
     }
+    m_handle.reset();
+    return error;
+}
+
+int HeldEntry::MoveOver(const HeldFolder& folder, const std::string& name)
+{
+    if (!m_handle) return m_error ? m_error : -1;
+    if (!folder.IsOpen()) return folder.Error() ? folder.Error() : -1;
+    if (!IsOneLevelName(name) || m_folder) return kErrorNotReachedDirectly;
+    int error = 0;
+    if (!StillThere(m_handle->folder, m_handle->name, m_handle->device, m_handle->inode))
+        error = kErrorNotReachedDirectly;
+    else if (renameat(m_handle->folder, m_handle->name.c_str(), folder.m_handle->fd, name.c_str()) != 0)
+        error = errno;
     m_handle.reset();
     return error;
 }

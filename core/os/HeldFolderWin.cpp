@@ -137,6 +137,7 @@ int WriteAll(HANDLE handle, const char* data, size_t size)
 }  // namespace
 
 bool IsNotThereError(int error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+bool IsExistsError(int error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
 
 // ---- HeldEntry
 
@@ -164,6 +165,30 @@ int HeldEntry::ReadHead(size_t count, std::string& bytes) const
     return ReadFrom(m_handle->handle, count, bytes);
 }
 
+int HeldEntry::ReadAt(uint64_t offset, size_t count, std::string& bytes) const
+{
+    bytes.clear();
+    if (!m_handle) return m_error ? m_error : -1;
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(m_handle->handle, at, nullptr, FILE_BEGIN)) return LastError();
+    bytes.resize(count);
+    size_t done = 0;
+    while (done < count) {
+        const size_t left = count - done;
+        DWORD got = 0;
+        if (!ReadFile(m_handle->handle, &bytes[done],
+                      left < kChunk ? static_cast<DWORD>(left) : static_cast<DWORD>(kChunk), &got, nullptr)) {
+            bytes.resize(done);
+            return LastError();
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    bytes.resize(done);
+    return 0;
+}
+
 int HeldEntry::CopyTo(const HeldFolder& folder, const std::string& name) const
 {
     if (!m_handle || m_folder) return m_error ? m_error : -1;
@@ -187,6 +212,8 @@ int HeldEntry::CopyTo(const HeldFolder& folder, const std::string& name) const
         if (got == 0) break;
         error = WriteAll(to, chunk.data(), got);
     }
+    LARGE_INTEGER copied;
+    if (!error && (!GetFileSizeEx(to, &copied) || static_cast<uint64_t>(copied.QuadPart) != m_size)) error = -1;
     FILETIME written;
     if (!error && GetFileTime(m_handle->handle, nullptr, nullptr, &written))
         SetFileTime(to, nullptr, nullptr, &written);
@@ -238,27 +265,48 @@ bool HeldEntry::Identify(FileIdentity& identity) const
     return true;
 }
 
+namespace {
+
+// Renames the open entry to name in folder; over a file there only when
+// replace. FALSE with the system's error set.
+BOOL RenameTo(HANDLE handle, const std::wstring& folderFinal, const std::string& name, bool replace)
+{
+    // The rename takes the system's own spelling: "\??\" for "\\?\".
+    std::wstring target = Below(folderFinal, name);
+    if (target.compare(0, 4, L"\\\\?\\") == 0) target[1] = L'?', target[2] = L'?';
+    std::string buffer(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t), '\0');
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(&buffer[0]);
+    info->ReplaceIfExists = replace ? TRUE : FALSE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    std::memcpy(info->FileName, target.data(), info->FileNameLength);
+    return SetFileInformationByHandle(handle, FileRenameInfo, info, static_cast<DWORD>(buffer.size()));
+}
+
+}  // namespace
+
 int HeldEntry::MoveTo(const HeldFolder& folder, const std::string& name)
 {
     if (!m_handle) return m_error ? m_error : -1;
     if (!folder.IsOpen()) return folder.Error() ? folder.Error() : -1;
     if (!IsOneLevelName(name)) return kErrorNotReachedDirectly;
-    // The rename takes the system's own spelling: "\??\" for "\\?\".
-    std::wstring target = Below(folder.m_handle->final, name);
-    if (target.compare(0, 4, L"\\\\?\\") == 0) target[1] = L'?', target[2] = L'?';
-    std::string buffer(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t), '\0');
-    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(&buffer[0]);
-    info->ReplaceIfExists = FALSE;
-    info->RootDirectory = nullptr;
-    info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
-    std::memcpy(info->FileName, target.data(), info->FileNameLength);
     int error = 0;
-    if (!SetFileInformationByHandle(m_handle->handle, FileRenameInfo, info, static_cast<DWORD>(buffer.size()))) {
+    if (!RenameTo(m_handle->handle, folder.m_handle->final, name, false)) {
         error = LastError();
         // Another volume: the file's copy there, whole before it takes the
         // name, then the file goes.
         if (error == ERROR_NOT_SAME_DEVICE && !m_folder) error = CopyAcross(*this, folder, name);
     }
+    m_handle.reset();
+    return error;
+}
+
+int HeldEntry::MoveOver(const HeldFolder& folder, const std::string& name)
+{
+    if (!m_handle) return m_error ? m_error : -1;
+    if (!folder.IsOpen()) return folder.Error() ? folder.Error() : -1;
+    if (!IsOneLevelName(name) || m_folder) return kErrorNotReachedDirectly;
+    const int error = RenameTo(m_handle->handle, folder.m_handle->final, name, true) ? 0 : LastError();
     m_handle.reset();
     return error;
 }

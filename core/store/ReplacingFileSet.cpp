@@ -6,8 +6,12 @@
 #include "core/os/PathUtils.h"
 #include "core/os/ProcessSeams.h"
 #include "core/store/ReplacingFile.h"
+#include "core/store/ReplacingFileSetNames.h"
 
 namespace {
+
+using replacingset::Clear;
+using replacingset::Key;
 
 std::atomic<ReplacingSetStepHook> g_stepHook{nullptr};
 
@@ -18,9 +22,17 @@ void Step(int& step)
     if (ReplacingSetStepHook hook = g_stepHook.load()) hook(step);
 }
 
-std::string Key(const CString& path)
+int ErrorOf(const zvos::HeldFolder& folder) { return folder.Error() ? folder.Error() : -1; }
+
+}  // namespace
+
+ReplacingSetStepHook SetReplacingSetStepHook(ReplacingSetStepHook hook) { return g_stepHook.exchange(hook); }
+
+CReplacingFileSet::~CReplacingFileSet() { Discard(); }
+
+std::string replacingset::Key(const std::string& path)
 {
-    std::string key = path.Std();
+    std::string key = path;
     for (char& c : key) {
         if (c == '/') c = '\\';
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -29,12 +41,7 @@ std::string Key(const CString& path)
     return key;
 }
 
-int ErrorOf(const zvos::HeldFolder& folder) { return folder.Error() ? folder.Error() : -1; }
-
-// The name beside a target is free for the set: nothing there, or a file of
-// the set's own that a stopped copy left (which goes). A link or a folder in
-// its place is refused.
-int Clear(const zvos::HeldFolder& folder, const std::string& name)
+int replacingset::Clear(const zvos::HeldFolder& folder, const std::string& name)
 {
     zvos::HeldEntry left = folder.Open(name, zvos::EntryUse::kChange);
     if (!left.IsOpen()) return zvos::IsNotThereError(left.Error()) ? 0 : left.Error();
@@ -42,33 +49,18 @@ int Clear(const zvos::HeldFolder& folder, const std::string& name)
     return left.Delete();
 }
 
-// The two open files hold the same bytes.
-bool SameBytes(const zvos::HeldEntry& a, const zvos::HeldEntry& b)
-{
-    if (a.Size() != b.Size()) return false;
-    std::string x, y;
-    return a.Read(x) == 0 && b.Read(y) == 0 && x == y;
-}
-
-}  // namespace
-
-ReplacingSetStepHook SetReplacingSetStepHook(ReplacingSetStepHook hook) { return g_stepHook.exchange(hook); }
-
-CReplacingFileSet::~CReplacingFileSet() { Discard(); }
-
 CReplacingFileSet::Held CReplacingFileSet::Hold(const CString& folder)
 {
-    const std::string key = Key(folder);
+    const std::string key = Key(folder.Std());
     auto found = m_held.find(key);
     if (found != m_held.end()) return found->second;
     std::shared_ptr<zvos::HeldFolder> held;
     std::string parent, name;
-    if (!m_root.IsEmpty() && key == Key(m_root)) {
+    if (!m_root.IsEmpty() && key == Key(m_root.Std())) {
         held = std::make_shared<zvos::HeldFolder>(folder.Std());
     } else if (!m_root.IsEmpty()) {
         // Below the root, level by level from it.
-        if (!zvos::SplitLastLevel(folder.Std(), parent, name) ||
-            Key(CString(parent.c_str())).size() < Key(m_root).size())
+        if (!zvos::SplitLastLevel(folder.Std(), parent, name) || Key(parent).size() < Key(m_root.Std()).size())
             return std::make_shared<zvos::HeldFolder>();
         const Held above = Hold(CString(parent.c_str()));
         if (!above->IsOpen()) return above;
@@ -165,10 +157,13 @@ int CReplacingFileSet::Stage(const CString& target, CString& stagedPath)
 
 int CReplacingFileSet::CopyIn(const CString& source, const CString& target)
 {
-    // The source as its folder is reached, the file itself no link.
+    // The source as its folder is reached (each folder once), the file
+    // itself no link.
     std::string sourceName, folderPath;
     if (!zvos::SplitLastLevel(source.Std(), folderPath, sourceName)) return -1;
-    const zvos::HeldEntry from = zvos::HeldFolder(folderPath).Open(sourceName, zvos::EntryUse::kRead);
+    Held& sourceFolder = m_sources[Key(folderPath)];
+    if (!sourceFolder) sourceFolder = std::make_shared<zvos::HeldFolder>(folderPath);
+    const zvos::HeldEntry from = sourceFolder->Open(sourceName, zvos::EntryUse::kRead);
     if (!from.IsOpen() || from.IsFolder()) return -1;
     CString staged = InNewFolder(target);
     const bool inNewFolder = !staged.IsEmpty();
@@ -181,20 +176,17 @@ int CReplacingFileSet::CopyIn(const CString& source, const CString& target)
         if (!old.IsOpen() && !zvos::IsNotThereError(old.Error())) return old.Error();
         there = old.IsOpen();
         if (there && old.IsFolder()) return -1;
-        if (there && SameBytes(from, old)) return 0;
+        if (there && zvos::SameBytes(from, old)) return 0;
         if (there && old.IsReadOnly()) return -1;
         staged = target + kNewVersionSuffix;
-        if (const int error = Clear(*folder, name + kNewVersionSuffix)) return error;
     }
     const Held into = HoldFolderOf(staged, name);
     if (!into->IsOpen()) return ErrorOf(*into);
-    // A copy cut short by a full disk is not always told as a failure.
+    // A new version left by a copy that was stopped is no one's: it goes,
+    // and the copy is made again.
     int error = from.CopyTo(*into, name);
-    if (!error && into->Open(name, zvos::EntryUse::kLook).Size() != from.Size()) error = -1;
-    if (error) {
-        Clear(*into, name);
-        return error;
-    }
+    if (zvos::IsExistsError(error) && !(error = Clear(*into, name))) error = from.CopyTo(*into, name);
+    if (error) return error;
     if (!inNewFolder) m_staged.push_back({target, staged, there, true});
     return 0;
 }
@@ -356,4 +348,5 @@ void CReplacingFileSet::Discard()
     m_folders.clear();
     m_adopted.clear();
     m_held.clear();
+    m_sources.clear();
 }

@@ -110,6 +110,8 @@ private:
     // The folders held so far, by their paths in upper case.
     using Held = std::shared_ptr<const zvos::HeldFolder>;
     std::map<std::string, Held> m_held;
+    // The folders copied from, held as their paths reach them.
+    std::map<std::string, Held> m_sources;
 
     // The folder at path held (below the root, when there is one); one that
     // is not open, with the error, when it is not reached directly or not

@@ -5,6 +5,7 @@
 // has (its new and its old version too) is acted on through the one link
 // check. Each folder it names is listed once, so that the settling costs
 // what the files that are there cost, however long the list.
+#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
@@ -14,8 +15,12 @@
 #include "core/os/HeldFolder.h"
 #include "core/os/PathUtils.h"
 #include "core/store/ReplacingFileSet.h"
+#include "core/store/ReplacingFileSetNames.h"
 
 namespace {
+
+using replacingset::Clear;
+using replacingset::Key;
 
 const char kJournalHeader[] = "zorvikan replacing set 1";
 
@@ -38,13 +43,6 @@ CString Below(const CString& path, const CString& base)
     return path.Mid(n + 1);
 }
 
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 // The levels of a name the journal may give: below its folder, never above
 // it, on no other drive, no deeper than an install writes. Empty when it is
 // no such name.
@@ -64,8 +62,8 @@ std::vector<std::string> Levels(const std::string& rel)
 // A folder the journal names, held and listed once.
 struct Listed {
     std::shared_ptr<zvos::HeldFolder> folder;
-    std::unordered_map<std::string, zvos::ListedEntry> entries;  // by upper-case name
-    bool Has(const std::string& name) const { return entries.count(Upper(name)) != 0; }
+    std::unordered_map<std::string, zvos::ListedEntry> entries;  // by Key(name)
+    bool Has(const std::string& name) const { return entries.count(Key(name)) != 0; }
 };
 
 // The folders below base, each level reached from it directly.
@@ -84,7 +82,7 @@ public:
         std::string key;
         std::shared_ptr<zvos::HeldFolder> at = m_base;
         for (size_t i = 0; i + 1 < levels.size(); ++i) {
-            key += Upper(levels[i]) + "\\";
+            key += Key(levels[i]) + "\\";
             auto found = m_folders.find(key);
             if (found != m_folders.end()) {
                 if (!found->second) return nullptr;
@@ -114,7 +112,7 @@ private:
             std::vector<zvos::ListedEntry> entries;
             folder->List(entries);
             for (zvos::ListedEntry& entry : entries)
-                if (!entry.name.empty()) listed->entries[Upper(entry.name)] = std::move(entry);
+                if (!entry.name.empty()) listed->entries[Key(entry.name)] = std::move(entry);
         }
         return listed.get();
     }
@@ -124,42 +122,41 @@ private:
     std::map<std::string, std::unique_ptr<Listed>> m_listed;
 };
 
-// One file of the set made whole: its waiting new version in place, else
-// its old version back; the old version gone. False when it is not whole,
-// or when one of its names is not reached directly (nothing is done then).
-bool SettleFile(const Listed& listed, const std::string& target)
+// The name a file target's settling opens first: its waiting new version,
+// else its old one; empty when neither is there (nothing to do).
+std::string FirstName(const Listed& listed, const std::string& target)
+{
+    const std::string staged = target + kNewVersionSuffix, old = target + kOldVersionSuffix;
+    const auto found = listed.entries.find(Key(staged));
+    if (found != listed.entries.end() && !found->second.folder) return staged;
+    return listed.Has(old) ? old : std::string();
+}
+
+// One file of the set made whole through first, the entry FirstName named:
+// its waiting new version in place (over what stands there, the old
+// version: the new one is whole), else its old version back; the old
+// version gone. False when it is not whole, or when one of its names is not
+// reached directly (nothing more is done then).
+bool SettleFile(const Listed& listed, const std::string& target, zvos::HeldEntry& first, bool firstIsNew)
 {
     const zvos::HeldFolder& folder = *listed.folder;
-    const std::string staged = target + kNewVersionSuffix, old = target + kOldVersionSuffix;
-    bool hasTarget = listed.Has(target), hasOld = listed.Has(old);
-    const auto open = [&folder](const std::string& name) { return folder.Open(name, zvos::EntryUse::kChange); };
-    if (listed.Has(staged) && !listed.entries.at(Upper(staged)).folder) {
-        zvos::HeldEntry waiting = open(staged);
-        if (!waiting.IsOpen() || waiting.IsFolder()) return false;
-        if (hasTarget) {
-            // Not moved aside yet: it is the old version.
-            zvos::HeldEntry current = open(target);
-            if (!current.IsOpen() || current.IsFolder()) return false;
-            if (hasOld) {
-                zvos::HeldEntry earlier = open(old);
-                if (!earlier.IsOpen() || earlier.IsFolder() || earlier.Delete() != 0) return false;
-            }
-            if (current.MoveTo(folder, old) != 0) return false;
-            hasOld = true;
-        }
-        if (waiting.MoveTo(folder, target) != 0) return false;
-        hasTarget = true;
-    } else if (!hasTarget && hasOld) {
-        zvos::HeldEntry earlier = open(old);
-        if (!earlier.IsOpen() || earlier.IsFolder() || earlier.MoveTo(folder, target) != 0) return false;
-        return true;
-    }
-    if (hasTarget && hasOld) {
-        zvos::HeldEntry earlier = open(old);
+    if (!first.IsOpen() || first.IsFolder()) return false;
+    const bool hasTarget = listed.Has(target);
+    if (!firstIsNew) return hasTarget ? first.Delete() == 0 : first.MoveTo(folder, target) == 0;
+    const std::string old = target + kOldVersionSuffix;
+    if (listed.Has(old)) {
+        zvos::HeldEntry earlier = folder.Open(old, zvos::EntryUse::kChange);
         if (!earlier.IsOpen() || earlier.IsFolder() || earlier.Delete() != 0) return false;
-        hasOld = false;
     }
-    return hasTarget || !hasOld;
+    if (!hasTarget) return first.MoveTo(folder, target) == 0;
+    // Replaced in one step: a name that is there is found at once, where a
+    // free one costs the system a look through the whole folder.
+    // (The system replaces no file that is open.)
+    {
+        const zvos::HeldEntry current = folder.Open(target, zvos::EntryUse::kLook);
+        if (!current.IsOpen() || current.IsFolder()) return false;
+    }
+    return first.MoveOver(folder, target) == 0;
 }
 
 // A folder made whole under its new name takes its place, unless one is
@@ -167,17 +164,9 @@ bool SettleFile(const Listed& listed, const std::string& target)
 bool SettleFolder(const Listed& listed, const std::string& target)
 {
     const std::string staged = target + kNewVersionSuffix;
-    if (!listed.Has(staged) || !listed.entries.at(Upper(staged)).folder || listed.Has(target)) return true;
+    if (!listed.Has(staged) || !listed.entries.at(Key(staged)).folder || listed.Has(target)) return true;
     zvos::HeldEntry waiting = listed.folder->Open(staged, zvos::EntryUse::kChange);
     return waiting.IsOpen() && waiting.IsFolder() && waiting.MoveTo(*listed.folder, target) == 0;
-}
-
-// The name is free, or a file of the set's own that goes.
-int Clear(const zvos::HeldFolder& folder, const std::string& name)
-{
-    zvos::HeldEntry left = folder.Open(name, zvos::EntryUse::kChange);
-    if (!left.IsOpen()) return zvos::IsNotThereError(left.Error()) ? 0 : left.Error();
-    return left.IsFolder() ? -1 : left.Delete();
 }
 
 }  // namespace
@@ -228,14 +217,15 @@ int CReplacingFileSet::SettleUnfinished(const CString& journalPath)
     // One stopped while it was written never began its commit; a link in its
     // place is nobody's and stays.
     Clear(base, journalName + kNewVersionSuffix);
-    const zvos::HeldEntry journal = base.Open(journalName, zvos::EntryUse::kRead);
+    // Read, and removed once settled, through this one handle.
+    zvos::HeldEntry journal = base.Open(journalName, zvos::EntryUse::kChange);
     if (!journal.IsOpen() || journal.IsFolder()) return 0;
     std::string text;
     if (journal.Read(text) != 0) return -1;
     std::istringstream lines(text);
     std::string line;
     if (!std::getline(lines, line) || line.rfind(kJournalHeader, 0) != 0) return -1;
-    bool whole = true;
+    std::atomic<bool> whole{true};
     // Each target once, the folders first: the files may lie in them.
     std::vector<std::vector<std::string>> folderTargets, fileTargets;
     std::set<std::string> seen;
@@ -253,9 +243,16 @@ int CReplacingFileSet::SettleUnfinished(const CString& journalPath)
             whole = false;
             continue;
         }
-        if (!seen.insert(Upper(rel)).second) continue;
+        if (!seen.insert(Key(rel)).second) continue;
         (isFolder ? folderTargets : fileTargets).push_back(std::move(levels));
     }
+    // The files by their folders: a folder's are settled together, through
+    // its listing, many at a time.
+    struct Waiting {
+        std::vector<std::string> targets;
+        std::vector<std::string> first;  // the name each target's settling opens first
+    };
+    std::map<const Listed*, Waiting> waiting;
     for (const bool forFolders : {true, false}) {
         for (const std::vector<std::string>& levels : forFolders ? folderTargets : fileTargets) {
             bool missing = false;
@@ -266,10 +263,27 @@ int CReplacingFileSet::SettleUnfinished(const CString& journalPath)
                 if (!missing) whole = false;
                 continue;
             }
-            if (!(forFolders ? SettleFolder(*listed, levels.back()) : SettleFile(*listed, levels.back())))
-                whole = false;
+            if (forFolders) {
+                if (!SettleFolder(*listed, levels.back())) whole = false;
+                continue;
+            }
+            std::string first = FirstName(*listed, levels.back());
+            if (first.empty()) {
+                // Neither version beside it: whole when it is there, or was
+                // never made.
+                continue;
+            }
+            Waiting& inFolder = waiting[listed];
+            inFolder.targets.push_back(levels.back());
+            inFolder.first.push_back(std::move(first));
         }
     }
+    for (const auto& [listed, files] : waiting) {
+        listed->folder->OpenEach(files.first, zvos::EntryUse::kChange, [&](size_t i, zvos::HeldEntry& entry) {
+            const bool isNew = files.first[i] == files.targets[i] + kNewVersionSuffix;
+            if (!SettleFile(*listed, files.targets[i], entry, isNew)) whole = false;
+        });
+    }
     if (!whole) return -1;
-    return Clear(base, journalName) == 0 ? 1 : -1;
+    return journal.Delete() == 0 ? 1 : -1;
 }

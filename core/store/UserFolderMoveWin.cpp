@@ -35,17 +35,6 @@ CString NotePath(const CString& folder) { return JoinPath(folder, kFolderMoveNot
 
 DWORD AttributesOf(const CString& path) { return ::GetFileAttributesA(path.GetString()); }
 
-// Both files hold the same bytes.
-bool SameBytes(const zvos::HeldFolder& a, const zvos::HeldFolder& b, const std::string& name)
-{
-    const zvos::HeldEntry first = a.Open(name, zvos::EntryUse::kRead);
-    const zvos::HeldEntry second = b.Open(name, zvos::EntryUse::kRead);
-    if (!first.IsOpen() || !second.IsOpen() || first.IsFolder() || second.IsFolder() || first.Size() != second.Size())
-        return false;
-    std::string x, y;
-    return first.Read(x) == 0 && second.Read(y) == 0 && x == y;
-}
-
 bool MoveHeldEntries(const zvos::HeldFolder& from, const zvos::HeldFolder& to)
 {
     if (!from.IsOpen() || !to.IsOpen()) return false;
@@ -82,7 +71,7 @@ bool MoveHeldEntries(const zvos::HeldFolder& from, const zvos::HeldFolder& to)
         if (!entry.folder) {
             // The same bytes there: this one's move had ended but for its
             // going. Another file: both stay, side by side.
-            if (SameBytes(from, to, name)) {
+            if (zvos::SameBytes(from.Open(name, zvos::EntryUse::kRead), to.Open(name, zvos::EntryUse::kRead))) {
                 zvos::HeldEntry done = from.Open(name, zvos::EntryUse::kChange);
                 if (done.IsOpen() && done.Delete() == 0) continue;
             }

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,23 +95,37 @@ protected:
         ASSERT_TRUE(fs::exists(OnDisk() / "_Standalone_" / "ZorvikanDatabase.zdb"));
     }
 
-    // The start from the disk as its user makes it (its current folder the
-    // disk's), until the program shows its first window, whichever that is
-    // (the log-on, the main window, a message); then it is ended.
-    void StartFromTheDisk()
+    // The program started from the disk as its user starts it (its current
+    // folder the disk's).
+    std::unique_ptr<Program> StartOnTheDisk()
     {
         char before[MAX_PATH] = {};
         ::GetCurrentDirectoryA(sizeof before, before);
-        ASSERT_TRUE(::SetCurrentDirectoryA(OnDisk().string().c_str()));
-        Program program("");
+        EXPECT_TRUE(::SetCurrentDirectoryA(OnDisk().string().c_str()));
+        auto program = std::make_unique<Program>("");
         ::SetCurrentDirectoryA(before);
-        ASSERT_TRUE(program.Started());
-        bool shown = false;
+        EXPECT_TRUE(program->Started());
+        return program;
+    }
+    // A visible window of the program that which accepts, once there.
+    static HWND WaitForWindow(const Program& program, const std::function<bool(HWND)>& which)
+    {
         for (DWORD end = ::GetTickCount() + zvtest::kStartTimeout;
-             !shown && program.Running() && (LONG)(end - ::GetTickCount()) > 0; PumpFor(100))
-            for (HWND h : TopWindows(program.Pid(), nullptr)) shown = shown || ::IsWindowVisible(h);
-        EXPECT_TRUE(shown) << program.Windows();
-        program.Kill();
+             program.Running() && (LONG)(end - ::GetTickCount()) > 0; PumpFor(100))
+            for (HWND h : TopWindows(program.Pid(), nullptr))
+                if (::IsWindowVisible(h) && which(h)) return h;
+        return nullptr;
+    }
+
+    // The start from the disk until the program shows its first window,
+    // whichever that is (the log-on, the main window, a message); then it is
+    // ended.
+    void StartFromTheDisk()
+    {
+        std::unique_ptr<Program> program = StartOnTheDisk();
+        if (!program->Started()) return;
+        EXPECT_NE(nullptr, WaitForWindow(*program, [](HWND) { return true; })) << program->Windows();
+        program->Kill();
     }
 
     void ExpectComputerUnchanged()
@@ -172,6 +187,49 @@ TEST_F(ProgramFromADisk, AnInstallJournalOnTheDiskSettlesNothingThroughALink)
     // A lone link in the journal's own place goes nowhere either.
     fs::remove(DiskFolder() / "Installing.journal");
     StartFromTheDisk();
+    ExpectComputerUnchanged();
+}
+
+// An install onto the disk that was stopped while it put its files in place
+// (each one's new version waiting beside it): the start finishes it under a
+// window that says so, for as long as it takes (here also as long as another
+// program holds the database), and every file holds its new version.
+TEST_F(ProgramFromADisk, AStoppedInstallIsFinishedAtTheStartUnderAWindowThatSaysSo)
+{
+    const fs::path files = DiskFolder() / "_Standalone_" / "Files";
+    std::string journal = "zorvikan replacing set 1\r\n";
+    const int count = 300;
+    for (int i = 1; i <= count; ++i) {
+        const std::string name = std::to_string(i) + ".zfa";
+        Write(files / name, "the disk's earlier " + std::to_string(i));
+        Write(files / (name + ".new-version"), "installed " + std::to_string(i));
+        journal += "F 1 _Standalone_\\Files\\" + name + "\r\n";
+    }
+    Write(DiskFolder() / "Installing.journal", journal);
+    HANDLE held = ::CreateMutexA(nullptr, TRUE, "ZorvikanDatabaseMutex");
+    ASSERT_NE(nullptr, held);
+    std::unique_ptr<Program> program = StartOnTheDisk();
+    const HWND progress = WaitForWindow(*program, [](HWND h) {
+        return zvtest::ChildTexts(h).find("Finishing an installation onto this disk") != std::string::npos;
+    });
+    EXPECT_NE(nullptr, progress) << program->Windows();
+    ::ReleaseMutex(held);
+    ::CloseHandle(held);
+    // The start goes on to its first window of its own.
+    EXPECT_NE(nullptr, WaitForWindow(*program,
+                                     [](HWND h) {
+                                         return zvtest::ChildTexts(h).find("Finishing an installation") ==
+                                                std::string::npos;
+                                     }))
+        << program->Windows();
+    program->Kill();
+    for (int i = 1; i <= count; ++i) {
+        const std::string name = std::to_string(i) + ".zfa";
+        EXPECT_EQ(zvtest::ReadFileBytes(files / name), "installed " + std::to_string(i)) << name;
+        EXPECT_FALSE(fs::exists(files / (name + ".new-version"))) << name;
+        EXPECT_FALSE(fs::exists(files / (name + ".old-version"))) << name;
+    }
+    EXPECT_FALSE(fs::exists(DiskFolder() / "Installing.journal"));
     ExpectComputerUnchanged();
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -252,6 +253,49 @@ TEST_F(HeldFolderTest, ManyEntriesOpenedTogetherAreEachCheckedAndHandedOnce)
     EXPECT_TRUE(fs::exists(m_dir / "folder" / "own.zfa"));
     // Nothing to hand: nothing is.
     folder.OpenEach({}, zvos::EntryUse::kLook, [&](size_t, zvos::HeldEntry&) { ADD_FAILURE(); });
+}
+
+// Two files are the same only byte for byte, to the last of many pieces; a
+// copy goes over nothing; a move over a file replaces that file (a link there
+// too, never what it leads to), never a folder.
+TEST_F(HeldFolderTest, BytesAreComparedWholeAndAMoveOverReplacesOnlyTheName)
+{
+    const std::string big(300 * 1024 + 7, 'b');
+    std::string lastDiffers = big;
+    lastDiffers.back() = 'c';
+    Write(m_dir / "folder" / "big.zkv", big);
+    Write(m_dir / "folder" / "same.zkv", big);
+    Write(m_dir / "folder" / "last.zkv", lastDiffers);
+    Write(m_dir / "folder" / "short.zkv", big.substr(1));
+    Write(m_dir / "folder" / "empty1.zkv", "");
+    Write(m_dir / "folder" / "empty2.zkv", "");
+    const zvos::HeldFolder folder(Win(m_dir / "folder"));
+    const auto same = [&folder](const char* a, const char* b) {
+        return zvos::SameBytes(folder.Open(a, zvos::EntryUse::kRead), folder.Open(b, zvos::EntryUse::kRead));
+    };
+    EXPECT_TRUE(same("big.zkv", "same.zkv"));
+    EXPECT_FALSE(same("big.zkv", "last.zkv"));
+    EXPECT_FALSE(same("big.zkv", "short.zkv"));
+    EXPECT_TRUE(same("empty1.zkv", "empty2.zkv"));
+    EXPECT_FALSE(same("big.zkv", "missing.zkv"));
+    EXPECT_FALSE(same("big.zkv", "sub"));
+    EXPECT_FALSE(same("taxes-2025.pdf", "to-file.zfa"));
+
+    EXPECT_EQ(0, folder.Open("same.zkv", zvos::EntryUse::kRead).CopyTo(folder, "copy.zkv"));
+    EXPECT_TRUE(same("big.zkv", "copy.zkv"));
+    EXPECT_NE(0, folder.Open("last.zkv", zvos::EntryUse::kRead).CopyTo(folder, "copy.zkv"));
+    EXPECT_TRUE(same("big.zkv", "copy.zkv"));
+
+    EXPECT_EQ(0, folder.Open("last.zkv", zvos::EntryUse::kChange).MoveOver(folder, "big.zkv"));
+    EXPECT_EQ(zvtest::ReadFileBytes(m_dir / "folder" / "big.zkv"), lastDiffers);
+    EXPECT_FALSE(fs::exists(m_dir / "folder" / "last.zkv"));
+    EXPECT_EQ(0, folder.Open("short.zkv", zvos::EntryUse::kChange).MoveOver(folder, "to-file.zfa"));
+    EXPECT_EQ(zvtest::ReadFileBytes(m_dir / "folder" / "to-file.zfa"), big.substr(1));
+    m_links.erase(std::remove(m_links.begin(), m_links.end(), m_dir / "folder" / "to-file.zfa"), m_links.end());
+    EXPECT_NE(0, folder.Open("copy.zkv", zvos::EntryUse::kChange).MoveOver(folder, "sub"));
+    EXPECT_TRUE(fs::exists(m_dir / "folder" / "copy.zkv"));
+    EXPECT_TRUE(fs::exists(m_dir / "folder" / "sub" / "deeper.zfa"));
+    ExpectOutsideUnchanged();
 }
 
 }  // namespace
