@@ -29,11 +29,14 @@ enum class BackupFolderMove {
     Moved,      // the backups moved, the new folder stored
     Taken,      // a folder of that name is there already (another computer's, another user's): nothing changed
     Failed,     // the move failed: everything back where it was, nothing stored
+    Split,      // the move failed and not every backup could go back: some lie in each folder, nothing stored
 };
 
 // Moves the user's backup folder into newFolder joined with "Backup" (to
 // another volume too), into a folder of its own name made there, and stores
 // where it went as "Backup Directory". A backup folder that does not exist
 // yet has nothing to move: the new one is made. Nothing there is written
-// over or taken over, nothing is moved through a link.
-BackupFolderMove MoveUserBackupFolder(CUserItem* user, const CString& oldFolder, const CString& newFolder, HWND owner);
+// over or taken over, nothing is moved through a link. movedTo is where the
+// backups went (or would have gone).
+BackupFolderMove MoveUserBackupFolder(CUserItem* user, const CString& oldFolder, const CString& newFolder,
+                                      CString& movedTo);

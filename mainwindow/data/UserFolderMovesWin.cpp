@@ -62,8 +62,9 @@ DatabaseFolderMove MoveUserDatabaseFolder(CDatabaseObj& database, CUserItem* use
 }
 
 BackupFolderMove MoveUserBackupFolder(CUserItem* user, const CString& oldFolder, const CString& newFolder,
-                                      HWND /*owner*/)
+                                      CString& movedTo)
 {
+    movedTo.Empty();
     if (!user || newFolder.IsEmpty() || IsSameFolder(oldFolder, newFolder)) return BackupFolderMove::Unchanged;
     auto manager = CAppPrefMgr::GetInstance();
     const CString current = manager->GetUserBackupDirectory(user);
@@ -71,6 +72,7 @@ BackupFolderMove MoveUserBackupFolder(CUserItem* user, const CString& oldFolder,
     const CString name = hasCurrent ? LastComponent(current) : MakeSafeUserName(user->GetKeyName());
     const CString destination = JoinPath(newFolder, kBackupFolderName);
     const CString moved = JoinPath(destination, name);
+    movedTo = moved;
     if (hasCurrent && IsSameFolder(moved, current)) return BackupFolderMove::Unchanged;
     // Backups there are someone else's (another computer's on a disk, another
     // user's): never written over, never taken as the user's.
@@ -84,7 +86,7 @@ BackupFolderMove MoveUserBackupFolder(CUserItem* user, const CString& oldFolder,
         // Entry by entry, to another volume too; a move that cannot be made
         // whole goes back.
         if (!MoveFolderEntries(current, moved)) {
-            MoveFolderEntries(moved, current);
+            if (!MoveFolderEntries(moved, current)) return BackupFolderMove::Split;
             zvos::RemoveFolderDirect(moved.Std());
             return BackupFolderMove::Failed;
         }

@@ -145,18 +145,23 @@ void CUserCommands::OnOptions()
         m_view.ReloadCustomIcons();
         m_view.RebuildIconImageList();
     }
-    const CString chosenBackup = JoinPath(sheet.m_userData.m_strBackupLocation, kBackupFolderName);
-    CString said;
-    switch (MoveUserBackupFolder(user, oldBackup, sheet.m_userData.m_strBackupLocation, m_view.m_hWnd)) {
+    CString movedBackup, said;
+    switch (MoveUserBackupFolder(user, oldBackup, sheet.m_userData.m_strBackupLocation, movedBackup)) {
     case BackupFolderMove::Taken:
         said.Format("The folder %s already holds backups of that name (another computer's, or another user's). "
                     "They were left as they are, and your backups stay in %s. Please choose another folder.",
-                    chosenBackup.GetString(), oldBackup.GetString());
+                    movedBackup.GetString(), oldBackup.GetString());
         AfxMessageBox(said, MB_OK | MB_ICONWARNING);
         break;
     case BackupFolderMove::Failed:
-        said.Format("Your backups could not be moved to %s. They stay in %s.", chosenBackup.GetString(),
+        said.Format("Your backups could not be moved to %s. They stay in %s.", movedBackup.GetString(),
                     oldBackup.GetString());
+        AfxMessageBox(said, MB_OK | MB_ICONWARNING);
+        break;
+    case BackupFolderMove::Split:
+        said.Format("Your backups could not all be moved to %s, nor all be brought back: some of them are in %s, "
+                    "the others still in %s, where the program goes on making them.",
+                    movedBackup.GetString(), movedBackup.GetString(), oldBackup.GetString());
         AfxMessageBox(said, MB_OK | MB_ICONWARNING);
         break;
     default: break;

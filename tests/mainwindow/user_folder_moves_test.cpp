@@ -61,6 +61,7 @@ protected:
     std::shared_ptr<CAppPrefMgr> m_manager, m_previous;
     std::unique_ptr<CUserItem> m_user;
     CDatabaseObj m_db;
+    CString m_movedTo;  // where a backup move went
 };
 
 TEST_F(UserFolderMoves, DatabaseFolderMovesWithEverythingInIt)
@@ -96,7 +97,7 @@ TEST_F(UserFolderMoves, ALetterCaseChangeMovesNothing)
     std::string upper = old.string();
     for (char& c : upper) c = (char)toupper((unsigned char)c);
     EXPECT_EQ(DatabaseFolderMove::Unchanged, MoveUserDatabaseFolder(m_db, user, Str(old), upper.c_str(), nullptr));
-    EXPECT_EQ(BackupFolderMove::Unchanged, MoveUserBackupFolder(user, "C:\\Backups", "c:\\BACKUPS", nullptr));
+    EXPECT_EQ(BackupFolderMove::Unchanged, MoveUserBackupFolder(user, "C:\\Backups", "c:\\BACKUPS", m_movedTo));
     EXPECT_TRUE(fs::exists(old / "ZorvikanDatabase.zdb"));
     EXPECT_EQ(StoredUserDirectory(), "");
     EXPECT_EQ(StoredBackupDirectory(), "");
@@ -121,7 +122,8 @@ TEST_F(UserFolderMoves, BackupFolderMovesAndIsStoredWhereItWent)
     WriteBytes(oldBackup / "Backup-1.zkv", "backup");
     const fs::path chosen = m_root / "backups";
     fs::create_directories(chosen);
-    EXPECT_EQ(BackupFolderMove::Moved, MoveUserBackupFolder(user, Str(oldBackup.parent_path()), Str(chosen), nullptr));
+    EXPECT_EQ(BackupFolderMove::Moved,
+              MoveUserBackupFolder(user, Str(oldBackup.parent_path()), Str(chosen), m_movedTo));
     EXPECT_TRUE(fs::exists(chosen / "Backup" / "ann" / "Backup-1.zkv"));
     EXPECT_FALSE(fs::exists(oldBackup));
     EXPECT_EQ(StoredBackupDirectory(), (chosen / "Backup" / "ann").string());
@@ -136,7 +138,7 @@ TEST_F(UserFolderMoves, AFailedBackupMoveStoresNothing)
     const fs::path blocked = m_root / "blocked";
     WriteBytes(blocked, "a file");
     EXPECT_EQ(BackupFolderMove::Failed,
-              MoveUserBackupFolder(user, Str(oldBackup.parent_path()), Str(blocked), nullptr));
+              MoveUserBackupFolder(user, Str(oldBackup.parent_path()), Str(blocked), m_movedTo));
     EXPECT_TRUE(fs::exists(oldBackup / "Backup-1.zkv"));
     EXPECT_EQ(StoredBackupDirectory(), "");
 }
@@ -153,7 +155,7 @@ TEST_F(UserFolderMoves, ABackupMoveOntoAnotherComputersBackupsIsRefused)
     for (int n = 1; n <= 3; ++n)
         WriteBytes(disk / "Backup" / "ann" / ("Backup-" + std::to_string(n) + ".zkv"), "theirs " + std::to_string(n));
     const zvtest::FolderFiles theirs = zvtest::FolderContents(disk);
-    EXPECT_EQ(BackupFolderMove::Taken, MoveUserBackupFolder(user, Str(oldBackup.parent_path()), Str(disk), nullptr));
+    EXPECT_EQ(BackupFolderMove::Taken, MoveUserBackupFolder(user, Str(oldBackup.parent_path()), Str(disk), m_movedTo));
     EXPECT_EQ(zvtest::FolderContents(disk), theirs);
     EXPECT_EQ(zvtest::ReadFileBytes(oldBackup / "Backup-1.zkv"), "ann's backup");
     EXPECT_EQ(StoredBackupDirectory(), "");
@@ -174,7 +176,8 @@ TEST_F(UserFolderMoves, ABackupMoveToAnotherVolumeMovesEveryBackup)
     WriteBytes(oldBackup / "Backup-2.zkv" / "Backup-2.zkv", "a backup set");
     WriteBytes(oldBackup / "Backup-2.zkv" / "Files" / "1a.zfa", "12345678");
     const zvtest::FolderFiles backups = zvtest::FolderContents(oldBackup);
-    EXPECT_EQ(BackupFolderMove::Moved, MoveUserBackupFolder(user, Str(oldBackup.parent_path()), Str(chosen), nullptr));
+    EXPECT_EQ(BackupFolderMove::Moved,
+              MoveUserBackupFolder(user, Str(oldBackup.parent_path()), Str(chosen), m_movedTo));
     EXPECT_EQ(zvtest::FolderContents(chosen / "Backup" / "ann"), backups);
     EXPECT_FALSE(fs::exists(oldBackup));
     EXPECT_EQ(StoredBackupDirectory(), (chosen / "Backup" / "ann").string());

@@ -17,6 +17,7 @@
 #include "mainwindow/view/ZorvikanDesktopView.h"
 #include "tests/support/AppWindowTest.h"
 #include "tests/support/ScratchRegistry.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/ScriptedModal.h"
 #include "toolkit/ToolkitIds.h"
 
@@ -26,6 +27,15 @@ namespace {
 
 const char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const char kRunValue[] = "Zorvikan iPhone Desktop";
+
+void WriteBytes(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    FILE* f = _wfopen(path.wstring().c_str(), L"wb");
+    ASSERT_NE(f, nullptr) << path;
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
 
 class FakeSync : public ISyncCommands {
 public:
@@ -174,6 +184,41 @@ TEST_F(ViewUserCommands, OptionsMovesTheDatabaseToTheChosenFolder)
     EXPECT_EQ(fs::path(stored).parent_path(), chosen);
     EXPECT_TRUE(fs::exists(fs::path(stored) / "ZorvikanDatabase.zdb"));
     EXPECT_TRUE(modal.MessageBoxes().empty());
+}
+
+// The backup folder chosen in Options is a disk's Zorvikan folder that
+// holds another computer's backups under the user's folder name: the user is
+// told, nothing of the disk's changes, the user's backups stay where they
+// were and the preference still names them.
+TEST_F(ViewUserCommands, OptionsBackupFolderOnAnotherComputersBackupsIsRefusedAndSaid)
+{
+    OpenWindow();
+    CUserItem* user = App().GetCurrentUser();
+    auto manager = CAppPrefMgr::GetInstance();
+    const fs::path mine = manager->GetUserBackupDirectory(user).GetString();
+    fs::create_directories(mine);
+    WriteBytes(mine / "Backup-1.zkv", "the user's backup");
+    const fs::path disk = m_root.Path() / "disk" / "Zorvikan";
+    for (int n = 1; n <= 3; ++n)
+        WriteBytes(disk / "Backup" / mine.filename() / ("Backup-" + std::to_string(n) + ".zkv"),
+                   "another computer's backup " + std::to_string(n));
+    const zvtest::FolderFiles theirs = zvtest::FolderContents(disk);
+    const std::string storedBefore = manager->GetPrefs()->GetBackupDirectory(user).GetString();
+    zvtest::ScriptedModal modal;
+    modal.OnModal([&](CWnd& wnd) {
+        auto& sheet = static_cast<CPrefSettingPS&>(wnd);
+        sheet.m_userData.m_strBackupLocation = disk.string().c_str();
+        sheet.PressButton(PSBTN_OK);
+    });
+    Command(ID_OPTIONS);
+    ASSERT_EQ(modal.MessageBoxes().size(), 1u);
+    EXPECT_NE(modal.MessageBoxes()[0].text.find("already holds backups"), std::string::npos)
+        << modal.MessageBoxes()[0].text;
+    EXPECT_NE(modal.MessageBoxes()[0].text.find(mine.string()), std::string::npos) << modal.MessageBoxes()[0].text;
+    EXPECT_EQ(zvtest::FolderContents(disk), theirs);
+    EXPECT_EQ(zvtest::ReadFileBytes(mine / "Backup-1.zkv"), "the user's backup");
+    EXPECT_EQ(manager->GetPrefs()->GetBackupDirectory(user).GetString(), storedBefore);
+    EXPECT_EQ(fs::path(manager->GetUserBackupDirectory(user).GetString()), mine);
 }
 
 TEST_F(ViewUserCommands, OptionsConfirmedUnchangedWriteNothing)
