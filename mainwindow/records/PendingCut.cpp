@@ -170,10 +170,7 @@ CString CPendingCut::WhereWaits(const CutOnClipboard& clipboard) const
     return CString();
 }
 
-void CPendingCut::NotePasteAsked(const CutOnClipboard& clipboard)
-{
-    m_asked.insert(CutTokenText(clipboard.token).Std());
-}
+void CPendingCut::NotePasteAsked(const uint8_t token[kCutTokenSize]) { m_asked.insert(CutTokenText(token).Std()); }
 
 bool CPendingCut::KnownWasAsked(int& waiting) const
 {

@@ -359,7 +359,7 @@ TEST_F(PendingCut, ACutWhosePasteWasAskedForBeforeItsUserWasOpenedGoesBackWhenTh
     CutSource source;
     EXPECT_FALSE(m_cut->Recognise(*m_clipboard, source, Bob().GetFilePath()));
     EXPECT_EQ(m_cut->WhereWaits(*m_clipboard), Ann().GetFilePath());
-    m_cut->NotePasteAsked(*m_clipboard);
+    m_cut->NotePasteAsked(m_clipboard->token);
     Open(Bob());
     int waiting = 0;
     EXPECT_FALSE(m_cut->KnownWasAsked(waiting));

@@ -617,6 +617,53 @@ TEST_F(ViewCut, AnotherProgramsCopyWhileLockedEndsNoCut)
     EXPECT_EQ(Told(modal, kPutBack), 1u);
 }
 
+// A clipboard tool rewrites the text of a cut, leaving out the line of one
+// record, and keeps the cut's token beside it: the paste brings none and
+// says the records stay kept. The user's next copy of something else then
+// brings every one back where it was, each attachment byte for byte, said
+// once; so also when the program ended between the paste and the copy.
+TEST_F(ViewCut, APasteThatDidNotBringEveryRecordKeepsThemUntilTheClipboardChanges)
+{
+    StartProtected();
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "ended between" : "in one run");
+        Cut({"Library card", "Mail", "Savings"});
+        std::string mark = ClipboardBlocks()[CRecordClipboard::CutFormat()];
+        ASSERT_GE(mark.size(), 21u);
+        mark.resize(21);
+        std::string text = zvtest::ClipboardText();
+        while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+        text.erase(text.find_last_of('\n') + 1);
+        ASSERT_TRUE(::OpenClipboard(nullptr));
+        ::EmptyClipboard();
+        for (const auto& part :
+             {std::make_pair(UINT(CF_TEXT), text + '\0'), std::make_pair(CRecordClipboard::CutFormat(), mark)}) {
+            HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, part.second.size());
+            std::memcpy(::GlobalLock(block), part.second.data(), part.second.size());
+            ::GlobalUnlock(block);
+            ::SetClipboardData(part.first, block);
+        }
+        ::CloseClipboard();
+        SecureZero(&text[0], text.size());
+
+        zvtest::ScriptedModal modal;
+        Command(ID_EDIT_PASTE);
+        EXPECT_EQ(Told(modal, "none was brought in"), 1u) << ::testing::PrintToString(modal.MessageTexts());
+        EXPECT_EQ(zvtest::RecordTitles(Db()), Names{"Visa"});
+        if (restart) {
+            CloseWindow();
+            Start();
+        }
+        Select({"Visa"});
+        Command(ID_EDIT_COPY);
+        EXPECT_TRUE(zvtest::PumpUntil([&] { return Told(modal, kPutBack) > 0; }, 10000))
+            << ::testing::PrintToString(modal.MessageTexts());
+        EXPECT_EQ(Told(modal, "The 3 record(s) you cut and had not pasted are back"), 1u);
+        ExpectEveryRecordOnceWhole();
+        EXPECT_TRUE(CutFile().empty());
+    }
+}
+
 // The file an earlier version of the program kept of a cut beside the
 // database, built byte for byte from its layout (version 1, no seal): the
 // token, each record's id, its uid and the uid it would come back with, its
