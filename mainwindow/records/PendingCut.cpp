@@ -332,7 +332,9 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
             live.erase(UniqueKeyValue(record->GetUid()));
             before.erase(record->GetId());
         }
-        MarkHeld(source.header, live, &before, &source.superseded);
+        // An older build's file cannot show that a file under its ids is its
+        // own: none goes for it.
+        MarkHeld(source.header, live, &before, source.older ? nullptr : &source.superseded);
         // An older build's file names uids nothing vouches for: its records
         // come as new ones, taking the place of none.
         for (size_t i = 0; i < entries.size() && !source.older; ++i) {
