@@ -61,13 +61,6 @@ bool Identify(HANDLE file, zvos::FileIdentity& identity)
     return true;
 }
 
-bool MarkDeleted(HANDLE file)
-{
-    FILE_DISPOSITION_INFO disposition = {};
-    disposition.DeleteFile = TRUE;
-    return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
-}
-
 bool WriteAll(HANDLE file, const void* data, size_t size)
 {
     const char* bytes = static_cast<const char*>(data);
@@ -121,8 +114,6 @@ zvos::HeldFolder COpenedCopies::Held() const
     return zvos::HeldFolder(zvos::HeldFolder(parent), name);
 }
 
-bool COpenedCopies::FolderIsPlain() const { return Held().IsOpen(); }
-
 HANDLE COpenedCopies::OpenRecord(const zvos::HeldFolder& folder, DWORD access, bool create) const
 {
     // The record as the one check finds it, then opened by its path for
@@ -153,12 +144,12 @@ HANDLE COpenedCopies::OpenRecord(const zvos::HeldFolder& folder, DWORD access, b
     return file;
 }
 
-std::vector<COpenedCopies::Entry> COpenedCopies::ReadRecord() const
+std::vector<COpenedCopies::Entry> COpenedCopies::ReadRecord(const zvos::HeldFolder& folder) const
 {
     std::vector<Entry> entries;
     std::string text;
     // Read only when it is the folder's own file: a link could name any.
-    const zvos::HeldEntry record = Held().Open(kRecordName, zvos::EntryUse::kRead);
+    const zvos::HeldEntry record = folder.Open(kRecordName, zvos::EntryUse::kRead);
     if (!record.IsOpen() || record.IsFolder() || record.ReadHead(1u << 20, text) != 0) return entries;
     size_t start = 0;
     while (start < text.size()) {
@@ -183,9 +174,9 @@ std::vector<COpenedCopies::Entry> COpenedCopies::ReadRecord() const
     return entries;
 }
 
-bool COpenedCopies::AppendRecord(const Entry& entry) const
+bool COpenedCopies::AppendRecord(const zvos::HeldFolder& folder, const Entry& entry) const
 {
-    HANDLE file = OpenRecord(Held(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, true);
+    HANDLE file = OpenRecord(folder, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, true);
     if (file == INVALID_HANDLE_VALUE) return false;
     const std::string line = LineOf(entry.volume, entry.index, entry.name);
     const bool ok = WriteAll(file, line.data(), line.size()) && ::FlushFileBuffers(file);
@@ -193,9 +184,8 @@ bool COpenedCopies::AppendRecord(const Entry& entry) const
     return ok;
 }
 
-bool COpenedCopies::WriteRecord(const std::vector<Entry>& entries) const
+bool COpenedCopies::WriteRecord(const zvos::HeldFolder& folder, const std::vector<Entry>& entries) const
 {
-    const zvos::HeldFolder folder = Held();
     if (entries.empty()) {
         // Only the record itself, never a link in its place.
         zvos::HeldEntry record = folder.Open(kRecordName, zvos::EntryUse::kChange);
@@ -238,21 +228,20 @@ std::vector<CString> COpenedCopies::RemoveAll()
     std::vector<CString> held;
     const zvos::HeldFolder folder = Held();
     if (!folder.IsOpen()) return held;
-    const std::vector<Entry> entries = ReadRecord();
+    const std::vector<Entry> entries = ReadRecord(folder);
     std::vector<Entry> kept;
     for (const Entry& entry : entries) {
         if (Remove(folder, entry) != Removal::Held) continue;
         kept.push_back(entry);
         held.push_back(JoinPath(m_folder, entry.name));
     }
-    if (kept.size() != entries.size() || (entries.empty() && folder.HoldsFile(kRecordName))) WriteRecord(kept);
+    if (kept.size() != entries.size() || (entries.empty() && folder.HoldsFile(kRecordName))) WriteRecord(folder, kept);
     return held;
 }
 
-bool COpenedCopies::RemoveNamed(const CString& name)
+bool COpenedCopies::RemoveNamed(const zvos::HeldFolder& folder, const CString& name)
 {
-    const zvos::HeldFolder folder = Held();
-    const std::vector<Entry> entries = ReadRecord();
+    const std::vector<Entry> entries = ReadRecord(folder);
     std::vector<Entry> kept;
     bool removed = false;
     for (const Entry& entry : entries) {
@@ -263,59 +252,62 @@ bool COpenedCopies::RemoveNamed(const CString& name)
         }
         kept.push_back(entry);
     }
-    if (kept.size() != entries.size()) WriteRecord(kept);
+    if (kept.size() != entries.size()) WriteRecord(folder, kept);
     return removed;
 }
 
-bool COpenedCopies::HasAny() const { return FolderIsPlain() && !ReadRecord().empty(); }
+bool COpenedCopies::HasAny() const
+{
+    const zvos::HeldFolder folder = Held();
+    return folder.IsOpen() && !ReadRecord(folder).empty();
+}
 
 int COpenedCopies::Write(const CString& name, CAttachmentCrypter& crypter, CString& path)
 {
     path.Empty();
-    if (!IsPlainName(name) || !FolderIsPlain()) return -1;
-    HANDLE file = INVALID_HANDLE_VALUE;
+    // The folder held once for the whole write: the copy is made in it, and
+    // its line and an earlier copy's removal go through it too.
+    const zvos::HeldFolder folder = Held();
+    if (!IsPlainName(name) || !folder.IsOpen()) return -1;
+    zvos::HeldEntry file;
     CString chosen;
-    for (int n = 1; n <= kMostNames && file == INVALID_HANDLE_VALUE; ++n) {
+    for (int n = 1; n <= kMostNames && !file.IsOpen(); ++n) {
         chosen = NumberedName(name, n);
         if (chosen.CompareNoCase(kRecordName) == 0) continue;
-        const CString target = JoinPath(m_folder, chosen);
         // A new file only: whatever is there already stays as it is, but the
         // program's own earlier copy under that name goes first unless a
         // viewer still holds it.
-        for (int attempt = 0; attempt < 2 && file == INVALID_HANDLE_VALUE; ++attempt) {
-            file = ::CreateFileA(target, GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (file != INVALID_HANDLE_VALUE) break;
-            const DWORD error = ::GetLastError();
-            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return (int)error;
-            if (attempt == 0 && !RemoveNamed(chosen)) break;
+        for (int attempt = 0; attempt < 2 && !file.IsOpen(); ++attempt) {
+            file = folder.CreateNew(chosen.Std());
+            if (file.IsOpen()) break;
+            const int error = file.Error();
+            // Made anywhere but in the folder itself (a link put in its
+            // place): gone again at once, and nothing is written.
+            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return error;
+            if (attempt == 0 && !RemoveNamed(folder, chosen)) break;
         }
     }
-    if (file == INVALID_HANDLE_VALUE) return -1;
+    if (!file.IsOpen()) return -1;
     Entry entry;
     entry.name = chosen;
-    DWORD attributes = 0;
+    zvos::FileIdentity identity;
     // Written down before any of its bytes: a kill from here on leaves a
     // copy the next start knows as its own.
-    if (!Identify(file, entry.volume, entry.index, attributes) || !AppendRecord(entry)) {
+    const bool known = file.Identify(identity);
+    entry.volume = static_cast<unsigned long>(identity.volume);
+    entry.index = identity.index;
+    if (!known || !AppendRecord(folder, entry)) {
         const int error = ::GetLastError() ? (int)::GetLastError() : -1;
-        MarkDeleted(file);
-        ::CloseHandle(file);
+        file.Delete();
         return error;
     }
-    DWORD writeError = 0;
-    const int result = crypter.DecryptInto([&](const uint8_t* data, size_t size) {
-        if (WriteAll(file, data, size)) return 0;
-        writeError = ::GetLastError();
-        return writeError ? (int)writeError : -1;
-    });
+    const int result = crypter.DecryptInto([&](const uint8_t* data, size_t size) { return file.Write(data, size); });
     if (result != 0) {
         // Its line names a file no longer there: the next removal drops it.
-        MarkDeleted(file);
-        ::CloseHandle(file);
+        file.Delete();
         return result;
     }
-    ::CloseHandle(file);
+    file.Close();
     path = JoinPath(m_folder, chosen);
     return 0;
 }

@@ -50,18 +50,18 @@ private:
     };
     enum class Removal { Gone, NotOurs, Held };
 
-    std::vector<Entry> ReadRecord() const;
-    bool WriteRecord(const std::vector<Entry>& entries) const;
-    bool AppendRecord(const Entry& entry) const;
+    // Each takes the folder as Held() gave it, once for the whole of what
+    // the caller does.
+    std::vector<Entry> ReadRecord(const zvos::HeldFolder& folder) const;
+    bool WriteRecord(const zvos::HeldFolder& folder, const std::vector<Entry>& entries) const;
+    bool AppendRecord(const zvos::HeldFolder& folder, const Entry& entry) const;
     Removal Remove(const zvos::HeldFolder& folder, const Entry& entry) const;
     // The recorded copy of that name, when it is the program's and nothing
     // holds it; true when it went.
-    bool RemoveNamed(const CString& name);
+    bool RemoveNamed(const zvos::HeldFolder& folder, const CString& name);
     // The folder held through the one link check (HeldFolder.h): the
     // program's own, reached directly; not open when it is a link.
     zvos::HeldFolder Held() const;
-    // The folder is a real folder, not a link to one elsewhere.
-    bool FolderIsPlain() const;
     CString RecordPath() const;
     // The record opened for writing, only when that handle is the folder's
     // own record (made new when create is set and there is none).
