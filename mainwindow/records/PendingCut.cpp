@@ -170,10 +170,7 @@ CString CPendingCut::WhereWaits(const CutOnClipboard& clipboard) const
     return CString();
 }
 
-void CPendingCut::NotePasteAsked(const CutOnClipboard& clipboard)
-{
-    m_asked.insert(CutTokenText(clipboard.token).Std());
-}
+void CPendingCut::NotePasteAsked(const uint8_t token[kCutTokenSize]) { m_asked.insert(CutTokenText(token).Std()); }
 
 bool CPendingCut::KnownWasAsked(int& waiting) const
 {
@@ -335,7 +332,9 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
             live.erase(UniqueKeyValue(record->GetUid()));
             before.erase(record->GetId());
         }
-        MarkHeld(source.header, live, &before, &source.superseded);
+        // An older build's file cannot show that a file under its ids is its
+        // own: none goes for it.
+        MarkHeld(source.header, live, &before, source.older ? nullptr : &source.superseded);
         // An older build's file names uids nothing vouches for: its records
         // come as new ones, taking the place of none.
         for (size_t i = 0; i < entries.size() && !source.older; ++i) {

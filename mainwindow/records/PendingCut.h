@@ -144,10 +144,12 @@ public:
     // database of the program's users beside which its file waits (or is
     // being pasted); empty when there is none, and the cut is over.
     CString WhereWaits(const CutOnClipboard& clipboard) const;
-    // A paste of that cut was asked for and could not be made: it stays the
-    // user's move, never a deletion. When its text leaves the clipboard
-    // while the program knows it again, its records go back where they were.
-    void NotePasteAsked(const CutOnClipboard& clipboard);
+    // A paste of the cut of that token was asked for and could not be made
+    // (the program could not open it yet, or its text did not bring every
+    // record): it stays the user's move, never a deletion. When its text
+    // leaves the clipboard while the program knows it, its records go back
+    // where they were.
+    void NotePasteAsked(const uint8_t token[kCutTokenSize]);
     // Whether the cut the program knows now is one whose paste was asked for
     // and could not be made, and how many records wait in it.
     bool KnownWasAsked(int& waiting) const;

@@ -57,22 +57,6 @@ bool DecodeCut(const char* data, size_t size, CutOnClipboard& cut)
     return true;
 }
 
-// The bytes as that format of the open clipboard, beside what it holds.
-bool SetClipboardBytes(UINT format, const std::string& bytes)
-{
-    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    void* at = memory ? ::GlobalLock(memory) : nullptr;
-    if (!at) {
-        if (memory) ::GlobalFree(memory);
-        return false;
-    }
-    std::memcpy(at, bytes.data(), bytes.size());
-    ::GlobalUnlock(memory);
-    if (::SetClipboardData(format, memory)) return true;
-    ::GlobalFree(memory);
-    return false;
-}
-
 // The cut on the open clipboard, if any: its mark and its text. A mark
 // alone (a cut killed between the two) names no cut whose text the user
 // could paste: its records go back where they were.
@@ -240,16 +224,9 @@ void CRecordClipboard::OnEditPaste()
         // Nothing comes in; the cut waits where it is, and is no deletion.
         const CString waits = ofCut && !fromCut ? m_cut.WhereWaits(cut) : CString();
         if (!waits.IsEmpty()) {
-            m_cut.NotePasteAsked(cut);
-            // The clipboard keeps it for the next start too.
-            if (!cut.pasteAsked && ::OpenClipboard(m_view.m_hWnd)) {
-                cut.pasteAsked = true;
-                const std::string data = EncodeCut(cut);
-                SetClipboardBytes(CutFormat(), data);
-                ::CloseClipboard();
-            }
+            const CString unnoted = NotePasteAsked(cut.token);
             SecureZero(&text[0], text.capacity());
-            AfxMessageBox(CutWaitsText(waits), MB_OK | MB_ICONEXCLAMATION);
+            AfxMessageBox(CutWaitsText(waits) + unnoted, MB_OK | MB_ICONEXCLAMATION);
             return;
         }
         int added = 0;
@@ -283,7 +260,9 @@ CString CRecordClipboard::BringIn(const std::string& text, CutSource* source, in
         report += (report.IsEmpty() ? "" : "\r\n") +
                   CString("The records of the cut could not all be read back from its text, so none was brought in: "
                           "they stay kept with their attachments in \"") +
-                  GetDirectoryOfPath(source->path, false) + "\".";
+                  GetDirectoryOfPath(source->path, false) +
+                  "\", and go back where they were once their text is no longer on the clipboard." +
+                  NotePasteAsked(source->header.token);
     const std::vector<CRecord*> replaced = source ? source->replaced : std::vector<CRecord*>();
     count = static_cast<int>(added.size() + replaced.size());
     CZorvikanDesktopApp* app = m_view.App();
@@ -345,6 +324,28 @@ CString CRecordClipboard::BringIn(const std::string& text, CutSource* source, in
     // The keyboard stays where the user has it: in the tree or the panel
     // (the list is hidden there), in the search box through a put-back.
     return report;
+}
+
+CString CRecordClipboard::NotePasteAsked(const uint8_t token[kCutTokenSize])
+{
+    m_cut.NotePasteAsked(token);
+    // The clipboard keeps it beside the cut's token for the next start, as
+    // long as it holds that cut.
+    if (!::OpenClipboard(m_view.m_hWnd))
+        return "\r\nThe clipboard could not be opened to note this: if the program ends before the records are "
+               "pasted, a later change of the clipboard ends the cut as the deletion it was.";
+    CutOnClipboard cut;
+    bool noted = true;
+    if (ReadCut(cut) && std::memcmp(cut.token, token, kCutTokenSize) == 0 && !cut.pasteAsked) {
+        cut.pasteAsked = true;
+        noted = m_view.AddToOpenClipboard(CutFormat(), EncodeCut(cut));
+    }
+    const DWORD error = noted ? 0 : ::GetLastError();
+    ::CloseClipboard();
+    if (noted) return CString();
+    return "\r\n" + WithSystemReason("The clipboard could not note this: if the program ends before the records are "
+                                     "pasted, a later change of the clipboard ends the cut as the deletion it was.",
+                                     static_cast<int>(error));
 }
 
 CString CRecordClipboard::CutWaitsText(const CString& database)
@@ -446,19 +447,19 @@ void CRecordClipboard::SettleCuts()
     uint8_t token[kCutTokenSize] = {};
     bool pasteAsked = false;
     const bool onClipboard = ReadClipboardToken(token, &pasteAsked) > 0;
-    if (pasteAsked) {
-        CutOnClipboard asked;
-        std::memcpy(asked.token, token, kCutTokenSize);
-        m_cut.NotePasteAsked(asked);
-    }
+    // What the clipboard kept of an earlier run's paste that could not be
+    // made.
+    if (pasteAsked) m_cut.NotePasteAsked(token);
+    const bool knewBefore = m_cut.KnownToken() != nullptr;
     std::vector<CString> unreadable;
     const BlowfishKeyPtr key = GetMasterPwdMgr()->GetKey();
     m_cut.Settle(m_view.GetDatabase(), onClipboard ? token : nullptr, key.get(), false, unreadable);
     m_unreadable.insert(m_unreadable.end(), unreadable.begin(), unreadable.end());
     WatchClipboard();
-    // A cut whose paste elsewhere could not be made before: it can be now.
+    // A cut whose paste elsewhere could not be made before: it can be now,
+    // said as this opening comes to know it.
     int waiting = 0;
-    if (m_cut.KnownWasAsked(waiting)) {
+    if (!knewBefore && m_cut.KnownWasAsked(waiting)) {
         CString text;
         text.Format("The %d record(s) you cut from this user's data can be pasted now, here or in another user's "
                     "data. Until then they wait with their attachments; if the clipboard changes first, they come "

@@ -58,6 +58,11 @@ private:
     CString BringIn(const std::string& text, CutSource* source, int& count);
     // The views after records came in.
     void RefreshAfterBringingIn();
+    // A paste of the cut of that token was asked for and could not be made:
+    // the cut stays the user's move, never a deletion, also at the next
+    // start while the clipboard holds it. Empty, or the words that say the
+    // clipboard could not keep that.
+    CString NotePasteAsked(const uint8_t token[kCutTokenSize]);
     // What a paste of a cut that waits beside that database, and that the
     // program cannot open yet, tells the user.
     CString CutWaitsText(const CString& database);

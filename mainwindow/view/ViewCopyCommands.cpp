@@ -50,3 +50,8 @@ bool CZorvikanDesktopView::PutTextOnOpenClipboard(const CString& text, UINT form
     if (copied) GetLock().Clipboard().NoteCopied(::GetClipboardSequenceNumber());
     return copied;
 }
+
+bool CZorvikanDesktopView::AddToOpenClipboard(UINT format, const std::string& bytes)
+{
+    return SetClipboardBytes(format, bytes.data(), bytes.size());
+}

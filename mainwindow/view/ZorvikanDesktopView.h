@@ -318,6 +318,9 @@ public:
     bool CopyTextToClipboard(const CString& text, UINT format = 0, const std::string& bytes = std::string());
     // The same on the clipboard the view has opened, which it closes.
     bool PutTextOnOpenClipboard(const CString& text, UINT format = 0, const std::string& bytes = std::string());
+    // Bytes of that format beside what the clipboard the view has opened
+    // holds (it stays open); false when they could not be set.
+    bool AddToOpenClipboard(UINT format, const std::string& bytes);
     // Whether no text of the program's is on the clipboard.
     bool IsClipboardClean() const { return m_lock.Clipboard().IsClean(); }
     // CItemEditors

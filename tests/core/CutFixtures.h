@@ -161,4 +161,53 @@ inline std::string Rechecked(std::string bytes)
     return bytes;
 }
 
+// The file an earlier version of the program kept of a cut beside the
+// database, built byte for byte from its layout (version 1, no seal): the
+// token, each record's id, its uid and the uid it would come back with, its
+// flags (1: its attachment kept); the cut's key under the master key (the
+// key and eight zeros, Blowfish ECB); the nonce; the text and each
+// attachment's name and key under the cut's key (counter mode), with their
+// checksum; the file's checksum.
+struct OlderEntry {
+    int32_t id;
+    const uint8_t* uid;
+    std::string name, key;  // both empty: no attachment
+};
+inline std::string OlderCutFile(const BlowfishContext& master, const uint8_t token[16],
+                                const std::vector<OlderEntry>& entries, const std::string& text)
+{
+    static const uint8_t kKey[16] = {'o', 'l', 'd', 'e', 'r', '-', 'c', 'u', 't', '-', 'k', 'e', 'y', '-', '1', '6'};
+    static const uint8_t kNonce[8] = {9, 8, 7, 6, 5, 4, 3, 2};
+    std::string file("ZVCUT\0\1\0", 8);
+    file.append(reinterpret_cast<const char*>(token), 16);
+    U32(file, static_cast<uint32_t>(entries.size()));
+    std::string secrets;
+    U32(secrets, static_cast<uint32_t>(text.size()));
+    secrets += text;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        U32(file, static_cast<uint32_t>(entries[i].id));
+        file.append(reinterpret_cast<const char*>(entries[i].uid), 8);
+        file += std::string(7, '\x5A') + static_cast<char>(i);
+        file.push_back(entries[i].name.empty() ? 0 : 1);
+        for (const std::string* part : {&entries[i].name, &entries[i].key}) {
+            U16(secrets, static_cast<uint16_t>(part->size()));
+            secrets += *part;
+        }
+    }
+    file.push_back(1);
+    uint8_t sealed[24] = {};
+    std::memcpy(sealed, kKey, sizeof kKey);
+    BlowfishEncryptECB(&master, sealed, sealed, sizeof sealed);
+    file.append(reinterpret_cast<const char*>(sealed), sizeof sealed);
+    file.append(reinterpret_cast<const char*>(kNonce), sizeof kNonce);
+    Crc(secrets);
+    BlowfishContext cutKey;
+    BlowfishInit(&cutKey, kKey, sizeof kKey);
+    Counter(cutKey, kNonce, secrets);
+    U32(file, static_cast<uint32_t>(secrets.size()));
+    file += secrets;
+    Crc(file);
+    return file;
+}
+
 }  // namespace cutfix

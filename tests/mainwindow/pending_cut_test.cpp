@@ -30,6 +30,7 @@
 #include "core/store/DatabaseMerge.h"
 #include "core/store/DatabaseObj.h"
 #include "mainwindow/records/PendingCut.h"
+#include "tests/core/CutFixtures.h"
 #include "tests/support/ScopedReplace.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestText.h"
@@ -344,6 +345,50 @@ TEST_F(PendingCut, APasteThatLeftARecordOutBringsNoneAndKeepsEveryFile)
     EXPECT_EQ(FilesOf("ann"), AttachmentFiles(Ann()));
 }
 
+// A cut the program took off the clipboard waits beside a file that an
+// earlier build kept of a cut of this user (a password's), which names one
+// of the same records under the id of a file no live item names. Put back
+// at one opening, the cut's record comes once, with its own attachment, and
+// the file the earlier build's cut named stays: nothing shows it is that
+// cut's own.
+TEST_F(PendingCut, AnOlderBuildsCutThatFindsItsRecordBackDeletesNoFileItNames)
+{
+    BlowfishContext master;
+    static const uint8_t kPassword[] = "ann's master key";
+    BlowfishInit(&master, kPassword, sizeof kPassword - 1);
+    m_master = &master;
+    CRecord* card = Add(Ann(), "card", "card.pdf");
+    Add(Ann(), "bank", "bank.pdf");
+    ASSERT_EQ(0, Ann().Save());
+    const std::vector<uint8_t> uid(card->GetUid(), card->GetUid() + kUniqueKeySize);
+    Cut({"card"});
+    m_cut->NoteTakenOff(&Ann());
+    m_clipboard.reset();
+    constexpr int32_t kNobodys = 9000;
+    const fs::path nobodys = Files(Ann()) / AttachmentFileName(kNobodys).Std();
+    std::ofstream(nobodys, std::ios::binary) << "a file nothing names";
+    const uint8_t token[kCutTokenSize] = {0xC3, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    std::ofstream(zvos::NativePath(CutFilePath(Ann().GetFilePath(), token).Std()), std::ios::binary)
+        << cutfix::OlderCutFile(master, token, {{kNobodys, uid.data(), "card.pdf", "key of card"}}, "card\n");
+
+    KillAndStart();
+    std::vector<CString> unreadable;
+    std::vector<CutSource> due = m_cut->Settle(Ann(), nullptr, m_master, true, unreadable);
+    EXPECT_TRUE(unreadable.empty());
+    ASSERT_EQ(due.size(), 2u);
+    // The cut's own first: the earlier build's then finds its record back.
+    std::stable_partition(due.begin(), due.end(), [](const CutSource& source) { return !source.older; });
+    for (CutSource& source : due) BringIn(Ann(), source);
+    Finish();
+    EXPECT_EQ(Holding(Ann()), Whole({"card", "bank"}, kWithFiles));
+    EXPECT_EQ(zvtest::ReadFileBytes(nobodys), "a file nothing names");
+    KillAndStart();
+    Open(Ann());
+    Finish();
+    EXPECT_EQ(Holding(Ann()), Whole({"card", "bank"}, kWithFiles));
+    EXPECT_EQ(zvtest::ReadFileBytes(nobodys), "a file nothing names");
+}
+
 // A paste of a cut that the program does not know (a new start, the cut's
 // own user's data not opened yet) is told where the cut waits; one whose
 // cut is over is told of no place. Asked for so, the cut stays the user's
@@ -359,7 +404,7 @@ TEST_F(PendingCut, ACutWhosePasteWasAskedForBeforeItsUserWasOpenedGoesBackWhenTh
     CutSource source;
     EXPECT_FALSE(m_cut->Recognise(*m_clipboard, source, Bob().GetFilePath()));
     EXPECT_EQ(m_cut->WhereWaits(*m_clipboard), Ann().GetFilePath());
-    m_cut->NotePasteAsked(*m_clipboard);
+    m_cut->NotePasteAsked(m_clipboard->token);
     Open(Bob());
     int waiting = 0;
     EXPECT_FALSE(m_cut->KnownWasAsked(waiting));

@@ -617,53 +617,51 @@ TEST_F(ViewCut, AnotherProgramsCopyWhileLockedEndsNoCut)
     EXPECT_EQ(Told(modal, kPutBack), 1u);
 }
 
-// The file an earlier version of the program kept of a cut beside the
-// database, built byte for byte from its layout (version 1, no seal): the
-// token, each record's id, its uid and the uid it would come back with, its
-// flags (1: its attachment kept); the cut's key under the master key (the
-// key and eight zeros, Blowfish ECB); the nonce; the text and each
-// attachment's name and key under the cut's key (counter mode), with their
-// checksum; the file's checksum.
-struct OlderEntry {
-    int32_t id;
-    const uint8_t* uid;
-    std::string name, key;  // both empty: no attachment
-};
-std::string OlderCutFile(const BlowfishContext& master, const uint8_t token[16], const std::vector<OlderEntry>& entries,
-                         const std::string& text)
+// A clipboard tool rewrites the text of a cut, leaving out the line of one
+// record, and keeps the cut's token beside it: the paste brings none and
+// says the records stay kept. The user's next copy of something else then
+// brings every one back where it was, each attachment byte for byte, said
+// once; so also when the program ended between the paste and the copy.
+TEST_F(ViewCut, APasteThatDidNotBringEveryRecordKeepsThemUntilTheClipboardChanges)
 {
-    static const uint8_t kKey[16] = {'o', 'l', 'd', 'e', 'r', '-', 'c', 'u', 't', '-', 'k', 'e', 'y', '-', '1', '6'};
-    static const uint8_t kNonce[8] = {9, 8, 7, 6, 5, 4, 3, 2};
-    std::string file("ZVCUT\0\1\0", 8);
-    file.append(reinterpret_cast<const char*>(token), 16);
-    cutfix::U32(file, static_cast<uint32_t>(entries.size()));
-    std::string secrets;
-    cutfix::U32(secrets, static_cast<uint32_t>(text.size()));
-    secrets += text;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        cutfix::U32(file, static_cast<uint32_t>(entries[i].id));
-        file.append(reinterpret_cast<const char*>(entries[i].uid), 8);
-        file += std::string(7, '\x5A') + static_cast<char>(i);
-        file.push_back(entries[i].name.empty() ? 0 : 1);
-        for (const std::string* part : {&entries[i].name, &entries[i].key}) {
-            cutfix::U16(secrets, static_cast<uint16_t>(part->size()));
-            secrets += *part;
+    StartProtected();
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "ended between" : "in one run");
+        Cut({"Library card", "Mail", "Savings"});
+        std::string mark = ClipboardBlocks()[CRecordClipboard::CutFormat()];
+        ASSERT_GE(mark.size(), 21u);
+        mark.resize(21);
+        std::string text = zvtest::ClipboardText();
+        while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+        text.erase(text.find_last_of('\n') + 1);
+        ASSERT_TRUE(::OpenClipboard(nullptr));
+        ::EmptyClipboard();
+        for (const auto& part :
+             {std::make_pair(UINT(CF_TEXT), text + '\0'), std::make_pair(CRecordClipboard::CutFormat(), mark)}) {
+            HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, part.second.size());
+            std::memcpy(::GlobalLock(block), part.second.data(), part.second.size());
+            ::GlobalUnlock(block);
+            ::SetClipboardData(part.first, block);
         }
+        ::CloseClipboard();
+        SecureZero(&text[0], text.size());
+
+        zvtest::ScriptedModal modal;
+        Command(ID_EDIT_PASTE);
+        EXPECT_EQ(Told(modal, "none was brought in"), 1u) << ::testing::PrintToString(modal.MessageTexts());
+        EXPECT_EQ(zvtest::RecordTitles(Db()), Names{"Visa"});
+        if (restart) {
+            CloseWindow();
+            Start();
+        }
+        Select({"Visa"});
+        Command(ID_EDIT_COPY);
+        EXPECT_TRUE(zvtest::PumpUntil([&] { return Told(modal, kPutBack) > 0; }, 10000))
+            << ::testing::PrintToString(modal.MessageTexts());
+        EXPECT_EQ(Told(modal, "The 3 record(s) you cut and had not pasted are back"), 1u);
+        ExpectEveryRecordOnceWhole();
+        EXPECT_TRUE(CutFile().empty());
     }
-    file.push_back(1);
-    uint8_t sealed[24] = {};
-    std::memcpy(sealed, kKey, sizeof kKey);
-    BlowfishEncryptECB(&master, sealed, sealed, sizeof sealed);
-    file.append(reinterpret_cast<const char*>(sealed), sizeof sealed);
-    file.append(reinterpret_cast<const char*>(kNonce), sizeof kNonce);
-    cutfix::Crc(secrets);
-    BlowfishContext cutKey;
-    BlowfishInit(&cutKey, kKey, sizeof kKey);
-    cutfix::Counter(cutKey, kNonce, secrets);
-    cutfix::U32(file, static_cast<uint32_t>(secrets.size()));
-    file += secrets;
-    cutfix::Crc(file);
-    return file;
 }
 
 // A cut of a user with a password, pending from an earlier version of the
@@ -680,7 +678,7 @@ TEST_F(ViewCut, APasswordUsersCutFromAnEarlierVersionComesBack)
     const fs::path database = Folder(User()) / "ZorvikanDatabase.zdb";
     auto writeOlderCut = [&](const uint8_t token[16], const Names& titles, const char* giveIdOf) {
         std::vector<const CRecord*> records;
-        std::vector<OlderEntry> entries;
+        std::vector<cutfix::OlderEntry> entries;
         for (const std::string& title : titles) {
             CRecord* record = Find(title.c_str());
             ASSERT_NE(record, nullptr) << title;
@@ -695,7 +693,7 @@ TEST_F(ViewCut, APasswordUsersCutFromAnEarlierVersionComesBack)
         for (int i = 0; i < 16; ++i)
             name += "0123456789abcdef"[token[i] >> 4] + std::string(1, "0123456789abcdef"[token[i] & 15]);
         std::ofstream(database.parent_path() / name, std::ios::binary)
-            << OlderCutFile(*GetMasterPwdMgr()->GetKey(), token, entries, text);
+            << cutfix::OlderCutFile(*GetMasterPwdMgr()->GetKey(), token, entries, text);
         std::vector<CRecord*> deleted;
         for (const CRecord* record : records) deleted.push_back(const_cast<CRecord*>(record));
         m_view->DeleteRecords(deleted, true);
