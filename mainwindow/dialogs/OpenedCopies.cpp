@@ -12,6 +12,7 @@
 #include "core/store/AttachmentCrypter.h"
 
 const char COpenedCopies::kRecordName[] = "Opened copies.txt";
+const char COpenedCopies::kMailRecordName[] = "Mail folders.txt";
 
 namespace {
 
@@ -99,11 +100,14 @@ std::string LineOf(unsigned long volume, unsigned long long index, const CString
 
 }  // namespace
 
-COpenedCopies::COpenedCopies(const CString& folder) : m_folder(folder) {}
+COpenedCopies::COpenedCopies(const CString& folder, const char* recordName) : m_folder(folder), m_recordName(recordName)
+{}
 
 COpenedCopies COpenedCopies::InTemporaryFolder() { return COpenedCopies(CAppPrefMgr::GetTempDirectory()); }
 
-CString COpenedCopies::RecordPath() const { return JoinPath(m_folder, kRecordName); }
+COpenedCopies COpenedCopies::MailFolders() { return COpenedCopies(CAppPrefMgr::GetTempDirectory(), kMailRecordName); }
+
+CString COpenedCopies::RecordPath() const { return JoinPath(m_folder, m_recordName); }
 
 zvos::HeldFolder COpenedCopies::Held() const
 {
@@ -119,7 +123,7 @@ HANDLE COpenedCopies::OpenRecord(const zvos::HeldFolder& folder, DWORD access, b
     // The record as the one check finds it, then opened by its path for
     // writing: used only when that handle is the same file, so that nothing
     // put in its place meanwhile (a link) is ever written to.
-    const zvos::HeldEntry record = folder.Open(kRecordName, zvos::EntryUse::kLook);
+    const zvos::HeldEntry record = folder.Open(m_recordName.Std(), zvos::EntryUse::kLook);
     zvos::FileIdentity expected;
     if (record.IsOpen()) {
         if (record.IsFolder() || !record.Identify(expected)) return INVALID_HANDLE_VALUE;
@@ -133,7 +137,7 @@ HANDLE COpenedCopies::OpenRecord(const zvos::HeldFolder& folder, DWORD access, b
     bool same = Identify(file, opened) && (!record.IsOpen() || opened == expected);
     // A record just made is the folder's own entry too.
     if (same && !record.IsOpen()) {
-        const zvos::HeldEntry made = folder.Open(kRecordName, zvos::EntryUse::kLook);
+        const zvos::HeldEntry made = folder.Open(m_recordName.Std(), zvos::EntryUse::kLook);
         zvos::FileIdentity madeIdentity;
         same = made.IsOpen() && made.Identify(madeIdentity) && madeIdentity == opened;
     }
@@ -149,7 +153,7 @@ std::vector<COpenedCopies::Entry> COpenedCopies::ReadRecord(const zvos::HeldFold
     std::vector<Entry> entries;
     std::string text;
     // Read only when it is the folder's own file: a link could name any.
-    const zvos::HeldEntry record = folder.Open(kRecordName, zvos::EntryUse::kRead);
+    const zvos::HeldEntry record = folder.Open(m_recordName.Std(), zvos::EntryUse::kRead);
     if (!record.IsOpen() || record.IsFolder() || record.ReadHead(1u << 20, text) != 0) return entries;
     size_t start = 0;
     while (start < text.size()) {
@@ -169,7 +173,9 @@ std::vector<COpenedCopies::Entry> COpenedCopies::ReadRecord(const zvos::HeldFold
         entry.volume = lineVolume;
         entry.index = lineIndex;
         entry.name = CString(line.substr(26).c_str());
-        if (IsPlainName(entry.name) && entry.name.CompareNoCase(kRecordName) != 0) entries.push_back(entry);
+        if (IsPlainName(entry.name) && entry.name.CompareNoCase(kRecordName) != 0 &&
+            entry.name.CompareNoCase(kMailRecordName) != 0)
+            entries.push_back(entry);
     }
     return entries;
 }
@@ -188,7 +194,7 @@ bool COpenedCopies::WriteRecord(const zvos::HeldFolder& folder, const std::vecto
 {
     if (entries.empty()) {
         // Only the record itself, never a link in its place.
-        zvos::HeldEntry record = folder.Open(kRecordName, zvos::EntryUse::kChange);
+        zvos::HeldEntry record = folder.Open(m_recordName.Std(), zvos::EntryUse::kChange);
         if (!record.IsOpen()) return zvos::IsNotThereError(record.Error());
         return !record.IsFolder() && record.Delete() == 0;
     }
@@ -213,9 +219,17 @@ COpenedCopies::Removal COpenedCopies::Remove(const zvos::HeldFolder& folder, con
     }
     zvos::FileIdentity identity;
     if (!file.Identify(identity)) return Removal::Held;
-    // Another file under that name now (or a folder): not the copy the
-    // program made.
-    if (file.IsFolder() || identity.volume != entry.volume || identity.index != entry.index) return Removal::NotOurs;
+    // Another file or folder under that name now: not the one the program
+    // made.
+    if (identity.volume != entry.volume || identity.index != entry.index) return Removal::NotOurs;
+    if (file.IsFolder()) {
+        // The program's own folder, with what is in it, never through a
+        // link (a link stays, and the folder with it).
+        file.Close();
+        if (zvos::RemoveTree(folder, entry.name.Std()) != 0) return Removal::Held;
+        return zvos::IsNotThereError(folder.Open(entry.name.Std(), zvos::EntryUse::kLook).Error()) ? Removal::Gone
+                                                                                                   : Removal::Held;
+    }
     if (file.Delete() != 0) return Removal::Held;
     // A viewer that let it be deleted but still has it open keeps it until
     // it lets go: still there, so still to be removed.
@@ -235,7 +249,8 @@ std::vector<CString> COpenedCopies::RemoveAll()
         kept.push_back(entry);
         held.push_back(JoinPath(m_folder, entry.name));
     }
-    if (kept.size() != entries.size() || (entries.empty() && folder.HoldsFile(kRecordName))) WriteRecord(folder, kept);
+    if (kept.size() != entries.size() || (entries.empty() && folder.HoldsFile(m_recordName.Std())))
+        WriteRecord(folder, kept);
     return held;
 }
 
@@ -273,7 +288,7 @@ int COpenedCopies::Write(const CString& name, CAttachmentCrypter& crypter, CStri
     CString chosen;
     for (int n = 1; n <= kMostNames && !file.IsOpen(); ++n) {
         chosen = NumberedName(name, n);
-        if (chosen.CompareNoCase(kRecordName) == 0) continue;
+        if (chosen.CompareNoCase(kRecordName) == 0 || chosen.CompareNoCase(kMailRecordName) == 0) continue;
         // A new file only: whatever is there already stays as it is, but the
         // program's own earlier copy under that name goes first unless a
         // viewer still holds it.
@@ -310,4 +325,41 @@ int COpenedCopies::Write(const CString& name, CAttachmentCrypter& crypter, CStri
     file.Close();
     path = JoinPath(m_folder, chosen);
     return 0;
+}
+
+int COpenedCopies::MakeFolder(const CString& name, CString& path)
+{
+    path.Empty();
+    const zvos::HeldFolder folder = Held();
+    if (!IsPlainName(name) || !folder.IsOpen()) return -1;
+    for (int n = 1; n <= kMostNames; ++n) {
+        const CString chosen = NumberedName(name, n);
+        if (chosen.CompareNoCase(kRecordName) == 0 || chosen.CompareNoCase(kMailRecordName) == 0) continue;
+        const int error = folder.MakeFolder(chosen.Std());
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) continue;
+        if (error) return error;
+        // Written down before anything goes into it; a folder that is not
+        // the one just made (a link put there meanwhile) is not used.
+        zvos::HeldEntry made = folder.Open(chosen.Std(), zvos::EntryUse::kChange);
+        zvos::FileIdentity identity;
+        if (!made.IsOpen() || !made.IsFolder() || !made.Identify(identity)) return made.Error() ? made.Error() : -1;
+        Entry entry;
+        entry.name = chosen;
+        entry.volume = static_cast<unsigned long>(identity.volume);
+        entry.index = identity.index;
+        if (!AppendRecord(folder, entry)) {
+            const int failed = ::GetLastError() ? (int)::GetLastError() : -1;
+            made.Delete();
+            return failed;
+        }
+        path = JoinPath(m_folder, chosen);
+        return 0;
+    }
+    return -1;
+}
+
+bool COpenedCopies::Remove(const CString& name)
+{
+    const zvos::HeldFolder folder = Held();
+    return folder.IsOpen() && RemoveNamed(folder, name);
 }
