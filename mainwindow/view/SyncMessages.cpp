@@ -5,6 +5,7 @@
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
+#include "toolkit/progress/BusyProgress.h"
 
 void CSyncMessages::Register()
 {
@@ -39,10 +40,17 @@ LRESULT CSyncMessages::OnSyncClearIcons(WPARAM, LPARAM)
     return 1;
 }
 
-LRESULT CSyncMessages::OnSyncReloadDatabase(WPARAM wParam, LPARAM)
+LRESULT CSyncMessages::OnSyncReloadDatabase(WPARAM wParam, LPARAM lParam)
 {
     CUserItem* user = reinterpret_cast<CUserItem*>(wParam);
     if (!user) return 1;
+    // Answered from inside work that holds the records half changed (a
+    // paste waiting for its files): the reload follows that work, from the
+    // message loop.
+    if (IsBusyWorkUnderWay()) {
+        m_view.PostMessage(WM_SYNC_REFRESH_USER, wParam, lParam);
+        return 1;
+    }
     m_view.ReloadAndRefresh(user, true);
     // The session may have taken over the handheld's name for the user.
     if (user == CZorvikanDesktopView::CurrentUser()) m_view.UpdateCaption(user);

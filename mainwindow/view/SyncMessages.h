@@ -18,7 +18,8 @@ public:
     LRESULT OnSyncCloseDetailDialog(WPARAM wParam, LPARAM lParam);
     // The session is about to rewrite the user's custom icons.
     LRESULT OnSyncClearIcons(WPARAM wParam, LPARAM lParam);
-    // wParam the user whose database is reopened and shown again.
+    // wParam the user whose database is reopened and shown again; asked
+    // in the middle of the view's own work, after that work.
     LRESULT OnSyncReloadDatabase(WPARAM wParam, LPARAM lParam);
     // wParam the user whose icons and histories are read again.
     LRESULT OnSyncReloadIcons(WPARAM wParam, LPARAM lParam);

@@ -233,18 +233,20 @@ void CSyncServer::EndSessions()
     m_workers.Close();
 }
 
-void CSyncServer::SaveViewDatabase()
+bool CSyncServer::SaveViewDatabase()
 {
-    m_window.RunOnGuiThread(
+    // No view before the service's start: nothing the program holds unsaved.
+    if (!m_window.Window()) return true;
+    return m_window.RunOnGuiThread(
         [this] {
             CDatabaseObj* database = nullptr;
             {
                 std::lock_guard<std::mutex> guard(m_lock);
                 database = m_database;
             }
-            if (!database || !database->CanSave()) return;
+            if (!database || !database->CanSave()) return true;
             const BlowfishKeyPtr key = GetMasterPwdMgr()->GetKey();
-            if (HoldsUnsavedEdits(*database, key.get())) database->Save();
+            return !HoldsUnsavedEdits(*database, key.get()) || database->Save() == 0;
         },
         kSendWaitMs);
 }

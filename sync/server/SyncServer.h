@@ -127,8 +127,11 @@ public:
     void CloseProgress(WPARAM wParam = 0, LPARAM lParam = 0);
     // Saves the main view's database on the GUI thread when it holds edits
     // its file lacks, so that the merge reads them; nothing without a view or
-    // before the service's start.
-    void SaveViewDatabase();
+    // before the service's start. While the view is in the middle of work of
+    // its own it waits for its end. False when the edits could not be saved
+    // (the save failed, or the view stayed busy past the wait): the session
+    // then merges nothing.
+    bool SaveViewDatabase();
     // Whether a refusal of a session before its password check may go to
     // the event log: anybody on the network can cause one, so at most ten
     // at once and one a minute after that.

@@ -138,8 +138,13 @@ public:
         if (!m_app) return false;
         // Past the password check: the view's edits reach its file, before
         // the session copies the user's files or merges them. Nothing of the
-        // user's is written for a peer refused there.
-        m_server.SaveViewDatabase();
+        // user's is written for a peer refused there. Edits that could not
+        // reach it would be lost to the merge: the session ends, said.
+        if (!m_server.SaveViewDatabase()) {
+            CLogEvents::GetInstance()->AddEvent(
+                "Wi-Fi sync", "Sync failed: the program's changes could not be saved before it", userName, CString());
+            return false;
+        }
         m_user = FindByKeyName(m_app->GetUsers(), userId);
         if (m_user) {
             TakeOverDisplayName(userName);

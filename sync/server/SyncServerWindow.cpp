@@ -1,9 +1,11 @@
 #include "sync/server/SyncServerWindow.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "sync/SyncIds.h"
 #include "sync/handheld/SQLiteLibrary.h"
+#include "toolkit/progress/BusyProgress.h"
 
 namespace {
 
@@ -40,27 +42,46 @@ void CSyncServerWindow::ReportSqliteMissing()
     if (!::PostMessageA(window, WM_SYNC_SQLITE_MISSING, 0, 0)) m_sqliteShown = false;
 }
 
-bool CSyncServerWindow::RunOnGuiThread(std::function<void()> work, UINT waitMs)
+bool CSyncServerWindow::RunOnGuiThread(std::function<bool()> work, UINT waitMs)
 {
     HWND window = m_window;
     if (!window) return false;
-    // The window's procedure deletes it once run.
-    auto* held = new std::function<void()>(std::move(work));
-    DWORD_PTR result = 0;
-    if (::SendMessageTimeoutA(window, WM_SYNC_RUN_ON_GUI, 0, reinterpret_cast<LPARAM>(held), SMTO_NORMAL, waitMs,
-                              &result))
-        return true;
-    // Not delivered at all (rather than waited for too long): never runs.
-    if (::GetLastError() != ERROR_TIMEOUT) delete held;
+    auto held = std::make_shared<HeldWork>();
+    held->work = std::move(work);
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        const DWORD spent = ::GetTickCount() - start;
+        if (spent >= waitMs) break;
+        // The window's procedure deletes its copy once it has the message.
+        auto* sent = new std::shared_ptr<HeldWork>(held);
+        DWORD_PTR result = 0;
+        if (!::SendMessageTimeoutA(window, WM_SYNC_RUN_ON_GUI, 0, reinterpret_cast<LPARAM>(sent), SMTO_NORMAL,
+                                   waitMs - spent, &result)) {
+            // Not delivered at all: its copy is this thread's to delete.
+            if (::GetLastError() != ERROR_TIMEOUT) delete sent;
+            break;
+        }
+        if (result != kRunLater) return result == kRan;
+        WaitUntilNoBusyWork(waitMs - std::min<DWORD>(waitMs, ::GetTickCount() - start));
+    }
+    // A work not begun yet never runs; one begun is told as not done, its
+    // end unknown here.
+    int waiting = kWaiting;
+    held->state.compare_exchange_strong(waiting, kAbandoned);
     return false;
 }
 
 LRESULT CALLBACK CSyncServerWindow::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_SYNC_RUN_ON_GUI) {
-        std::unique_ptr<std::function<void()>> work(reinterpret_cast<std::function<void()>*>(lParam));
-        (*work)();
-        return 1;
+        std::unique_ptr<std::shared_ptr<HeldWork>> sent(reinterpret_cast<std::shared_ptr<HeldWork>*>(lParam));
+        HeldWork& held = **sent;
+        // Answered from inside work of this thread's own, which holds its
+        // data half changed: asked again once that work is over.
+        if (IsBusyWorkUnderWay()) return kRunLater;
+        int waiting = kWaiting;
+        if (!held.state.compare_exchange_strong(waiting, kBegun)) return kNotRun;
+        return held.work() ? kRan : kNotRun;
     }
     if (message == WM_SYNC_SQLITE_MISSING) {
         auto* self = reinterpret_cast<CSyncServerWindow*>(::GetWindowLongPtrA(window, GWLP_USERDATA));

@@ -1,11 +1,20 @@
 #include "toolkit/progress/BusyProgress.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include "toolkit/ToolkitIds.h"
 #include "toolkit/progress/BasicProgressBar.h"
 
 namespace {
 
 std::atomic<int> g_shownCount{0};
+
+// The works under a CBusyProgress going on in the process.
+std::mutex g_underWayLock;
+std::condition_variable g_underWayEnded;
+int g_underWay = 0;
 
 // Waits for the event while answering messages that other threads send to
 // this one (the progress window's thread may be sending to it).
@@ -23,9 +32,25 @@ void WaitAnsweringSends(HANDLE event)
 
 int GetBusyProgressShownCount() { return g_shownCount.load(); }
 
+bool IsBusyWorkUnderWay()
+{
+    std::lock_guard<std::mutex> lock(g_underWayLock);
+    return g_underWay > 0;
+}
+
+bool WaitUntilNoBusyWork(DWORD timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(g_underWayLock);
+    return g_underWayEnded.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] { return g_underWay == 0; });
+}
+
 CBusyProgress::CBusyProgress(const char* caption, const char* text, DWORD delayMs)
     : m_caption(caption), m_text(text), m_delayMs(delayMs)
 {
+    {
+        std::lock_guard<std::mutex> lock(g_underWayLock);
+        ++g_underWay;
+    }
     m_watcher = std::thread([this] { Watch(); });
 }
 
@@ -35,6 +60,12 @@ CBusyProgress::~CBusyProgress()
     WaitAnsweringSends(m_watchDone.GetHandle());
     m_watcher.join();
     if (m_shown.load()) CBasicProgressBar::GetInstance()->EndRun();
+    // Past the last message answered inside the work.
+    {
+        std::lock_guard<std::mutex> lock(g_underWayLock);
+        --g_underWay;
+    }
+    g_underWayEnded.notify_all();
 }
 
 void CBusyProgress::Watch()

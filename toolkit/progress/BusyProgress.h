@@ -44,3 +44,14 @@ private:
 
 // The number of progress windows work of this process has shown (tests).
 int GetBusyProgressShownCount();
+
+// While a CBusyProgress lives, its thread answers messages other threads
+// send it (its window's thread, the system's), in the middle of the work it
+// shows: what such a message would do to the data that work holds half
+// changed (a save, a reload of the database) must not run then. Its handler
+// asks here and leaves the message for later; another thread that wants the
+// work over waits for it.
+bool IsBusyWorkUnderWay();
+// Waits until no work under a CBusyProgress is under way in the process, at
+// most timeoutMs; whether none is.
+bool WaitUntilNoBusyWork(DWORD timeoutMs);
