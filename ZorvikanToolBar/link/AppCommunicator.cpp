@@ -77,37 +77,45 @@ void CAppCommunicator::Resume()
 bool CAppCommunicator::UnlockWithPassword(bool quiet)
 {
     CDesktopData& data = Data();
-    bool result = true;
     int timeoutChecked = 0;
     std::shared_ptr<CAppPrefs> prefs = CAppPrefMgr::GetInstance()->GetPrefs();
-    if (data.CurrentUserHasPassword()) {
+    // What an empty password opens decides, as at the program's log-on: a
+    // database that could not be read, or is gone from a user who had one,
+    // is said and nothing unlocks; a protected one asks for its password.
+    CString cause;
+    DatabaseHead head;
+    switch (data.CheckPassword(CSecretString(), cause, &head)) {
+    case PasswordCheck::NotRead:
+        AfxGetModalSeam().MessageBox(nullptr, cause, "Zorvikan", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    case PasswordCheck::Wrong: {
         CPasswordDlg dialog;
         dialog.SetUserName(data.GetCurrentUserName());
         dialog.SetDesktopData(&data);
         dialog.SetPasswordText(m_password);
         CAppPrefs::TimerPair stored = prefs->GetClearPasswordTimer(data.CurrentUser());
         dialog.SetTimeout(stored.enabled, stored.minutes);
-        if (dialog.DoModal() == IDOK) {
-            m_password = dialog.GetPassword();
-            timeoutChecked = dialog.IsTimeoutEnabled() ? 1 : 0;
-            if (timeoutChecked) m_timeoutMinutes = dialog.GetMinutes();
-        } else {
-            result = false;
-        }
-        if (!data.VerifyPassword(m_password)) {
-            m_password.Empty();
-            return false;
-        }
-        if (!result) return false;
-    } else if (!quiet) {
-        AfxGetModalSeam().MessageBox(nullptr, "You need to set password first", "Zorvikan", MB_OK);
+        // OK only for the password the dialog's own reading found right.
+        if (dialog.DoModal() != IDOK) return false;
+        m_password = dialog.GetPassword();
+        timeoutChecked = dialog.IsTimeoutEnabled() ? 1 : 0;
+        if (timeoutChecked) m_timeoutMinutes = dialog.GetMinutes();
+        break;
+    }
+    case PasswordCheck::Right:
+        m_password.Empty();
+        if (!quiet) AfxGetModalSeam().MessageBox(nullptr, "You need to set password first", "Zorvikan", MB_OK);
+        break;
     }
     if (m_timeoutMinutes > 0) CTimer::Instance()->Start(m_timeoutMinutes, this);
-    prefs->SetClearPasswordTimer(data.CurrentUser(), CAppPrefs::TimerPair{timeoutChecked, m_timeoutMinutes});
+    // A new user whose first database the program has yet to make gets no
+    // setting from here: the program would take it for a sign of a database.
+    if (head.read != DatabaseRead::Missing)
+        prefs->SetClearPasswordTimer(data.CurrentUser(), CAppPrefs::TimerPair{timeoutChecked, m_timeoutMinutes});
     data.SetPassword(m_password);
     data.ReloadDatabase();
     SetPluginUnlocked(true);
-    return result;
+    return true;
 }
 
 bool CAppCommunicator::EnsureUnlocked()

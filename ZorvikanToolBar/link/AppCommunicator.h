@@ -36,7 +36,10 @@ public:
     // cached one preset), keeps the time-out the user chose and starts the
     // timer, keys the process and reads the database: whether the data is
     // unlocked. Without a password the message "You need to set password
-    // first" is shown unless quiet, and the data is unlocked anyway.
+    // first" is shown unless quiet, and the data is unlocked anyway. A
+    // database that could not be read, or is missing for a user who shows
+    // signs of having had one, is said (quiet or not) and stays locked:
+    // decided as the program's log-on decides (CheckUserPassword).
     bool UnlockWithPassword(bool quiet);
     // Unlocks quietly unless the process is unlocked already.
     bool EnsureUnlocked();

@@ -1,9 +1,9 @@
 #include "ZorvikanToolBar/link/DesktopData.h"
 
-#include "core/os/PathUtils.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/prefs/ProductNames.h"
+#include "core/store/DatabaseSigns.h"
 #include "core/store/MasterPwdMgr.h"
 #include "core/users/UserItem.h"
 
@@ -88,21 +88,10 @@ bool CDesktopData::ReloadDatabase()
     return m_db.Load(CAppPrefMgr::GetInstance()->GetDatabasePath(m_current));
 }
 
-bool CDesktopData::CurrentUserHasPassword() { return m_current && UserHasMasterPassword(m_current); }
-
-bool CDesktopData::VerifyPassword(const CSecretString& password)
+PasswordCheck CDesktopData::CheckPassword(const CSecretString& password, CString& cause, DatabaseHead* head)
 {
-    return m_current && GetMasterPwdMgr()->VerifyPassword(m_current, password);
-}
-
-PasswordCheck CDesktopData::CheckPassword(const CSecretString& password, CString& cause)
-{
-    if (!m_current) return PasswordCheck::Wrong;
-    const CString folder = CAppPrefMgr::GetInstance()->GetUserDirectory(m_current);
-    DatabaseHead head;
-    const PasswordCheck check = GetMasterPwdMgr()->CheckPassword(folder, password, &head);
-    if (check == PasswordCheck::NotRead) cause = DescribeUnreadDatabase(JoinPath(folder, kDatabaseFileName), head);
-    return check;
+    if (!m_current) return password.IsEmpty() ? PasswordCheck::Right : PasswordCheck::Wrong;
+    return CheckUserPassword(m_current, password, &cause, head);
 }
 
 void CDesktopData::SetPassword(const CSecretString& password) { GetMasterPwdMgr()->SetPassword(password); }

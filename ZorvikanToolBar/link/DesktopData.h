@@ -41,11 +41,13 @@ public:
     // The current user's database file read again (false without a path).
     bool ReloadDatabase();
 
-    bool CurrentUserHasPassword();
-    bool VerifyPassword(const CSecretString& password);
-    // The check as the program's log-on makes it: a database that could not
-    // be read is NotRead, and cause says why with its path.
-    PasswordCheck CheckPassword(const CSecretString& password, CString& cause);
+    // The current user's password checked as the program's log-on checks it
+    // (CheckUserPassword), against one reading of the database's head
+    // (head, when given, gets it): a database that could not be read, or is
+    // missing for a user who shows signs of having had one, is NotRead and
+    // cause says why with its path. An empty password that is Right means
+    // the user has none. Without a current user nothing is protected.
+    PasswordCheck CheckPassword(const CSecretString& password, CString& cause, DatabaseHead* head = nullptr);
     // Keys the master-password manager (an empty text drops the key). The
     // text is not kept.
     void SetPassword(const CSecretString& password);

@@ -20,8 +20,6 @@ void CPasswordDlg::SetTimeout(int enabled, int minutes)
     m_minutes = minutes;
 }
 
-bool CPasswordDlg::IsPasswordCorrect() { return m_data && !m_password.IsEmpty() && m_data->VerifyPassword(m_password); }
-
 int CPasswordDlg::StepMinutes(int minutes, int delta)
 {
     if (delta < 0) return minutes <= 1 ? 999 : minutes - 1;
@@ -72,22 +70,20 @@ void CPasswordDlg::OnOK()
 {
     ReadControls();
     CString cause;
-    // A database that could not be read says why: the password may be right.
-    if (m_data && !m_password.IsEmpty() && m_data->CheckPassword(m_password, cause) == PasswordCheck::NotRead) {
-        AfxGetModalSeam().MessageBox(m_hWnd, cause, "Zorvikan", MB_OK | MB_ICONEXCLAMATION);
-        HWND password = ::GetDlgItem(m_hWnd, IDC_SECURITY_PASSWORD);
-        ::SetFocus(password);
-        ::SendMessageA(password, EM_SETSEL, 0, -1);
-        return;
-    }
-    if (IsPasswordCorrect()) {
+    // One reading of the database judges the entry, an empty one too.
+    const PasswordCheck check = m_data ? m_data->CheckPassword(m_password, cause) : PasswordCheck::Wrong;
+    HWND password = ::GetDlgItem(m_hWnd, IDC_SECURITY_PASSWORD);
+    if (check == PasswordCheck::Right) {
         // The edit's copy of the password goes with the dialog.
         ::SetDlgItemTextA(m_hWnd, IDC_SECURITY_PASSWORD, "");
         EndDialog(IDOK);
         return;
     }
-    ShowMismatch();
-    HWND password = ::GetDlgItem(m_hWnd, IDC_SECURITY_PASSWORD);
+    // A database that could not be read says why: the password may be right.
+    if (check == PasswordCheck::NotRead)
+        AfxGetModalSeam().MessageBox(m_hWnd, cause, "Zorvikan", MB_OK | MB_ICONEXCLAMATION);
+    else
+        ShowMismatch();
     ::SetFocus(password);
     ::SendMessageA(password, EM_SETSEL, 0, -1);
 }

@@ -1,9 +1,10 @@
 #pragma once
 // CPasswordDlg: the "Security Option" dialog (resource 212) in which the
 // user types the master password and chooses after how many minutes the
-// plug-in forgets it. OK is taken only with the right password; otherwise
-// "Password mismatch" is drawn and the dialog stays, or, for a database that
-// could not be read, a message says why. Windows build only.
+// plug-in forgets it. Each OK reads the database once and is judged by that
+// reading: a database that could not be read says why in a message, for any
+// entry; otherwise OK is taken only with the right password, and "Password
+// mismatch" is drawn and the dialog stays. Windows build only.
 #include "core/crypto/SecretString.h"
 #include "framework/CString.h"
 #include "framework/Dialog.h"
@@ -21,8 +22,6 @@ public:
     const CSecretString& GetPassword() const { return m_password; }
     bool IsTimeoutEnabled() const { return m_timeoutEnabled != 0; }
     int GetMinutes() const { return m_minutes; }
-    // A desktop data is set, the password is not empty and it is right.
-    bool IsPasswordCorrect();
 
     BOOL OnInitDialog() override;
     void OnOK() override;

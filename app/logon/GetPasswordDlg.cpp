@@ -44,13 +44,13 @@ std::shared_ptr<CAppPrefs> Prefs() { return CAppPrefMgr::GetInstance()->GetPrefs
 
 }  // namespace
 
-bool DeleteLockedOutUserData(CUserItem* user, CUserList* users)
+bool DeleteLockedOutUserData(CUserItem* user, CUserList* users, const DatabaseHead& head)
 {
     if (!user) return true;
     // Only what the database names can be shown to be the user's: nothing
     // goes while it cannot be read (the lock-out then waits, the count at
     // its limit).
-    if (!ReadDatabaseHead(CAppPrefMgr::GetInstance()->GetDatabasePath(user)).IsRead()) return false;
+    if (!head.IsRead()) return false;
     std::vector<CUserItem*> staying;
     if (users)
         for (POSITION pos = users->GetHeadPosition(); pos;)
@@ -203,23 +203,19 @@ void CGetPasswordDlg::OnSelChangeUser()
     ShowAttemptsLabel(ShowsAttemptsLabel(m_nAttemptCount));
 }
 
-LogonCheck CGetPasswordDlg::CheckPassword(CString& cause) const
+LogonCheck CGetPasswordDlg::CheckPassword(CString& cause, DatabaseHead& head) const
 {
-    // The database in memory was read when it opened.
-    if (m_pVerifier) return PasswordMatchesVerifier(m_strPassword, m_pVerifier) ? LogonCheck::Right : LogonCheck::Wrong;
-    const CString folder = CAppPrefMgr::GetInstance()->GetUserDirectory(m_pUser);
-    DatabaseHead head;
-    switch (GetMasterPwdMgr()->CheckPassword(folder, m_strPassword, &head)) {
+    // The database in memory was read when it opened; its file is read for
+    // what a lock-out could take.
+    if (m_pVerifier) {
+        head = ReadDatabaseHead(CAppPrefMgr::GetInstance()->GetDatabasePath(m_pUser));
+        return PasswordMatchesVerifier(m_strPassword, m_pVerifier) ? LogonCheck::Right : LogonCheck::Wrong;
+    }
+    switch (CheckUserPassword(m_pUser, m_strPassword, &cause, &head)) {
     case PasswordCheck::Right: return LogonCheck::Right;
     case PasswordCheck::Wrong: return LogonCheck::Wrong;
     case PasswordCheck::NotRead: break;
     }
-    // A new user, chosen from the list, has no database yet: it is made
-    // once the user has logged on, as for any new user.
-    if (head.read == DatabaseRead::Missing && m_strPassword.IsEmpty() && !ReadDatabaseSigns(m_pUser).hadDatabase)
-        return LogonCheck::Right;
-    cause = DescribeUnreadDatabase(JoinPath(folder, kDatabaseFileName), head);
-    if (head.read == DatabaseRead::Missing) cause += "\n\nNo password can be checked against it.";
     return LogonCheck::NotRead;
 }
 
@@ -235,7 +231,10 @@ void CGetPasswordDlg::OnOK()
     // The database is read first, also for a locked account: nothing is
     // counted nor deleted while it cannot be read.
     CString cause;
-    const LogonCheck check = CheckPassword(cause);
+    // The one reading of the database this check makes: the lock-out below
+    // goes by it too.
+    DatabaseHead head;
+    const LogonCheck check = CheckPassword(cause, head);
     LogonStep step = NextLogonStep(m_nAttemptCount, check);
 
     if (step.outcome == LogonOutcome::NotRead) {
@@ -262,7 +261,7 @@ void CGetPasswordDlg::OnOK()
     m_nAttemptsLeft = step.attemptsLeft;
 
     if (step.outcome == LogonOutcome::LockOut) {
-        const int count = CountAfterLockOut(LockOut(m_pUser));
+        const int count = CountAfterLockOut(LockOut(m_pUser, head));
         prefs->SetLoginAttemptCount(m_pUser, count);
         m_nAttemptCount = count;
         return;
@@ -281,11 +280,13 @@ void CGetPasswordDlg::OnOK()
     }
 }
 
-bool CGetPasswordDlg::LockOut(CUserItem* user)
+bool CGetPasswordDlg::LockOut(CUserItem* user, const DatabaseHead& head)
 {
     AfxMessageBox(kAccountLocked, MB_OK);
     AfxGetModalSeam().MessageBox(m_hWnd, kUserLockedText, kUserLockedCaption, MB_OK | MB_ICONEXCLAMATION);
-    const bool deleted = DeleteLockedOutUserData(user, m_pUsers);
+    const bool deleted = DeleteLockedOutUserData(user, m_pUsers, head);
+    // OK is off now: the focus goes where a key still acts (the way out).
+    GotoDlgCtrl(GetDlgItem(IDCANCEL));
     GetDlgItem(IDOK)->EnableWindow(FALSE);
     GetDlgItem(IDC_ATTEMPTS_LABEL)->SetWindowText(kAttemptLimitText);
     return deleted;

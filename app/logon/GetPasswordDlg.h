@@ -8,6 +8,7 @@
 
 #include "app/logon/LogonAttempts.h"
 #include "core/crypto/SecretString.h"
+#include "core/store/DatabaseHead.h"
 #include "framework/CString.h"
 #include "framework/Dialog.h"
 #include "framework/Gdi.h"
@@ -77,12 +78,13 @@ private:
     void ShowFixedUser();
     void ReadAttemptCount();
     void ShowAttemptsLabel(bool show);
-    // The password against the verifier given, else the user's file; for a
-    // file that could not be read, cause says why.
-    LogonCheck CheckPassword(CString& cause) const;
-    // The lock-out's messages and deletion: true when everything of the
-    // program's went.
-    bool LockOut(CUserItem* user);
+    // The password against the verifier given, else the user's file; the
+    // file is read once either way and head gets that reading. For a file
+    // that could not be read (and no verifier given), cause says why.
+    LogonCheck CheckPassword(CString& cause, DatabaseHead& head) const;
+    // The lock-out's messages and deletion, by the check's reading of the
+    // database: true when everything of the program's went.
+    bool LockOut(CUserItem* user, const DatabaseHead& head);
 
     CFont m_labelFont;
 
@@ -95,5 +97,6 @@ private:
 // the database names; files the program did not make stay, and so do the
 // user's section, hint, backups, smart lists and search history, and every
 // folder of the other users listed. Nothing goes while the database cannot
-// be read. True when everything of the program's went.
-bool DeleteLockedOutUserData(CUserItem* user, CUserList* users);
+// be read: head is the reading of the check that led to the lock-out. True
+// when everything of the program's went.
+bool DeleteLockedOutUserData(CUserItem* user, CUserList* users, const DatabaseHead& head);

@@ -25,23 +25,6 @@ const size_t kKeptFoldersShown = 4;
 
 bool PathExistsHere(const CString& path) { return ::GetFileAttributesA(path.GetString()) != INVALID_FILE_ATTRIBUTES; }
 
-// The folder's own name, however its path ends.
-CString LastName(const CString& folder)
-{
-    CString path = folder;
-    path.TrimRight("\\/");
-    return GetFileNameOfPath(path);
-}
-
-// The name a folder takes in an archive: its own, or, for a drive's root,
-// which has none, the name the user's own folder has by default.
-CString ArchiveEntryName(const CString& folder, CUserItem* user)
-{
-    const CString name = LastName(folder);
-    if (!name.IsEmpty() && name.Find(':') < 0) return name;
-    return MakeSafeUserName(user->GetKeyName());
-}
-
 // name in the folder, or, when that is taken, "name (2)", "name (3)" ...
 CString FreeNameIn(const CString& folder, const CString& name)
 {
@@ -194,7 +177,7 @@ bool CResetDatabase::ArchiveUser(CUserItem* user)
     std::vector<ArchiveMove> moves;
     if (!dataShared) moves.push_back({userFolder, dataTarget});
     if (!backupsShared && !backups.IsEmpty()) moves.push_back({backups, backupTarget});
-    if (!dataShared && WriteArchiveNote(userFolder, moves) != 0) {
+    if (!dataShared && WriteArchiveNote(userFolder, archive, moves) != 0) {
         zvos::RemoveFolderDirect(archive.Std());
         return false;
     }
@@ -232,8 +215,11 @@ bool CResetDatabase::ArchiveAllUsers()
         auto* user = static_cast<CUserItem*>(m_users.GetNext(pos));
         if (manager->HasCustomUserDirectory(user)) {
             const CString folder = manager->GetUserDirectory(user);
+            // The folder they gather in is made first, so that the note can
+            // name that very folder.
             const CString target = FreeNameIn(m_dataRoot, ArchiveEntryName(folder, user));
-            if (WriteArchiveNote(folder, {{folder, target}}) == 0) {
+            if (::CreateDirectoryA(target.GetString(), nullptr) &&
+                WriteArchiveNote(folder, target, {{folder, target}}) == 0) {
                 noted.push_back(folder);
                 ok &= MoveOutOwnFiles(folder, static_cast<int>(ProgramFolder::kUserData), target);
             } else {
@@ -321,6 +307,11 @@ CString DescribeArchiveSettled(FolderMoveSettled settled, const CString& userNam
     if (settled == FolderMoveSettled::ArchiveNotUndone)
         return began + ". Zorvikan could not put all of it back: some of the data is still in:\r\n" + target +
                "\r\n\r\nNothing there was deleted. Zorvikan tries again at its next start.";
+    if (settled == FolderMoveSettled::ArchiveRefused)
+        return "The note of an unfinished archive of the data of " + StandaloneShownName(userName) +
+               " names folders that Zorvikan did not make for an archive, so nothing was moved on its word. The "
+               "note was kept:\r\n" +
+               target + "\r\n\r\nThe data stays where it is. Delete the note if you did not expect it.";
     return CString();
 }
 

@@ -86,6 +86,9 @@ public:
     // Deletes the entry (a folder only when it is empty). 0 or the system's
     // code. The entry is closed after.
     int Delete();
+    // Appends the bytes to a file made by HeldFolder::CreateNew. 0 or the
+    // system's code.
+    int Write(const void* bytes, size_t size);
     // Moves the entry to name in folder, where nothing may be: within a
     // volume by renaming it, across volumes (a file) by a copy beside name
     // ("<name>.tmp") that takes the name once whole, then a delete. 0 or
@@ -145,6 +148,13 @@ public:
     bool HoldsFile(const std::string& name) const;
     // Makes a folder of that name (nothing may be there). 0 or the code.
     int MakeFolder(const std::string& name) const;
+    // Makes a new file of that name (nothing may be there, a link neither)
+    // and opens it for writing (HeldEntry::Write): open only when the file
+    // made is the folder's own entry under that name. Made elsewhere (the
+    // folder swapped for a link since it was held) it is removed at once:
+    // kErrorNotReachedDirectly. Else the system's code ("file exists" when
+    // something is there).
+    HeldEntry CreateNew(const std::string& name) const;
     // Writes a new file of that name (nothing may be there), flushed to the
     // disk; a file that could not be written whole is removed. 0 or the code.
     int WriteNew(const std::string& name, const std::string& bytes) const;

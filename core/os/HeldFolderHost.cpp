@@ -349,16 +349,54 @@ int HeldFolder::MakeFolder(const std::string& name) const
     return mkdirat(m_handle->fd, name.c_str(), 0777) == 0 ? 0 : errno;
 }
 
-int HeldFolder::WriteNew(const std::string& name, const std::string& bytes) const
+HeldEntry HeldFolder::CreateNew(const std::string& name) const
+{
+    HeldEntry entry;
+    if (!m_handle) {
+        entry.m_error = m_error ? m_error : -1;
+        return entry;
+    }
+    if (!IsOneLevelName(name)) {
+        entry.m_error = kErrorNotReachedDirectly;
+        return entry;
+    }
+    // Made in the folder held itself, whatever its path leads to now.
+    const int fd = openat(m_handle->fd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        entry.m_error = errno;
+        return entry;
+    }
+    auto held = std::make_unique<HeldEntry::Handle>();
+    held->fd = fd;
+    struct stat st;
+    held->folder = dup(m_handle->fd);
+    if (fstat(fd, &st) != 0 || held->folder < 0) {
+        entry.m_error = errno;
+        unlinkat(m_handle->fd, name.c_str(), 0);
+        return entry;
+    }
+    held->name = name;
+    held->device = st.st_dev;
+    held->inode = st.st_ino;
+    entry.m_handle = std::move(held);
+    return entry;
+}
+
+int HeldEntry::Write(const void* bytes, size_t size)
 {
     if (!m_handle) return m_error ? m_error : -1;
-    if (!IsOneLevelName(name)) return kErrorNotReachedDirectly;
-    const int fd = openat(m_handle->fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return errno;
-    int error = WriteAll(fd, bytes.data(), bytes.size());
-    if (!error && fsync(fd) != 0) error = errno;
-    close(fd);
-    if (error) unlinkat(m_handle->fd, name.c_str(), 0);
+    const int error = WriteAll(m_handle->fd, static_cast<const char*>(bytes), size);
+    if (!error) m_size += size;
+    return error;
+}
+
+int HeldFolder::WriteNew(const std::string& name, const std::string& bytes) const
+{
+    HeldEntry file = CreateNew(name);
+    if (!file.IsOpen()) return file.Error();
+    int error = file.Write(bytes.data(), bytes.size());
+    if (!error && fsync(file.m_handle->fd) != 0) error = errno;
+    if (error) file.Delete();
     return error;
 }
 

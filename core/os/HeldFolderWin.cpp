@@ -409,17 +409,52 @@ int HeldFolder::MakeFolder(const std::string& name) const
     return CreateDirectoryW(Below(m_handle->final, name).c_str(), nullptr) ? 0 : LastError();
 }
 
-int HeldFolder::WriteNew(const std::string& name, const std::string& bytes) const
+HeldEntry HeldFolder::CreateNew(const std::string& name) const
+{
+    HeldEntry entry;
+    if (!m_handle) {
+        entry.m_error = m_error ? m_error : -1;
+        return entry;
+    }
+    if (!IsOneLevelName(name)) {
+        entry.m_error = kErrorNotReachedDirectly;
+        return entry;
+    }
+    const std::wstring expected = Below(m_handle->final, name);
+    auto held = std::make_unique<HeldEntry::Handle>();
+    held->handle = CreateFileW(expected.c_str(), GENERIC_WRITE | GENERIC_READ | DELETE | SYNCHRONIZE, FILE_SHARE_READ,
+                               nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (held->handle == INVALID_HANDLE_VALUE) {
+        entry.m_error = LastError();
+        return entry;
+    }
+    // Where the new file lies, asked of it: the folder held may have been
+    // swapped for a link since, and the file made where it leads.
+    held->final = FinalOf(held->handle);
+    if (!SameNoCase(held->final, expected)) {
+        entry.m_error = held->final.empty() ? LastError() : kErrorNotReachedDirectly;
+        DeleteByHandle(held->handle);
+        return entry;
+    }
+    entry.m_handle = std::move(held);
+    return entry;
+}
+
+int HeldEntry::Write(const void* bytes, size_t size)
 {
     if (!m_handle) return m_error ? m_error : -1;
-    if (!IsOneLevelName(name)) return kErrorNotReachedDirectly;
-    HANDLE file = CreateFileW(Below(m_handle->final, name).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return LastError();
-    int error = WriteAll(file, bytes.data(), bytes.size());
-    if (!error && !FlushFileBuffers(file)) error = LastError();
-    if (error) DeleteByHandle(file);
-    CloseHandle(file);
+    const int error = WriteAll(m_handle->handle, static_cast<const char*>(bytes), size);
+    if (!error) m_size += size;
+    return error;
+}
+
+int HeldFolder::WriteNew(const std::string& name, const std::string& bytes) const
+{
+    HeldEntry file = CreateNew(name);
+    if (!file.IsOpen()) return file.Error();
+    int error = file.Write(bytes.data(), bytes.size());
+    if (!error && !FlushFileBuffers(file.m_handle->handle)) error = LastError();
+    if (error) file.Delete();
     return error;
 }
 

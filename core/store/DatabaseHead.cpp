@@ -4,6 +4,7 @@
 
 #include "core/os/SystemErrorText.h"
 #include "core/store/DatabaseMutex.h"
+#include "core/store/DatabaseObj.h"
 #include "framework/CException.h"
 #include "framework/CFile.h"
 
@@ -11,9 +12,9 @@ namespace {
 
 // Verifier, header long, format version.
 constexpr int kHeadSize = kVerifierSize + 4 + 2;
-// The oldest and newest format versions the loader reads.
+// The oldest format version the loader reads; the newest is the one this
+// build writes (kDatabaseFormatVersion).
 constexpr int16_t kOldestFormat = 1;
-constexpr int16_t kNewestFormat = 7;
 // The system's "in use by another process" and "locked region" codes.
 constexpr long kSharingViolation = 32;
 constexpr long kLockViolation = 33;
@@ -70,7 +71,7 @@ DatabaseHead ReadDatabaseHead(const CString& filePath)
     head.version = static_cast<int16_t>(bytes[kVerifierSize + 4] | (bytes[kVerifierSize + 5] << 8));
     if (head.version < kOldestFormat) return Unread(DatabaseRead::Damaged, -1);
     std::memcpy(head.verifier, bytes, kVerifierSize);
-    head.read = head.version > kNewestFormat ? DatabaseRead::Newer : DatabaseRead::Read;
+    head.read = head.version > kDatabaseFormatVersion ? DatabaseRead::Newer : DatabaseRead::Read;
     head.error = 0;
     return head;
 }

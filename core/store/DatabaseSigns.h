@@ -13,6 +13,8 @@
 // note), mean the new database takes a new master password.
 #include <vector>
 
+#include "core/crypto/SecretString.h"
+#include "core/store/DatabaseHead.h"
 #include "framework/CString.h"
 
 class CUserItem;
@@ -51,3 +53,14 @@ DatabaseSigns WeighDatabaseSigns(const DatabaseSignsFound& found);
 DatabaseSignsFound FindDatabaseSigns(CUserItem* user);
 // FindDatabaseSigns weighed.
 DatabaseSigns ReadDatabaseSigns(CUserItem* user);
+
+// A password checked for the user as the log-on checks it, against one
+// reading of the head of the user's database (head, when given, gets that
+// reading): Right or Wrong only for a file that was read. A missing file
+// tells nothing of a password, except for a new user (no sign of a
+// database), whose empty password is Right: that user's first database is
+// made at the program's start. Any other file not read is NotRead, and
+// cause, when given, says why with the file's path. The program's log-on and
+// the browser plug-in decide by this one check.
+PasswordCheck CheckUserPassword(CUserItem* user, const CSecretString& password, CString* cause = nullptr,
+                                DatabaseHead* head = nullptr);

@@ -7,6 +7,7 @@
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/prefs/ProductNames.h"
+#include "core/store/DatabaseHead.h"
 #include "core/store/DatabaseSigns.h"
 #include "core/store/KeptDatabaseCopies.h"
 #include "core/store/UserFolderMove.h"
@@ -45,3 +46,19 @@ DatabaseSignsFound FindDatabaseSigns(CUserItem* user)
 }
 
 DatabaseSigns ReadDatabaseSigns(CUserItem* user) { return WeighDatabaseSigns(FindDatabaseSigns(user)); }
+
+PasswordCheck CheckUserPassword(CUserItem* user, const CSecretString& password, CString* cause, DatabaseHead* head)
+{
+    const CString path = CAppPrefMgr::GetInstance()->GetDatabasePath(user);
+    const DatabaseHead read = ReadDatabaseHead(path);
+    if (head) *head = read;
+    const PasswordCheck check = CheckPasswordAgainstHead(read, password);
+    if (check != PasswordCheck::NotRead) return check;
+    if (read.read == DatabaseRead::Missing && password.IsEmpty() && !ReadDatabaseSigns(user).hadDatabase)
+        return PasswordCheck::Right;
+    if (cause) {
+        *cause = DescribeUnreadDatabase(path, read);
+        if (read.read == DatabaseRead::Missing) *cause += "\n\nNo password can be checked against it.";
+    }
+    return PasswordCheck::NotRead;
+}

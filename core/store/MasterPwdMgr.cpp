@@ -51,18 +51,6 @@ int CMasterPwdMgr::StoreNewPassword(const CSecretString& password, const SaveWit
     return result;
 }
 
-bool CMasterPwdMgr::VerifyPassword(const CString& userFolder, const CSecretString& password) const
-{
-    DatabaseHead head;
-    switch (CheckPassword(userFolder, password, &head)) {
-    case PasswordCheck::Right: return true;
-    case PasswordCheck::Wrong: return false;
-    case PasswordCheck::NotRead: break;
-    }
-    // A file that exists nowhere has no password.
-    return head.read == DatabaseRead::Missing && password.IsEmpty();
-}
-
 PasswordCheck CMasterPwdMgr::CheckPassword(const CString& userFolder, const CSecretString& password,
                                            DatabaseHead* head) const
 {

@@ -52,17 +52,13 @@ public:
     // under the new key (CDatabaseObj::SaveWithVerifier).
     int StoreNewPassword(const CSecretString& password, CDatabaseObj& database);
 
-    // Whether the password opens the database in the user's data folder. An
-    // empty password is right only when the file exists nowhere or has no
-    // password; an unreadable file accepts no password at all.
-    bool VerifyPassword(const CString& userFolder, const CSecretString& password) const;
-    // The check itself, which tells a wrong password from a file that could
-    // not be read (missing included); head, when given, gets what was read,
-    // for the cause (DescribeUnreadDatabase).
+    // Whether the password opens the database in the user's data folder:
+    // tells a wrong password from a file that could not be read (missing
+    // included); head, when given, gets what was read, for the cause
+    // (DescribeUnreadDatabase). For a user, CheckUserPassword (DatabaseSigns.h)
+    // also weighs what a missing file means.
     PasswordCheck CheckPassword(const CString& userFolder, const CSecretString& password,
                                 DatabaseHead* head = nullptr) const;
-    // The same for a user, in the folder the preference manager gives it.
-    bool VerifyPassword(CUserItem* user, const CSecretString& password) const;
 
 private:
     mutable std::mutex m_lock;

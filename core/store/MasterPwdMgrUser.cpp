@@ -1,13 +1,8 @@
-// The password checks for a user: the user's folder comes from the
+// The password state of a user: the user's folder comes from the
 // preference manager, which only the windows build has.
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/store/MasterPwdMgr.h"
-
-bool CMasterPwdMgr::VerifyPassword(CUserItem* user, const CSecretString& password) const
-{
-    return VerifyPassword(CAppPrefMgr::GetInstance()->GetUserDirectory(user), password);
-}
 
 bool UserHasMasterPassword(CUserItem* user)
 {

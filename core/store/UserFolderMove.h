@@ -12,6 +12,7 @@
 // whose database never left), before anything opens the folder.
 #include <vector>
 
+#include "core/os/FileSystemOs.h"
 #include "core/prefs/ProductNames.h"
 #include "framework/CString.h"
 
@@ -37,22 +38,35 @@ bool RemoveFolderMoveNote(const CString& folder);
 bool MoveFolderEntries(const CString& from, const CString& to);
 
 // The reset's archive of a user's folder leaves the same note, of a kind of
-// its own, before anything moves: each folder it takes the program's files
-// from (the user's folder, the user's backup folder) with the folder of the
-// archive they go to, which the archive has just made. The note goes once
-// everything has moved. A kill before that leaves it, and the next start
-// undoes the archive: what had gone into the archive comes back, so that the
-// user's files are all in one place again, where they were.
+// its own, before anything moves: the one folder the archive has just made
+// for itself, with what names that very folder (its volume and its index
+// there), then each folder it takes the program's files from (the user's
+// folder, the user's backup folder) with the folder they go to, which lies
+// in that one. The note goes once everything has moved. A kill before that
+// leaves it, and the next start undoes the archive: what had gone into the
+// archive comes back, so that the user's files are all in one place again,
+// where they were. The note is input like any file found on disk: the undo
+// takes back only out of the folder the archive made, reached without a link.
 struct ArchiveMove {
     CString from;
     CString to;
 };
-// Writes the archive's note into folder (the user's folder). 0 or the
+struct ArchiveNote {
+    CString archive;
+    zvos::FileIdentity identity;
+    std::vector<ArchiveMove> moves;
+};
+// The name a folder takes in an archive: its own, or, for a drive's root,
+// which has none, the name the user's own folder has by default. The
+// archive's folder is named after it too.
+CString ArchiveEntryName(const CString& folder, CUserItem* user);
+// Writes the archive's note into folder (the user's folder); archive is the
+// folder the archive has just made, each move's to lies in it. 0 or the
 // system's error code.
-int WriteArchiveNote(const CString& folder, const std::vector<ArchiveMove>& moves);
-// The moves the archive's note in folder names; empty when there is none, or
-// it is a folder move's note, or it is not whole.
-std::vector<ArchiveMove> ReadArchiveNote(const CString& folder);
+int WriteArchiveNote(const CString& folder, const CString& archive, const std::vector<ArchiveMove>& moves);
+// The archive's note in folder; false when there is none, or it is a folder
+// move's note, or it is not whole.
+bool ReadArchiveNote(const CString& folder, ArchiveNote& note);
 
 // What the start found of a move under way.
 enum class FolderMoveSettled {
@@ -64,13 +78,15 @@ enum class FolderMoveSettled {
     Refused,           // on a removable disk, a note naming a folder outside its data root: nothing moved
     ArchiveUndone,     // an archive of the folder was cut short: what it had moved is back
     ArchiveNotUndone,  // the same, but some of it could not come back: the note stays
+    ArchiveRefused,    // an archive's note naming a folder the archive did not make: nothing moved, the note stays
 };
 
 // Settles the move or archive the note in the user's folder tells of (the
 // start and a switch to the user call it before the folder is opened);
 // target is the folder the note named (for an archive undone: the user's
 // folder, where the files are again; for one not undone: the archive's
-// folders that still hold some of them, a line each).
+// folders that still hold some of them, a line each; for one refused: the
+// note).
 FolderMoveSettled SettleUserFolderMove(CUserItem* user, CString& target);
 
 // Tells the tests' seam (core/os/ProcessSeams.h) the moment the move has

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "core/prefs/ProductNames.h"
 #include "core/store/ReplacingFile.h"
 #include "core/users/UserItem.h"
+#include "core/users/UserRecord.h"
 #include "framework/CException.h"
 
 namespace {
@@ -24,7 +26,7 @@ namespace {
 // The first line of a note, so that no other file is taken for one.
 const char kNoteFirstLine[] = "Zorvikan folder move 1";
 // The first and last lines of an archive's note: one cut short names nothing.
-const char kArchiveNoteFirstLine[] = "Zorvikan archive 1";
+const char kArchiveNoteFirstLine[] = "Zorvikan archive 2";
 const char kArchiveNoteLastLine[] = "end";
 // An archive's note is never longer than this.
 const size_t kLongestArchiveNote = 16 * 1024;
@@ -120,43 +122,154 @@ std::string ReadNoteText(const CString& folder, size_t limit)
     return text;
 }
 
-// Whether the folder lies inside one of the data roots the reset's archives
-// are made in (the program's, and the one below the documents folder).
-bool InArchiveRoot(const CString& folder)
+// The levels of path below folder (its text goes on from folder's, letter
+// case aside), each one level; none for the folder itself. False when path
+// is neither.
+bool LevelsBelow(const CString& folder, const CString& path, std::vector<std::string>& levels)
 {
-    for (const CString& root : {CAppPrefMgr::GetInstance()->GetDataRoot(), CAppPrefMgr::GetDocumentsDataRoot()})
-        if (!root.IsEmpty() && IsSameOrAbove(root, folder) && !IsSameFolder(root, folder)) return true;
-    return false;
+    levels.clear();
+    std::string base = folder.Std(), rest = path.Std();
+    while (!base.empty() && (base.back() == '\\' || base.back() == '/')) base.pop_back();
+    while (!rest.empty() && (rest.back() == '\\' || rest.back() == '/')) rest.pop_back();
+    if (base.empty() || rest.size() < base.size() ||
+        CString(rest.substr(0, base.size()).c_str()).CompareNoCase(base.c_str()) != 0)
+        return false;
+    if (rest.size() == base.size()) return true;
+    if (rest[base.size()] != '\\') return false;
+    for (size_t start = base.size() + 1; start <= rest.size();) {
+        size_t end = rest.find('\\', start);
+        if (end == std::string::npos) end = rest.size();
+        const std::string level = rest.substr(start, end - start);
+        if (!zvos::IsOneLevelName(level)) return false;
+        levels.push_back(level);
+        start = end + 1;
+    }
+    return true;
+}
+
+// The names the archive gives its folder: its entry name with ".old",
+// ".old2" ... (the archive of one user), or the name itself, "name (2)" ...
+// (a folder of the user's own choosing, gathered in the data root by the
+// archive of all users).
+bool IsArchiveName(const std::string& name, const std::string& entry)
+{
+    if (entry.empty() || name.size() < entry.size() ||
+        CString(name.substr(0, entry.size()).c_str()).CompareNoCase(entry.c_str()) != 0)
+        return false;
+    const std::string rest = name.substr(entry.size());
+    const auto digits = [](const std::string& text) {
+        if (text.empty() || text[0] == '0') return false;
+        for (const char c : text)
+            if (c < '0' || c > '9') return false;
+        return true;
+    };
+    if (rest.empty()) return true;
+    if (CString(rest.substr(0, 4).c_str()).CompareNoCase(".old") == 0)
+        return rest.size() == 4 || digits(rest.substr(4));
+    return rest.size() > 4 && rest.compare(0, 2, " (") == 0 && rest.back() == ')' &&
+           digits(rest.substr(2, rest.size() - 3));
+}
+
+// The identity of the entry name of the folder at parent, reached directly.
+bool IdentityOfEntry(const zvos::HeldFolder& parent, const std::string& name, zvos::FileIdentity& identity)
+{
+    const zvos::HeldEntry entry = parent.Open(name, zvos::EntryUse::kLook);
+    return entry.IsOpen() && entry.IsFolder() && entry.Identify(identity);
+}
+
+enum class ArchiveFolder { Own, Gone, Unreachable, NotOwn };
+
+// The one folder the archive made, as its note names it: one level below a
+// data root the archive makes its folders in, named as the archive names
+// them after the user's folder, reached without a link and still the very
+// folder the archive made. Held when Own.
+ArchiveFolder HoldArchiveFolder(const ArchiveNote& note, CUserItem* user, const CString& folder, zvos::HeldFolder& held)
+{
+    std::string parent, name;
+    if (!zvos::SplitLastLevel(note.archive.Std(), parent, name) ||
+        !IsArchiveName(name, ArchiveEntryName(folder, user).Std()))
+        return ArchiveFolder::NotOwn;
+    CString root;
+    std::vector<std::string> levels;
+    for (const CString& dataRoot : {CAppPrefMgr::GetInstance()->GetDataRoot(), CAppPrefMgr::GetDocumentsDataRoot()})
+        if (!dataRoot.IsEmpty() && LevelsBelow(dataRoot, CString(parent.c_str()), levels) && levels.empty())
+            root = dataRoot;
+    if (root.IsEmpty()) return ArchiveFolder::NotOwn;
+    const zvos::HeldFolder rootHeld(root.Std());
+    const zvos::HeldEntry entry = rootHeld.Open(name, zvos::EntryUse::kLook);
+    if (!entry.IsOpen()) {
+        if (!rootHeld.IsOpen()) return ArchiveFolder::Unreachable;
+        if (zvos::IsNotThereError(entry.Error())) return ArchiveFolder::Gone;
+        return entry.Error() == zvos::kErrorNotReachedDirectly ? ArchiveFolder::NotOwn : ArchiveFolder::Unreachable;
+    }
+    zvos::FileIdentity identity;
+    if (!entry.IsFolder() || !entry.Identify(identity) || identity != note.identity) return ArchiveFolder::NotOwn;
+    held = zvos::HeldFolder(rootHeld, name);
+    return held.IsOpen() ? ArchiveFolder::Own : ArchiveFolder::Unreachable;
 }
 
 // An archive of the user's folder that a kill cut short: whatever of the
 // user's folder and backup folder it had moved comes back from the
 // archive's folders, which go too when nothing else is left in them.
-FolderMoveSettled UndoArchive(CUserItem* user, const CString& folder, CString& target)
+FolderMoveSettled UndoArchive(CUserItem* user, const CString& folder, const ArchiveNote& note, CString& target)
 {
     auto manager = CAppPrefMgr::GetInstance();
     const CString backups = manager->GetUserBackupDirectory(user);
-    std::vector<CString> archived, left;
-    for (const ArchiveMove& move : ReadArchiveNote(folder)) {
-        // Only the user's own folders come back, and only out of an archive
-        // in a data root, never one that holds them.
+    // Only the user's own folders come back, and only out of the one folder
+    // the archive made, never one that holds them: a note naming anything
+    // else is nobody's archive, nothing moves on its word, and the user is
+    // told where the note is.
+    std::vector<std::vector<std::string>> levels(note.moves.size());
+    bool own = true;
+    for (size_t i = 0; i < note.moves.size(); ++i) {
+        const ArchiveMove& move = note.moves[i];
         const bool usersOwn =
             IsSameFolder(move.from, folder) || (!backups.IsEmpty() && IsSameFolder(move.from, backups));
-        if (!usersOwn || !InArchiveRoot(move.to) || IsSameOrAbove(move.to, move.from)) continue;
-        archived.push_back(move.to);
-        const zvos::HeldFolder moved(move.to.Std());
-        if (!moved.IsOpen()) continue;
+        own = own && usersOwn && LevelsBelow(note.archive, move.to, levels[i]) && !IsSameOrAbove(move.to, move.from);
+    }
+    zvos::HeldFolder archive;
+    const ArchiveFolder found = own ? HoldArchiveFolder(note, user, folder, archive) : ArchiveFolder::NotOwn;
+    if (found == ArchiveFolder::NotOwn) {
+        target = NotePath(folder);
+        return FolderMoveSettled::ArchiveRefused;
+    }
+    std::vector<CString> left;
+    // Not to be opened now: it stays named, for the next start.
+    if (found == ArchiveFolder::Unreachable) left.push_back(note.archive);
+    for (size_t i = 0; i < note.moves.size() && found == ArchiveFolder::Own; ++i) {
+        const ArchiveMove& move = note.moves[i];
+        // Down from the archive's folder, level by level, never through a
+        // link; a level not there holds nothing of the user's.
+        std::vector<zvos::HeldFolder> chain;
+        chain.reserve(levels[i].size());
+        int error = 0;
+        for (const std::string& name : levels[i]) {
+            chain.emplace_back(chain.empty() ? archive : chain.back(), name);
+            if (!chain.back().IsOpen()) {
+                error = chain.back().Error() ? chain.back().Error() : -1;
+                break;
+            }
+        }
+        if (error) {
+            // A link, or a folder not to be opened: what it holds stays
+            // there, and so does the note.
+            if (!zvos::IsNotThereError(error)) left.push_back(move.to);
+            continue;
+        }
         // Everything back where it was, nothing there replaced (a copy the
         // kill left on both sides goes from the archive when it is the same).
         if (AttributesOf(move.from) == INVALID_FILE_ATTRIBUTES) CreateFolderPath(move.from);
-        if (!MoveHeldEntries(moved, zvos::HeldFolder(move.from.Std()))) left.push_back(move.to);
+        if (!MoveHeldEntries(chain.empty() ? archive : chain.back(), zvos::HeldFolder(move.from.Std())))
+            left.push_back(move.to);
     }
-    // The archive's own folders, made for it: gone once empty, never the
-    // data root.
-    for (CString path : archived) {
-        while (!path.IsEmpty() && InArchiveRoot(path)) {
+    // The archive's own folders, made for it: gone once empty, up to the
+    // archive's folder itself, never above it.
+    for (size_t i = 0; i < note.moves.size() && found == ArchiveFolder::Own; ++i) {
+        CString path = note.moves[i].to;
+        std::vector<std::string> below;
+        while (LevelsBelow(note.archive, path, below)) {
             const int error = zvos::RemoveFolderDirect(path.Std());
-            if (error != 0 && !zvos::IsNotThereError(error)) break;
+            if ((error != 0 && !zvos::IsNotThereError(error)) || below.empty()) break;
             path = GetDirectoryOfPath(path, false);
         }
     }
@@ -212,9 +325,28 @@ CString ReadFolderMoveNote(const CString& folder)
     return CString(text.substr(first.size(), end - first.size()).c_str());
 }
 
-int WriteArchiveNote(const CString& folder, const std::vector<ArchiveMove>& moves)
+CString ArchiveEntryName(const CString& folder, CUserItem* user)
 {
-    std::string text = std::string(kArchiveNoteFirstLine) + "\r\n";
+    CString path = folder;
+    path.TrimRight("\\/");
+    const CString name = GetFileNameOfPath(path);
+    if (!name.IsEmpty() && name.Find(':') < 0) return name;
+    return user ? MakeSafeUserName(user->GetKeyName()) : CString();
+}
+
+int WriteArchiveNote(const CString& folder, const CString& archive, const std::vector<ArchiveMove>& moves)
+{
+    // What names the archive's folder, as it was made: the undo takes back
+    // out of that very folder only.
+    std::string parent, name;
+    zvos::FileIdentity identity;
+    if (!zvos::SplitLastLevel(archive.Std(), parent, name) ||
+        !IdentityOfEntry(zvos::HeldFolder(parent), name, identity))
+        return ERROR_PATH_NOT_FOUND;
+    char id[48];
+    std::snprintf(id, sizeof id, "%016llx %016llx", static_cast<unsigned long long>(identity.volume),
+                  static_cast<unsigned long long>(identity.index));
+    std::string text = std::string(kArchiveNoteFirstLine) + "\r\n" + archive.Std() + "\r\n" + id + "\r\n";
     for (const ArchiveMove& move : moves) text += move.from.Std() + "\r\n" + move.to.Std() + "\r\n";
     text += std::string(kArchiveNoteLastLine) + "\r\n";
     CReplacingFile note(NotePath(folder));
@@ -228,8 +360,9 @@ int WriteArchiveNote(const CString& folder, const std::vector<ArchiveMove>& move
     return note.Commit();
 }
 
-std::vector<ArchiveMove> ReadArchiveNote(const CString& folder)
+bool ReadArchiveNote(const CString& folder, ArchiveNote& note)
 {
+    note = ArchiveNote();
     const std::string text = ReadNoteText(folder, kLongestArchiveNote);
     std::vector<std::string> lines;
     for (size_t start = 0; start < text.size();) {
@@ -238,16 +371,23 @@ std::vector<ArchiveMove> ReadArchiveNote(const CString& folder)
         lines.push_back(text.substr(start, end - start));
         start = end + 2;
     }
-    std::vector<ArchiveMove> moves;
-    // Its first line, pairs of folders, its last line: nothing else.
-    if (lines.size() < 2 || lines.front() != kArchiveNoteFirstLine || lines.back() != kArchiveNoteLastLine ||
-        lines.size() % 2 != 0)
-        return moves;
-    for (size_t i = 1; i + 1 < lines.size(); i += 2) {
-        if (lines[i].empty() || lines[i + 1].empty()) return std::vector<ArchiveMove>();
-        moves.push_back({CString(lines[i].c_str()), CString(lines[i + 1].c_str())});
+    // Its first line, the archive's folder and what names it, pairs of
+    // folders, its last line: nothing else.
+    if (lines.size() < 5 || lines.front() != kArchiveNoteFirstLine || lines.back() != kArchiveNoteLastLine ||
+        lines.size() % 2 != 0 || lines[1].empty())
+        return false;
+    unsigned long long volume = 0, index = 0;
+    char tail = 0;
+    if (lines[2].size() != 33 || std::sscanf(lines[2].c_str(), "%16llx %16llx%c", &volume, &index, &tail) != 2)
+        return false;
+    for (size_t i = 3; i + 1 < lines.size(); i += 2) {
+        if (lines[i].empty() || lines[i + 1].empty()) return false;
+        note.moves.push_back({CString(lines[i].c_str()), CString(lines[i + 1].c_str())});
     }
-    return moves;
+    note.archive = CString(lines[1].c_str());
+    note.identity.volume = volume;
+    note.identity.index = index;
+    return true;
 }
 
 bool RemoveFolderMoveNote(const CString& folder)
@@ -269,7 +409,8 @@ FolderMoveSettled SettleUserFolderMove(CUserItem* user, CString& target)
     auto manager = CAppPrefMgr::GetInstance();
     const CString folder = manager->GetUserDirectory(user);
     if (folder.IsEmpty() || AttributesOf(NotePath(folder)) == INVALID_FILE_ATTRIBUTES) return FolderMoveSettled::None;
-    if (!ReadArchiveNote(folder).empty()) return UndoArchive(user, folder, target);
+    ArchiveNote archive;
+    if (ReadArchiveNote(folder, archive)) return UndoArchive(user, folder, archive, target);
     target = ReadFolderMoveNote(folder);
     // On a removable disk the note is the disk's word, which may have come
     // from another machine: it names a folder of the disk's own data root,

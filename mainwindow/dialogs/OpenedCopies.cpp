@@ -12,6 +12,7 @@
 #include "core/store/AttachmentCrypter.h"
 
 const char COpenedCopies::kRecordName[] = "Opened copies.txt";
+const char COpenedCopies::kMailRecordName[] = "Mail folders.txt";
 
 namespace {
 
@@ -61,13 +62,6 @@ bool Identify(HANDLE file, zvos::FileIdentity& identity)
     return true;
 }
 
-bool MarkDeleted(HANDLE file)
-{
-    FILE_DISPOSITION_INFO disposition = {};
-    disposition.DeleteFile = TRUE;
-    return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
-}
-
 bool WriteAll(HANDLE file, const void* data, size_t size)
 {
     const char* bytes = static_cast<const char*>(data);
@@ -106,11 +100,14 @@ std::string LineOf(unsigned long volume, unsigned long long index, const CString
 
 }  // namespace
 
-COpenedCopies::COpenedCopies(const CString& folder) : m_folder(folder) {}
+COpenedCopies::COpenedCopies(const CString& folder, const char* recordName) : m_folder(folder), m_recordName(recordName)
+{}
 
 COpenedCopies COpenedCopies::InTemporaryFolder() { return COpenedCopies(CAppPrefMgr::GetTempDirectory()); }
 
-CString COpenedCopies::RecordPath() const { return JoinPath(m_folder, kRecordName); }
+COpenedCopies COpenedCopies::MailFolders() { return COpenedCopies(CAppPrefMgr::GetTempDirectory(), kMailRecordName); }
+
+CString COpenedCopies::RecordPath() const { return JoinPath(m_folder, m_recordName); }
 
 zvos::HeldFolder COpenedCopies::Held() const
 {
@@ -121,14 +118,12 @@ zvos::HeldFolder COpenedCopies::Held() const
     return zvos::HeldFolder(zvos::HeldFolder(parent), name);
 }
 
-bool COpenedCopies::FolderIsPlain() const { return Held().IsOpen(); }
-
 HANDLE COpenedCopies::OpenRecord(const zvos::HeldFolder& folder, DWORD access, bool create) const
 {
     // The record as the one check finds it, then opened by its path for
     // writing: used only when that handle is the same file, so that nothing
     // put in its place meanwhile (a link) is ever written to.
-    const zvos::HeldEntry record = folder.Open(kRecordName, zvos::EntryUse::kLook);
+    const zvos::HeldEntry record = folder.Open(m_recordName.Std(), zvos::EntryUse::kLook);
     zvos::FileIdentity expected;
     if (record.IsOpen()) {
         if (record.IsFolder() || !record.Identify(expected)) return INVALID_HANDLE_VALUE;
@@ -142,7 +137,7 @@ HANDLE COpenedCopies::OpenRecord(const zvos::HeldFolder& folder, DWORD access, b
     bool same = Identify(file, opened) && (!record.IsOpen() || opened == expected);
     // A record just made is the folder's own entry too.
     if (same && !record.IsOpen()) {
-        const zvos::HeldEntry made = folder.Open(kRecordName, zvos::EntryUse::kLook);
+        const zvos::HeldEntry made = folder.Open(m_recordName.Std(), zvos::EntryUse::kLook);
         zvos::FileIdentity madeIdentity;
         same = made.IsOpen() && made.Identify(madeIdentity) && madeIdentity == opened;
     }
@@ -153,12 +148,12 @@ HANDLE COpenedCopies::OpenRecord(const zvos::HeldFolder& folder, DWORD access, b
     return file;
 }
 
-std::vector<COpenedCopies::Entry> COpenedCopies::ReadRecord() const
+std::vector<COpenedCopies::Entry> COpenedCopies::ReadRecord(const zvos::HeldFolder& folder) const
 {
     std::vector<Entry> entries;
     std::string text;
     // Read only when it is the folder's own file: a link could name any.
-    const zvos::HeldEntry record = Held().Open(kRecordName, zvos::EntryUse::kRead);
+    const zvos::HeldEntry record = folder.Open(m_recordName.Std(), zvos::EntryUse::kRead);
     if (!record.IsOpen() || record.IsFolder() || record.ReadHead(1u << 20, text) != 0) return entries;
     size_t start = 0;
     while (start < text.size()) {
@@ -178,14 +173,16 @@ std::vector<COpenedCopies::Entry> COpenedCopies::ReadRecord() const
         entry.volume = lineVolume;
         entry.index = lineIndex;
         entry.name = CString(line.substr(26).c_str());
-        if (IsPlainName(entry.name) && entry.name.CompareNoCase(kRecordName) != 0) entries.push_back(entry);
+        if (IsPlainName(entry.name) && entry.name.CompareNoCase(kRecordName) != 0 &&
+            entry.name.CompareNoCase(kMailRecordName) != 0)
+            entries.push_back(entry);
     }
     return entries;
 }
 
-bool COpenedCopies::AppendRecord(const Entry& entry) const
+bool COpenedCopies::AppendRecord(const zvos::HeldFolder& folder, const Entry& entry) const
 {
-    HANDLE file = OpenRecord(Held(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, true);
+    HANDLE file = OpenRecord(folder, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, true);
     if (file == INVALID_HANDLE_VALUE) return false;
     const std::string line = LineOf(entry.volume, entry.index, entry.name);
     const bool ok = WriteAll(file, line.data(), line.size()) && ::FlushFileBuffers(file);
@@ -193,12 +190,11 @@ bool COpenedCopies::AppendRecord(const Entry& entry) const
     return ok;
 }
 
-bool COpenedCopies::WriteRecord(const std::vector<Entry>& entries) const
+bool COpenedCopies::WriteRecord(const zvos::HeldFolder& folder, const std::vector<Entry>& entries) const
 {
-    const zvos::HeldFolder folder = Held();
     if (entries.empty()) {
         // Only the record itself, never a link in its place.
-        zvos::HeldEntry record = folder.Open(kRecordName, zvos::EntryUse::kChange);
+        zvos::HeldEntry record = folder.Open(m_recordName.Std(), zvos::EntryUse::kChange);
         if (!record.IsOpen()) return zvos::IsNotThereError(record.Error());
         return !record.IsFolder() && record.Delete() == 0;
     }
@@ -223,9 +219,17 @@ COpenedCopies::Removal COpenedCopies::Remove(const zvos::HeldFolder& folder, con
     }
     zvos::FileIdentity identity;
     if (!file.Identify(identity)) return Removal::Held;
-    // Another file under that name now (or a folder): not the copy the
-    // program made.
-    if (file.IsFolder() || identity.volume != entry.volume || identity.index != entry.index) return Removal::NotOurs;
+    // Another file or folder under that name now: not the one the program
+    // made.
+    if (identity.volume != entry.volume || identity.index != entry.index) return Removal::NotOurs;
+    if (file.IsFolder()) {
+        // The program's own folder, with what is in it, never through a
+        // link (a link stays, and the folder with it).
+        file.Close();
+        if (zvos::RemoveTree(folder, entry.name.Std()) != 0) return Removal::Held;
+        return zvos::IsNotThereError(folder.Open(entry.name.Std(), zvos::EntryUse::kLook).Error()) ? Removal::Gone
+                                                                                                   : Removal::Held;
+    }
     if (file.Delete() != 0) return Removal::Held;
     // A viewer that let it be deleted but still has it open keeps it until
     // it lets go: still there, so still to be removed.
@@ -238,21 +242,21 @@ std::vector<CString> COpenedCopies::RemoveAll()
     std::vector<CString> held;
     const zvos::HeldFolder folder = Held();
     if (!folder.IsOpen()) return held;
-    const std::vector<Entry> entries = ReadRecord();
+    const std::vector<Entry> entries = ReadRecord(folder);
     std::vector<Entry> kept;
     for (const Entry& entry : entries) {
         if (Remove(folder, entry) != Removal::Held) continue;
         kept.push_back(entry);
         held.push_back(JoinPath(m_folder, entry.name));
     }
-    if (kept.size() != entries.size() || (entries.empty() && folder.HoldsFile(kRecordName))) WriteRecord(kept);
+    if (kept.size() != entries.size() || (entries.empty() && folder.HoldsFile(m_recordName.Std())))
+        WriteRecord(folder, kept);
     return held;
 }
 
-bool COpenedCopies::RemoveNamed(const CString& name)
+bool COpenedCopies::RemoveNamed(const zvos::HeldFolder& folder, const CString& name)
 {
-    const zvos::HeldFolder folder = Held();
-    const std::vector<Entry> entries = ReadRecord();
+    const std::vector<Entry> entries = ReadRecord(folder);
     std::vector<Entry> kept;
     bool removed = false;
     for (const Entry& entry : entries) {
@@ -263,59 +267,99 @@ bool COpenedCopies::RemoveNamed(const CString& name)
         }
         kept.push_back(entry);
     }
-    if (kept.size() != entries.size()) WriteRecord(kept);
+    if (kept.size() != entries.size()) WriteRecord(folder, kept);
     return removed;
 }
 
-bool COpenedCopies::HasAny() const { return FolderIsPlain() && !ReadRecord().empty(); }
+bool COpenedCopies::HasAny() const
+{
+    const zvos::HeldFolder folder = Held();
+    return folder.IsOpen() && !ReadRecord(folder).empty();
+}
 
 int COpenedCopies::Write(const CString& name, CAttachmentCrypter& crypter, CString& path)
 {
     path.Empty();
-    if (!IsPlainName(name) || !FolderIsPlain()) return -1;
-    HANDLE file = INVALID_HANDLE_VALUE;
+    // The folder held once for the whole write: the copy is made in it, and
+    // its line and an earlier copy's removal go through it too.
+    const zvos::HeldFolder folder = Held();
+    if (!IsPlainName(name) || !folder.IsOpen()) return -1;
+    zvos::HeldEntry file;
     CString chosen;
-    for (int n = 1; n <= kMostNames && file == INVALID_HANDLE_VALUE; ++n) {
+    for (int n = 1; n <= kMostNames && !file.IsOpen(); ++n) {
         chosen = NumberedName(name, n);
-        if (chosen.CompareNoCase(kRecordName) == 0) continue;
-        const CString target = JoinPath(m_folder, chosen);
+        if (chosen.CompareNoCase(kRecordName) == 0 || chosen.CompareNoCase(kMailRecordName) == 0) continue;
         // A new file only: whatever is there already stays as it is, but the
         // program's own earlier copy under that name goes first unless a
         // viewer still holds it.
-        for (int attempt = 0; attempt < 2 && file == INVALID_HANDLE_VALUE; ++attempt) {
-            file = ::CreateFileA(target, GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (file != INVALID_HANDLE_VALUE) break;
-            const DWORD error = ::GetLastError();
-            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return (int)error;
-            if (attempt == 0 && !RemoveNamed(chosen)) break;
+        for (int attempt = 0; attempt < 2 && !file.IsOpen(); ++attempt) {
+            file = folder.CreateNew(chosen.Std());
+            if (file.IsOpen()) break;
+            const int error = file.Error();
+            // Made anywhere but in the folder itself (a link put in its
+            // place): gone again at once, and nothing is written.
+            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return error;
+            if (attempt == 0 && !RemoveNamed(folder, chosen)) break;
         }
     }
-    if (file == INVALID_HANDLE_VALUE) return -1;
+    if (!file.IsOpen()) return -1;
     Entry entry;
     entry.name = chosen;
-    DWORD attributes = 0;
+    zvos::FileIdentity identity;
     // Written down before any of its bytes: a kill from here on leaves a
     // copy the next start knows as its own.
-    if (!Identify(file, entry.volume, entry.index, attributes) || !AppendRecord(entry)) {
+    const bool known = file.Identify(identity);
+    entry.volume = static_cast<unsigned long>(identity.volume);
+    entry.index = identity.index;
+    if (!known || !AppendRecord(folder, entry)) {
         const int error = ::GetLastError() ? (int)::GetLastError() : -1;
-        MarkDeleted(file);
-        ::CloseHandle(file);
+        file.Delete();
         return error;
     }
-    DWORD writeError = 0;
-    const int result = crypter.DecryptInto([&](const uint8_t* data, size_t size) {
-        if (WriteAll(file, data, size)) return 0;
-        writeError = ::GetLastError();
-        return writeError ? (int)writeError : -1;
-    });
+    const int result = crypter.DecryptInto([&](const uint8_t* data, size_t size) { return file.Write(data, size); });
     if (result != 0) {
         // Its line names a file no longer there: the next removal drops it.
-        MarkDeleted(file);
-        ::CloseHandle(file);
+        file.Delete();
         return result;
     }
-    ::CloseHandle(file);
+    file.Close();
     path = JoinPath(m_folder, chosen);
     return 0;
+}
+
+int COpenedCopies::MakeFolder(const CString& name, CString& path)
+{
+    path.Empty();
+    const zvos::HeldFolder folder = Held();
+    if (!IsPlainName(name) || !folder.IsOpen()) return -1;
+    for (int n = 1; n <= kMostNames; ++n) {
+        const CString chosen = NumberedName(name, n);
+        if (chosen.CompareNoCase(kRecordName) == 0 || chosen.CompareNoCase(kMailRecordName) == 0) continue;
+        const int error = folder.MakeFolder(chosen.Std());
+        if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) continue;
+        if (error) return error;
+        // Written down before anything goes into it; a folder that is not
+        // the one just made (a link put there meanwhile) is not used.
+        zvos::HeldEntry made = folder.Open(chosen.Std(), zvos::EntryUse::kChange);
+        zvos::FileIdentity identity;
+        if (!made.IsOpen() || !made.IsFolder() || !made.Identify(identity)) return made.Error() ? made.Error() : -1;
+        Entry entry;
+        entry.name = chosen;
+        entry.volume = static_cast<unsigned long>(identity.volume);
+        entry.index = identity.index;
+        if (!AppendRecord(folder, entry)) {
+            const int failed = ::GetLastError() ? (int)::GetLastError() : -1;
+            made.Delete();
+            return failed;
+        }
+        path = JoinPath(m_folder, chosen);
+        return 0;
+    }
+    return -1;
+}
+
+bool COpenedCopies::Remove(const CString& name)
+{
+    const zvos::HeldFolder folder = Held();
+    return folder.IsOpen() && RemoveNamed(folder, name);
 }

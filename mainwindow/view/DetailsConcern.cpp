@@ -76,6 +76,9 @@ void CDetailsConcern::EditRecord(CRecord* record) { m_view.EditRecord(record); }
 
 bool CDetailsConcern::RemoveOpenedCopies(CopiesMoment moment)
 {
+    // The folders of mails a kill cut short go too; one the mail program
+    // still holds stays written down for the next time.
+    COpenedCopies::MailFolders().RemoveAll();
     const std::vector<CString> held = COpenedCopies::InTemporaryFolder().RemoveAll();
     if (held.empty()) {
         m_heldToTell.clear();

@@ -22,6 +22,7 @@
 #include "framework/ModalSeam.h"
 #include "framework/Question.h"
 #include "mainwindow/MainWindowIds.h"
+#include "mainwindow/dialogs/OpenedCopies.h"
 #include "mainwindow/view/ExchangeCommands.h"
 #include "mainwindow/view/NothingToExport.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
@@ -40,25 +41,6 @@ const char kProductWebPage[] = "http://www.corvantide.com/zorvikan/";
 
 // The web-update library's entry: the address as a zero-terminated string.
 typedef void (*WebUpdateFn)(const char* address);
-
-// Tries a mail folder's name and its numbered forms up to this many.
-const int kMostMailFolders = 100;
-
-// A folder of the mail's own in the temporary folder, made new, so that all
-// it holds is the mail's: nothing an earlier mail left, no copy of an opened
-// attachment nor the record of those copies is ever in it. Empty when none
-// could be made.
-CString MakeMailFolder(const CString& temp)
-{
-    for (int n = 1; n <= kMostMailFolders; ++n) {
-        CString name("Mail");
-        if (n > 1) name.Format("Mail (%d)", n);
-        const CString folder = JoinPath(temp, name);
-        if (::CreateDirectoryA(folder.GetString(), nullptr)) return folder;
-        if (::GetLastError() != ERROR_ALREADY_EXISTS) break;
-    }
-    return CString();
-}
 
 }  // namespace
 
@@ -102,15 +84,20 @@ void CToolCommands::OnEmailItems()
     BlowfishKeyPtr cipher;
     if (!password.m_strPassword.IsEmpty()) cipher = MakeBlowfishKey(password.m_strPassword);
 
-    const CString mailFolder = MakeMailFolder(temp);
-    if (mailFolder.IsEmpty()) {
+    // A folder of the mail's own, made new, so that all it holds is the
+    // mail's: nothing an earlier mail left, no copy of an opened attachment
+    // nor a record of the program's is ever in it. It is written down as
+    // the program's, so that one a kill leaves goes at the next start.
+    COpenedCopies mail = COpenedCopies::MailFolders();
+    CString mailFolder;
+    if (mail.MakeFolder("Mail", mailFolder) != 0) {
         AfxMessageBox(IDS_EXPORT_WRITE_FAILED, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     // Only what the mail wrote goes once it is handed over: its own folder,
     // then the temporary folder when nothing else is left in it.
     const auto removeMailFolder = [&] {
-        DeletePathSilently(mailFolder, m_view.m_hWnd);
+        mail.Remove(GetFileNameOfPath(mailFolder));
         ::RemoveDirectoryA(temp.GetString());
     };
     // The typed name stays a name inside the mail's folder.

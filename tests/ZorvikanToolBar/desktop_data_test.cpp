@@ -199,10 +199,11 @@ TEST_F(DesktopDataTest, PasswordIsCheckedAgainstTheFileAndKeysTheRecords)
 {
     CDesktopData data;
     WriteDatabase(DatabasePath(data), "Open Sesame 9");
-    EXPECT_TRUE(data.CurrentUserHasPassword());
-    EXPECT_FALSE(data.VerifyPassword(CSecretString("")));
-    EXPECT_FALSE(data.VerifyPassword(CSecretString("open sesame 9")));
-    EXPECT_TRUE(data.VerifyPassword(CSecretString("Open Sesame 9")));
+    CString cause;
+    EXPECT_EQ(PasswordCheck::Wrong, data.CheckPassword(CSecretString(""), cause));
+    EXPECT_EQ(PasswordCheck::Wrong, data.CheckPassword(CSecretString("open sesame 9"), cause));
+    EXPECT_EQ(PasswordCheck::Right, data.CheckPassword(CSecretString("Open Sesame 9"), cause));
+    EXPECT_TRUE(cause.IsEmpty());
 
     // Without the key the records do not read as web logins.
     ASSERT_TRUE(data.ReloadDatabase());

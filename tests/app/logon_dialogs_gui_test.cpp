@@ -363,6 +363,8 @@ TEST_F(LogonDialogs, TenthFailureLocksOutAndDeletesOnlyThatUsersData)
     modal.OnModal([&](CWnd& wnd) {
         EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(wnd.m_hWnd, IDOK)));
         EXPECT_EQ(Text(wnd, IDC_ATTEMPTS_LABEL), "You have reached Attempt Limit.");
+        // The keys act on the way out, not on the button that is off.
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(wnd.m_hWnd, IDCANCEL));
         Cancel(wnd);
     });
     CGetPasswordDlg dlg(nullptr, false);
@@ -548,9 +550,12 @@ TEST_F(LogonDialogs, UserWithoutFolderLosesNothingElse)
     // A custom folder that is the data root itself is never emptied.
     WriteFile(m_root.Path() / "keep.txt", "k");
     m_prefs->SetUserDirectory(alice, CString(m_root.Path().string().c_str()));
-    DeleteLockedOutUserData(alice, &m_users);
+    // Even after a check that read a database.
+    DatabaseHead read;
+    read.read = DatabaseRead::Read;
+    DeleteLockedOutUserData(alice, &m_users, read);
     EXPECT_TRUE(fs::exists(m_root.Path() / "keep.txt"));
-    DeleteLockedOutUserData(nullptr, &m_users);
+    DeleteLockedOutUserData(nullptr, &m_users, read);
 }
 
 TEST_F(LogonDialogs, HintButtonForEachHintState)

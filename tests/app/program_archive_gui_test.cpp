@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/prefs/AppPrefMgr.h"
+#include "tests/support/FolderLink.h"
 #include "tests/support/NamingDatabase.h"
 #include "tests/support/ProgramProcess.h"
 #include "tests/support/ScratchDir.h"
@@ -41,6 +42,7 @@ const char kBobSection[] = "User-Standalone-_Standalone_Bob-Standalone-Bob";
 const char kUndone[] = "did not finish when Zorvikan last ended, so it was undone";
 const char kNotUndone[] = "Zorvikan could not put all of it back: some of the data is still in:";
 const char kMissing[] = "was not found where it was expected";
+const char kRefused[] = "names folders that Zorvikan did not make for an archive, so nothing was moved";
 const std::string kBlocks(16, '\x5a');
 const int kAttachments = 10000;
 // One by one each way under Wine: fewer, as the number changes nothing there.
@@ -97,6 +99,23 @@ int AttachmentsIn(const fs::path& folder)
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         if (it->path().extension() == ".zfa") ++count;
     return count;
+}
+
+// What names a folder (its volume and its index there), as an archive's note
+// writes it.
+std::string IdentityLine(const fs::path& folder)
+{
+    const HANDLE handle = ::CreateFileW(folder.wstring().c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION info = {};
+    const bool known = handle != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(handle, &info);
+    if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+    if (!known) return std::string();
+    char line[48];
+    std::snprintf(line, sizeof line, "%016llx %016llx", static_cast<unsigned long long>(info.dwVolumeSerialNumber),
+                  (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+    return line;
 }
 
 class ProgramArchive : public zvtest::ProgramTest {
@@ -187,16 +206,17 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return fs::exists(sign); })) << "not held at " << moment << ": " << program.Windows();
         program.Kill();
     }
-    // The next start: the box that tells of an undone archive answered,
-    // when it comes; once the main window shows, the start has settled the
-    // folder, and the program is ended there (its exit would write a backup
-    // of every attachment).
-    void StartAndKill(bool toldUndone, const fs::path& folder)
+    // The next start: the box that tells what the start found of an archive
+    // cut short (told: a part of its text), when one is to come, answered,
+    // and seen to name the folder; once the main window shows, the start has
+    // settled the folder, and the program is ended there (its exit would
+    // write a backup of every attachment).
+    void StartAndKill(const char* told, const fs::path& folder)
     {
         Program program("");
         ASSERT_TRUE(program.Started());
-        if (toldUndone) {
-            HWND box = program.WaitForMessageBox(kUndone);
+        if (told) {
+            HWND box = program.WaitForMessageBox(told);
             ASSERT_NE(box, nullptr) << program.Windows();
             EXPECT_NE(ChildTexts(box).find(folder.string()), std::string::npos) << ChildTexts(box);
             ::PostMessageA(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
@@ -229,7 +249,7 @@ TEST_F(ProgramArchive, AKillAtEachStepOfTheArchiveOf10000AttachmentsLeavesEveryF
     for (const char* moment : {"archive-made", "archive-noted", "backups-archived"}) {
         SCOPED_TRACE(moment);
         KillAt(moment);
-        StartAndKill(std::string(moment) != "archive-made", User());
+        StartAndKill(std::string(moment) != "archive-made" ? kUndone : nullptr, User());
         EXPECT_EQ(AttachmentsIn(User()), kAttachments);
         EXPECT_TRUE(zvtest::ReadFileBytes(User() / "ZorvikanDatabase.zdb") == database);
         EXPECT_EQ(zvtest::ReadFileBytes(Backups() / "Backup-1.zkv"), "the last backup");
@@ -276,7 +296,7 @@ TEST_F(ProgramArchive, AKillInTheArchiveOfAFolderOfTheUsersOwnIsUndoneAtTheNextS
             EXPECT_TRUE(fs::exists(mine / "ZorvikanDatabase.zdb"));
             EXPECT_EQ(AttachmentsIn(mine), 0);
         }
-        StartAndKill(true, mine);
+        StartAndKill(kUndone, mine);
         EXPECT_EQ(AttachmentsIn(mine), kOwnFolderAttachments);
         EXPECT_TRUE(zvtest::ReadFileBytes(mine / "ZorvikanDatabase.zdb") == database);
         EXPECT_EQ(zvtest::ReadFileBytes(mine / "letter.doc"), "the user's own");
@@ -327,21 +347,14 @@ TEST_F(ProgramArchive, AnArchiveThatCannotBeWhollyUndoneSaysWhereTheRestIsAndTri
     std::ofstream(mine / "Files" / "1.zfa", std::ios::binary) << "another file";
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
-        Program program("");
-        HWND box = program.WaitForMessageBox(kNotUndone);
-        ASSERT_NE(box, nullptr) << program.Windows();
-        EXPECT_NE(ChildTexts(box).find(archived.string()), std::string::npos) << ChildTexts(box);
-        ::PostMessageA(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
-        HWND frame = program.WaitForFrame();
-        ASSERT_NE(frame, nullptr) << program.Windows();
-        program.Kill();
+        ASSERT_NO_FATAL_FAILURE(StartAndKill(kNotUndone, archived));
         EXPECT_EQ(zvtest::ReadFileBytes(mine / "Files" / "1.zfa"), "another file");
         EXPECT_EQ(zvtest::ReadFileBytes(archived / "Files" / "1.zfa"), kBlocks);
         EXPECT_EQ(AttachmentsIn(mine), attachments);
         EXPECT_TRUE(fs::exists(mine / "ZorvikanDatabase.zdb.moving-to"));
     }
     fs::remove(mine / "Files" / "1.zfa");
-    StartAndKill(true, mine);
+    StartAndKill(kUndone, mine);
     EXPECT_EQ(AttachmentsIn(mine), attachments);
     EXPECT_EQ(zvtest::ReadFileBytes(mine / "Files" / "1.zfa"), kBlocks);
     EXPECT_EQ(zvtest::ReadFileBytes(Backups() / "Backup-1.zkv"), "the last backup");
@@ -395,6 +408,58 @@ TEST_F(ProgramArchive, TheArchiveKeepsAFolderAnotherUserSharesAndHisRecordsOpenA
     ASSERT_TRUE(program.WaitForExit(code));
     EXPECT_EQ(zvtest::FolderContents(User()).size(), before.size());
     EXPECT_EQ(zvtest::ReadFileBytes(User() / "ZorvikanDatabase.zdb"), before.at("ZorvikanDatabase.zdb"));
+}
+
+// A note of an archive that no archive wrote (another program of the user
+// put it in the user's folder), naming another user's folder: as the
+// archive's folder itself, through a link in the data root named as an
+// archive's folder is, through a link inside a folder named so, or as a
+// folder the user's comes back from outside the archive's. At each start
+// nothing of that folder moves into the user's, and the user is told.
+TEST_F(ProgramArchive, APlantedArchiveNoteMovesNothingOfAnotherUsersFolder)
+{
+    FirstRun();
+    WriteUserFolder(User(), 3);
+    const fs::path bob = m_root / "_Standalone_Bob";
+    fs::create_directories(bob / "Files");
+    std::ofstream(bob / "ZorvikanDatabase.zdb", std::ios::binary) << "Bob's database";
+    std::ofstream(bob / "Files" / "b.zfa", std::ios::binary) << "Bob's attachment";
+    const zvtest::FolderFiles bobs = zvtest::FolderContents(bob);
+    const zvtest::FolderFiles users = zvtest::FolderContents(User());
+    const fs::path link = m_root / "_Standalone_.old";
+    ASSERT_TRUE(zvtest::MakeLink(link, bob));
+    const fs::path real = m_root / "_Standalone_.old2";
+    fs::create_directories(real);
+    ASSERT_TRUE(zvtest::MakeLink(real / "_Standalone_", bob));
+    const fs::path note = User() / "ZorvikanDatabase.zdb.moving-to";
+    struct Case {
+        fs::path archive, to;
+        const char* told;
+        fs::path named;
+    };
+    const Case cases[] = {
+        {bob, bob, kRefused, note},
+        {link, link, kRefused, note},
+        {link, link / "_Standalone_", kRefused, note},
+        {real, real / "_Standalone_", kNotUndone, real / "_Standalone_"},
+        {real, bob, kRefused, note},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive.string() + " -> " + c.to.string());
+        std::ofstream(note, std::ios::binary) << "Zorvikan archive 2\r\n"
+                                              << c.archive.string() << "\r\n"
+                                              << IdentityLine(c.archive) << "\r\n"
+                                              << User().string() << "\r\n"
+                                              << c.to.string() << "\r\nend\r\n";
+        ASSERT_NO_FATAL_FAILURE(StartAndKill(c.told, c.named));
+        EXPECT_EQ(zvtest::FolderContents(bob), bobs);
+        // The note stays for the user to see; nothing else came.
+        EXPECT_TRUE(fs::exists(note));
+        fs::remove(note);
+        EXPECT_EQ(zvtest::FolderContents(User()), users);
+    }
+    zvtest::RemoveLink(real / "_Standalone_");
+    zvtest::RemoveLink(link);
 }
 
 }  // namespace

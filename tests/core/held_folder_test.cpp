@@ -218,6 +218,46 @@ TEST_F(HeldFolderTest, ALinkSwappedInAfterTheLookIsNotActedOn)
     EXPECT_TRUE(fs::exists(fs::symlink_status(m_dir / "folder" / "own.zfa")));
 }
 
+// A new file is made in the folder held or nowhere: a link under its name
+// is never written through, and a link put in the folder's own place after
+// it was held does not take the file where it leads.
+TEST_F(HeldFolderTest, ANewFileIsMadeInTheHeldFolderOrNowhere)
+{
+    const zvos::HeldFolder folder(Win(m_dir / "folder"));
+    ASSERT_TRUE(folder.IsOpen());
+    EXPECT_FALSE(folder.CreateNew("to-file.zfa").IsOpen());
+    EXPECT_NE(folder.WriteNew("to-file.zfa", "over it"), 0);
+    zvos::HeldEntry made = folder.CreateNew("copy.pdf");
+    ASSERT_TRUE(made.IsOpen());
+    EXPECT_EQ(made.Write("plain", 5), 0);
+    made.Close();
+    EXPECT_EQ(zvtest::ReadFileBytes(m_dir / "folder" / "copy.pdf"), "plain");
+    ExpectOutsideUnchanged();
+
+    fs::rename(m_dir / "folder", m_dir / "folder-away");
+    ASSERT_TRUE(zvtest::MakeLink(m_dir / "folder", m_dir / "outside"));
+    zvos::HeldEntry swapped = folder.CreateNew("copy-2.pdf");
+    const int written = folder.WriteNew("copy-3.pdf", "plain");
+#ifdef _WIN32
+    // What the folder resolved to is asked of the file made: elsewhere, it
+    // is gone again.
+    EXPECT_FALSE(swapped.IsOpen());
+    EXPECT_EQ(swapped.Error(), zvos::kErrorNotReachedDirectly);
+    EXPECT_EQ(written, zvos::kErrorNotReachedDirectly);
+#else
+    // The folder itself is held: the file is made in it, wherever it went.
+    EXPECT_TRUE(swapped.IsOpen());
+    EXPECT_EQ(written, 0);
+    EXPECT_TRUE(fs::exists(m_dir / "folder-away" / "copy-3.pdf"));
+#endif
+    swapped.Close();
+    EXPECT_FALSE(fs::exists(m_dir / "outside" / "copy-2.pdf"));
+    EXPECT_FALSE(fs::exists(m_dir / "outside" / "copy-3.pdf"));
+    ExpectOutsideUnchanged();
+    ASSERT_TRUE(zvtest::RemoveLink(m_dir / "folder"));
+    fs::rename(m_dir / "folder-away", m_dir / "folder");
+}
+
 // Many entries at once: each name is handed once, with its index, and the
 // links among them are refused as one at a time.
 TEST_F(HeldFolderTest, ManyEntriesOpenedTogetherAreEachCheckedAndHandedOnce)

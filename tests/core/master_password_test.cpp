@@ -135,17 +135,19 @@ TEST(Verifier, FilesAndPasswordsTable)
     }
 }
 
-TEST(MasterPassword, VerifyPasswordTable)
+TEST(MasterPassword, CheckPasswordTable)
 {
     struct Case {
         const char* what;
         int kind;  // 0 missing, 1 zero verifier, 2 "pw", 3 unreadable
         const char* password;
-        bool accepted;
+        PasswordCheck check;
     } cases[] = {
-        {"no file, empty", 0, "", true},     {"no file, any", 0, "x", false},     {"no password, empty", 1, "", true},
-        {"no password, any", 1, "x", false}, {"protected, right", 2, "pw", true}, {"protected, wrong", 2, "px", false},
-        {"protected, empty", 2, "", false},  {"unreadable, empty", 3, "", false}, {"unreadable, any", 3, "pw", false},
+        {"no file, empty", 0, "", PasswordCheck::NotRead},    {"no file, any", 0, "x", PasswordCheck::NotRead},
+        {"no password, empty", 1, "", PasswordCheck::Right},  {"no password, any", 1, "x", PasswordCheck::Wrong},
+        {"protected, right", 2, "pw", PasswordCheck::Right},  {"protected, wrong", 2, "px", PasswordCheck::Wrong},
+        {"protected, empty", 2, "", PasswordCheck::Wrong},    {"unreadable, empty", 3, "", PasswordCheck::NotRead},
+        {"unreadable, any", 3, "pw", PasswordCheck::NotRead},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -156,7 +158,7 @@ TEST(MasterPassword, VerifyPasswordTable)
             user.WriteDatabase(Bytes(ExpectedVerifier("pw")));
         else if (c.kind == 3)
             fs::create_directories(user.dir / kDatabaseFileName);
-        EXPECT_EQ(c.accepted, GetMasterPwdMgr()->VerifyPassword(user.Folder(), c.password));
+        EXPECT_EQ(c.check, GetMasterPwdMgr()->CheckPassword(user.Folder(), c.password));
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "core/prefs/AppPrefMgr.h"
 #include "core/store/DatabaseMutex.h"
+#include "core/store/DatabaseSigns.h"
 #include "core/store/MasterPwdMgr.h"
 #include "core/store/PasswordVerifier.h"
 #include "core/users/UserItem.h"
@@ -98,14 +99,15 @@ TEST(UserPassword, ChecksUseTheUsersFolder)
     ASSERT_FALSE(folder.IsEmpty());
 
     EXPECT_FALSE(UserHasMasterPassword(&user));
-    EXPECT_TRUE(GetMasterPwdMgr()->VerifyPassword(&user, ""));
+    // A new user: no sign of a database, no password.
+    EXPECT_EQ(PasswordCheck::Right, CheckUserPassword(&user, ""));
 
     fs::create_directories(folder.GetString());
     std::ofstream(manager->GetDatabasePath(&user).GetString(), std::ios::binary) << Verifier("pw") << "rest";
     EXPECT_TRUE(UserHasMasterPassword(&user));
-    EXPECT_TRUE(GetMasterPwdMgr()->VerifyPassword(&user, "pw"));
-    EXPECT_FALSE(GetMasterPwdMgr()->VerifyPassword(&user, ""));
-    EXPECT_FALSE(GetMasterPwdMgr()->VerifyPassword(&user, "other"));
+    EXPECT_EQ(PasswordCheck::Right, CheckUserPassword(&user, "pw"));
+    EXPECT_EQ(PasswordCheck::Wrong, CheckUserPassword(&user, ""));
+    EXPECT_EQ(PasswordCheck::Wrong, CheckUserPassword(&user, "other"));
 
     // No user: no folder, no database, and nothing read from elsewhere.
     EXPECT_FALSE(UserHasMasterPassword(static_cast<CUserItem*>(nullptr)));

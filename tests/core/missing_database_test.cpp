@@ -173,15 +173,14 @@ TEST(MissingDatabase, AHeadIsReadOnlyFromADatabaseAndNotReadIsNeverAWrongPasswor
     EXPECT_EQ(PasswordCheck::Right, CheckPasswordAgainstHead(none, CSecretString()));
     EXPECT_EQ(PasswordCheck::Wrong, CheckPasswordAgainstHead(none, CSecretString("Secret 42")));
 
-    // The manager's check tells the same, and its yes/no keeps "no file, no
-    // password" for an empty password alone.
+    // The manager's check tells the same: a file that is gone says nothing
+    // of a password, an empty one included.
     CMasterPwdMgr manager;
     EXPECT_EQ(PasswordCheck::Right, manager.CheckPassword(Str(dir.Path() / "pw"), CSecretString("Secret 42")));
     EXPECT_EQ(PasswordCheck::NotRead, manager.CheckPassword(Str(dir.Path() / "empty"), CSecretString("Secret 42")));
-    EXPECT_FALSE(manager.VerifyPassword(Str(dir.Path() / "empty"), CSecretString("Secret 42")));
-    EXPECT_FALSE(manager.VerifyPassword(Str(dir.Path() / "empty"), CSecretString()));
-    EXPECT_TRUE(manager.VerifyPassword(Str(dir.Path() / "gone"), CSecretString()));
-    EXPECT_FALSE(manager.VerifyPassword(Str(dir.Path() / "gone"), CSecretString("Secret 42")));
+    EXPECT_EQ(PasswordCheck::NotRead, manager.CheckPassword(Str(dir.Path() / "empty"), CSecretString()));
+    EXPECT_EQ(PasswordCheck::NotRead, manager.CheckPassword(Str(dir.Path() / "gone"), CSecretString()));
+    EXPECT_EQ(PasswordCheck::NotRead, manager.CheckPassword(Str(dir.Path() / "gone"), CSecretString("Secret 42")));
 }
 
 // What a user whose database is gone shows: a new user nothing; any sign of

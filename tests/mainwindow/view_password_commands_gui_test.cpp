@@ -22,6 +22,7 @@
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/store/DatabaseObj.h"
+#include "core/store/DatabaseSigns.h"
 #include "core/store/MasterPwdMgr.h"
 #include "core/users/Platform.h"
 #include "core/users/UserItem.h"
@@ -125,16 +126,16 @@ TEST_F(PasswordCommands, SetAndChangeReEncryptTheFileForTheNewPasswordOnly)
     std::string first;
     EXPECT_EQ(1, RecordsReadable(file, "First-Pw-1", &first));
     EXPECT_EQ("kept secret", first);
-    EXPECT_FALSE(GetMasterPwdMgr()->VerifyPassword(user, CSecretString("")));
-    EXPECT_TRUE(GetMasterPwdMgr()->VerifyPassword(user, CSecretString("First-Pw-1")));
+    EXPECT_EQ(PasswordCheck::Wrong, CheckUserPassword(user, CSecretString("")));
+    EXPECT_EQ(PasswordCheck::Right, CheckUserPassword(user, CSecretString("First-Pw-1")));
 
     modal.OnModal(NewPassword("Second-Pw-2", "First-Pw-1"));
     Command(ID_SET_PASSWORD);
     first.clear();
     EXPECT_EQ(1, RecordsReadable(file, "Second-Pw-2", &first));
     EXPECT_EQ("kept secret", first);
-    EXPECT_FALSE(GetMasterPwdMgr()->VerifyPassword(user, CSecretString("First-Pw-1")));
-    EXPECT_TRUE(GetMasterPwdMgr()->VerifyPassword(user, CSecretString("Second-Pw-2")));
+    EXPECT_EQ(PasswordCheck::Wrong, CheckUserPassword(user, CSecretString("First-Pw-1")));
+    EXPECT_EQ(PasswordCheck::Right, CheckUserPassword(user, CSecretString("Second-Pw-2")));
     // The program goes on under the new key: its next save is readable too.
     ASSERT_EQ(0, m_view->GetDatabase().Save());
     EXPECT_EQ(1, RecordsReadable(file, "Second-Pw-2"));
@@ -163,7 +164,7 @@ TEST_F(PasswordCommands, AFailedStoreIsReportedAndKeepsTheOldKeyAndFile)
     EXPECT_NE(std::string::npos, modal.MessageBoxes()[0].text.find("could not be stored"));
     EXPECT_EQ(key, GetMasterPwdMgr()->GetKey());
     EXPECT_EQ(before, zvtest::ReadFileBytes(file));
-    EXPECT_TRUE(GetMasterPwdMgr()->VerifyPassword(user, CSecretString("Old-Pw-1")));
+    EXPECT_EQ(PasswordCheck::Right, CheckUserPassword(user, CSecretString("Old-Pw-1")));
 }
 
 TEST_F(PasswordCommands, AHandheldUserIsToldToSetTheSamePasswordThere)

@@ -41,8 +41,10 @@
 #include "mainwindow/dialogs/OpenedCopies.h"
 #include "mainwindow/icons/IconListButton.h"
 #include "tests/support/AppWindowTest.h"
+#include "tests/support/FolderLink.h"
 #include "tests/support/HeldOpenFile.h"
 #include "tests/support/KeyValueFile.h"
+#include "tests/support/OpenedCopyLine.h"
 #include "tests/support/ScriptedModal.h"
 #include "tests/support/TestText.h"
 #include "toolkit/progress/BasicProgressBar.h"
@@ -375,6 +377,52 @@ TEST_F(ViewTools, AnEmailLeavesTheOpenedCopyAndItsRecordForTheLock)
     EXPECT_FALSE(fs::exists(copy));
     EXPECT_TRUE(modal.MessageBoxes().empty());
     EXPECT_TRUE(modal.Unanswered().empty());
+}
+
+// What kills during a hundred mails left in the temporary folder: each
+// mail's folder with its file, written down as the program's. The next
+// start removes them, so that the mail works again; a folder of that name
+// that is not the one written down (another program's), and a link in one's
+// place, stay with everything they hold or lead to.
+TEST_F(ViewTools, TheFoldersOfMailsAKillCutShortGoAtTheNextStartAndTheMailWorks)
+{
+    fs::create_directories(TempFolder());
+    const fs::path outside = m_root.Path() / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "letter.doc", std::ios::binary) << "the user's letter";
+    std::string record;
+    for (int n = 1; n <= 100; ++n) {
+        const std::string name = n == 1 ? "Mail" : "Mail (" + std::to_string(n) + ")";
+        if (n == 60) {
+            // A link where a mail's folder was, naming what it leads to.
+            ASSERT_TRUE(zvtest::MakeLink(TempFolder() / name, outside));
+            record += zvtest::OpenedCopyIdentity(outside) + name + "\r\n";
+            continue;
+        }
+        fs::create_directories(TempFolder() / name / "Files");
+        std::ofstream(TempFolder() / name / "Cards.zkv", std::ios::binary) << "Zorvikan Zkv File -v3.0";
+        std::ofstream(TempFolder() / name / "Files" / "1.zfa", std::ios::binary) << "an attachment";
+        // Another program's folder of that name: its line names another.
+        record += zvtest::OpenedCopyIdentity(TempFolder() / (n == 50 ? "Mail" : name)) + name + "\r\n";
+    }
+    std::ofstream(TempFolder() / "Mail folders.txt", std::ios::binary) << record;
+
+    OpenWindow();
+    AddRecord("kept");
+    ReloadView();
+    zvtest::ScriptedModal modal;
+    AnswerEmailForm(modal, IDC_EXPORT_ALL, "Cards");
+    AnswerPassword(modal, "");
+    Command(ID_EMAIL_ITEMS);
+    EXPECT_EQ((TempFolder() / "Mail" / "Cards.zkv").string(), Handed()["path"]);
+    EXPECT_TRUE(modal.MessageBoxes().empty());
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(TempFolder())) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Mail (50)", "Mail (60)"}));
+    EXPECT_EQ(zvtest::ReadFileBytes(TempFolder() / "Mail (50)" / "Files" / "1.zfa"), "an attachment");
+    EXPECT_EQ(zvtest::FolderContents(outside), (zvtest::FolderFiles{{"letter.doc", "the user's letter"}}));
+    EXPECT_TRUE(zvtest::RemoveLink(TempFolder() / "Mail (60)"));
 }
 
 TEST_F(ViewTools, AnExportOffersTheMailAndAFolderExportSendsItsArchiveThenRemovesIt)
