@@ -104,12 +104,22 @@ void CObjectList::IndexJoined(CBaseItem* item, bool beforeItsEquals)
 
 void CObjectList::Remove(CBaseItem* item)
 {
+    if (item) RemoveEach({item});
+}
+
+void CObjectList::RemoveEach(const std::unordered_set<const CBaseItem*>& items)
+{
+    // The index would name items that are gone.
     m_nameIndex = nullptr;
-    if (!item) return;
-    POSITION pos = Find(item);
-    if (!pos) return;
-    RemoveAt(pos);
-    delete item;
+    size_t removed = 0;
+    for (POSITION pos = GetHeadPosition(); pos && removed < items.size();) {
+        const POSITION at = pos;
+        auto* item = static_cast<CBaseItem*>(GetNext(pos));
+        if (!items.count(item)) continue;
+        RemoveAt(at);
+        delete item;
+        ++removed;
+    }
 }
 
 void CObjectList::SoftDelete(CBaseItem* item)

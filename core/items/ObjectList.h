@@ -36,6 +36,9 @@ public:
     virtual void Add(CBaseItem* item);
     // Removes the item and deletes it; nothing for null or a stranger.
     virtual void Remove(CBaseItem* item);
+    // Removes these items and deletes them, in one walk of the list wherever
+    // they stand in it; strangers are left alone.
+    void RemoveEach(const std::unordered_set<const CBaseItem*>& items);
     // Removes the item when hard deletion is on or it needs no tombstone;
     // otherwise it stays, marked deleted and modified.
     virtual void SoftDelete(CBaseItem* item);

@@ -65,7 +65,7 @@ CString GetFileNameOfPath(const CString& path)
 CString GetDirectoryOfPath(const CString& path, bool trailingBackslash)
 {
     std::string p = ToStd(path);
-    size_t last = p.rfind('\\');
+    size_t last = p.find_last_of("\\/");
     std::string dir = last == std::string::npos ? std::string() : p.substr(0, last);
     if (trailingBackslash) dir += '\\';
     return FromStd(dir);

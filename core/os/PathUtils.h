@@ -14,8 +14,8 @@ void SplitPath(CString& path, CString* folder, bool keepBackslash);
 
 CString GetFileNameOfPath(const CString& path);
 
-// The text before the last backslash (empty when there is none); with the
-// flag a backslash is always appended.
+// The text before the last backslash or slash (empty when there is none);
+// with the flag a backslash is always appended.
 CString GetDirectoryOfPath(const CString& path, bool trailingBackslash);
 
 // Removes the last extension. False when there is none to remove (no dot, a

@@ -45,20 +45,6 @@ bool HoldsCutVersionOrNewer(const CBaseItem* live, const CutEntry& entry)
     return live->GetModifiedTime() >= entry.modifiedTime;
 }
 
-void RemoveRecords(CDatabaseObj& db, const std::unordered_set<const CBaseItem*>& records)
-{
-    CRecordList& list = db.GetRecords();
-    size_t removed = 0;
-    for (POSITION pos = list.GetHeadPosition(); pos && removed < records.size();) {
-        const POSITION at = pos;
-        auto* item = static_cast<CBaseItem*>(list.GetNext(pos));
-        if (!records.count(item)) continue;
-        list.RemoveAt(at);
-        delete item;
-        ++removed;
-    }
-}
-
 bool MarkHeld(CutHeader& header, const std::unordered_map<uint64_t, CBaseItem*>& live,
               const std::unordered_map<int32_t, CBaseItem*>* itemsHere, std::vector<int32_t>* superseded)
 {

@@ -29,9 +29,6 @@ bool NamesFile(const CBaseItem* item);
 // newer one: its last change is not older than the cut's version's (the
 // same moment is taken as the same version).
 bool HoldsCutVersionOrNewer(const CBaseItem* live, const CutEntry& entry);
-// Takes these records out of the database's list and deletes them, in one
-// walk of the list wherever they stand in it (others are left alone).
-void RemoveRecords(CDatabaseObj& db, const std::unordered_set<const CBaseItem*>& records);
 // Marks the entries whose records the database holds (live: by the uid they
 // come back with, or by the uid they had in the version cut or a newer one)
 // as settled. In the database the cut came from (itemsHere), an entry whose

@@ -73,6 +73,20 @@ std::unordered_set<std::string> FileNamesIn(const DirectFolder& folder)
     return names;
 }
 
+// The notices of records that left again before anyone heard of them go.
+void DropRecordNotices(CNotifyProviderList* notices, const std::unordered_set<int32_t>& ids)
+{
+    if (!notices || ids.empty()) return;
+    for (POSITION pos = notices->GetHeadPosition(); pos;) {
+        const POSITION at = pos;
+        auto* notice = static_cast<CNotifyObject*>(notices->GetNext(pos));
+        if (notice->m_itemClass == NOTIFY_ITEM_RECORD && ids.count(notice->m_itemId)) {
+            notices->RemoveAt(at);
+            delete notice;
+        }
+    }
+}
+
 bool Listed(const std::unordered_set<std::string>& names, int32_t id)
 {
     return names.count(AttachmentFileName(id).Std()) != 0;
@@ -286,18 +300,9 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
             ids.insert(record->GetId());
             leaving.insert(record);
         }
-        if (!leaving.empty()) RemoveRecords(db, leaving);
+        if (!leaving.empty()) db.GetRecords().RemoveEach(leaving);
         added.clear();
-        if (notices) {
-            for (POSITION pos = notices->GetHeadPosition(); pos;) {
-                const POSITION at = pos;
-                auto* notice = static_cast<CNotifyObject*>(notices->GetNext(pos));
-                if (notice->m_itemClass == NOTIFY_ITEM_RECORD && ids.count(notice->m_itemId)) {
-                    notices->RemoveAt(at);
-                    delete notice;
-                }
-            }
-        }
+        DropRecordNotices(notices, ids);
         return {};
     }
     const CString sourceDatabase = CutFileDatabase(source.path);
@@ -384,18 +389,9 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
         leaving.insert(added[i]);
         added[i] = nullptr;
     }
-    if (!leaving.empty()) RemoveRecords(db, leaving);
+    if (!leaving.empty()) db.GetRecords().RemoveEach(leaving);
     auto compact = [&added] { added.erase(std::remove(added.begin(), added.end(), nullptr), added.end()); };
-    if (notices && !goneIds.empty()) {
-        for (POSITION pos = notices->GetHeadPosition(); pos;) {
-            const POSITION at = pos;
-            auto* notice = static_cast<CNotifyObject*>(notices->GetNext(pos));
-            if (notice->m_itemClass == NOTIFY_ITEM_RECORD && goneIds.count(notice->m_itemId)) {
-                notices->RemoveAt(at);
-                delete notice;
-            }
-        }
-    }
+    DropRecordNotices(notices, goneIds);
     // Newer than any deletion mark the cut sent out, and than the marks it
     // left here.
     int32_t stamp = std::max(Now(), source.header.cutTime + 1);
@@ -415,7 +411,7 @@ std::vector<CString> CPendingCut::GiveBack(CutSource& source, CDatabaseObj& db, 
             going.insert(mark->second);
             marks.erase(mark);
         }
-        if (!going.empty()) RemoveRecords(db, going);
+        if (!going.empty()) db.GetRecords().RemoveEach(going);
     }
     std::unordered_map<int32_t, CBaseItem*> items = ItemsById(db);
     // What the other cuts beside the database keep is theirs: an older

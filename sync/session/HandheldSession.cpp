@@ -7,6 +7,7 @@
 #include "core/crypto/BlowfishKey.h"
 #include "core/items/RecordList.h"
 #include "core/os/FileSystemOs.h"
+#include "core/os/PathUtils.h"
 #include "core/store/DatabaseObj.h"
 #include "core/store/PasswordVerifier.h"
 #include "sync/handheld/HandheldSchema.h"
@@ -25,12 +26,6 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path Native(const std::string& path) { return fs::path(zvos::NativePath(path)); }
-
-CString FolderOfPath(const CString& path)
-{
-    const size_t at = path.Std().find_last_of("\\/");
-    return at == std::string::npos ? CString() : path.Left(static_cast<int>(at));
-}
 
 // The files (not folders) directly in a folder, by name.
 std::vector<std::string> FilesIn(const CString& folder)
@@ -149,7 +144,8 @@ SyncMergeResult CHandheldSession::CheckPasswordAndMerge()
         // under the handheld's password.
         uint8_t verifier[kVerifierSize] = {};
         result = MakePasswordVerifier(m_info.password, verifier);
-        if (result == 0) result = desktop.CreateInFolder(FolderOfPath(m_place.databasePath), verifier, key.get());
+        if (result == 0)
+            result = desktop.CreateInFolder(GetDirectoryOfPath(m_place.databasePath, false), verifier, key.get());
     }
     // A known user's database that is gone is never made here: the program
     // asks the user about it first.

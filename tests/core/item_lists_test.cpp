@@ -408,6 +408,29 @@ TEST(ObjectList, PurgeDetachAndWholeListChanges)
     records.Remove(nullptr);
 }
 
+// Many items leave in one walk of the list, wherever they stand; the rest
+// stay in their order, a stranger is left alone, and a name index that was
+// set answers for none of them any more.
+TEST(ObjectList, RemoveEachTakesOutOnlyItsItemsAndLeavesNoIndexNamingThem)
+{
+    CTypesList types;
+    CTypeItem* bank = AddNamed<CTypeItem>(types, "Bank Accts", 1);
+    CTypeItem* birthdays = AddNamed<CTypeItem>(types, "Birthdays", 2);
+    CTypeItem* cards = AddNamed<CTypeItem>(types, "Calling Cards", 3);
+    CTypeItem* notes = AddNamed<CTypeItem>(types, "Notes", 4);
+    CObjectList::NameIndex index;
+    types.SetNameIndex(&index);
+    ASSERT_EQ(birthdays, types.FindByName("Birthdays"));
+    CTypeItem stranger;
+    types.RemoveEach({birthdays, notes, &stranger});
+    EXPECT_EQ(2, types.GetCount());
+    EXPECT_EQ(bank, types.GetHead());
+    EXPECT_EQ(cards, types.GetTail());
+    EXPECT_EQ(nullptr, types.FindByName("Birthdays"));
+    EXPECT_EQ(nullptr, types.FindByName("Notes"));
+    EXPECT_EQ(cards, types.FindByName("Calling Cards"));
+}
+
 // ---------------------------------------------------------------- records
 
 TEST(RecordList, CountingAndPickingMatchingRecords)

@@ -73,6 +73,9 @@ TEST(GetDirectoryOfPath, TextBeforeLastBackslash)
         {"b.txt", true, "\\"},
         {"C:\\a\\", false, "C:\\a"},
         {"", true, "\\"},
+        // A slash separates as the system takes it.
+        {"C:\\a/b.txt", false, "C:\\a"},
+        {"/tmp/user/ZorvikanDatabase.zdb", false, "/tmp/user"},
     };
     for (const auto& c : cases) EXPECT_EQ(GetDirectoryOfPath(c.path, c.trailing), CString(c.dir)) << c.path;
 }
