@@ -7,6 +7,13 @@
 
 namespace zvos {
 
+bool IsLinkReparseTag(uint32_t tag)
+{
+    // The system's own test of a name surrogate: the tag's bit 29.
+    const uint32_t kNameSurrogate = 0x20000000u;
+    return tag == 0 || (tag & kNameSurrogate) != 0;
+}
+
 bool IsOneLevelName(const std::string& name)
 {
     if (name.empty() || name == "." || name == "..") return false;

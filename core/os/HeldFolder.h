@@ -208,6 +208,12 @@ bool IsExistsError(int error);
 // The system's code for a folder met where a file was asked for.
 int ErrorOfAFolder();
 
+// Whether an entry the system marks as a reparse point with this tag leads
+// elsewhere (a symbolic link, a junction, a mount point: the tags that stand
+// for another name) or may, its tag unknown (0). Others (a cloud file's or a
+// deduplicated file's) are the entry's own bytes kept another way.
+bool IsLinkReparseTag(uint32_t tag);
+
 // The same for one path, its folder held as its path reaches it: a file
 // reached directly below its own folder.
 bool IsReachedDirectly(const std::string& path);

@@ -386,7 +386,9 @@ int HeldFolder::List(std::vector<ListedEntry>& entries) const
         ListedEntry entry;
         entry.name = Narrow(data.cFileName);
         entry.folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        entry.markedLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        // The listing holds the reparse tag of a marked entry.
+        entry.markedLink =
+            (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsLinkReparseTag(data.dwReserved0);
         entry.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
         entries.push_back(std::move(entry));
     } while (FindNextFileW(find, &data));
@@ -421,7 +423,8 @@ HeldEntry HeldFolder::Open(const std::string& name, EntryUse use) const
         return entry;
     }
     // A file with another name elsewhere is not this folder's alone.
-    if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || (!standard.Directory && standard.NumberOfLinks > 1)) {
+    if (((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsLinkReparseTag(tag.ReparseTag)) ||
+        (!standard.Directory && standard.NumberOfLinks > 1)) {
         entry.m_error = kErrorNotReachedDirectly;
         return entry;
     }

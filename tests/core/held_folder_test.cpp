@@ -339,3 +339,25 @@ TEST_F(HeldFolderTest, BytesAreComparedWholeAndAMoveOverReplacesOnlyTheName)
 }
 
 }  // namespace
+
+// A reparse point is a link when its tag stands for another name, or when
+// its tag is not known; a cloud or deduplicated file is the folder's own.
+TEST(HeldFolderTags, OnlyTagsThatStandForAnotherNameAreLinks)
+{
+    const struct {
+        uint32_t tag;
+        bool link;
+        const char* what;
+    } cases[] = {
+        {0xA000000Cu, true, "symbolic link"},
+        {0xA0000003u, true, "junction or mount point"},
+        {0xA0000027u, true, "another name surrogate"},
+        {0x00000000u, true, "tag not known"},
+        {0x9000001Au, false, "cloud file"},
+        {0x9000301Au, false, "cloud file of another provider"},
+        {0x80000013u, false, "deduplicated file"},
+        {0x80000017u, false, "compressed system file"},
+        {0x8000001Bu, false, "app execution alias"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(zvos::IsLinkReparseTag(c.tag), c.link) << c.what;
+}
