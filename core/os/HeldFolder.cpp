@@ -75,6 +75,17 @@ bool LiesDirectlyBelow(const std::string& root, const std::string& path, std::ve
     return true;
 }
 
+bool HeldFolder::Refuses(const std::string& name, HeldEntry& entry) const
+{
+    if (!m_handle)
+        entry.m_error = m_error ? m_error : -1;
+    else if (!IsOneLevelName(name))
+        entry.m_error = kErrorNotReachedDirectly;
+    else
+        return false;
+    return true;
+}
+
 void HeldFolder::OpenEach(const std::vector<std::string>& names, EntryUse use,
                           const std::function<void(size_t index, HeldEntry& entry)>& act) const
 {

@@ -171,6 +171,9 @@ public:
 private:
     friend class HeldEntry;
     struct Handle;
+    // Whether an entry of that name cannot be opened here at all (the folder
+    // is not held, or the name is not one level): the reason goes to entry.
+    bool Refuses(const std::string& name, HeldEntry& entry) const;
     std::unique_ptr<Handle> m_handle;
     std::string m_path;
     int m_error = 0;

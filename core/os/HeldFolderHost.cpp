@@ -48,17 +48,13 @@ std::string Native(std::string path)
     return path;
 }
 
-int ReadFrom(int fd, uint64_t limit, std::string& bytes)
+// Up to count bytes from offset on; fewer where the file ends.
+int ReadRange(int fd, uint64_t offset, size_t count, std::string& bytes)
 {
-    bytes.clear();
-    struct stat st;
-    if (fstat(fd, &st) != 0) return errno;
-    const uint64_t size = static_cast<uint64_t>(st.st_size);
-    const uint64_t whole = size < limit ? size : limit;
-    bytes.resize(static_cast<size_t>(whole));
+    bytes.resize(count);
     size_t done = 0;
-    while (done < whole) {
-        const ssize_t got = pread(fd, &bytes[done], static_cast<size_t>(whole) - done, static_cast<off_t>(done));
+    while (done < count) {
+        const ssize_t got = pread(fd, &bytes[done], count - done, static_cast<off_t>(offset + done));
         if (got < 0) {
             if (errno == EINTR) continue;
             bytes.resize(done);
@@ -69,6 +65,15 @@ int ReadFrom(int fd, uint64_t limit, std::string& bytes)
     }
     bytes.resize(done);
     return 0;
+}
+
+int ReadFrom(int fd, uint64_t limit, std::string& bytes)
+{
+    bytes.clear();
+    struct stat st;
+    if (fstat(fd, &st) != 0) return errno;
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    return ReadRange(fd, 0, static_cast<size_t>(size < limit ? size : limit), bytes);
 }
 
 int WriteAll(int fd, const char* data, size_t size)
@@ -120,20 +125,7 @@ int HeldEntry::ReadAt(uint64_t offset, size_t count, std::string& bytes) const
 {
     bytes.clear();
     if (!m_handle) return m_error ? m_error : -1;
-    bytes.resize(count);
-    size_t done = 0;
-    while (done < count) {
-        const ssize_t got = pread(m_handle->fd, &bytes[done], count - done, static_cast<off_t>(offset + done));
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            bytes.resize(done);
-            return errno;
-        }
-        if (got == 0) break;
-        done += static_cast<size_t>(got);
-    }
-    bytes.resize(done);
-    return 0;
+    return ReadRange(m_handle->fd, offset, count, bytes);
 }
 
 int HeldEntry::CopyTo(const HeldFolder& folder, const std::string& name) const
@@ -333,14 +325,7 @@ HeldEntry HeldFolder::Open(const std::string& name, EntryUse use) const
 {
     (void)use;
     HeldEntry entry;
-    if (!m_handle) {
-        entry.m_error = m_error ? m_error : -1;
-        return entry;
-    }
-    if (!IsOneLevelName(name)) {
-        entry.m_error = kErrorNotReachedDirectly;
-        return entry;
-    }
+    if (Refuses(name, entry)) return entry;
     const int fd = openat(m_handle->fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         entry.m_error = errno == ELOOP ? kErrorNotReachedDirectly : errno;
@@ -389,14 +374,7 @@ int HeldFolder::MakeFolder(const std::string& name) const
 HeldEntry HeldFolder::CreateNew(const std::string& name) const
 {
     HeldEntry entry;
-    if (!m_handle) {
-        entry.m_error = m_error ? m_error : -1;
-        return entry;
-    }
-    if (!IsOneLevelName(name)) {
-        entry.m_error = kErrorNotReachedDirectly;
-        return entry;
-    }
+    if (Refuses(name, entry)) return entry;
     // Made in the folder held itself, whatever its path leads to now.
     const int fd = openat(m_handle->fd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {

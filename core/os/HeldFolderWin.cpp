@@ -401,14 +401,7 @@ int HeldFolder::List(std::vector<ListedEntry>& entries) const
 HeldEntry HeldFolder::Open(const std::string& name, EntryUse use) const
 {
     HeldEntry entry;
-    if (!m_handle) {
-        entry.m_error = m_error ? m_error : -1;
-        return entry;
-    }
-    if (!IsOneLevelName(name)) {
-        entry.m_error = kErrorNotReachedDirectly;
-        return entry;
-    }
+    if (Refuses(name, entry)) return entry;
     const std::wstring expected = Below(m_handle->final, name);
     DWORD access = FILE_READ_ATTRIBUTES | SYNCHRONIZE;
     if (use == EntryUse::kRead) access |= GENERIC_READ;
@@ -463,14 +456,7 @@ int HeldFolder::MakeFolder(const std::string& name) const
 HeldEntry HeldFolder::CreateNew(const std::string& name) const
 {
     HeldEntry entry;
-    if (!m_handle) {
-        entry.m_error = m_error ? m_error : -1;
-        return entry;
-    }
-    if (!IsOneLevelName(name)) {
-        entry.m_error = kErrorNotReachedDirectly;
-        return entry;
-    }
+    if (Refuses(name, entry)) return entry;
     const std::wstring expected = Below(m_handle->final, name);
     auto held = std::make_unique<HeldEntry::Handle>();
     held->handle = CreateFileW(expected.c_str(), GENERIC_WRITE | GENERIC_READ | DELETE | SYNCHRONIZE, FILE_SHARE_READ,
