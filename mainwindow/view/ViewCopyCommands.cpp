@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/store/CutStore.h"
+#include "framework/ModalSeam.h"
 
 namespace {
 
@@ -27,7 +28,20 @@ bool SetClipboardBytes(UINT format, const char* bytes, size_t size)
 
 bool CZorvikanDesktopView::CopyTextToClipboard(const CString& text, UINT format, const std::string& bytes)
 {
-    if (!::OpenClipboard(m_hWnd)) return false;
+    // Another program (a clipboard viewer) may hold it open for a moment: a
+    // copy waits that moment out, and one that still cannot is said, never
+    // lost without a word.
+    const int kTries = 10;
+    const DWORD kPauseMs = 20;
+    bool open = ::OpenClipboard(m_hWnd) != FALSE;
+    for (int tried = 1; !open && tried < kTries; ++tried) {
+        ::Sleep(kPauseMs);
+        open = ::OpenClipboard(m_hWnd) != FALSE;
+    }
+    if (!open) {
+        AfxMessageBox("There was an error opening the Windows clipboard.", MB_OK);
+        return false;
+    }
     return PutTextOnOpenClipboard(text, format, bytes);
 }
 
