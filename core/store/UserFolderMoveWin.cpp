@@ -93,9 +93,12 @@ bool MoveHeldEntries(const zvos::HeldFolder& from, const zvos::HeldFolder& to)
     return whole;
 }
 
+// A database file of the folder's own: a link in its place (on a disk
+// another machine prepared, to this computer's owner's) is none, and
+// nothing moves to it.
 bool HasDatabase(const CString& folder)
 {
-    return !folder.IsEmpty() && AttributesOf(JoinPath(folder, kDatabaseFileName)) != INVALID_FILE_ATTRIBUTES;
+    return !folder.IsEmpty() && zvos::HeldFolder(folder.Std()).HoldsFile(kDatabaseFileName);
 }
 
 // The note's text, when it is a file reached directly of at most limit
