@@ -290,6 +290,18 @@ std::vector<CAppPrefMgr::UserFolder> CAppPrefMgr::GetUserFolders(CUserItem* user
     };
 }
 
+std::vector<CAppPrefMgr::UsersFolder> CAppPrefMgr::GetFoldersOfUsers(const std::vector<CUserItem*>& users,
+                                                                     CUserItem* except)
+{
+    std::vector<UsersFolder> folders;
+    for (CUserItem* user : users) {
+        if (!user || user == except) continue;
+        for (const UserFolder& folder : GetUserFolders(user))
+            if (!folder.path.IsEmpty()) folders.push_back({folder.path, user->GetDisplayName()});
+    }
+    return folders;
+}
+
 std::vector<CString> CAppPrefMgr::GetProgramRootFolders() const
 {
     std::vector<CString> roots;
@@ -298,6 +310,14 @@ std::vector<CString> CAppPrefMgr::GetProgramRootFolders() const
                  m_searchHistoryRoot};
     }
     return roots;
+}
+
+std::vector<CAppPrefMgr::UsersFolder> CAppPrefMgr::GetFoldersNotTheUsers(const std::vector<CUserItem*>& users,
+                                                                         CUserItem* user)
+{
+    std::vector<UsersFolder> folders = GetFoldersOfUsers(users, user);
+    for (const CString& root : GetProgramRootFolders()) folders.push_back({root, CString()});
+    return folders;
 }
 
 int CAppPrefMgr::DeleteUserData(CUserItem* user, CProgramFileSweep* sweep, const std::vector<CUserItem*>& staying,

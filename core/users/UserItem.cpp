@@ -123,6 +123,14 @@ CUserItem* CUserList::FindByKeyNameOrFirst(const CString& name)
     return first;
 }
 
+std::vector<CUserItem*> CUserList::UsersBut(CUserItem* leaving) const
+{
+    std::vector<CUserItem*> users;
+    for (POSITION pos = GetHeadPosition(); pos;)
+        if (auto* user = dynamic_cast<CUserItem*>(GetNext(pos)); user && user != leaving) users.push_back(user);
+    return users;
+}
+
 CUserItem* CUserList::FindById(int id)
 {
     POSITION pos = GetHeadPosition();

@@ -2,6 +2,8 @@
 // The users of the program: stand-alone desktop users and users of a handheld
 // device that the platform manager knows. Each carries the 460-byte user
 // record exchanged with the platform manager.
+#include <vector>
+
 #include "core/users/UserRecord.h"
 #include "framework/CObject.h"
 #include "framework/CList.h"
@@ -84,6 +86,8 @@ public:
     // the first user; null for an empty list.
     CUserItem* FindByKeyNameOrFirst(const CString& name);
     CUserItem* FindById(int id);
+    // Every user of the list but leaving (every user when null), in order.
+    std::vector<CUserItem*> UsersBut(CUserItem* leaving = nullptr) const;
 
     // Deletes every item and empties the list.
     void DeleteAll();
