@@ -294,12 +294,13 @@ CZorvikanDesktopView::CZorvikanDesktopView()
 
 CZorvikanDesktopView::~CZorvikanDesktopView()
 {
+    // Decrypted copies of attachments never outlive the program: they go
+    // before the slower work of the end, which the system may cut short.
+    m_details.RemoveOpenedCopies(m_sessionEnding ? CDetailsConcern::CopiesMoment::SessionEnd
+                                                 : CDetailsConcern::CopiesMoment::End);
     RunFileSyncs(true);
     BackupOnExit();
     UnregisterFromSync();
-    // Decrypted copies of attachments never outlive the program.
-    m_details.RemoveOpenedCopies(m_sessionEnding ? CDetailsConcern::CopiesMoment::SessionEnd
-                                                 : CDetailsConcern::CopiesMoment::End);
 }
 
 void CZorvikanDesktopView::NoteSessionEnding()
@@ -307,6 +308,17 @@ void CZorvikanDesktopView::NoteSessionEnding()
     m_sessionEnding = true;
     // Ended while locked, the end has no key, as the prompt's Quit.
     m_lock.Prompt().ExitRoad().NoteEndWhileLocked();
+    // The system may end the process at any moment from here: what shows a
+    // secret goes first, before the window's end and the exit's syncs and
+    // backup.
+    m_details.RemoveOpenedCopies(CDetailsConcern::CopiesMoment::SessionEnd);
+    ClearClipboardAtEnd();
+}
+
+void CZorvikanDesktopView::ClearClipboardAtEnd()
+{
+    CUserItem* user = CurrentUser();
+    if (user && CAppPrefMgr::GetInstance()->GetPrefs()->GetClearClipboardOnExit(user)) ClearProgramClipboard();
 }
 
 void CZorvikanDesktopView::OnDestroy()
@@ -330,8 +342,7 @@ void CZorvikanDesktopView::OnDestroy()
     // goes, as any other is while it lives.
     OnTellSetAsideFiles();
     SetClipboardTimer(false, 0);
-    CUserItem* user = CurrentUser();
-    if (user && CAppPrefMgr::GetInstance()->GetPrefs()->GetClearClipboardOnExit(user)) ClearProgramClipboard();
+    ClearClipboardAtEnd();
     CView::OnDestroy();
 }
 

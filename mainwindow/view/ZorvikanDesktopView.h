@@ -148,6 +148,8 @@ public:
     const CLockGate& GetLockGate() const { return m_lock.Gate(); }
     CLockGate& GetLockGate() { return m_lock.Gate(); }
     void ClearProgramClipboard() { m_lock.ClearProgramClipboard(); }
+    // The program's text leaves the clipboard at the end, as the user chose.
+    void ClearClipboardAtEnd();
     void SetClipboardTimer(bool enabled, int minutes) { m_lock.SetClipboardTimer(enabled, minutes); }
     bool IsClipboardTimerSet() const { return m_lock.IsClipboardTimerSet(); }
     std::pair<bool, int> GetClearClipboardTimerSetting() { return m_lock.GetClearClipboardTimerSetting(); }

@@ -159,9 +159,9 @@ protected:
 
     // The user's one record, with "scan.zvx" attached (a kind of file no
     // viewer opens here); under the password when given.
-    void WriteDatabase(const char* password = nullptr)
+    void WriteDatabase(const char* password = nullptr, const std::string& contents = kContents)
     {
-        const fs::path source = m_root.WriteFile("scan.zvx", kContents);
+        const fs::path source = m_root.WriteFile("scan.zvx", contents);
         CDatabaseObj db;
         ASSERT_EQ(0, db.OpenInFolder(CString(User().string().c_str())));
         auto* record = static_cast<CRecord*>(db.GetRecords().NewItem());
@@ -372,6 +372,40 @@ TEST_F(ProgramOpenedCopies, TheSessionsEndEndsTheProgramAsTheExitDoes)
         ::GetPrivateProfileStringA(kUserSection, "Winpos", "", placement, sizeof placement, Ini().string().c_str());
         EXPECT_NE(placement[0], '\0');
     }
+}
+
+// The system ends a program whose end takes too long (a large exit backup):
+// cut short the moment the exit's backup begins, the session's end has
+// already taken the decrypted copy and the program's text on the clipboard.
+TEST_F(ProgramOpenedCopies, TheSessionsEndTakesWhatShowsASecretBeforeTheSlowerWork)
+{
+    const fs::path backups = m_root / "Backup" / "_Standalone_";
+    fs::remove_all(m_root / "Backup");
+    fs::create_directories(backups);
+    fs::remove_all(Copy().parent_path());
+    // A large attachment: the exit's backup takes a while.
+    fs::remove_all(User());
+    WriteDatabase(nullptr, kContents + std::string(48u << 20, 'x'));
+    ::WritePrivateProfileStringA(kUserSection, "DisplayName", "Standalone", Ini().string().c_str());
+    ::WritePrivateProfileStringA(kUserSection, "ClearClipboardOnExit", "1", Ini().string().c_str());
+    zvtest::Program program("");
+    HWND frame = Start(program);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(OpenAttachment(program));
+    ::PostMessageA(frame, WM_COMMAND, kCopyField1Command, 0);
+    ASSERT_TRUE(WaitFor([] { return ClipboardText() == "Passport"; })) << ClipboardText();
+
+    bool backupBegun = false;
+    zvtest::EndSessionOf(program, zvtest::kStartTimeout, [&] {
+        std::error_code ec;
+        backupBegun = !fs::is_empty(backups, ec) && !ec;
+        return backupBegun;
+    });
+    DWORD code = 0;
+    EXPECT_TRUE(program.WaitForExit(code));
+    ASSERT_TRUE(backupBegun) << "the exit's backup never began";
+    EXPECT_FALSE(fs::exists(Copy()));
+    EXPECT_NE(ClipboardText(), "Passport");
 }
 
 // Locked while a viewer holds the copy: the lock's prompt comes first, and

@@ -37,6 +37,7 @@
 #include "tests/support/EnableProbe.h"
 #include "tests/support/ScreenPixels.h"
 #include "tests/support/ScriptedModal.h"
+#include "tests/support/UnixProgram.h"
 
 CZorvikanDesktopApp theApp(RUNTIME_CLASS(CZorvikanDesktopView));
 
@@ -59,9 +60,9 @@ std::string WindowsPath(const std::string& unixPath)
 
 // Runs a command of the host's shell and returns its standard output. Wine
 // starts Unix programs natively but neither hands them the pipes of
-// CreateProcess nor lets a caller wait for them, so the output goes into a
-// file of the given folder under a name that appears only when it is
-// complete.
+// CreateProcess nor lets a caller wait for them (tests/support/UnixProgram.h),
+// so the output goes into a file of the given folder under a name that
+// appears only when it is complete.
 std::string RunHostCommand(const std::string& command, const std::string& unixFolder)
 {
     static int runs = 0;
@@ -69,13 +70,7 @@ std::string RunHostCommand(const std::string& command, const std::string& unixFo
     const std::string part = unixFolder + "/" + name + ".part";
     const std::string done = unixFolder + "/" + name + ".out";
     std::string line = "Z:\\bin\\sh -c \"" + command + " > '" + part + "' 2>&1; mv '" + part + "' '" + done + "'\"";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    if (!::CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return "<not started: " + command + ">";
-    ::CloseHandle(pi.hProcess);
-    ::CloseHandle(pi.hThread);
+    if (!zvtest::StartUnixProgram(nullptr, line)) return "<not started: " + command + ">";
     const std::string result = WindowsPath(done);
     for (int i = 0; i < 300; ++i) {
         std::string out;

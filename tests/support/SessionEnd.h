@@ -9,6 +9,7 @@
 // tests' Wine server go on.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,8 @@ inline void CALLBACK NoteSessionAnswer(HWND, UINT message, ULONG_PTR data, LRESU
 // Sends the message to every window and waits, pumping this thread's
 // messages (the answers come through them), until all have answered or the
 // process has ended. False when neither came in time.
-inline bool SendToAll(const Program& program, const std::vector<HWND>& windows, UINT message, WPARAM wParam,
-                      SessionAnswers& answers, DWORD timeout)
+inline bool SendToAll(Program& program, const std::vector<HWND>& windows, UINT message, WPARAM wParam,
+                      SessionAnswers& answers, DWORD timeout, const std::function<bool()>& endNow = nullptr)
 {
     answers.waiting = 0;
     for (HWND window : windows)
@@ -50,6 +51,10 @@ inline bool SendToAll(const Program& program, const std::vector<HWND>& windows, 
     const DWORD end = ::GetTickCount() + timeout;
     while (answers.waiting > 0 && program.Running()) {
         if ((LONG)(end - ::GetTickCount()) <= 0) return false;
+        if (endNow && endNow()) {
+            program.Kill();
+            return true;
+        }
         PumpFor(20);
     }
     return true;
@@ -58,7 +63,11 @@ inline bool SendToAll(const Program& program, const std::vector<HWND>& windows, 
 }  // namespace detail
 
 // Ends the session for the program; timeout bounds each of the two rounds.
-inline SessionEnd EndSessionOf(Program& program, DWORD timeout = kStartTimeout)
+// cutShortWhen, when given, is the moment the system's patience runs out
+// during the program's answer to WM_ENDSESSION: the process is ended there
+// and then, as Windows ends one whose end takes too long.
+inline SessionEnd EndSessionOf(Program& program, DWORD timeout = kStartTimeout,
+                               const std::function<bool()>& cutShortWhen = nullptr)
 {
     SessionEnd result;
     const std::vector<HWND> windows = TopWindows(program.Pid(), nullptr);
@@ -70,7 +79,7 @@ inline SessionEnd EndSessionOf(Program& program, DWORD timeout = kStartTimeout)
         return result;
     }
     const WPARAM ending = answers.agreed ? TRUE : FALSE;
-    if (!detail::SendToAll(program, windows, WM_ENDSESSION, ending, answers, timeout)) return result;
+    if (!detail::SendToAll(program, windows, WM_ENDSESSION, ending, answers, timeout, cutShortWhen)) return result;
     result.answered = true;
     result.endedItself = !program.Running();
     // The system ends what is left of a process whose session ended.

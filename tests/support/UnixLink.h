@@ -7,45 +7,13 @@
 #include <string>
 
 #ifdef _WIN32
-#include <windows.h>
+#include "tests/support/UnixProgram.h"
 #endif
 
 namespace zvtest {
 
 #ifdef _WIN32
 namespace detail {
-
-inline std::string UnixName(const std::filesystem::path& path)
-{
-    using Map = char*(CDECL*)(LPCWSTR);
-    static const Map map =
-        reinterpret_cast<Map>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name"));
-    if (!map) return std::string();
-    char* name = map(path.wstring().c_str());
-    if (!name) return std::string();
-    std::string text(name);
-    ::HeapFree(::GetProcessHeap(), 0, name);
-    return text;
-}
-
-// Starts the Unix program; Wine gives no handle that waits for its end, so
-// the caller waits for what it does (done: true once it is done), for at
-// most ten seconds.
-template <typename Done> inline bool RunUnix(const char* program, std::string commandLine, Done done)
-{
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!::CreateProcessA(program, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
-    if (process.hThread) ::CloseHandle(process.hThread);
-    if (process.hProcess) ::CloseHandle(process.hProcess);
-    for (int waited = 0; waited < 1000; ++waited) {
-        if (done()) return true;
-        ::Sleep(10);
-    }
-    return done();
-}
 
 inline bool Exists(const std::filesystem::path& path)
 {
@@ -59,9 +27,9 @@ inline bool Exists(const std::filesystem::path& path)
 inline bool MakeLink(const std::filesystem::path& target, const std::filesystem::path& link)
 {
 #ifdef _WIN32
-    const std::string to = detail::UnixName(target), at = detail::UnixName(link);
+    const std::string to = UnixName(target), at = UnixName(link);
     return !to.empty() && !at.empty() &&
-           detail::RunUnix("Z:\\bin\\ln", "ln -s \"" + to + "\" \"" + at + "\"", [&] { return detail::Exists(link); });
+           RunUnixProgram("Z:\\bin\\ln", "ln -s \"" + to + "\" \"" + at + "\"", [&] { return detail::Exists(link); });
 #else
     std::error_code error;
     std::filesystem::create_symlink(target, link, error);
@@ -74,8 +42,8 @@ inline bool MakeLink(const std::filesystem::path& target, const std::filesystem:
 inline bool RemoveLink(const std::filesystem::path& link)
 {
 #ifdef _WIN32
-    const std::string at = detail::UnixName(link);
-    return !at.empty() && detail::RunUnix("Z:\\bin\\rm", "rm -f \"" + at + "\"", [&] { return !detail::Exists(link); });
+    const std::string at = UnixName(link);
+    return !at.empty() && RunUnixProgram("Z:\\bin\\rm", "rm -f \"" + at + "\"", [&] { return !detail::Exists(link); });
 #else
     std::error_code error;
     return std::filesystem::remove(link, error);
