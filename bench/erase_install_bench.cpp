@@ -177,15 +177,18 @@ double PlainCopy(const fs::path& root, int attachments)
     FillUserFolder(from / "user", attachments);
     for (const char* name : {"Zorvikan Desktop.exe"}) Write(from / name, std::string(kProgramBytes, 'P'));
     for (const char* name : {"CVPlatformMgr.dll", "sqlite3.dll"}) Write(from / name, std::string(1 << 20, 'L'));
+    fs::create_directories(to);
+    size_t failed = 0;
     const Clock::time_point start = Clock::now();
     for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
         const fs::path target = to / fs::relative(it->path(), from);
-        if (it->is_directory())
-            ::CreateDirectoryW(Wide(target).c_str(), nullptr);
-        else
-            ::CopyFileW(Wide(it->path()).c_str(), Wide(target).c_str(), TRUE);
+        const BOOL done = it->is_directory() ? ::CreateDirectoryW(Wide(target).c_str(), nullptr)
+                                             : ::CopyFileW(Wide(it->path()).c_str(), Wide(target).c_str(), TRUE);
+        if (!done) ++failed;
     }
     const double ms = MsSince(start);
+    // A copy that failed costs next to nothing: the figure would say little.
+    if (failed) std::printf("  (%u of the plain copies failed)\n", (unsigned)failed);
     fs::remove_all(from);
     fs::remove_all(to);
     return ms;

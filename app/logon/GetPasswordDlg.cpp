@@ -51,10 +51,7 @@ bool DeleteLockedOutUserData(CUserItem* user, CUserList* users, const DatabaseHe
     // goes while it cannot be read (the lock-out then waits, the count at
     // its limit).
     if (!head.IsRead()) return false;
-    std::vector<CUserItem*> staying;
-    if (users)
-        for (POSITION pos = users->GetHeadPosition(); pos;)
-            if (auto* other = static_cast<CUserItem*>(users->GetNext(pos)); other != user) staying.push_back(other);
+    const std::vector<CUserItem*> staying = users ? users->UsersBut(user) : std::vector<CUserItem*>();
     CProgramFileSweep sweep;
     return CAppPrefMgr::GetInstance()->DeleteUserData(user, &sweep, staying, CAppPrefMgr::UserDataPart::DataFolder) ==
            0;

@@ -83,24 +83,9 @@ int CResetDatabase::Reset(bool currentUserOnly, bool archive, bool removePlugin)
     return ok && firstStepDone ? kResetDone : kResetIncomplete;
 }
 
-std::vector<CUserItem*> CResetDatabase::UsersBut(CUserItem* leaving) const
-{
-    std::vector<CUserItem*> staying;
-    for (POSITION pos = m_users.GetHeadPosition(); pos;) {
-        auto* user = static_cast<CUserItem*>(m_users.GetNext(pos));
-        if (user != leaving) staying.push_back(user);
-    }
-    return staying;
-}
-
 std::vector<CResetDatabase::OtherFolder> CResetDatabase::OtherUsersFolders(CUserItem* leaving) const
 {
-    std::vector<OtherFolder> folders;
-    auto manager = CAppPrefMgr::GetInstance();
-    for (CUserItem* other : UsersBut(leaving))
-        for (const CAppPrefMgr::UserFolder& folder : manager->GetUserFolders(other))
-            if (!folder.path.IsEmpty()) folders.push_back({folder.path, other->GetDisplayName()});
-    return folders;
+    return CAppPrefMgr::GetInstance()->GetFoldersOfUsers(m_users.UsersBut(), leaving);
 }
 
 bool CResetDatabase::MoveOutOwnFiles(const CString& folder, int kind, const CString& destination,
@@ -246,7 +231,7 @@ bool CResetDatabase::ArchiveAllUsers()
 bool CResetDatabase::DeleteUser(CUserItem* user)
 {
     if (!user) return false;
-    return CAppPrefMgr::GetInstance()->DeleteUserData(user, &m_sweep, UsersBut(user)) == 0;
+    return CAppPrefMgr::GetInstance()->DeleteUserData(user, &m_sweep, m_users.UsersBut(user)) == 0;
 }
 
 bool CResetDatabase::DeleteAllUsers()

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/ProgramFileSweep.h"
 #include "core/store/UserFolderMove.h"
 #include "framework/CString.h"
@@ -55,13 +56,8 @@ public:
 
 private:
     // A folder of another user, and that user's display name.
-    struct OtherFolder {
-        CString folder;
-        CString owner;
-    };
-    // Every user of the list but that one.
-    std::vector<CUserItem*> UsersBut(CUserItem* leaving) const;
-    // Every folder of those users.
+    using OtherFolder = CAppPrefMgr::UsersFolder;
+    // Every folder of the users but that one.
     std::vector<OtherFolder> OtherUsersFolders(CUserItem* leaving) const;
     // The other user whose folder that is too; null when none.
     static const OtherFolder* SharedWith(const CString& folder, const std::vector<OtherFolder>& others);

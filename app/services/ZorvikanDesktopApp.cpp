@@ -232,7 +232,7 @@ BOOL CZorvikanDesktopApp::ChooseCurrentUser()
     // A move of the user's folder that a kill cut short is finished (or
     // dropped) before the folder is looked at.
     CString movedTo;
-    const FolderMoveSettled settled = SettleUserFolderMove(m_pCurrentUser, movedTo);
+    const FolderMoveSettled settled = SettleUserFolderMove(m_pCurrentUser, m_users.UsersBut(), movedTo);
     const CString said = DescribeArchiveSettled(settled, m_pCurrentUser->GetDisplayName(), movedTo);
     if (!said.IsEmpty())
         AfxMessageBox(said,

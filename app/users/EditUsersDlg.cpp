@@ -141,11 +141,7 @@ void CEditUsersDlg::OnDelete()
         return;
     }
     // Everything of the users that stay stays, whatever folder they share.
-    std::vector<CUserItem*> staying;
-    for (POSITION pos = m_users.GetHeadPosition(); pos;) {
-        auto* other = static_cast<CUserItem*>(m_users.GetNext(pos));
-        if (other != user) staying.push_back(other);
-    }
+    const std::vector<CUserItem*> staying = m_users.UsersBut(user);
     CProgramFileSweep sweep;
     const CString name = StandaloneShownName(user->GetDisplayName());
     if (CAppPrefMgr::GetInstance()->DeleteUserData(user, &sweep, staying) != 0) {

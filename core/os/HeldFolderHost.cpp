@@ -38,7 +38,8 @@ struct HeldEntry::Handle {
 
 namespace {
 
-const size_t kChunk = 1 << 20;
+// A copy goes through pieces of this size, as the Windows build copies.
+const size_t kCopyPiece = 64 * 1024;
 
 std::string Native(std::string path)
 {
@@ -136,9 +137,9 @@ int HeldEntry::CopyTo(const HeldFolder& folder, const std::string& name) const
         openat(folder.m_handle->fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (to < 0) return errno;
     int error = 0;
-    std::string chunk(kChunk, '\0');
+    std::string chunk(kCopyPiece, '\0');
     for (off_t at = 0; !error;) {
-        const ssize_t got = pread(m_handle->fd, &chunk[0], kChunk, at);
+        const ssize_t got = pread(m_handle->fd, &chunk[0], kCopyPiece, at);
         if (got < 0) {
             if (errno == EINTR) continue;
             error = errno;

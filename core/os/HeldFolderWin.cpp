@@ -32,6 +32,10 @@ struct HeldEntry::Handle {
 namespace {
 
 const size_t kChunk = 1 << 20;
+// A copy goes through pieces of this size: a buffer as small comes from the
+// heap, where one of kChunk is memory of its own that Wine maps, fills and
+// lets go again for each copy, milliseconds a file.
+const size_t kCopyPiece = 64 * 1024;
 
 std::wstring Wide(const std::string& text)
 {
@@ -201,11 +205,10 @@ int HeldEntry::CopyTo(const HeldFolder& folder, const std::string& name) const
     int error = 0;
     LARGE_INTEGER start = {};
     if (!SetFilePointerEx(m_handle->handle, start, nullptr, FILE_BEGIN)) error = LastError();
-    std::string chunk;
+    std::string chunk(kCopyPiece, '\0');
     while (!error) {
-        chunk.resize(kChunk);
         DWORD got = 0;
-        if (!ReadFile(m_handle->handle, &chunk[0], static_cast<DWORD>(kChunk), &got, nullptr)) {
+        if (!ReadFile(m_handle->handle, &chunk[0], static_cast<DWORD>(kCopyPiece), &got, nullptr)) {
             error = LastError();
             break;
         }

@@ -327,16 +327,7 @@ int CAppPrefMgr::DeleteUserData(CUserItem* user, CProgramFileSweep* sweep, const
     CProgramFileSweep own;
     CProgramFileSweep& sweeping = sweep ? *sweep : own;
     // Whose each folder of the users that stay is.
-    struct Theirs {
-        CString folder;
-        CString owner;
-    };
-    std::vector<Theirs> theirs;
-    for (CUserItem* other : staying) {
-        if (!other || other == user) continue;
-        for (const UserFolder& folder : GetUserFolders(other))
-            if (!folder.path.IsEmpty()) theirs.push_back({folder.path, other->GetDisplayName()});
-    }
+    const std::vector<UsersFolder> theirs = GetFoldersOfUsers(staying, user);
 
     int result = kUserDeleted;
     // The user's own folder comes first: a database that cannot be read
@@ -345,8 +336,8 @@ int CAppPrefMgr::DeleteUserData(CUserItem* user, CProgramFileSweep* sweep, const
         if (entry.path.IsEmpty()) continue;
         if (part == UserDataPart::DataFolder && entry.kind != static_cast<int>(ProgramFolder::kUserData)) continue;
         // A folder another user also has is theirs too: it stays whole.
-        const Theirs* shared = nullptr;
-        for (const Theirs& folder : theirs)
+        const UsersFolder* shared = nullptr;
+        for (const UsersFolder& folder : theirs)
             if (IsSameFolder(folder.folder, entry.path)) shared = &folder;
         if (shared) {
             sweeping.KeepShared(entry.path, shared->owner);
@@ -367,7 +358,7 @@ int CAppPrefMgr::DeleteUserData(CUserItem* user, CProgramFileSweep* sweep, const
         sweeping.ClearNeverEnter();
         for (const CString& folder : GetProgramRootFolders())
             if (!IsSameFolder(folder, entry.path)) sweeping.NeverEnter(folder);
-        for (const Theirs& folder : theirs)
+        for (const UsersFolder& folder : theirs)
             if (!IsSameFolder(folder.folder, entry.path)) sweeping.NeverEnterOthers(folder.folder, folder.owner);
         const size_t unreadable = sweeping.UnreadableFolders().size();
         if (!sweeping.Sweep(entry.path, static_cast<ProgramFolder>(entry.kind))) result = kUserPartlyKept;

@@ -52,7 +52,8 @@ bool MoveFolderEntries(const CString& from, const CString& to, const std::vector
 // leaves it, and the next start undoes the archive: what had gone into the
 // archive comes back, so that the user's files are all in one place again,
 // where they were. The note is input like any file found on disk: the undo
-// takes back only out of the folder the archive made, reached without a link.
+// takes back only out of the folder the archive made, reached without a link,
+// and never out of a folder any user's settings point to.
 struct ArchiveMove {
     CString from;
     CString to;
@@ -92,8 +93,8 @@ enum class FolderMoveSettled {
 // target is the folder the note named (for an archive undone: the user's
 // folder, where the files are again; for one not undone: the archive's
 // folders that still hold some of them, a line each; for one refused: the
-// note).
-FolderMoveSettled SettleUserFolderMove(CUserItem* user, CString& target);
+// note). users: every user, whose folders no undo of an archive takes from.
+FolderMoveSettled SettleUserFolderMove(CUserItem* user, const std::vector<CUserItem*>& users, CString& target);
 
 // Tells the tests' seam (core/os/ProcessSeams.h) the moment the move has
 // reached.

@@ -189,7 +189,7 @@ bool IsArchiveName(const std::string& name, const std::string& entry)
     if (rest.empty()) return true;
     if (CString(rest.substr(0, 4).c_str()).CompareNoCase(".old") == 0)
         return rest.size() == 4 || digits(rest.substr(4));
-    return rest.size() > 4 && rest.compare(0, 2, " (") == 0 && rest.back() == ')' &&
+    return rest.size() >= 4 && rest.compare(0, 2, " (") == 0 && rest.back() == ')' &&
            digits(rest.substr(2, rest.size() - 3));
 }
 
@@ -234,7 +234,8 @@ ArchiveFolder HoldArchiveFolder(const ArchiveNote& note, CUserItem* user, const 
 // An archive of the user's folder that a kill cut short: whatever of the
 // user's folder and backup folder it had moved comes back from the
 // archive's folders, which go too when nothing else is left in them.
-FolderMoveSettled UndoArchive(CUserItem* user, const CString& folder, const ArchiveNote& note, CString& target)
+FolderMoveSettled UndoArchive(CUserItem* user, const std::vector<CUserItem*>& users, const CString& folder,
+                              const ArchiveNote& note, CString& target)
 {
     auto manager = CAppPrefMgr::GetInstance();
     const CString backups = manager->GetUserBackupDirectory(user);
@@ -250,6 +251,11 @@ FolderMoveSettled UndoArchive(CUserItem* user, const CString& folder, const Arch
             IsSameFolder(move.from, folder) || (!backups.IsEmpty() && IsSameFolder(move.from, backups));
         own = own && usersOwn && LevelsBelow(note.archive, move.to, levels[i]) && !IsSameOrAbove(move.to, move.from);
     }
+    // A folder a user's settings point to is that user's, whatever its name
+    // and wherever it lies, and so is all it holds: the archive never made it.
+    if (own)
+        for (const CAppPrefMgr::UsersFolder& theirs : manager->GetFoldersOfUsers(users))
+            own = own && !IsSameOrAbove(note.archive, theirs.folder);
     zvos::HeldFolder archive;
     const ArchiveFolder found = own ? HoldArchiveFolder(note, user, folder, archive) : ArchiveFolder::NotOwn;
     if (found == ArchiveFolder::NotOwn) {
@@ -426,7 +432,7 @@ bool MoveFolderEntries(const CString& from, const CString& to, const std::vector
     return MoveHeldEntries(zvos::HeldFolder(from.Std()), zvos::HeldFolder(to.Std()), {alone, stayed});
 }
 
-FolderMoveSettled SettleUserFolderMove(CUserItem* user, CString& target)
+FolderMoveSettled SettleUserFolderMove(CUserItem* user, const std::vector<CUserItem*>& users, CString& target)
 {
     target.Empty();
     if (!user) return FolderMoveSettled::None;
@@ -434,7 +440,7 @@ FolderMoveSettled SettleUserFolderMove(CUserItem* user, CString& target)
     const CString folder = manager->GetUserDirectory(user);
     if (folder.IsEmpty() || AttributesOf(NotePath(folder)) == INVALID_FILE_ATTRIBUTES) return FolderMoveSettled::None;
     ArchiveNote archive;
-    if (ReadArchiveNote(folder, archive)) return UndoArchive(user, folder, archive, target);
+    if (ReadArchiveNote(folder, archive)) return UndoArchive(user, users, folder, archive, target);
     target = ReadFolderMoveNote(folder);
     // On a removable disk the note is the disk's word, which may have come
     // from another machine: it names a folder of the disk's own data root,

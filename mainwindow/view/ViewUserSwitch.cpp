@@ -67,7 +67,7 @@ void CZorvikanDesktopView::SwitchToUser(CUserItem* user)
         MoveDatabaseFolder(user->GetPlatformRootDir(kProductWord), manager->GetUserDirectory(user));
     // A move of the user's folder that a kill cut short is settled first.
     CString movedTo;
-    const FolderMoveSettled settled = SettleUserFolderMove(user, movedTo);
+    const FolderMoveSettled settled = SettleUserFolderMove(user, app->GetUsers().UsersBut(), movedTo);
     const CString said = DescribeArchiveSettled(settled, user->GetDisplayName(), movedTo);
     if (!said.IsEmpty()) {
         ModalRun run(*this);

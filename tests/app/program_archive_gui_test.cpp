@@ -414,8 +414,9 @@ TEST_F(ProgramArchive, TheArchiveKeepsAFolderAnotherUserSharesAndHisRecordsOpenA
 // put it in the user's folder), naming another user's folder: as the
 // archive's folder itself, through a link in the data root named as an
 // archive's folder is, through a link inside a folder named so, or as a
-// folder the user's comes back from outside the archive's. At each start
-// nothing of that folder moves into the user's, and the user is told.
+// folder the user's comes back from outside the archive's; or naming, as
+// the archive's folder, a folder another user's settings point to. At each
+// start nothing of that folder moves into the user's, and the user is told.
 TEST_F(ProgramArchive, APlantedArchiveNoteMovesNothingOfAnotherUsersFolder)
 {
     FirstRun();
@@ -460,6 +461,39 @@ TEST_F(ProgramArchive, APlantedArchiveNoteMovesNothingOfAnotherUsersFolder)
     }
     zvtest::RemoveLink(real / "_Standalone_");
     zvtest::RemoveLink(link);
+
+    // Another user's folder named as an archive's folder is, directly in the
+    // data root, named by the note with what names it: his folder, or his
+    // backup folder, stays his.
+    ::WritePrivateProfileStringA(kBobSection, "DisplayName", "Standalone-Bob", Ini().string().c_str());
+    struct Setting {
+        const char* key;
+        fs::path folder;
+    };
+    const Setting settings[] = {
+        {"User Directory", m_root / "_Standalone_ (2)"},
+        {"Backup Directory", m_root / "_Standalone_.old3"},
+    };
+    for (const Setting& setting : settings) {
+        SCOPED_TRACE(setting.key);
+        fs::create_directories(setting.folder / "Files");
+        std::ofstream(setting.folder / "ZorvikanDatabase.zdb", std::ios::binary) << "Bob's database";
+        std::ofstream(setting.folder / "Files" / "b.zfa", std::ios::binary) << "Bob's attachment";
+        std::ofstream(setting.folder / "Backup-1.zkv", std::ios::binary) << "Bob's backup";
+        const zvtest::FolderFiles his = zvtest::FolderContents(setting.folder);
+        ::WritePrivateProfileStringA(kBobSection, setting.key, setting.folder.string().c_str(), Ini().string().c_str());
+        std::ofstream(note, std::ios::binary) << "Zorvikan archive 2\r\n"
+                                              << setting.folder.string() << "\r\n"
+                                              << IdentityLine(setting.folder) << "\r\n"
+                                              << User().string() << "\r\n"
+                                              << setting.folder.string() << "\r\nend\r\n";
+        ASSERT_NO_FATAL_FAILURE(StartAndKill(kRefused, note));
+        EXPECT_EQ(zvtest::FolderContents(setting.folder), his);
+        EXPECT_TRUE(fs::exists(note));
+        fs::remove(note);
+        EXPECT_EQ(zvtest::FolderContents(User()), users);
+        ::WritePrivateProfileStringA(kBobSection, setting.key, nullptr, Ini().string().c_str());
+    }
 }
 
 }  // namespace

@@ -338,4 +338,24 @@ TEST_F(HeldFolderTest, BytesAreComparedWholeAndAMoveOverReplacesOnlyTheName)
     ExpectOutsideUnchanged();
 }
 
+// A copy goes through a buffer a piece at a time: every size around a
+// piece's edges, and files of many pieces, come out byte for byte, each
+// piece in its place.
+TEST_F(HeldFolderTest, ACopyHoldsEveryByteInItsPlace)
+{
+    const zvos::HeldFolder folder(Win(m_dir / "folder"));
+    fs::create_directories(m_dir / "copies");
+    const zvos::HeldFolder copies(Win(m_dir / "copies"));
+    for (size_t size : {size_t(0), size_t(1), size_t(65535), size_t(65536), size_t(65537), size_t(300 * 1024 + 7),
+                        size_t((1 << 20) + 3)}) {
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 65536) % 251);
+        const std::string name = "sized-" + std::to_string(size) + ".zfa";
+        Write(m_dir / "folder" / name, bytes);
+        EXPECT_EQ(0, folder.Open(name, zvos::EntryUse::kRead).CopyTo(copies, name)) << size;
+        EXPECT_TRUE(zvtest::ReadFileBytes(m_dir / "copies" / name) == bytes) << size;
+    }
+    ExpectOutsideUnchanged();
+}
+
 }  // namespace

@@ -240,7 +240,7 @@ TEST_F(UserFolderMoves, AKillAtEachMomentLeavesEveryRecordWhereTheNextStartFinds
             EXPECT_EQ((chosen / "ann").string(), ReadFolderMoveNote(Str(UserFolder())).GetString()) << c.moment;
         }
         CString target;
-        EXPECT_EQ(c.settled, SettleUserFolderMove(user, target)) << c.moment;
+        EXPECT_EQ(c.settled, SettleUserFolderMove(user, {user}, target)) << c.moment;
         const fs::path folder = UserFolder();
         EXPECT_EQ(c.moved ? chosen / "ann" : old, folder) << c.moment;
         CDatabaseObj found;
@@ -253,7 +253,7 @@ TEST_F(UserFolderMoves, AKillAtEachMomentLeavesEveryRecordWhereTheNextStartFinds
             EXPECT_FALSE(fs::exists(old)) << c.moment;
         }
         // A second settling finds nothing to do.
-        EXPECT_EQ(FolderMoveSettled::None, SettleUserFolderMove(user, target)) << c.moment;
+        EXPECT_EQ(FolderMoveSettled::None, SettleUserFolderMove(user, {user}, target)) << c.moment;
     }
     SetFolderMoveMomentObserver(before);
 }
