@@ -462,7 +462,7 @@ FolderMoveSettled SettleUserFolderMove(CUserItem* user, const std::vector<CUserI
     if (!there) return FolderMoveSettled::NoDatabase;
     // The database went: the rest follows, then the new folder is stored,
     // as the move would have done.
-    const bool whole = MoveFolderEntries(folder, target, manager->GetFoldersNotTheUsers({}, user));
+    const bool whole = MoveFolderEntries(folder, target, manager->GetFoldersNotTheUsers(users, user));
     manager->GetPrefs()->SetUserDirectory(user, target);
     RemoveFolderMoveNote(folder);
     if (whole) zvos::RemoveFolderDirect(folder.Std());
