@@ -127,9 +127,12 @@ bool MoveHeldEntries(const zvos::HeldFolder& from, const zvos::HeldFolder& to, c
     return whole;
 }
 
+// A database file of the folder's own: a link in its place (on a disk
+// another machine prepared, to this computer's owner's) is none, and
+// nothing moves to it.
 bool HasDatabase(const CString& folder)
 {
-    return !folder.IsEmpty() && AttributesOf(JoinPath(folder, kDatabaseFileName)) != INVALID_FILE_ATTRIBUTES;
+    return !folder.IsEmpty() && zvos::HeldFolder(folder.Std()).HoldsFile(kDatabaseFileName);
 }
 
 // The note's text, when it is a file reached directly of at most limit
@@ -143,31 +146,6 @@ std::string ReadNoteText(const CString& folder, size_t limit)
     if (!file.IsOpen() || file.IsFolder() || file.Size() > limit || file.ReadHead(limit, text) != 0)
         return std::string();
     return text;
-}
-
-// The levels of path below folder (its text goes on from folder's, letter
-// case aside), each one level; none for the folder itself. False when path
-// is neither.
-bool LevelsBelow(const CString& folder, const CString& path, std::vector<std::string>& levels)
-{
-    levels.clear();
-    std::string base = folder.Std(), rest = path.Std();
-    while (!base.empty() && (base.back() == '\\' || base.back() == '/')) base.pop_back();
-    while (!rest.empty() && (rest.back() == '\\' || rest.back() == '/')) rest.pop_back();
-    if (base.empty() || rest.size() < base.size() ||
-        CString(rest.substr(0, base.size()).c_str()).CompareNoCase(base.c_str()) != 0)
-        return false;
-    if (rest.size() == base.size()) return true;
-    if (rest[base.size()] != '\\') return false;
-    for (size_t start = base.size() + 1; start <= rest.size();) {
-        size_t end = rest.find('\\', start);
-        if (end == std::string::npos) end = rest.size();
-        const std::string level = rest.substr(start, end - start);
-        if (!zvos::IsOneLevelName(level)) return false;
-        levels.push_back(level);
-        start = end + 1;
-    }
-    return true;
 }
 
 // The names the archive gives its folder: its entry name with ".old",
@@ -215,8 +193,7 @@ ArchiveFolder HoldArchiveFolder(const ArchiveNote& note, CUserItem* user, const 
     CString root;
     std::vector<std::string> levels;
     for (const CString& dataRoot : {CAppPrefMgr::GetInstance()->GetDataRoot(), CAppPrefMgr::GetDocumentsDataRoot()})
-        if (!dataRoot.IsEmpty() && LevelsBelow(dataRoot, CString(parent.c_str()), levels) && levels.empty())
-            root = dataRoot;
+        if (!dataRoot.IsEmpty() && zvos::LevelsBelow(dataRoot.Std(), parent, levels) && levels.empty()) root = dataRoot;
     if (root.IsEmpty()) return ArchiveFolder::NotOwn;
     const zvos::HeldFolder rootHeld(root.Std());
     const zvos::HeldEntry entry = rootHeld.Open(name, zvos::EntryUse::kLook);
@@ -249,7 +226,8 @@ FolderMoveSettled UndoArchive(CUserItem* user, const std::vector<CUserItem*>& us
         const ArchiveMove& move = note.moves[i];
         const bool usersOwn =
             IsSameFolder(move.from, folder) || (!backups.IsEmpty() && IsSameFolder(move.from, backups));
-        own = own && usersOwn && LevelsBelow(note.archive, move.to, levels[i]) && !IsSameOrAbove(move.to, move.from);
+        own = own && usersOwn && zvos::LevelsBelow(note.archive.Std(), move.to.Std(), levels[i]) &&
+              !IsSameOrAbove(move.to, move.from);
     }
     // A folder a user's settings point to is that user's, whatever its name
     // and wherever it lies, and so is all it holds: the archive never made it.
@@ -296,7 +274,7 @@ FolderMoveSettled UndoArchive(CUserItem* user, const std::vector<CUserItem*>& us
     for (size_t i = 0; i < note.moves.size() && found == ArchiveFolder::Own; ++i) {
         CString path = note.moves[i].to;
         std::vector<std::string> below;
-        while (LevelsBelow(note.archive, path, below)) {
+        while (zvos::LevelsBelow(note.archive.Std(), path.Std(), below)) {
             const int error = zvos::RemoveFolderDirect(path.Std());
             if ((error != 0 && !zvos::IsNotThereError(error)) || below.empty()) break;
             path = GetDirectoryOfPath(path, false);
