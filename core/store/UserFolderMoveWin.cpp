@@ -37,7 +37,14 @@ CString NotePath(const CString& folder) { return JoinPath(folder, kFolderMoveNot
 
 DWORD AttributesOf(const CString& path) { return ::GetFileAttributesA(path.GetString()); }
 
-bool MoveHeldEntries(const zvos::HeldFolder& from, const zvos::HeldFolder& to)
+// The folders a move leaves where it is (another user's, the program's
+// roots) and those it met.
+struct LeftAlone {
+    const std::vector<CAppPrefMgr::UsersFolder>& folders;
+    std::vector<CAppPrefMgr::UsersFolder>* met;
+};
+
+bool MoveHeldEntries(const zvos::HeldFolder& from, const zvos::HeldFolder& to, const LeftAlone& alone)
 {
     if (!from.IsOpen() || !to.IsOpen()) return false;
     std::vector<zvos::ListedEntry> entries;
@@ -58,6 +65,33 @@ bool MoveHeldEntries(const zvos::HeldFolder& from, const zvos::HeldFolder& to)
         const CString target(to.Path().c_str());
         if (target.CompareNoCase(from.PathOf(name).c_str()) == 0 ||
             target.Left(inside.GetLength()).CompareNoCase(inside) == 0) {
+            whole = false;
+            continue;
+        }
+        // Another user's folder, or one of the program's, stays where it is
+        // with all it holds; a folder holding one moves around it.
+        bool holdsOne = false;
+        if (entry.folder && !alone.folders.empty()) {
+            const CString path(from.PathOf(name).c_str());
+            const CAppPrefMgr::UsersFolder* theirs = nullptr;
+            for (const CAppPrefMgr::UsersFolder& folder : alone.folders) {
+                if (IsSameFolder(folder.folder, path)) {
+                    theirs = &folder;
+                    break;
+                }
+                holdsOne = holdsOne || IsSameOrAbove(path, folder.folder);
+            }
+            if (theirs) {
+                if (alone.met) alone.met->push_back({path, theirs->owner});
+                whole = false;
+                continue;
+            }
+        }
+        if (holdsOne) {
+            if (to.Open(name, zvos::EntryUse::kLook).Error() != 0) to.MakeFolder(name);
+            MoveHeldEntries(zvos::HeldFolder(from, name), zvos::HeldFolder(to, name), alone);
+            // Made for nothing when all of it stayed.
+            zvos::RemoveFolderDirect(to.PathOf(name));
             whole = false;
             continue;
         }
@@ -85,7 +119,7 @@ bool MoveHeldEntries(const zvos::HeldFolder& from, const zvos::HeldFolder& to)
         {
             if (to.Open(name, zvos::EntryUse::kLook).Error() != 0) to.MakeFolder(name);
             const zvos::HeldFolder source(from, name), destination(to, name);
-            inner = MoveHeldEntries(source, destination);
+            inner = MoveHeldEntries(source, destination, alone);
         }
         zvos::HeldEntry emptied = from.Open(name, zvos::EntryUse::kChange);
         if (!inner || !emptied.IsOpen() || emptied.Delete() != 0) whole = false;
@@ -232,7 +266,7 @@ FolderMoveSettled UndoArchive(CUserItem* user, const std::vector<CUserItem*>& us
         // Everything back where it was, nothing there replaced (a copy the
         // kill left on both sides goes from the archive when it is the same).
         if (AttributesOf(move.from) == INVALID_FILE_ATTRIBUTES) CreateFolderPath(move.from);
-        if (!MoveHeldEntries(chain.empty() ? archive : chain.back(), zvos::HeldFolder(move.from.Std())))
+        if (!MoveHeldEntries(chain.empty() ? archive : chain.back(), zvos::HeldFolder(move.from.Std()), {{}, nullptr}))
             left.push_back(move.to);
     }
     // The archive's own folders, made for it: gone once empty, up to the
@@ -369,10 +403,11 @@ bool RemoveFolderMoveNote(const CString& folder)
     return error == 0 || zvos::IsNotThereError(error);
 }
 
-bool MoveFolderEntries(const CString& from, const CString& to)
+bool MoveFolderEntries(const CString& from, const CString& to, const std::vector<CAppPrefMgr::UsersFolder>& alone,
+                       std::vector<CAppPrefMgr::UsersFolder>* stayed)
 {
     if (AttributesOf(to) == INVALID_FILE_ATTRIBUTES) CreateFolderPath(to);
-    return MoveHeldEntries(zvos::HeldFolder(from.Std()), zvos::HeldFolder(to.Std()));
+    return MoveHeldEntries(zvos::HeldFolder(from.Std()), zvos::HeldFolder(to.Std()), {alone, stayed});
 }
 
 FolderMoveSettled SettleUserFolderMove(CUserItem* user, const std::vector<CUserItem*>& users, CString& target)
@@ -405,7 +440,7 @@ FolderMoveSettled SettleUserFolderMove(CUserItem* user, const std::vector<CUserI
     if (!there) return FolderMoveSettled::NoDatabase;
     // The database went: the rest follows, then the new folder is stored,
     // as the move would have done.
-    const bool whole = MoveFolderEntries(folder, target);
+    const bool whole = MoveFolderEntries(folder, target, manager->GetFoldersNotTheUsers(users, user));
     manager->GetPrefs()->SetUserDirectory(user, target);
     RemoveFolderMoveNote(folder);
     if (whole) zvos::RemoveFolderDirect(folder.Std());
