@@ -55,10 +55,10 @@ int StageNamedFiles(CReplacingFileSet& files, const CString& source, const CStri
 
 // The names of the files the folder holds (not of its folders, nor its
 // links).
-void ListFiles(const CString& folder, std::set<std::string>& names)
+void ListFiles(const zvos::HeldFolder& folder, std::set<std::string>& names)
 {
     std::vector<zvos::ListedEntry> entries;
-    zvos::HeldFolder(folder.Std()).List(entries);
+    folder.List(entries);
     for (const zvos::ListedEntry& entry : entries)
         if (!entry.folder && !entry.markedLink && !entry.name.empty()) names.insert(entry.name);
 }
@@ -75,16 +75,27 @@ int StageFilesNamed(CReplacingFileSet& files, const DatabaseNamedFiles& named, c
                            named.icons, failed);
 }
 
-// The names the disk's own database at path names; for one that cannot be
-// read, every file of the disk's folders beside it.
-DatabaseNamedFiles DiskNamedFiles(const CString& diskFolder)
+// The names the disk's own database in its user's folder names; for one
+// that cannot be read, every file of the disk's folders beside it. Those
+// folders are read from (kept), so each must be the disk's own, reached
+// from the user's folder directly: a link in the place of one stops the
+// install. 0 or the error, failed naming the folder.
+int DiskNamedFiles(const zvos::HeldFolder& disk, DatabaseNamedFiles& named, CString& failed)
 {
-    DatabaseNamedFiles named;
-    if (ReadDatabaseNamedFiles(JoinPath(diskFolder, kDatabaseFileName), named) != 0) {
-        ListFiles(JoinPath(diskFolder, kAttachmentsFolderName), named.attachments);
-        ListFiles(JoinPath(diskFolder, kIconsFolderName), named.icons);
+    named = DatabaseNamedFiles();
+    const bool read = ReadDatabaseNamedFiles(disk.PathOf(kDatabaseFileName).c_str(), named) == 0;
+    const std::pair<const char*, std::set<std::string>*> folders[] = {{kAttachmentsFolderName, &named.attachments},
+                                                                      {kIconsFolderName, &named.icons}};
+    for (const auto& [name, names] : folders) {
+        const zvos::HeldFolder folder(disk, name);
+        if (!folder.IsOpen()) {
+            if (zvos::IsNotThereError(folder.Error())) continue;
+            failed = disk.PathOf(name).c_str();
+            return folder.Error() ? folder.Error() : -1;
+        }
+        if (!read) ListFiles(folder, *names);
     }
-    return named;
+    return 0;
 }
 
 // The disk's own database (onDisk, as read) with the files it names, kept
@@ -99,9 +110,12 @@ int StageKeptFolder(CReplacingFileSet& files, const CString& diskFolder, const s
         CString name = stem;
         if (n > 1) name.AppendFormat("-%d", n);
         if (IsThere(name)) {
-            std::string earlier;
-            // Kept already by an earlier install.
-            if (zvos::ReadDirect(JoinPath(name, kDatabaseFileName).Std(), earlier) == 0 && earlier == onDisk) {
+            // Kept already by an earlier install (a folder of the disk's own,
+            // never what a link in its place leads to).
+            const auto earlier = files.HeldFolderAt(name);
+            std::string bytes;
+            if (earlier->IsOpen() && earlier->Open(kDatabaseFileName, zvos::EntryUse::kRead).Read(bytes) == 0 &&
+                bytes == onDisk) {
                 keptFolder = name;
                 return 0;
             }
@@ -141,10 +155,20 @@ int StageUserFolder(CReplacingFileSet& files, const CString& source, const CStri
         if (const int error = ReadDatabaseNamedFiles(database, named)) return error;
         if (const int error = zvos::ReadDirect(database.Std(), bytes)) return error;
         failed = diskDatabase;
-        // The disk's own, never what a link in its place leads to.
-        if (IsThere(diskDatabase)) {
-            if (const int error = zvos::ReadDirect(diskDatabase.Std(), onDisk)) return error;
-            if (onDisk != bytes) diskNamed = DiskNamedFiles(destination);
+        // The disk's own, reached from the install's target level by level,
+        // never what a link in its place, or in a folder's on its way,
+        // leads to. A user's folder made by this install holds nothing yet.
+        const auto disk = files.HeldFolderAt(destination);
+        if (disk->IsOpen()) {
+            const zvos::HeldEntry there = disk->Open(kDatabaseFileName, zvos::EntryUse::kRead);
+            if (there.IsOpen()) {
+                if (const int error = there.Read(onDisk)) return error;
+                if (onDisk != bytes) {
+                    if (const int error = DiskNamedFiles(*disk, diskNamed, failed)) return error;
+                }
+            } else if (!zvos::IsNotThereError(there.Error())) {
+                return there.Error() ? there.Error() : -1;
+            }
         }
     }
     // First whether the disk's database can be replaced at all.

@@ -30,6 +30,7 @@
 #include "core/values/CellCompare.h"
 #include "core/store/DatabaseFolder.h"
 #include "core/store/DatabaseObj.h"
+#include "core/store/DiskUserFolder.h"
 #include "core/os/FileUtils.h"
 #include "core/prefs/LegacyPrefs.h"
 #include "core/store/MasterPwdMgr.h"
@@ -224,6 +225,9 @@ BOOL CZorvikanDesktopApp::ChooseCurrentUser()
         return FALSE;
     }
 
+    // On a removable disk the user's folder is used only when it is the
+    // disk's own: else nothing of it is looked at, and the start ends.
+    if (!RefuseStrangersUserFolder()) return FALSE;
     // The platform may keep the user's data in a folder of its own: it comes
     // into the user's folder, which the main view opens (as on a switch of
     // the user).
@@ -238,12 +242,22 @@ BOOL CZorvikanDesktopApp::ChooseCurrentUser()
         AfxMessageBox(said,
                       MB_OK | (settled == FolderMoveSettled::ArchiveUndone ? MB_ICONINFORMATION : MB_ICONWARNING));
 
+    // A finished move names another folder: the same holds for it.
+    if (settled == FolderMoveSettled::Finished && !RefuseStrangersUserFolder()) return FALSE;
     // A custom user folder that cannot be reached (a network drive, a
     // removed disk): the user retries, picks another folder or gives up.
     if (!ReachUserFolder(m_pCurrentUser)) return FALSE;
 
     m_nFirstRun = prefs->GetVirginSync(GetPrefsSection()) ? 1 : 0;
     return TRUE;
+}
+
+bool CZorvikanDesktopApp::RefuseStrangersUserFolder()
+{
+    const CString refused = DescribeStrangersUserFolder(m_pCurrentUser);
+    if (refused.IsEmpty()) return true;
+    AfxMessageBox(refused, MB_OK | MB_ICONERROR);
+    return false;
 }
 
 bool CZorvikanDesktopApp::ReachUserFolder(CUserItem* user)

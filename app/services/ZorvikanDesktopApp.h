@@ -47,6 +47,9 @@ public:
     // to choose another folder (stored as the user's) or to give up; false
     // when the user gave up.
     static bool ReachUserFolder(CUserItem* user);
+    // Says why the current user's folder on a removable disk is not the
+    // disk's own (DiskUserFolder.h); false then, and the start ends.
+    bool RefuseStrangersUserFolder();
     // Checks the password against the installer's password requirements;
     // false ends the start-up.
     bool EnforcePasswordRequirements(CUserItem* user, const CSecretString& password);

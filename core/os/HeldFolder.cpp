@@ -46,33 +46,40 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace
 
-bool LiesDirectlyBelow(const std::string& root, const std::string& path, std::vector<std::string>* levels)
+bool LevelsBelow(const std::string& root, const std::string& path, std::vector<std::string>& levels)
 {
-    std::string base = root;
+    levels.clear();
+    std::string base = root, rest = path;
     while (!base.empty() && IsSeparator(base.back())) base.pop_back();
-    if (base.empty() || path.size() <= base.size() + 1 || !IsSeparator(path[base.size()])) return false;
+    while (!rest.empty() && IsSeparator(rest.back())) rest.pop_back();
+    if (base.empty() || rest.size() < base.size()) return false;
     for (size_t i = 0; i < base.size(); ++i) {
         const char a = IsSeparator(base[i]) ? '\\' : Upper(base[i]);
-        const char b = IsSeparator(path[i]) ? '\\' : Upper(path[i]);
+        const char b = IsSeparator(rest[i]) ? '\\' : Upper(rest[i]);
         if (a != b) return false;
     }
+    if (rest.size() == base.size()) return true;
+    if (!IsSeparator(rest[base.size()])) return false;
     std::vector<std::string> names;
-    std::string name;
-    for (size_t i = base.size() + 1; i <= path.size(); ++i) {
-        if (i == path.size() || IsSeparator(path[i])) {
-            // A trailing separator ends the path; an empty level inside it
-            // is no level.
-            if (name.empty() && i != path.size()) return false;
-            if (!name.empty()) {
-                if (!IsOneLevelName(name)) return false;
-                names.push_back(name);
-            }
-            name.clear();
-        } else {
-            name.push_back(path[i]);
-        }
+    for (size_t start = base.size() + 1; start <= rest.size();) {
+        size_t end = start;
+        while (end < rest.size() && !IsSeparator(rest[end])) ++end;
+        // An empty level inside the path is no level.
+        const std::string name = rest.substr(start, end - start);
+        if (!IsOneLevelName(name)) return false;
+        names.push_back(name);
+        start = end + 1;
     }
-    if (names.empty()) return false;
+    levels = std::move(names);
+    return true;
+}
+
+bool LiesDirectlyBelow(const std::string& root, const std::string& path, std::vector<std::string>* levels)
+{
+    std::vector<std::string> names;
+    if (!LevelsBelow(root, path, names) || names.empty()) return false;
+    std::string base = root;
+    while (!base.empty() && IsSeparator(base.back())) base.pop_back();
     HeldFolder level(base);
     for (const std::string& next : names) {
         level = HeldFolder(level, next);

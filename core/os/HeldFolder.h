@@ -185,10 +185,16 @@ bool IsOneLevelName(const std::string& name);
 // aside; "C:\x" lies in "C:\"). False when the path has no such level.
 bool SplitLastLevel(const std::string& path, std::string& folder, std::string& name);
 
-// Whether path lies below root (its text goes on from root's, letter case
-// aside), every level from root down to it there and reached directly: a
-// folder of root's own at each step, never one a link leads to (root itself
-// may lie anywhere). The levels below, in order, go to levels when given.
+// The levels of path below root, in order, by the text alone: path's text
+// goes on from root's (letter case and the kind of separator aside, trailing
+// separators too), each level below one level. None for root itself; false
+// when path is neither root nor below it so.
+bool LevelsBelow(const std::string& root, const std::string& path, std::vector<std::string>& levels);
+
+// Whether path lies below root (LevelsBelow, at least one level), every
+// level from root down to it there and reached directly: a folder of root's
+// own at each step, never one a link leads to (root itself may lie
+// anywhere). The levels below, in order, go to levels when given.
 bool LiesDirectlyBelow(const std::string& root, const std::string& path, std::vector<std::string>* levels = nullptr);
 
 // Whether both are open files of the same bytes, read side by side a piece

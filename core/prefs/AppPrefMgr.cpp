@@ -312,6 +312,14 @@ std::vector<CString> CAppPrefMgr::GetProgramRootFolders() const
     return roots;
 }
 
+std::vector<CAppPrefMgr::UsersFolder> CAppPrefMgr::GetFoldersNotTheUsers(const std::vector<CUserItem*>& users,
+                                                                         CUserItem* user)
+{
+    std::vector<UsersFolder> folders = GetFoldersOfUsers(users, user);
+    for (const CString& root : GetProgramRootFolders()) folders.push_back({root, CString()});
+    return folders;
+}
+
 int CAppPrefMgr::DeleteUserData(CUserItem* user, CProgramFileSweep* sweep, const std::vector<CUserItem*>& staying,
                                 UserDataPart part)
 {

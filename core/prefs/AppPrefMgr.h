@@ -120,6 +120,10 @@ public:
     // Folders no erase of a user's data goes into: the data roots (this
     // one and the one below the documents folder) and their fixed folders.
     std::vector<CString> GetProgramRootFolders() const;
+    // What a move of the user's folders leaves where it is, wherever it lies
+    // in them: every folder of the other users (GetFoldersOfUsers), then the
+    // program's roots (owner empty).
+    std::vector<UsersFolder> GetFoldersNotTheUsers(const std::vector<CUserItem*>& users, CUserItem* user);
 
     // True when deleting path would take the data root, a folder above it or
     // one of the fixed folders under it.

@@ -9,6 +9,7 @@
 #include "core/prefs/ProductNames.h"
 #include "core/store/DatabaseHead.h"
 #include "core/store/DatabaseSigns.h"
+#include "core/store/DiskUserFolder.h"
 #include "core/store/KeptDatabaseCopies.h"
 #include "core/store/UserFolderMove.h"
 
@@ -50,6 +51,13 @@ DatabaseSigns ReadDatabaseSigns(CUserItem* user) { return WeighDatabaseSigns(Fin
 PasswordCheck CheckUserPassword(CUserItem* user, const CSecretString& password, CString* cause, DatabaseHead* head)
 {
     const CString path = CAppPrefMgr::GetInstance()->GetDatabasePath(user);
+    // A removable disk's user folder that is not the disk's own is not read.
+    const CString strangers = DescribeStrangersUserFolder(user);
+    if (!strangers.IsEmpty()) {
+        if (head) *head = DatabaseHead();
+        if (cause) *cause = strangers;
+        return PasswordCheck::NotRead;
+    }
     const DatabaseHead read = ReadDatabaseHead(path);
     if (head) *head = read;
     const PasswordCheck check = CheckPasswordAgainstHead(read, password);

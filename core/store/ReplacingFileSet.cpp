@@ -162,7 +162,14 @@ int CReplacingFileSet::CopyIn(const CString& source, const CString& target)
     std::string sourceName, folderPath;
     if (!zvos::SplitLastLevel(source.Std(), folderPath, sourceName)) return -1;
     Held& sourceFolder = m_sources[Key(folderPath)];
-    if (!sourceFolder) sourceFolder = std::make_shared<zvos::HeldFolder>(folderPath);
+    if (!sourceFolder) {
+        // One below the root is the disk's: reached from the root, never
+        // through a link there; any other as its path leads.
+        const std::string root = Key(m_root.Std()), key = Key(folderPath);
+        const bool belowRoot = !root.empty() && (key == root || (key.size() > root.size() && key[root.size()] == '\\' &&
+                                                                 key.compare(0, root.size(), root) == 0));
+        sourceFolder = belowRoot ? Hold(CString(folderPath.c_str())) : std::make_shared<zvos::HeldFolder>(folderPath);
+    }
     const zvos::HeldEntry from = sourceFolder->Open(sourceName, zvos::EntryUse::kRead);
     if (!from.IsOpen() || from.IsFolder()) return -1;
     CString staged = InNewFolder(target);

@@ -77,6 +77,11 @@ public:
     // (zvos::kErrorNotReachedDirectly). Empty (the default): each folder
     // as its path reaches it.
     void SetRoot(const CString& root) { m_root = root; }
+    // The folder at path as the set reaches it (below the root, level by
+    // level from it; a source there is read only so, as what lies below the
+    // root is the disk's and may be a stranger's); one not open, with the
+    // error, when it is not reached directly or not there.
+    std::shared_ptr<const zvos::HeldFolder> HeldFolderAt(const CString& folder) { return Hold(folder); }
 
     // Where Commit keeps the list of its targets while it runs. Only the
     // targets below the journal's folder can be settled from it, named

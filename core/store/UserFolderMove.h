@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/os/FileSystemOs.h"
+#include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/ProductNames.h"
 #include "framework/CString.h"
 
@@ -34,8 +35,13 @@ bool RemoveFolderMoveNote(const CString& folder);
 // Nothing in to is replaced: a folder of the same name takes the entries
 // in; a file of the same name stays, and the one in from goes only when
 // both hold the same bytes (its move had ended but for its going), else
-// it stays too. True when nothing but the note is left in from.
-bool MoveFolderEntries(const CString& from, const CString& to);
+// it stays too. Each folder of alone (CAppPrefMgr::GetFoldersNotTheUsers:
+// another user's, the program's roots) met in from, at any depth, stays
+// where it is with all it holds, and is added to stayed when given; a
+// folder holding one moves entry by entry around it. True when nothing but
+// the note is left in from.
+bool MoveFolderEntries(const CString& from, const CString& to, const std::vector<CAppPrefMgr::UsersFolder>& alone,
+                       std::vector<CAppPrefMgr::UsersFolder>* stayed = nullptr);
 
 // The reset's archive of a user's folder leaves the same note, of a kind of
 // its own, before anything moves: the one folder the archive has just made

@@ -37,7 +37,14 @@ CString NotePath(const CString& folder) { return JoinPath(folder, kFolderMoveNot
 
 DWORD AttributesOf(const CString& path) { return ::GetFileAttributesA(path.GetString()); }
 
-bool MoveHeldEntries(const zvos::HeldFolder& from, const zvos::HeldFolder& to)
+// The folders a move leaves where it is (another user's, the program's
+// roots) and those it met.
+struct LeftAlone {
+    const std::vector<CAppPrefMgr::UsersFolder>& folders;
+    std::vector<CAppPrefMgr::UsersFolder>* met;
+};
+
+bool MoveHeldEntries(const zvos::HeldFolder& from, const zvos::HeldFolder& to, const LeftAlone& alone)
 {
     if (!from.IsOpen() || !to.IsOpen()) return false;
     std::vector<zvos::ListedEntry> entries;
@@ -58,6 +65,33 @@ bool MoveHeldEntries(const zvos::HeldFolder& from, const zvos::HeldFolder& to)
         const CString target(to.Path().c_str());
         if (target.CompareNoCase(from.PathOf(name).c_str()) == 0 ||
             target.Left(inside.GetLength()).CompareNoCase(inside) == 0) {
+            whole = false;
+            continue;
+        }
+        // Another user's folder, or one of the program's, stays where it is
+        // with all it holds; a folder holding one moves around it.
+        bool holdsOne = false;
+        if (entry.folder && !alone.folders.empty()) {
+            const CString path(from.PathOf(name).c_str());
+            const CAppPrefMgr::UsersFolder* theirs = nullptr;
+            for (const CAppPrefMgr::UsersFolder& folder : alone.folders) {
+                if (IsSameFolder(folder.folder, path)) {
+                    theirs = &folder;
+                    break;
+                }
+                holdsOne = holdsOne || IsSameOrAbove(path, folder.folder);
+            }
+            if (theirs) {
+                if (alone.met) alone.met->push_back({path, theirs->owner});
+                whole = false;
+                continue;
+            }
+        }
+        if (holdsOne) {
+            if (to.Open(name, zvos::EntryUse::kLook).Error() != 0) to.MakeFolder(name);
+            MoveHeldEntries(zvos::HeldFolder(from, name), zvos::HeldFolder(to, name), alone);
+            // Made for nothing when all of it stayed.
+            zvos::RemoveFolderDirect(to.PathOf(name));
             whole = false;
             continue;
         }
@@ -85,7 +119,7 @@ bool MoveHeldEntries(const zvos::HeldFolder& from, const zvos::HeldFolder& to)
         {
             if (to.Open(name, zvos::EntryUse::kLook).Error() != 0) to.MakeFolder(name);
             const zvos::HeldFolder source(from, name), destination(to, name);
-            inner = MoveHeldEntries(source, destination);
+            inner = MoveHeldEntries(source, destination, alone);
         }
         zvos::HeldEntry emptied = from.Open(name, zvos::EntryUse::kChange);
         if (!inner || !emptied.IsOpen() || emptied.Delete() != 0) whole = false;
@@ -93,9 +127,12 @@ bool MoveHeldEntries(const zvos::HeldFolder& from, const zvos::HeldFolder& to)
     return whole;
 }
 
+// A database file of the folder's own: a link in its place (on a disk
+// another machine prepared, to this computer's owner's) is none, and
+// nothing moves to it.
 bool HasDatabase(const CString& folder)
 {
-    return !folder.IsEmpty() && AttributesOf(JoinPath(folder, kDatabaseFileName)) != INVALID_FILE_ATTRIBUTES;
+    return !folder.IsEmpty() && zvos::HeldFolder(folder.Std()).HoldsFile(kDatabaseFileName);
 }
 
 // The note's text, when it is a file reached directly of at most limit
@@ -109,31 +146,6 @@ std::string ReadNoteText(const CString& folder, size_t limit)
     if (!file.IsOpen() || file.IsFolder() || file.Size() > limit || file.ReadHead(limit, text) != 0)
         return std::string();
     return text;
-}
-
-// The levels of path below folder (its text goes on from folder's, letter
-// case aside), each one level; none for the folder itself. False when path
-// is neither.
-bool LevelsBelow(const CString& folder, const CString& path, std::vector<std::string>& levels)
-{
-    levels.clear();
-    std::string base = folder.Std(), rest = path.Std();
-    while (!base.empty() && (base.back() == '\\' || base.back() == '/')) base.pop_back();
-    while (!rest.empty() && (rest.back() == '\\' || rest.back() == '/')) rest.pop_back();
-    if (base.empty() || rest.size() < base.size() ||
-        CString(rest.substr(0, base.size()).c_str()).CompareNoCase(base.c_str()) != 0)
-        return false;
-    if (rest.size() == base.size()) return true;
-    if (rest[base.size()] != '\\') return false;
-    for (size_t start = base.size() + 1; start <= rest.size();) {
-        size_t end = rest.find('\\', start);
-        if (end == std::string::npos) end = rest.size();
-        const std::string level = rest.substr(start, end - start);
-        if (!zvos::IsOneLevelName(level)) return false;
-        levels.push_back(level);
-        start = end + 1;
-    }
-    return true;
 }
 
 // The names the archive gives its folder: its entry name with ".old",
@@ -181,8 +193,7 @@ ArchiveFolder HoldArchiveFolder(const ArchiveNote& note, CUserItem* user, const 
     CString root;
     std::vector<std::string> levels;
     for (const CString& dataRoot : {CAppPrefMgr::GetInstance()->GetDataRoot(), CAppPrefMgr::GetDocumentsDataRoot()})
-        if (!dataRoot.IsEmpty() && LevelsBelow(dataRoot, CString(parent.c_str()), levels) && levels.empty())
-            root = dataRoot;
+        if (!dataRoot.IsEmpty() && zvos::LevelsBelow(dataRoot.Std(), parent, levels) && levels.empty()) root = dataRoot;
     if (root.IsEmpty()) return ArchiveFolder::NotOwn;
     const zvos::HeldFolder rootHeld(root.Std());
     const zvos::HeldEntry entry = rootHeld.Open(name, zvos::EntryUse::kLook);
@@ -215,7 +226,8 @@ FolderMoveSettled UndoArchive(CUserItem* user, const std::vector<CUserItem*>& us
         const ArchiveMove& move = note.moves[i];
         const bool usersOwn =
             IsSameFolder(move.from, folder) || (!backups.IsEmpty() && IsSameFolder(move.from, backups));
-        own = own && usersOwn && LevelsBelow(note.archive, move.to, levels[i]) && !IsSameOrAbove(move.to, move.from);
+        own = own && usersOwn && zvos::LevelsBelow(note.archive.Std(), move.to.Std(), levels[i]) &&
+              !IsSameOrAbove(move.to, move.from);
     }
     // A folder a user's settings point to is that user's, whatever its name
     // and wherever it lies, and so is all it holds: the archive never made it.
@@ -254,7 +266,7 @@ FolderMoveSettled UndoArchive(CUserItem* user, const std::vector<CUserItem*>& us
         // Everything back where it was, nothing there replaced (a copy the
         // kill left on both sides goes from the archive when it is the same).
         if (AttributesOf(move.from) == INVALID_FILE_ATTRIBUTES) CreateFolderPath(move.from);
-        if (!MoveHeldEntries(chain.empty() ? archive : chain.back(), zvos::HeldFolder(move.from.Std())))
+        if (!MoveHeldEntries(chain.empty() ? archive : chain.back(), zvos::HeldFolder(move.from.Std()), {{}, nullptr}))
             left.push_back(move.to);
     }
     // The archive's own folders, made for it: gone once empty, up to the
@@ -262,7 +274,7 @@ FolderMoveSettled UndoArchive(CUserItem* user, const std::vector<CUserItem*>& us
     for (size_t i = 0; i < note.moves.size() && found == ArchiveFolder::Own; ++i) {
         CString path = note.moves[i].to;
         std::vector<std::string> below;
-        while (LevelsBelow(note.archive, path, below)) {
+        while (zvos::LevelsBelow(note.archive.Std(), path.Std(), below)) {
             const int error = zvos::RemoveFolderDirect(path.Std());
             if ((error != 0 && !zvos::IsNotThereError(error)) || below.empty()) break;
             path = GetDirectoryOfPath(path, false);
@@ -391,10 +403,11 @@ bool RemoveFolderMoveNote(const CString& folder)
     return error == 0 || zvos::IsNotThereError(error);
 }
 
-bool MoveFolderEntries(const CString& from, const CString& to)
+bool MoveFolderEntries(const CString& from, const CString& to, const std::vector<CAppPrefMgr::UsersFolder>& alone,
+                       std::vector<CAppPrefMgr::UsersFolder>* stayed)
 {
     if (AttributesOf(to) == INVALID_FILE_ATTRIBUTES) CreateFolderPath(to);
-    return MoveHeldEntries(zvos::HeldFolder(from.Std()), zvos::HeldFolder(to.Std()));
+    return MoveHeldEntries(zvos::HeldFolder(from.Std()), zvos::HeldFolder(to.Std()), {alone, stayed});
 }
 
 FolderMoveSettled SettleUserFolderMove(CUserItem* user, const std::vector<CUserItem*>& users, CString& target)
@@ -427,7 +440,7 @@ FolderMoveSettled SettleUserFolderMove(CUserItem* user, const std::vector<CUserI
     if (!there) return FolderMoveSettled::NoDatabase;
     // The database went: the rest follows, then the new folder is stored,
     // as the move would have done.
-    const bool whole = MoveFolderEntries(folder, target);
+    const bool whole = MoveFolderEntries(folder, target, manager->GetFoldersNotTheUsers(users, user));
     manager->GetPrefs()->SetUserDirectory(user, target);
     RemoveFolderMoveNote(folder);
     if (whole) zvos::RemoveFolderDirect(folder.Std());

@@ -30,14 +30,32 @@ CString LastComponent(CString path)
     return at < 0 ? path : path.Mid(at + 1);
 }
 
+// Another user's folder that folder is too; null when none. (A user's
+// folder may be one of the program's roots: what is the user's in it goes,
+// the rest stays.)
+const CAppPrefMgr::UsersFolder* SharedWith(const CString& folder, const std::vector<CAppPrefMgr::UsersFolder>& alone)
+{
+    for (const CAppPrefMgr::UsersFolder& other : alone)
+        if (!other.owner.IsEmpty() && IsSameFolder(other.folder, folder)) return &other;
+    return nullptr;
+}
+
 }  // namespace
 
-DatabaseFolderMove MoveUserDatabaseFolder(CDatabaseObj& database, CUserItem* user, const CString& oldFolder,
-                                          const CString& newFolder, HWND /*owner*/)
+DatabaseFolderMove MoveUserDatabaseFolder(CDatabaseObj& database, CUserItem* user, const std::vector<CUserItem*>& users,
+                                          const CString& oldFolder, const CString& newFolder, HWND /*owner*/,
+                                          std::vector<CAppPrefMgr::UsersFolder>& stayed)
 {
+    stayed.clear();
     if (!user || newFolder.IsEmpty() || IsSameFolder(oldFolder, newFolder)) return DatabaseFolderMove::Unchanged;
     const CString target = JoinPath(newFolder, MakeSafeUserName(user->GetKeyName()));
     if (IsSameFolder(target, oldFolder)) return DatabaseFolderMove::Unchanged;
+    const std::vector<CAppPrefMgr::UsersFolder> alone = CAppPrefMgr::GetInstance()->GetFoldersNotTheUsers(users, user);
+    // A database another user opens too is never taken from that user.
+    if (const CAppPrefMgr::UsersFolder* theirs = SharedWith(oldFolder, alone)) {
+        stayed.push_back({oldFolder, theirs->owner});
+        return DatabaseFolderMove::Shared;
+    }
     if (FileExists(JoinPath(target, kDatabaseFileName))) return DatabaseFolderMove::DatabaseThere;
     // The note first, in the folder the preferences name until the move is
     // stored: a kill at any moment from here leaves the records where the
@@ -52,7 +70,7 @@ DatabaseFolderMove MoveUserDatabaseFolder(CDatabaseObj& database, CUserItem* use
     }
     TellFolderMoveMoment("database-moved");
     // The database went first; attachments, icons and the rest follow.
-    const bool whole = MoveFolderEntries(oldFolder, target);
+    const bool whole = MoveFolderEntries(oldFolder, target, alone, &stayed);
     TellFolderMoveMoment("entries-moved");
     CAppPrefMgr::GetInstance()->GetPrefs()->SetUserDirectory(user, target);
     TellFolderMoveMoment("folder-stored");
@@ -61,10 +79,12 @@ DatabaseFolderMove MoveUserDatabaseFolder(CDatabaseObj& database, CUserItem* use
     return DatabaseFolderMove::Moved;
 }
 
-BackupFolderMove MoveUserBackupFolder(CUserItem* user, const CString& oldFolder, const CString& newFolder,
-                                      CString& movedTo)
+BackupFolderMove MoveUserBackupFolder(CUserItem* user, const std::vector<CUserItem*>& users, const CString& oldFolder,
+                                      const CString& newFolder, CString& movedTo,
+                                      std::vector<CAppPrefMgr::UsersFolder>& stayed)
 {
     movedTo.Empty();
+    stayed.clear();
     if (!user || newFolder.IsEmpty() || IsSameFolder(oldFolder, newFolder)) return BackupFolderMove::Unchanged;
     auto manager = CAppPrefMgr::GetInstance();
     const CString current = manager->GetUserBackupDirectory(user);
@@ -82,15 +102,20 @@ BackupFolderMove MoveUserBackupFolder(CUserItem* user, const CString& oldFolder,
     if (!FolderExists(destination)) chosen.MakeFolder(kBackupFolderName);
     const zvos::HeldFolder backups(chosen, kBackupFolderName);
     if (backups.MakeFolder(name.Std()) != 0) return BackupFolderMove::Failed;
-    if (hasCurrent) {
+    const std::vector<CAppPrefMgr::UsersFolder> alone = manager->GetFoldersNotTheUsers(users, user);
+    // Backups another user makes in that folder too stay there for that
+    // user: nothing of it moves, the user's next backups go to the new one.
+    const CAppPrefMgr::UsersFolder* theirs = hasCurrent ? SharedWith(current, alone) : nullptr;
+    if (theirs) stayed.push_back({current, theirs->owner});
+    if (hasCurrent && !theirs) {
         // Entry by entry, to another volume too; a move that cannot be made
-        // whole goes back.
-        if (!MoveFolderEntries(current, moved)) {
-            if (!MoveFolderEntries(moved, current)) return BackupFolderMove::Split;
+        // whole goes back. Another user's folder in it stays where it is.
+        if (!MoveFolderEntries(current, moved, alone, &stayed) && stayed.empty()) {
+            if (!MoveFolderEntries(moved, current, alone)) return BackupFolderMove::Split;
             zvos::RemoveFolderDirect(moved.Std());
             return BackupFolderMove::Failed;
         }
-        zvos::RemoveFolderDirect(current.Std());
+        if (stayed.empty()) zvos::RemoveFolderDirect(current.Std());
     }
     manager->GetPrefs()->SetBackupDirectory(user, moved);
     return BackupFolderMove::Moved;

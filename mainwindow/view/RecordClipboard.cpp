@@ -22,6 +22,8 @@
 
 namespace {
 
+// What a cut or a paste says when another program holds the clipboard open.
+const char kClipboardNotOpened[] = "There was an error opening the Windows clipboard.";
 const char kCutFormatName[] = "Zorvikan Cut Records";
 const char kCutMark[4] = {'Z', 'V', 'C', 'B'};
 constexpr char kCutFormatVersion = 2;
@@ -139,8 +141,12 @@ void CRecordClipboard::OnEditCut()
     const std::vector<CRecord*> selected = m_view.GetSelectedRecords();
     if (!exchange || selected.empty()) return;
     // Only records whose text the clipboard can take are cut: it stays open,
-    // so no other program's copy comes between.
-    if (!::OpenClipboard(m_view.m_hWnd)) return;
+    // so no other program's copy comes between. One that another program
+    // holds open cuts nothing, and says so, as a paste does.
+    if (!::OpenClipboard(m_view.m_hWnd)) {
+        AfxMessageBox(kClipboardNotOpened, MB_OK);
+        return;
+    }
     CDatabaseObj& db = m_view.GetDatabase();
     std::string text = exchange->WriteRecords(db, std::vector<const CRecord*>(selected.begin(), selected.end()));
     CutOnClipboard cut;
@@ -186,7 +192,7 @@ void CRecordClipboard::OnUpdateEditPaste(CCmdUI* pCmdUI) { pCmdUI->Enable(m_view
 void CRecordClipboard::OnEditPaste()
 {
     if (!::OpenClipboard(m_view.m_hWnd)) {
-        AfxMessageBox("There was an error opening the Windows clipboard.", MB_OK);
+        AfxMessageBox(kClipboardNotOpened, MB_OK);
         return;
     }
     bool haveText = false;

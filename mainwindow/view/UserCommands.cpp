@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "app/AppIds.h"
 #include "app/options/OptionsHost.h"
@@ -20,6 +21,7 @@
 #include "app/logon/SetPasswordDlg.h"
 #include "app/res/Resource.h"
 #include "app/users/EditUsersDlg.h"
+#include "app/users/StandaloneUsers.h"
 #include "app/users/UnavailablePathDlg.h"
 #include "core/items/FilterKeys.h"
 #include "core/items/ShowColumns.h"
@@ -56,6 +58,17 @@ BEGIN_MESSAGE_MAP(CUserCommands, CViewConcern)
 END_MESSAGE_MAP()
 
 namespace {
+
+// The folders a move left where they are, and why.
+CString DescribeStayed(const std::vector<CAppPrefMgr::UsersFolder>& stayed)
+{
+    CString text = "These folders stayed where they are, with everything in them, as they are not yours alone:";
+    for (const CAppPrefMgr::UsersFolder& folder : stayed)
+        text += "\r\n" + folder.folder +
+                (folder.owner.IsEmpty() ? CString(" (one of Zorvikan's own folders)")
+                                        : " (the folder of the user " + StandaloneShownName(folder.owner) + ")");
+    return text;
+}
 
 const char kRunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const char kRunValue[] = "Zorvikan iPhone Desktop";
@@ -134,10 +147,24 @@ void CUserCommands::OnOptions()
 
     // Files a paste still moves into or out of the folder arrive first.
     if (!IsSameFolder(oldDatabase, sheet.m_userData.m_strDatabaseLocation)) WaitForCutFileMoves();
-    switch (MoveUserDatabaseFolder(m_view.GetDatabase(), user, oldDatabase, sheet.m_userData.m_strDatabaseLocation,
-                                   m_view.m_hWnd)) {
+    const std::vector<CUserItem*> users =
+        m_view.App() ? m_view.App()->GetUsers().UsersBut() : std::vector<CUserItem*>();
+    std::vector<CAppPrefMgr::UsersFolder> stayed;
+    CString said;
+    switch (MoveUserDatabaseFolder(m_view.GetDatabase(), user, users, oldDatabase,
+                                   sheet.m_userData.m_strDatabaseLocation, m_view.m_hWnd, stayed)) {
     case DatabaseFolderMove::DatabaseThere: AfxMessageBox(IDS_DATABASE_EXISTS_THERE, MB_OK); break;
     case DatabaseFolderMove::Failed: AfxMessageBox(IDS_DATABASE_MOVE_FAILED, MB_OK); break;
+    case DatabaseFolderMove::Shared:
+        said.Format("Your data folder %s is also %s's: the database there is that user's too. Nothing was moved.",
+                    oldDatabase.GetString(), stayed.front().owner.GetString());
+        AfxMessageBox(said, MB_OK | MB_ICONWARNING);
+        break;
+    case DatabaseFolderMove::Moved:
+        if (!stayed.empty())
+            AfxMessageBox("Your data moved to " + manager->GetUserDirectory(user) + ". " + DescribeStayed(stayed),
+                          MB_OK | MB_ICONINFORMATION);
+        break;
     default: break;
     }
     // The custom icons live in the data folder: read them where it is now.
@@ -145,8 +172,13 @@ void CUserCommands::OnOptions()
         m_view.ReloadCustomIcons();
         m_view.RebuildIconImageList();
     }
-    CString movedBackup, said;
-    switch (MoveUserBackupFolder(user, oldBackup, sheet.m_userData.m_strBackupLocation, movedBackup)) {
+    CString movedBackup;
+    switch (MoveUserBackupFolder(user, users, oldBackup, sheet.m_userData.m_strBackupLocation, movedBackup, stayed)) {
+    case BackupFolderMove::Moved:
+        if (!stayed.empty())
+            AfxMessageBox("Your backups now go to " + movedBackup + ". " + DescribeStayed(stayed),
+                          MB_OK | MB_ICONINFORMATION);
+        break;
     case BackupFolderMove::Taken:
         said.Format("The folder %s already holds backups of that name (another computer's, or another user's). "
                     "They were left as they are, and your backups stay in %s. Please choose another folder.",

@@ -17,6 +17,7 @@
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
 #include "core/store/DatabaseFolder.h"
+#include "core/store/DiskUserFolder.h"
 #include "core/store/MasterPwdMgr.h"
 #include "core/store/UserFolderMove.h"
 #include "core/users/Platform.h"
@@ -61,6 +62,16 @@ void CZorvikanDesktopView::SwitchToUser(CUserItem* user)
         if (answer == 3) break;  // another folder, stored as the user's
         if (answer != 1087) return;
     }
+    // On a removable disk a user's folder that is not the disk's own is
+    // not looked at: the current user stays.
+    const auto refuseStrangers = [&] {
+        const CString strangers = DescribeStrangersUserFolder(user);
+        if (strangers.IsEmpty()) return false;
+        ModalRun run(*this);
+        AfxMessageBox(strangers, MB_OK | MB_ICONERROR);
+        return true;
+    };
+    if (refuseStrangers()) return;
     // Where the platform keeps the user's data in a folder of its own, the
     // data comes into the user's folder.
     if (PlatformGetPlatform() == 0)
@@ -74,6 +85,7 @@ void CZorvikanDesktopView::SwitchToUser(CUserItem* user)
         AfxMessageBox(said,
                       MB_OK | (settled == FolderMoveSettled::ArchiveUndone ? MB_ICONINFORMATION : MB_ICONWARNING));
     }
+    if (settled == FolderMoveSettled::Finished && refuseStrangers()) return;
     // The current user's settings and records are stored while the key is
     // still theirs: an accepted log-on below keys the next user's.
     if (previous) prefs->SetSortInfo(previous, (int)m_viewState.sortKey);

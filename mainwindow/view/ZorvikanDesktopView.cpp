@@ -12,6 +12,7 @@
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
+#include "core/store/DiskUserFolder.h"
 #include "core/store/MasterPwdMgr.h"
 #include "core/store/PasswordVerifier.h"
 #include "core/link/WebLoginLink.h"
@@ -266,6 +267,14 @@ int CZorvikanDesktopView::OpenUserData(bool clearFirst)
 {
     CUserItem* user = CurrentUser();
     if (!user) return m_nOpenResult;
+    // On a removable disk, a user's folder that is not the disk's own (one
+    // the log-on chose) is not opened: nothing is shown, nothing saved.
+    const CString strangers = DescribeStrangersUserFolder(user);
+    if (!strangers.IsEmpty()) {
+        m_nOpenResult = m_openDatabase.Open(CString(), clearFirst);
+        AfxMessageBox(strangers, MB_OK | MB_ICONERROR);
+        return m_nOpenResult;
+    }
     // A file that is not there is said, and a new one made only on the
     // user's Yes (never one without a password for a user who had one).
     SettleMissingDatabase(user, this, CZorvikanDesktopApp::GetPrefsSection());

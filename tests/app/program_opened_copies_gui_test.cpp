@@ -207,6 +207,16 @@ protected:
             if (done()) return true;
         return done();
     }
+    // The record's first field copied by its command, until the program's
+    // own sign that the clipboard took it: its change, and the program's
+    // hold on it ended. Seen without opening the clipboard, which would come
+    // between the program and its copy.
+    static void CopyFieldAndWait(HWND frame)
+    {
+        const DWORD before = ::GetClipboardSequenceNumber();
+        ::PostMessageA(frame, WM_COMMAND, kCopyField1Command, 0);
+        EXPECT_TRUE(WaitFor([&] { return ::GetClipboardSequenceNumber() != before && !::GetOpenClipboardWindow(); }));
+    }
     // "Open" beside the selected record's attachment, as the user clicks
     // it; true once the copy is there.
     bool OpenAttachment(const zvtest::Program& program)
@@ -342,8 +352,8 @@ TEST_F(ProgramOpenedCopies, TheSessionsEndEndsTheProgramAsTheExitDoes)
         });
         ASSERT_NE(frame, nullptr) << program.Windows();
         ASSERT_TRUE(OpenAttachment(program));
-        ::PostMessageA(frame, WM_COMMAND, kCopyField1Command, 0);
-        ASSERT_TRUE(WaitFor([] { return ClipboardText() == "Passport"; })) << ClipboardText();
+        CopyFieldAndWait(frame);
+        ASSERT_EQ(ClipboardText(), "Passport");
         if (open == Open::Dialog) {
             ::PostMessageA(frame, WM_COMMAND, kOptionsCommand, 0);
             ASSERT_TRUE(WaitFor([&] { return zvtest::TopWindows(program.Pid(), "#32770").size() > 0; }));
@@ -392,8 +402,8 @@ TEST_F(ProgramOpenedCopies, TheSessionsEndTakesWhatShowsASecretBeforeTheSlowerWo
     HWND frame = Start(program);
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(OpenAttachment(program));
-    ::PostMessageA(frame, WM_COMMAND, kCopyField1Command, 0);
-    ASSERT_TRUE(WaitFor([] { return ClipboardText() == "Passport"; })) << ClipboardText();
+    CopyFieldAndWait(frame);
+    ASSERT_EQ(ClipboardText(), "Passport");
 
     bool backupBegun = false;
     zvtest::EndSessionOf(program, zvtest::kStartTimeout, [&] {

@@ -136,6 +136,7 @@ protected:
              ++it) {
             bool linked = false;
             for (const fs::path& link : m_links) linked = linked || it->path() == link;
+            if (linked && it->is_directory()) it.disable_recursion_pending();
             if (linked || !it->is_regular_file()) continue;
             const std::string bytes = zvtest::ReadFileBytes(it->path());
             for (const auto& [path, mine] : m_computer) EXPECT_NE(bytes, mine) << it->path() << " holds " << path;
@@ -188,6 +189,66 @@ TEST_F(ProgramFromADisk, AnInstallJournalOnTheDiskSettlesNothingThroughALink)
     fs::remove(DiskFolder() / "Installing.journal");
     StartFromTheDisk();
     ExpectComputerUnchanged();
+}
+
+// The disk's user folder, or its database, a link to the owner's; or a note
+// of a folder move naming a folder of the disk's own whose database is such
+// a link: the start opens nothing of his (no log-on asks for his password;
+// where the disk's folder is the link, the start says so and goes no
+// further), and nothing of his changes or reaches the disk.
+TEST_F(ProgramFromADisk, AUserFolderOrDatabaseOfTheDiskThatIsALinkIsNotOpened)
+{
+    const fs::path user = DiskFolder() / "_Standalone_";
+    const fs::path aside = DiskFolder() / "aside";
+    fs::create_directories(aside);
+    const struct {
+        const char* name;
+        std::function<void()> prepare;
+        bool said;  // the start says the folder cannot be used
+    } cases[] = {
+        {"the user folder",
+         [&] {
+             fs::rename(user, aside / "user");
+             Link(user, Owner());
+         },
+         true},
+        {"the database",
+         [&] {
+             fs::rename(user / "ZorvikanDatabase.zdb", aside / "ZorvikanDatabase.zdb");
+             Link(user / "ZorvikanDatabase.zdb", Owner() / "ZorvikanDatabase.zdb");
+         },
+         true},
+        {"a moved folder's database",
+         [&] {
+             fs::remove(user / "ZorvikanDatabase.zdb");
+             fs::create_directories(DiskFolder() / "Moved");
+             Link(DiskFolder() / "Moved" / "ZorvikanDatabase.zdb", Owner() / "ZorvikanDatabase.zdb");
+             Write(user / "ZorvikanDatabase.zdb.moving-to",
+                   "Zorvikan folder move 1\r\n" + (OnDisk() / "Moved").string() + "\r\n");
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        std::unique_ptr<Program> program = StartOnTheDisk();
+        const HWND first = WaitForWindow(*program, [](HWND) { return true; });
+        ASSERT_NE(nullptr, first) << program->Windows();
+        // A log-on would have read his database's password check.
+        EXPECT_EQ(nullptr, ::GetDlgItem(first, 1042)) << zvtest::ChildTexts(first);
+        if (c.said) {
+            EXPECT_NE(zvtest::ChildTexts(first).find("cannot be used"), std::string::npos) << zvtest::ChildTexts(first);
+        }
+        program->Kill();
+        ExpectComputerUnchanged();
+        const std::string ini = zvtest::ReadFileBytes(DiskFolder() / "Preferences" / "Preferences.ini");
+        EXPECT_EQ(ini.find("Moved"), std::string::npos) << ini;
+        for (const fs::path& link : m_links) ASSERT_TRUE(zvtest::RemoveLink(link)) << link;
+        m_links.clear();
+        if (fs::exists(aside / "user")) fs::rename(aside / "user", user);
+        if (fs::exists(aside / "ZorvikanDatabase.zdb"))
+            fs::rename(aside / "ZorvikanDatabase.zdb", user / "ZorvikanDatabase.zdb");
+    }
 }
 
 // An install onto the disk that was stopped while it put its files in place

@@ -109,6 +109,47 @@ TEST_F(RemovableInstallStrangers, AnInstallFollowsNoLinkOnTheDisk)
     }
 }
 
+// The disk's attachment or picture folder a link to a folder of this
+// computer's, beside a database of the disk's that differs from Ann's (one
+// that does not read, or another person's naming that person's files), and
+// Ann's own database naming no file: the install keeps the disk's database
+// with its files beside, so it would read that folder; it refuses instead,
+// names the link, and nothing of the computer's lands on the disk.
+TEST_F(RemovableInstallStrangers, AnInstallReadsNoFolderOfTheDisksThroughALink)
+{
+    // Ann's database names no attachment file and no picture.
+    fs::remove_all(AnnFolder());
+    zvtest::WriteUserDatabase(AnnFolder(), {});
+    const struct {
+        const char* name;
+        fs::path link;
+        fs::path target;
+        bool carolsDatabase;  // else one that does not read
+        std::string bytes;    // of a file of the target, never to be found on the disk
+    } cases[] = {
+        {"the files to the documents", Disk() / "ann" / "Files", Pc() / "Documents", false, "the owner's tax return"},
+        {"the pictures to the documents", Disk() / "ann" / "Icons", Pc() / "Documents", false, "the owner's letter"},
+        {"the files to another person's", Disk() / "ann" / "Files", Pc() / "Carol" / "Files", true,
+         "carol's scan 1234"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Touch(Disk() / "ann" / "ZorvikanDatabase.zdb",
+              c.carolsDatabase ? zvtest::ReadFileBytes(Pc() / "Carol" / "ZorvikanDatabase.zdb")
+                               : std::string("not a database of anyone's"));
+        Link(c.link, c.target);
+        const zvtest::FolderFiles before = Computer();
+        std::string finalText;
+        InstallAsTheUserDoes(finalText);
+        EXPECT_NE(finalText, "Installation to removable disk succeeded.");
+        EXPECT_NE(finalText.find(c.link.string()), std::string::npos) << finalText;
+        EXPECT_EQ(Computer(), before);
+        EXPECT_TRUE(DiskFilesHolding(c.bytes).empty());
+        ASSERT_TRUE(zvtest::RemoveLink(c.link));
+        m_links.pop_back();
+    }
+}
+
 // Another computer's installation on the disk, with its database and its
 // automatic backups: the install keeps its differing database and the
 // backups it would replace, as they were, in the folder it names, and

@@ -77,6 +77,42 @@ protected:
 };
 
 // Every way in: only the folder's own entries open, for every use.
+// The levels of a path below a folder, as the undo of an archive and the
+// check of a folder on a removable disk read them: by the text alone, every
+// level one level, nothing above or beside the folder.
+TEST(FolderLevels, AreReadFromThePathsTextAndNeverGoAboveTheFolder)
+{
+    struct Case {
+        const char* root;
+        const char* path;
+        bool below;
+        std::vector<std::string> levels;
+    };
+    const Case cases[] = {
+        {"C:\\Data", "C:\\Data", true, {}},
+        {"C:\\Data\\", "c:/data/", true, {}},
+        {"C:\\Data", "C:\\DATA\\a\\b", true, {"a", "b"}},
+        {"C:\\Data", "C:\\Data\\a\\", true, {"a"}},
+        {"C:\\Data", "C:/Data/a/b.txt", true, {"a", "b.txt"}},
+        {"C:\\", "C:\\a", true, {"a"}},
+        {"C:\\Data", "C:\\Database", false, {}},
+        {"C:\\Data", "C:\\Dat", false, {}},
+        {"C:\\Data", "D:\\Data\\a", false, {}},
+        {"C:\\Data", "C:\\Data\\\\a", false, {}},
+        {"C:\\Data", "C:\\Data\\..\\a", false, {}},
+        {"C:\\Data", "C:\\Data\\.\\a", false, {}},
+        {"C:\\Data", "C:\\Data\\a:stream", false, {}},
+        {"C:\\Data", "C:\\Data\\a*", false, {}},
+        {"", "C:\\Data", false, {}},
+        {"\\", "\\a", false, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> levels{"left"};
+        EXPECT_EQ(zvos::LevelsBelow(c.root, c.path, levels), c.below) << c.root << " | " << c.path;
+        if (c.below) EXPECT_EQ(levels, c.levels) << c.root << " | " << c.path;
+    }
+}
+
 TEST_F(HeldFolderTest, OnlyTheFoldersOwnEntriesOpen)
 {
     const zvos::HeldFolder folder(Win(m_dir / "folder"));

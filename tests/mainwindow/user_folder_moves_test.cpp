@@ -61,7 +61,8 @@ protected:
     std::shared_ptr<CAppPrefMgr> m_manager, m_previous;
     std::unique_ptr<CUserItem> m_user;
     CDatabaseObj m_db;
-    CString m_movedTo;  // where a backup move went
+    CString m_movedTo;                               // where a backup move went
+    std::vector<CAppPrefMgr::UsersFolder> m_stayed;  // what a move left where it is
 };
 
 TEST_F(UserFolderMoves, DatabaseFolderMovesWithEverythingInIt)
@@ -70,7 +71,8 @@ TEST_F(UserFolderMoves, DatabaseFolderMovesWithEverythingInIt)
     const fs::path old = UserFolder();
     const fs::path chosen = m_root / "elsewhere";
     fs::create_directories(chosen);
-    EXPECT_EQ(DatabaseFolderMove::Moved, MoveUserDatabaseFolder(m_db, user, Str(old), Str(chosen), nullptr));
+    EXPECT_EQ(DatabaseFolderMove::Moved,
+              MoveUserDatabaseFolder(m_db, user, {user}, Str(old), Str(chosen), nullptr, m_stayed));
     EXPECT_TRUE(fs::exists(chosen / "ann" / "ZorvikanDatabase.zdb"));
     EXPECT_TRUE(fs::exists(chosen / "ann" / "Files" / "123.bin"));
     EXPECT_FALSE(fs::exists(old));
@@ -85,7 +87,8 @@ TEST_F(UserFolderMoves, TheTargetIsNamedAfterTheSafeKeyName)
     ASSERT_NE(safe, "ann:work?");
     const fs::path chosen = m_root / "elsewhere";
     fs::create_directories(chosen);
-    EXPECT_EQ(DatabaseFolderMove::Moved, MoveUserDatabaseFolder(m_db, user, Str(UserFolder()), Str(chosen), nullptr));
+    EXPECT_EQ(DatabaseFolderMove::Moved,
+              MoveUserDatabaseFolder(m_db, user, {user}, Str(UserFolder()), Str(chosen), nullptr, m_stayed));
     EXPECT_TRUE(fs::exists(chosen / safe / "ZorvikanDatabase.zdb"));
     EXPECT_EQ(StoredUserDirectory(), (chosen / safe).string());
 }
@@ -96,8 +99,10 @@ TEST_F(UserFolderMoves, ALetterCaseChangeMovesNothing)
     const fs::path old = UserFolder();
     std::string upper = old.string();
     for (char& c : upper) c = (char)toupper((unsigned char)c);
-    EXPECT_EQ(DatabaseFolderMove::Unchanged, MoveUserDatabaseFolder(m_db, user, Str(old), upper.c_str(), nullptr));
-    EXPECT_EQ(BackupFolderMove::Unchanged, MoveUserBackupFolder(user, "C:\\Backups", "c:\\BACKUPS", m_movedTo));
+    EXPECT_EQ(DatabaseFolderMove::Unchanged,
+              MoveUserDatabaseFolder(m_db, user, {user}, Str(old), upper.c_str(), nullptr, m_stayed));
+    EXPECT_EQ(BackupFolderMove::Unchanged,
+              MoveUserBackupFolder(user, {user}, "C:\\Backups", "c:\\BACKUPS", m_movedTo, m_stayed));
     EXPECT_TRUE(fs::exists(old / "ZorvikanDatabase.zdb"));
     EXPECT_EQ(StoredUserDirectory(), "");
     EXPECT_EQ(StoredBackupDirectory(), "");
@@ -109,7 +114,8 @@ TEST_F(UserFolderMoves, ATargetWithADatabaseKeepsEverythingWhereItWas)
     const fs::path old = UserFolder();
     const fs::path chosen = m_root / "taken";
     WriteBytes(chosen / "ann" / "ZorvikanDatabase.zdb", "someone else's");
-    EXPECT_EQ(DatabaseFolderMove::DatabaseThere, MoveUserDatabaseFolder(m_db, user, Str(old), Str(chosen), nullptr));
+    EXPECT_EQ(DatabaseFolderMove::DatabaseThere,
+              MoveUserDatabaseFolder(m_db, user, {user}, Str(old), Str(chosen), nullptr, m_stayed));
     EXPECT_TRUE(fs::exists(old / "ZorvikanDatabase.zdb"));
     EXPECT_EQ(zvtest::ReadFileBytes(chosen / "ann" / "ZorvikanDatabase.zdb"), "someone else's");
     EXPECT_EQ(StoredUserDirectory(), "");
@@ -123,7 +129,7 @@ TEST_F(UserFolderMoves, BackupFolderMovesAndIsStoredWhereItWent)
     const fs::path chosen = m_root / "backups";
     fs::create_directories(chosen);
     EXPECT_EQ(BackupFolderMove::Moved,
-              MoveUserBackupFolder(user, Str(oldBackup.parent_path()), Str(chosen), m_movedTo));
+              MoveUserBackupFolder(user, {user}, Str(oldBackup.parent_path()), Str(chosen), m_movedTo, m_stayed));
     EXPECT_TRUE(fs::exists(chosen / "Backup" / "ann" / "Backup-1.zkv"));
     EXPECT_FALSE(fs::exists(oldBackup));
     EXPECT_EQ(StoredBackupDirectory(), (chosen / "Backup" / "ann").string());
@@ -138,7 +144,7 @@ TEST_F(UserFolderMoves, AFailedBackupMoveStoresNothing)
     const fs::path blocked = m_root / "blocked";
     WriteBytes(blocked, "a file");
     EXPECT_EQ(BackupFolderMove::Failed,
-              MoveUserBackupFolder(user, Str(oldBackup.parent_path()), Str(blocked), m_movedTo));
+              MoveUserBackupFolder(user, {user}, Str(oldBackup.parent_path()), Str(blocked), m_movedTo, m_stayed));
     EXPECT_TRUE(fs::exists(oldBackup / "Backup-1.zkv"));
     EXPECT_EQ(StoredBackupDirectory(), "");
 }
@@ -155,7 +161,8 @@ TEST_F(UserFolderMoves, ABackupMoveOntoAnotherComputersBackupsIsRefused)
     for (int n = 1; n <= 3; ++n)
         WriteBytes(disk / "Backup" / "ann" / ("Backup-" + std::to_string(n) + ".zkv"), "theirs " + std::to_string(n));
     const zvtest::FolderFiles theirs = zvtest::FolderContents(disk);
-    EXPECT_EQ(BackupFolderMove::Taken, MoveUserBackupFolder(user, Str(oldBackup.parent_path()), Str(disk), m_movedTo));
+    EXPECT_EQ(BackupFolderMove::Taken,
+              MoveUserBackupFolder(user, {user}, Str(oldBackup.parent_path()), Str(disk), m_movedTo, m_stayed));
     EXPECT_EQ(zvtest::FolderContents(disk), theirs);
     EXPECT_EQ(zvtest::ReadFileBytes(oldBackup / "Backup-1.zkv"), "ann's backup");
     EXPECT_EQ(StoredBackupDirectory(), "");
@@ -177,7 +184,7 @@ TEST_F(UserFolderMoves, ABackupMoveToAnotherVolumeMovesEveryBackup)
     WriteBytes(oldBackup / "Backup-2.zkv" / "Files" / "1a.zfa", "12345678");
     const zvtest::FolderFiles backups = zvtest::FolderContents(oldBackup);
     EXPECT_EQ(BackupFolderMove::Moved,
-              MoveUserBackupFolder(user, Str(oldBackup.parent_path()), Str(chosen), m_movedTo));
+              MoveUserBackupFolder(user, {user}, Str(oldBackup.parent_path()), Str(chosen), m_movedTo, m_stayed));
     EXPECT_EQ(zvtest::FolderContents(chosen / "Backup" / "ann"), backups);
     EXPECT_FALSE(fs::exists(oldBackup));
     EXPECT_EQ(StoredBackupDirectory(), (chosen / "Backup" / "ann").string());
@@ -222,7 +229,8 @@ TEST_F(UserFolderMoves, AKillAtEachMomentLeavesEveryRecordWhereTheNextStartFinds
         const fs::path chosen = m_root / "elsewhere";
         fs::create_directories(chosen);
         g_killAt = c.moment;
-        EXPECT_THROW(MoveUserDatabaseFolder(m_db, user, Str(old), Str(chosen), nullptr), Killed) << c.moment;
+        EXPECT_THROW(MoveUserDatabaseFolder(m_db, user, {user}, Str(old), Str(chosen), nullptr, m_stayed), Killed)
+            << c.moment;
         g_killAt = nullptr;
 
         // Before the settling, a moved database lies where nothing points:
@@ -262,7 +270,7 @@ TEST_F(UserFolderMoves, EntriesOfAHalfMovedFolderAreMergedAndNothingThereIsRepla
     WriteBytes(to / "Files" / "4.bin", "four");
     WriteBytes(to / "Files" / "3.bin", "three");
     WriteBytes(from / kFolderMoveNoteName, "note");
-    EXPECT_TRUE(MoveFolderEntries(Str(from), Str(to)));
+    EXPECT_TRUE(MoveFolderEntries(Str(from), Str(to), {}));
     EXPECT_EQ("one", zvtest::ReadFileBytes(to / "Files" / "1.bin"));
     EXPECT_EQ("four", zvtest::ReadFileBytes(to / "Files" / "4.bin"));
     EXPECT_EQ("three", zvtest::ReadFileBytes(to / "Files" / "3.bin"));
@@ -273,7 +281,7 @@ TEST_F(UserFolderMoves, EntriesOfAHalfMovedFolderAreMergedAndNothingThereIsRepla
 
     WriteBytes(from / "Files" / "2.bin", "two, the one here");
     WriteBytes(to / "Files" / "2.bin", "two, the one there");
-    EXPECT_FALSE(MoveFolderEntries(Str(from), Str(to)));
+    EXPECT_FALSE(MoveFolderEntries(Str(from), Str(to), {}));
     EXPECT_EQ("two, the one here", zvtest::ReadFileBytes(from / "Files" / "2.bin"));
     EXPECT_EQ("two, the one there", zvtest::ReadFileBytes(to / "Files" / "2.bin"));
 }

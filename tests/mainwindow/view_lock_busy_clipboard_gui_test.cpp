@@ -7,7 +7,9 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/logon/LogonRes.h"
 #include "core/crypto/SecretString.h"
@@ -106,6 +108,43 @@ TEST_F(ViewLockBusyClipboard, TheProgramsTextGoesOnceTheOtherProgramLetsGoOfTheC
         EXPECT_EQ(2, Records());
         CloseWindow();
     }
+}
+
+// A cut while another program holds the clipboard open: nothing is cut, the
+// user is told as at a paste, every record stays, and nothing of a cut is
+// left for a later start.
+TEST_F(ViewLockBusyClipboard, ACutWhileAnotherProgramHoldsTheClipboardSaysSoAndCutsNothing)
+{
+    OpenWindow();
+    zvtest::PumpPendingMessages();
+    CRecordListCtrl& list = m_view->GetRecordList();
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        list.SetItemState(row, list.GetRecordAt(row)->GetField(0) == "Visa" ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    ASSERT_TRUE(zvtest::PutClipboardText("another program's text"));
+    {
+        const std::string held = "ZvClipboardHeld-" + std::to_string(::GetCurrentProcessId()) + "-cut";
+        HANDLE holding = ::CreateEventA(nullptr, TRUE, FALSE, held.c_str());
+        ASSERT_NE(nullptr, holding);
+        // Held until the test has seen the cut's answer: the peer ends with
+        // this scope.
+        zvtest::ChildProcess other(zvtest::SiblingExe("clipboard_holder_peer.exe"), held + " 600000");
+        ASSERT_TRUE(other.Started()) << other.StartError();
+        ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(holding, 30000));
+        ::CloseHandle(holding);
+
+        zvtest::ScriptedModal modal;
+        modal.AnswerMessageBox(IDOK);
+        ::SendMessageA(m_hFrame, WM_COMMAND, ID_EDIT_CUT, 0);
+        EXPECT_EQ(modal.MessageTexts(), std::vector<std::string>{"There was an error opening the Windows clipboard."});
+        EXPECT_TRUE(modal.Unanswered().empty());
+    }
+    EXPECT_EQ(2, Records());
+    EXPECT_EQ(zvtest::ClipboardText(), "another program's text");
+    const std::filesystem::path folder =
+        std::filesystem::path(m_view->GetDatabase().GetFilePath().GetString()).parent_path();
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find(".cut"), std::string::npos) << entry.path();
+    CloseWindow();
 }
 
 }  // namespace

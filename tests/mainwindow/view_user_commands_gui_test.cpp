@@ -15,7 +15,9 @@
 #include "core/prefs/AppPrefs.h"
 #include "mainwindow/MainWindowIds.h"
 #include "mainwindow/view/ZorvikanDesktopView.h"
+#include "tests/mainwindow/RecordTitles.h"
 #include "tests/support/AppWindowTest.h"
+#include "tests/support/DatabaseFixtures.h"
 #include "tests/support/ScratchRegistry.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/ScriptedModal.h"
@@ -100,6 +102,52 @@ protected:
         MSG msg;
         while (::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
         ::SendMessageA(m_view->m_hWnd, WM_COMMAND, id, 0);
+    }
+
+    // Options answered with OK after the data folder or the backup folder
+    // was pointed at chosen.
+    void MoveByOptions(const fs::path& chosen, bool backups, zvtest::ScriptedModal& modal)
+    {
+        modal.OnModal([&](CWnd& wnd) {
+            auto& sheet = static_cast<CPrefSettingPS&>(wnd);
+            (backups ? sheet.m_userData.m_strBackupLocation : sheet.m_userData.m_strDatabaseLocation) =
+                chosen.string().c_str();
+            sheet.PressButton(PSBTN_OK);
+        });
+        Command(ID_OPTIONS);
+    }
+    // Another user, Bob, with a database of records, an attachment and a
+    // picture in folder (his default folder when empty).
+    CUserItem* AddBob(const fs::path& folder)
+    {
+        CUserItem* bob = App().GetUsers().AddNewUser("Bob", "Bob");
+        EXPECT_NE(bob, nullptr);
+        if (!bob) return nullptr;
+        bob->SetId(ID_USER_FIRST + 1);
+        auto manager = CAppPrefMgr::GetInstance();
+        if (!folder.empty()) manager->GetPrefs()->SetUserDirectory(bob, folder.string().c_str());
+        const fs::path his = manager->GetUserDirectory(bob).GetString();
+        WriteBytes(his / "ZorvikanDatabase.zdb", zvtest::DbFixtureBytes("sample.zdb"));
+        WriteBytes(his / "Files" / "0123456789abcdef.zfa", "Bob's attachment");
+        WriteBytes(his / "Icons" / "7.png", "Bob's picture");
+        return bob;
+    }
+    // Bob's records as his next start opens them.
+    zvtest::Titles BobsRecordsAtHisNextStart(CUserItem* bob)
+    {
+        CloseWindow();
+        App().SetCurrentUser(bob);
+        OpenWindow();
+        EXPECT_EQ(App().GetCurrentUser(), bob);
+        return zvtest::RecordTitles(m_view->GetDatabase());
+    }
+    static zvtest::Titles SampleRecords()
+    {
+        zvtest::ScratchDir dir("zvsample");
+        dir.WriteFile("ZorvikanDatabase.zdb", zvtest::DbFixtureBytes("sample.zdb"));
+        CDatabaseObj db;
+        EXPECT_EQ(0, db.Load(CString((dir.Path() / "ZorvikanDatabase.zdb").string().c_str())));
+        return zvtest::RecordTitles(db);
     }
 
     zvtest::ScratchRegistry m_registry;
@@ -219,6 +267,147 @@ TEST_F(ViewUserCommands, OptionsBackupFolderOnAnotherComputersBackupsIsRefusedAn
     EXPECT_EQ(zvtest::ReadFileBytes(mine / "Backup-1.zkv"), "the user's backup");
     EXPECT_EQ(manager->GetPrefs()->GetBackupDirectory(user).GetString(), storedBefore);
     EXPECT_EQ(fs::path(manager->GetUserBackupDirectory(user).GetString()), mine);
+}
+
+// Bob chose Ann's folder in his Options, so his folder lies in hers. Ann
+// then moves hers: his folder stays where his settings point, every file of
+// it as it was, his records open at his next start, and Ann is told.
+TEST_F(ViewUserCommands, OptionsDataFolderMoveLeavesAnotherUsersFolderInsideItWhereItIs)
+{
+    OpenWindow();
+    CUserItem* ann = App().GetCurrentUser();
+    auto manager = CAppPrefMgr::GetInstance();
+    const fs::path annFolder = manager->GetUserDirectory(ann).GetString();
+    ASSERT_TRUE(fs::exists(annFolder / "ZorvikanDatabase.zdb"));
+    WriteBytes(annFolder / "Files" / "00000000000000aa.zfa", "Ann's attachment");
+    const fs::path bobFolder = annFolder / "Bob";
+    CUserItem* bob = AddBob(bobFolder);
+    ASSERT_NE(bob, nullptr);
+    const zvtest::FolderFiles bobs = zvtest::FolderContents(bobFolder);
+    const fs::path chosen = m_root.Path() / "moved here";
+    fs::create_directories(chosen);
+    zvtest::ScriptedModal modal;
+    MoveByOptions(chosen, false, modal);
+    const fs::path moved = manager->GetUserDirectory(ann).GetString();
+    EXPECT_EQ(moved.parent_path(), chosen);
+    EXPECT_TRUE(fs::exists(moved / "ZorvikanDatabase.zdb"));
+    EXPECT_EQ(zvtest::ReadFileBytes(moved / "Files" / "00000000000000aa.zfa"), "Ann's attachment");
+    EXPECT_FALSE(fs::exists(moved / "Bob"));
+    ASSERT_EQ(zvtest::FolderContents(bobFolder), bobs);
+    EXPECT_EQ(fs::path(manager->GetUserDirectory(bob).GetString()), bobFolder);
+    ASSERT_EQ(modal.MessageBoxes().size(), 1u);
+    const std::string& said = modal.MessageBoxes()[0].text;
+    EXPECT_NE(said.find(bobFolder.string()), std::string::npos) << said;
+    EXPECT_NE(said.find("Bob"), std::string::npos) << said;
+    EXPECT_FALSE(SampleRecords().empty());
+    EXPECT_EQ(BobsRecordsAtHisNextStart(bob), SampleRecords());
+}
+
+// An older settings file names the data root itself as Ann's folder. Her
+// move takes her database and files, never the preferences, the backups,
+// the lists nor Bob's folder, which all lie there too.
+TEST_F(ViewUserCommands, OptionsDataFolderMoveOfAUserWhoseFolderIsTheDataRootTakesNothingOfTheProgramsNorOfOthers)
+{
+    auto manager = CAppPrefMgr::GetInstance();
+    const fs::path root = manager->GetDataRoot().GetString();
+    CUserItem* ann = App().GetCurrentUser();
+    manager->GetPrefs()->SetUserDirectory(ann, root.string().c_str());
+    WriteBytes(root / "ZorvikanDatabase.zdb", zvtest::DbFixtureBytes("defaults.zdb"));
+    WriteBytes(root / "Files" / "00000000000000aa.zfa", "Ann's attachment");
+    OpenWindow();
+    CUserItem* bob = AddBob(fs::path());
+    ASSERT_NE(bob, nullptr);
+    WriteBytes(fs::path(manager->GetUserBackupDirectory(bob).GetString()) / "Backup-1.zkv", "Bob's backup");
+    WriteBytes(fs::path(manager->GetUserSmartTypesFolder(bob).GetString()) / "lists.dat", "Bob's lists");
+    const fs::path prefsFile = manager->GetPreferencesFilePath().GetString();
+    ASSERT_TRUE(fs::exists(prefsFile));
+    // Everything there but Ann's own and the preferences, which the move
+    // writes.
+    zvtest::FolderFiles others = zvtest::FolderContents(root);
+    for (auto it = others.begin(); it != others.end();) {
+        const bool anns = it->first.rfind("ZorvikanDatabase.zdb", 0) == 0 || it->first.rfind("Files/", 0) == 0;
+        it = anns || it->first.rfind("Preferences/", 0) == 0 ? others.erase(it) : std::next(it);
+    }
+    ASSERT_NE(others.find("Bob/ZorvikanDatabase.zdb"), others.end());
+    const zvtest::ScratchDir elsewhere("zvelsewhere");
+    const fs::path chosen = elsewhere.Path();
+    zvtest::ScriptedModal modal;
+    MoveByOptions(chosen, false, modal);
+    const fs::path moved = manager->GetUserDirectory(ann).GetString();
+    EXPECT_EQ(moved.parent_path(), chosen);
+    EXPECT_TRUE(fs::exists(moved / "ZorvikanDatabase.zdb"));
+    EXPECT_EQ(zvtest::ReadFileBytes(moved / "Files" / "00000000000000aa.zfa"), "Ann's attachment");
+    zvtest::FolderFiles now = zvtest::FolderContents(root);
+    for (auto it = now.begin(); it != now.end();)
+        it = it->first.rfind("Preferences/", 0) == 0 ? now.erase(it) : std::next(it);
+    ASSERT_EQ(now, others);
+    EXPECT_TRUE(fs::exists(prefsFile));
+    EXPECT_FALSE(fs::exists(moved / "Preferences"));
+    EXPECT_FALSE(fs::exists(moved / "Bob"));
+    ASSERT_EQ(modal.MessageBoxes().size(), 1u);
+    const std::string& said = modal.MessageBoxes()[0].text;
+    EXPECT_NE(said.find((root / "Bob").string()), std::string::npos) << said;
+    EXPECT_NE(said.find((root / "Preferences").string()), std::string::npos) << said;
+    EXPECT_EQ(BobsRecordsAtHisNextStart(bob), SampleRecords());
+}
+
+// Bob chose Ann's backup folder in his Options, so his backup folder lies in
+// hers. Ann then moves hers: Bob's backups stay where his settings point.
+TEST_F(ViewUserCommands, OptionsBackupFolderMoveLeavesAnotherUsersBackupFolderInsideItWhereItIs)
+{
+    OpenWindow();
+    CUserItem* ann = App().GetCurrentUser();
+    auto manager = CAppPrefMgr::GetInstance();
+    const fs::path mine = manager->GetUserBackupDirectory(ann).GetString();
+    WriteBytes(mine / "Backup-1.zkv", "Ann's backup");
+    CUserItem* bob = AddBob(fs::path());
+    ASSERT_NE(bob, nullptr);
+    const fs::path bobs = mine / "Backup" / "Bob";
+    manager->GetPrefs()->SetBackupDirectory(bob, bobs.string().c_str());
+    WriteBytes(bobs / "Backup-1.zkv", "Bob's backup 1");
+    WriteBytes(bobs / "Backup-2.zkv", "Bob's backup 2");
+    const zvtest::FolderFiles his = zvtest::FolderContents(bobs);
+    const fs::path chosen = m_root.Path() / "backups here";
+    fs::create_directories(chosen);
+    zvtest::ScriptedModal modal;
+    MoveByOptions(chosen, true, modal);
+    const fs::path moved = manager->GetUserBackupDirectory(ann).GetString();
+    EXPECT_EQ(moved.parent_path(), chosen / "Backup");
+    EXPECT_EQ(zvtest::ReadFileBytes(moved / "Backup-1.zkv"), "Ann's backup");
+    EXPECT_FALSE(fs::exists(moved / "Backup" / "Bob"));
+    EXPECT_EQ(zvtest::FolderContents(bobs), his);
+    EXPECT_EQ(fs::path(manager->GetUserBackupDirectory(bob).GetString()), bobs);
+    ASSERT_EQ(modal.MessageBoxes().size(), 1u);
+    EXPECT_NE(modal.MessageBoxes()[0].text.find(bobs.string()), std::string::npos) << modal.MessageBoxes()[0].text;
+}
+
+// An older settings file names one backup folder for Ann and Bob. Ann's new
+// backups go to the folder she chooses; the backups there stay for Bob.
+TEST_F(ViewUserCommands, OptionsBackupFolderMoveOfAFolderAnotherUserHasTooMovesNothingOfIt)
+{
+    OpenWindow();
+    CUserItem* ann = App().GetCurrentUser();
+    auto manager = CAppPrefMgr::GetInstance();
+    const fs::path shared = m_root.Path() / "our backups";
+    manager->GetPrefs()->SetBackupDirectory(ann, shared.string().c_str());
+    CUserItem* bob = AddBob(fs::path());
+    ASSERT_NE(bob, nullptr);
+    manager->GetPrefs()->SetBackupDirectory(bob, shared.string().c_str());
+    WriteBytes(shared / "Backup-1.zkv", "a backup");
+    WriteBytes(shared / "Backup-2.zkv", "another backup");
+    const zvtest::FolderFiles before = zvtest::FolderContents(shared);
+    const fs::path chosen = m_root.Path() / "backups here";
+    fs::create_directories(chosen);
+    zvtest::ScriptedModal modal;
+    MoveByOptions(chosen, true, modal);
+    EXPECT_EQ(zvtest::FolderContents(shared), before);
+    EXPECT_EQ(fs::path(manager->GetUserBackupDirectory(bob).GetString()), shared);
+    const fs::path moved = manager->GetUserBackupDirectory(ann).GetString();
+    EXPECT_EQ(moved.parent_path(), chosen / "Backup");
+    EXPECT_TRUE(fs::is_directory(moved));
+    EXPECT_TRUE(fs::is_empty(moved));
+    ASSERT_EQ(modal.MessageBoxes().size(), 1u);
+    EXPECT_NE(modal.MessageBoxes()[0].text.find(shared.string()), std::string::npos) << modal.MessageBoxes()[0].text;
 }
 
 TEST_F(ViewUserCommands, OptionsConfirmedUnchangedWriteNothing)
