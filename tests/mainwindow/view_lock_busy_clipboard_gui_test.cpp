@@ -113,6 +113,37 @@ TEST_F(ViewLockBusyClipboard, TheProgramsTextGoesOnceTheOtherProgramLetsGoOfTheC
 // A cut while another program holds the clipboard open: nothing is cut, the
 // user is told as at a paste, every record stays, and nothing of a cut is
 // left for a later start.
+TEST_F(ViewLockBusyClipboard, ACopyWhileAnotherProgramHoldsTheClipboardSaysSoAndLeavesItsText)
+{
+    OpenWindow();
+    zvtest::PumpPendingMessages();
+    CRecordListCtrl& list = m_view->GetRecordList();
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        list.SetItemState(row, list.GetRecordAt(row)->GetField(0) == "Visa" ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    ASSERT_TRUE(zvtest::PutClipboardText("another program's text"));
+    for (const UINT command : {UINT(ID_COPY_FIELD2), UINT(ID_EDIT_COPY)}) {
+        SCOPED_TRACE(command == ID_EDIT_COPY ? "Edit > Copy" : "a value's copy button");
+        const std::string held =
+            "ZvClipboardHeld-" + std::to_string(::GetCurrentProcessId()) + "-copy-" + std::to_string(command);
+        HANDLE holding = ::CreateEventA(nullptr, TRUE, FALSE, held.c_str());
+        ASSERT_NE(nullptr, holding);
+        // Held until the test has seen the copy's answer.
+        zvtest::ChildProcess other(zvtest::SiblingExe("clipboard_holder_peer.exe"), held + " 600000");
+        ASSERT_TRUE(other.Started()) << other.StartError();
+        ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(holding, 30000));
+        ::CloseHandle(holding);
+
+        zvtest::ScriptedModal modal;
+        modal.AnswerMessageBox(IDOK);
+        ::SendMessageA(m_hFrame, WM_COMMAND, command, 0);
+        EXPECT_EQ(modal.MessageTexts(), std::vector<std::string>{"There was an error opening the Windows clipboard."});
+        EXPECT_TRUE(modal.Unanswered().empty());
+    }
+    EXPECT_EQ(zvtest::ClipboardText(), "another program's text");
+    EXPECT_EQ(2, Records());
+    CloseWindow();
+}
+
 TEST_F(ViewLockBusyClipboard, ACutWhileAnotherProgramHoldsTheClipboardSaysSoAndCutsNothing)
 {
     OpenWindow();
