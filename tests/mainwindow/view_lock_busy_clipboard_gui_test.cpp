@@ -110,10 +110,10 @@ TEST_F(ViewLockBusyClipboard, TheProgramsTextGoesOnceTheOtherProgramLetsGoOfTheC
     }
 }
 
-// A cut while another program holds the clipboard open: nothing is cut, the
-// user is told as at a paste, every record stays, and nothing of a cut is
-// left for a later start.
-TEST_F(ViewLockBusyClipboard, ACopyWhileAnotherProgramHoldsTheClipboardSaysSoAndLeavesItsText)
+// A copy or a cut while another program holds the clipboard open: nothing
+// is copied or cut, the user is told as at a paste, the other program's text
+// and every record stay, and nothing of a cut is left for a later start.
+TEST_F(ViewLockBusyClipboard, ACopyOrCutWhileAnotherProgramHoldsTheClipboardSaysSoAndDoesNothing)
 {
     OpenWindow();
     zvtest::PumpPendingMessages();
@@ -121,13 +121,22 @@ TEST_F(ViewLockBusyClipboard, ACopyWhileAnotherProgramHoldsTheClipboardSaysSoAnd
     for (int row = 0; row < list.GetItemCount(); ++row)
         list.SetItemState(row, list.GetRecordAt(row)->GetField(0) == "Visa" ? LVIS_SELECTED : 0, LVIS_SELECTED);
     ASSERT_TRUE(zvtest::PutClipboardText("another program's text"));
-    for (const UINT command : {UINT(ID_COPY_FIELD2), UINT(ID_EDIT_COPY)}) {
-        SCOPED_TRACE(command == ID_EDIT_COPY ? "Edit > Copy" : "a value's copy button");
+    const struct {
+        const char* what;
+        UINT command;
+    } cases[] = {
+        {"a value's copy button", ID_COPY_FIELD2},
+        {"Edit > Copy", ID_EDIT_COPY},
+        {"Edit > Cut", ID_EDIT_CUT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         const std::string held =
-            "ZvClipboardHeld-" + std::to_string(::GetCurrentProcessId()) + "-copy-" + std::to_string(command);
+            "ZvClipboardHeld-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(c.command);
         HANDLE holding = ::CreateEventA(nullptr, TRUE, FALSE, held.c_str());
         ASSERT_NE(nullptr, holding);
-        // Held until the test has seen the copy's answer.
+        // Held until the test has seen the command's answer: the peer ends
+        // with this round.
         zvtest::ChildProcess other(zvtest::SiblingExe("clipboard_holder_peer.exe"), held + " 600000");
         ASSERT_TRUE(other.Started()) << other.StartError();
         ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(holding, 30000));
@@ -135,37 +144,7 @@ TEST_F(ViewLockBusyClipboard, ACopyWhileAnotherProgramHoldsTheClipboardSaysSoAnd
 
         zvtest::ScriptedModal modal;
         modal.AnswerMessageBox(IDOK);
-        ::SendMessageA(m_hFrame, WM_COMMAND, command, 0);
-        EXPECT_EQ(modal.MessageTexts(), std::vector<std::string>{"There was an error opening the Windows clipboard."});
-        EXPECT_TRUE(modal.Unanswered().empty());
-    }
-    EXPECT_EQ(zvtest::ClipboardText(), "another program's text");
-    EXPECT_EQ(2, Records());
-    CloseWindow();
-}
-
-TEST_F(ViewLockBusyClipboard, ACutWhileAnotherProgramHoldsTheClipboardSaysSoAndCutsNothing)
-{
-    OpenWindow();
-    zvtest::PumpPendingMessages();
-    CRecordListCtrl& list = m_view->GetRecordList();
-    for (int row = 0; row < list.GetItemCount(); ++row)
-        list.SetItemState(row, list.GetRecordAt(row)->GetField(0) == "Visa" ? LVIS_SELECTED : 0, LVIS_SELECTED);
-    ASSERT_TRUE(zvtest::PutClipboardText("another program's text"));
-    {
-        const std::string held = "ZvClipboardHeld-" + std::to_string(::GetCurrentProcessId()) + "-cut";
-        HANDLE holding = ::CreateEventA(nullptr, TRUE, FALSE, held.c_str());
-        ASSERT_NE(nullptr, holding);
-        // Held until the test has seen the cut's answer: the peer ends with
-        // this scope.
-        zvtest::ChildProcess other(zvtest::SiblingExe("clipboard_holder_peer.exe"), held + " 600000");
-        ASSERT_TRUE(other.Started()) << other.StartError();
-        ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(holding, 30000));
-        ::CloseHandle(holding);
-
-        zvtest::ScriptedModal modal;
-        modal.AnswerMessageBox(IDOK);
-        ::SendMessageA(m_hFrame, WM_COMMAND, ID_EDIT_CUT, 0);
+        ::SendMessageA(m_hFrame, WM_COMMAND, c.command, 0);
         EXPECT_EQ(modal.MessageTexts(), std::vector<std::string>{"There was an error opening the Windows clipboard."});
         EXPECT_TRUE(modal.Unanswered().empty());
     }
