@@ -10,6 +10,11 @@
 // preferences name holds either the database or the note that says where it
 // went; the next start finishes a move whose database went (or drops a note
 // whose database never left), before anything opens the folder.
+//
+// Options' move of the user's backup folder leaves the same note in the
+// backup folder before anything moves, naming the folder the backups go
+// to; the next start finishes such a move too: the rest of the backups
+// follow and the new folder is stored.
 #include <vector>
 
 #include "core/os/FileSystemOs.h"
@@ -94,6 +99,10 @@ enum class FolderMoveSettled {
 // folder, where the files are again; for one not undone: the archive's
 // folders that still hold some of them, a line each; for one refused: the
 // note). users: every user, whose folders no undo of an archive takes from.
+// Then a move of the user's backup folder cut short is finished, when its
+// note names a folder of the form the move makes, no other user's, reached
+// without a link (on a removable disk, inside its data root); a note naming
+// anything else moves nothing.
 FolderMoveSettled SettleUserFolderMove(CUserItem* user, const std::vector<CUserItem*>& users, CString& target);
 
 // Tells the tests' seam (core/os/ProcessSeams.h) the moment the move has

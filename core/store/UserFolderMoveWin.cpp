@@ -103,7 +103,10 @@ bool MoveHeldEntries(const zvos::HeldFolder& from, const zvos::HeldFolder& to, c
         // Nothing that is there is replaced: a folder takes the entries in
         // (a move cut short left it), a file that is there stays.
         const int error = moving.MoveTo(to, name);
-        if (!error) continue;
+        if (!error) {
+            TellFolderMoveMoment("entry-moved");
+            continue;
+        }
         if (!entry.folder) {
             // The same bytes there: this one's move had ended but for its
             // going. Another file: both stay, side by side.
@@ -292,6 +295,93 @@ FolderMoveSettled UndoArchive(CUserItem* user, const std::vector<CUserItem*>& us
     return FolderMoveSettled::ArchiveUndone;
 }
 
+// The rest of a move that a kill cut short follows from folder into to,
+// then the new folder is stored (store), as the move would have done; then
+// the note goes, and the old folder too when nothing is left in it.
+template <typename Store>
+void FinishFolderMove(const CString& folder, const zvos::HeldFolder& to,
+                      const std::vector<CAppPrefMgr::UsersFolder>& alone, Store store)
+{
+    const bool whole = MoveHeldEntries(zvos::HeldFolder(folder.Std()), to, {alone, nullptr});
+    store();
+    RemoveFolderMoveNote(folder);
+    if (whole) zvos::RemoveFolderDirect(folder.Std());
+}
+
+// Options' move of the user's backup folder cut short: the note in the
+// backup folder names the folder the backups were going to. It is taken
+// only for a folder the move would have made ("Backup" and the backup
+// folder's own name below the chosen folder), neither in nor around the
+// backup folder, no other user's and holding none, reached without a link
+// (on a removable disk from its data root, inside which it lies). A note
+// naming anything else moves nothing and stays.
+void SettleBackupFolderMove(CUserItem* user, const std::vector<CUserItem*>& users)
+{
+    auto manager = CAppPrefMgr::GetInstance();
+    const CString folder = manager->GetUserBackupDirectory(user);
+    // A backup folder that is the user's folder too holds the data folder's
+    // note, which that folder's settling reads.
+    if (folder.IsEmpty() || AttributesOf(NotePath(folder)) == INVALID_FILE_ATTRIBUTES ||
+        IsSameFolder(folder, manager->GetUserDirectory(user)))
+        return;
+    const CString target = ReadFolderMoveNote(folder);
+    std::string parent, name, chosen, backup, ownParent, ownName;
+    if (target.IsEmpty() || !zvos::SplitLastLevel(target.Std(), parent, name) ||
+        !zvos::SplitLastLevel(parent, chosen, backup) || !zvos::SplitLastLevel(folder.Std(), ownParent, ownName) ||
+        CString(name.c_str()).CompareNoCase(ownName.c_str()) != 0 ||
+        CString(backup.c_str()).CompareNoCase(kBackupFolderName) != 0 || IsSameOrAbove(target, folder) ||
+        IsSameOrAbove(folder, target))
+        return;
+    const std::vector<CAppPrefMgr::UsersFolder> alone = manager->GetFoldersNotTheUsers(users, user);
+    for (const CAppPrefMgr::UsersFolder& other : alone)
+        if ((!other.owner.IsEmpty() && IsSameFolder(other.folder, folder)) || IsSameOrAbove(target, other.folder))
+            return;
+    std::string root = chosen;
+    std::vector<std::string> levels = {backup, name};
+    if (manager->IsRemovable()) {
+        root = manager->GetDataRoot().Std();
+        if (!zvos::LevelsBelow(root, target.Std(), levels) || levels.empty()) return;
+    }
+    zvos::HeldFolder moved(root);
+    for (const std::string& level : levels) moved = zvos::HeldFolder(moved, level);
+    if (!moved.IsOpen()) return;
+    FinishFolderMove(folder, moved, alone, [&] { manager->GetPrefs()->SetBackupDirectory(user, target); });
+}
+
+// A move of the user's folder (or an archive of it) that a kill cut short,
+// as the note in the user's folder tells of it.
+FolderMoveSettled SettleDataFolderMove(CUserItem* user, const std::vector<CUserItem*>& users, CString& target)
+{
+    auto manager = CAppPrefMgr::GetInstance();
+    const CString folder = manager->GetUserDirectory(user);
+    if (folder.IsEmpty() || AttributesOf(NotePath(folder)) == INVALID_FILE_ATTRIBUTES) return FolderMoveSettled::None;
+    ArchiveNote archive;
+    if (ReadArchiveNote(folder, archive)) return UndoArchive(user, users, folder, archive, target);
+    target = ReadFolderMoveNote(folder);
+    // On a removable disk the note is the disk's word, which may have come
+    // from another machine: it names a folder of the disk's own data root,
+    // reached from it without a link, or it is no one's and nothing moves.
+    if (!target.IsEmpty() && manager->IsRemovable() &&
+        !zvos::LiesDirectlyBelow(manager->GetDataRoot().Std(), target.Std()))
+        return FolderMoveSettled::Refused;
+    const bool here = HasDatabase(folder);
+    const bool there = HasDatabase(target);
+    if (target.IsEmpty() || (here && !there)) {
+        // The database never left (or the note was not whole): nothing moved.
+        RemoveFolderMoveNote(folder);
+        return FolderMoveSettled::Dropped;
+    }
+    if (here && there) {
+        RemoveFolderMoveNote(folder);
+        return FolderMoveSettled::DatabaseBoth;
+    }
+    if (!there) return FolderMoveSettled::NoDatabase;
+    // The database went: the rest follows.
+    FinishFolderMove(folder, zvos::HeldFolder(target.Std()), manager->GetFoldersNotTheUsers(users, user),
+                     [&] { manager->GetPrefs()->SetUserDirectory(user, target); });
+    return FolderMoveSettled::Finished;
+}
+
 }  // namespace
 
 FolderMoveMomentObserver SetFolderMoveMomentObserver(FolderMoveMomentObserver observer)
@@ -414,35 +504,9 @@ FolderMoveSettled SettleUserFolderMove(CUserItem* user, const std::vector<CUserI
 {
     target.Empty();
     if (!user) return FolderMoveSettled::None;
-    auto manager = CAppPrefMgr::GetInstance();
-    const CString folder = manager->GetUserDirectory(user);
-    if (folder.IsEmpty() || AttributesOf(NotePath(folder)) == INVALID_FILE_ATTRIBUTES) return FolderMoveSettled::None;
-    ArchiveNote archive;
-    if (ReadArchiveNote(folder, archive)) return UndoArchive(user, users, folder, archive, target);
-    target = ReadFolderMoveNote(folder);
-    // On a removable disk the note is the disk's word, which may have come
-    // from another machine: it names a folder of the disk's own data root,
-    // reached from it without a link, or it is no one's and nothing moves.
-    if (!target.IsEmpty() && manager->IsRemovable() &&
-        !zvos::LiesDirectlyBelow(manager->GetDataRoot().Std(), target.Std()))
-        return FolderMoveSettled::Refused;
-    const bool here = HasDatabase(folder);
-    const bool there = HasDatabase(target);
-    if (target.IsEmpty() || (here && !there)) {
-        // The database never left (or the note was not whole): nothing moved.
-        RemoveFolderMoveNote(folder);
-        return FolderMoveSettled::Dropped;
-    }
-    if (here && there) {
-        RemoveFolderMoveNote(folder);
-        return FolderMoveSettled::DatabaseBoth;
-    }
-    if (!there) return FolderMoveSettled::NoDatabase;
-    // The database went: the rest follows, then the new folder is stored,
-    // as the move would have done.
-    const bool whole = MoveFolderEntries(folder, target, manager->GetFoldersNotTheUsers(users, user));
-    manager->GetPrefs()->SetUserDirectory(user, target);
-    RemoveFolderMoveNote(folder);
-    if (whole) zvos::RemoveFolderDirect(folder.Std());
-    return FolderMoveSettled::Finished;
+    const FolderMoveSettled settled = SettleDataFolderMove(user, users, target);
+    // An archive that could not all come back still names the backup
+    // folder: its backups stay where its next undo looks for them.
+    if (settled != FolderMoveSettled::ArchiveNotUndone) SettleBackupFolderMove(user, users);
+    return settled;
 }

@@ -107,16 +107,31 @@ BackupFolderMove MoveUserBackupFolder(CUserItem* user, const std::vector<CUserIt
     // user: nothing of it moves, the user's next backups go to the new one.
     const CAppPrefMgr::UsersFolder* theirs = hasCurrent ? SharedWith(current, alone) : nullptr;
     if (theirs) stayed.push_back({current, theirs->owner});
-    if (hasCurrent && !theirs) {
-        // Entry by entry, to another volume too; a move that cannot be made
-        // whole goes back. Another user's folder in it stays where it is.
-        if (!MoveFolderEntries(current, moved, alone, &stayed) && stayed.empty()) {
-            if (!MoveFolderEntries(moved, current, alone)) return BackupFolderMove::Split;
-            zvos::RemoveFolderDirect(moved.Std());
-            return BackupFolderMove::Failed;
-        }
-        if (stayed.empty()) zvos::RemoveFolderDirect(current.Std());
+    if (!hasCurrent || theirs) {
+        manager->GetPrefs()->SetBackupDirectory(user, moved);
+        return BackupFolderMove::Moved;
     }
+    // The note first, in the folder the preferences name until the move is
+    // stored: a kill from here on leaves the backups where the next start
+    // finds them and finishes the move (SettleUserFolderMove).
+    if (WriteFolderMoveNote(current, moved) != 0) {
+        zvos::RemoveFolderDirect(moved.Std());
+        return BackupFolderMove::Failed;
+    }
+    TellFolderMoveMoment("backup-move-noted");
+    // Entry by entry, to another volume too; a move that cannot be made
+    // whole goes back. Another user's folder in it stays where it is.
+    if (!MoveFolderEntries(current, moved, alone, &stayed) && stayed.empty()) {
+        const bool back = MoveFolderEntries(moved, current, alone);
+        RemoveFolderMoveNote(current);
+        if (!back) return BackupFolderMove::Split;
+        zvos::RemoveFolderDirect(moved.Std());
+        return BackupFolderMove::Failed;
+    }
+    TellFolderMoveMoment("backups-moved");
     manager->GetPrefs()->SetBackupDirectory(user, moved);
+    TellFolderMoveMoment("backup-folder-stored");
+    RemoveFolderMoveNote(current);
+    if (stayed.empty()) zvos::RemoveFolderDirect(current.Std());
     return BackupFolderMove::Moved;
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/prefs/AppPrefMgr.h"
 #include "core/prefs/AppPrefs.h"
@@ -16,6 +17,7 @@
 #include "mainwindow/data/UserFolderMoves.h"
 #include "tests/core/UserRecordTestSupport.h"
 #include "tests/support/DatabaseFixtures.h"
+#include "tests/support/FolderLink.h"
 #include "tests/support/ScratchDir.h"
 
 namespace fs = std::filesystem;
@@ -284,6 +286,79 @@ TEST_F(UserFolderMoves, EntriesOfAHalfMovedFolderAreMergedAndNothingThereIsRepla
     EXPECT_FALSE(MoveFolderEntries(Str(from), Str(to), {}));
     EXPECT_EQ("two, the one here", zvtest::ReadFileBytes(from / "Files" / "2.bin"));
     EXPECT_EQ("two, the one there", zvtest::ReadFileBytes(to / "Files" / "2.bin"));
+}
+
+// Killed at each moment of a backup move, then settled as the next start
+// does: every backup lies, byte for byte, in the one folder the preferences
+// name, and no note is left there.
+TEST_F(UserFolderMoves, AKillAtEachMomentOfABackupMoveLeavesEveryBackupWhereTheNextStartFindsIt)
+{
+    const FolderMoveMomentObserver before = SetFolderMoveMomentObserver(&KillAt);
+    // The last: the new folder was stored, only the old folder's note is left.
+    for (const char* moment : {"backup-move-noted", "entry-moved", "backups-moved", "backup-folder-stored"}) {
+        if (m_user) m_manager->GetPrefs()->SetBackupDirectory(m_user.get(), CString());
+        fs::remove_all(m_root / "root" / "Backup");
+        fs::remove_all(m_root / "backups here");
+        m_db.Clear(true);
+        CUserItem* user = MakeUser("ann");
+        const fs::path old = m_manager->GetUserBackupDirectory(user).GetString();
+        for (int n = 1; n <= 3; ++n) WriteBytes(old / ("Backup-" + std::to_string(n) + ".zkv"), std::to_string(n));
+        WriteBytes(old / "Backup-4.zkv" / "Files" / "1a.zfa", "12345678");
+        const zvtest::FolderFiles backups = zvtest::FolderContents(old);
+        const fs::path chosen = m_root / "backups here";
+        fs::create_directories(chosen);
+        g_killAt = moment;
+        EXPECT_THROW(MoveUserBackupFolder(user, {user}, Str(old.parent_path()), Str(chosen), m_movedTo, m_stayed),
+                     Killed)
+            << moment;
+        g_killAt = nullptr;
+        CString target;
+        EXPECT_EQ(FolderMoveSettled::None, SettleUserFolderMove(user, {user}, target)) << moment;
+        const fs::path folder = m_manager->GetUserBackupDirectory(user).GetString();
+        EXPECT_EQ(chosen / "Backup" / "ann", folder) << moment;
+        EXPECT_EQ(zvtest::FolderContents(folder), backups) << moment;
+        EXPECT_EQ(StoredBackupDirectory(), (chosen / "Backup" / "ann").string()) << moment;
+        if (std::string(moment) != "backup-folder-stored") {
+            EXPECT_FALSE(fs::exists(old)) << moment;
+        }
+    }
+    SetFolderMoveMomentObserver(before);
+}
+
+// A note in the backup folder that no move of it wrote, naming a folder
+// the move would not have made: another user's backup folder of the
+// move's form, a folder not of that form, the backup folder's own parent
+// or a folder inside it, a link of the move's form. Nothing moves, and
+// the backup folder stays the user's.
+TEST_F(UserFolderMoves, ABackupNoteNamingAFolderTheMoveDidNotMakeMovesNothing)
+{
+    CUserItem* user = MakeUser("ann");
+    auto bob = std::make_unique<CUserItem>(zvtest::MakeUserRecord("Bob", "bob", 4));
+    const fs::path old = m_manager->GetUserBackupDirectory(user).GetString();
+    WriteBytes(old / "Backup-1.zkv", "ann's backup");
+    // Bob's backup folder bears the name Ann's would have there.
+    const fs::path bobs = m_root / "bob's" / "Backup" / "ann";
+    m_manager->GetPrefs()->SetBackupDirectory(bob.get(), Str(bobs));
+    WriteBytes(bobs / "Backup-1.zkv", "bob's backup");
+    const fs::path elsewhere = m_root / "documents";
+    WriteBytes(elsewhere / "letter.doc", "a letter");
+    fs::create_directories(m_root / "linked" / "Backup");
+    ASSERT_TRUE(zvtest::MakeLink(m_root / "linked" / "Backup" / "ann", elsewhere));
+    const fs::path notes[] = {bobs, m_root / "elsewhere" / "Other" / "ann", old.parent_path(), old / "Backup" / "ann",
+                              m_root / "linked" / "Backup" / "ann"};
+    for (const fs::path& named : notes) {
+        std::error_code error;
+        if (!fs::exists(named, error)) fs::create_directories(named);
+        ASSERT_EQ(0, WriteFolderMoveNote(Str(old), Str(named)));
+        const zvtest::FolderFiles mine = zvtest::FolderContents(old), his = zvtest::FolderContents(bobs);
+        CString target;
+        EXPECT_EQ(FolderMoveSettled::None, SettleUserFolderMove(user, {user, bob.get()}, target)) << named;
+        EXPECT_EQ(zvtest::FolderContents(old), mine) << named;
+        EXPECT_EQ(zvtest::FolderContents(bobs), his) << named;
+        EXPECT_EQ(zvtest::FolderContents(elsewhere), (zvtest::FolderFiles{{"letter.doc", "a letter"}})) << named;
+        EXPECT_EQ(StoredBackupDirectory(), "") << named;
+    }
+    zvtest::RemoveLink(m_root / "linked" / "Backup" / "ann");
 }
 
 }  // namespace
