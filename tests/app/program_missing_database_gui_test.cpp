@@ -5,7 +5,8 @@
 // the start with nothing written; a user who had a master password gets a
 // new database only under a new master password. And Options' move of the
 // user's folder, killed at each of its moments: the next start finds every
-// record, with its attachment file, in the folder the preferences name.
+// record, with its attachment file, in the folder the preferences name; and
+// so with the backup folder's move to another volume.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -22,6 +23,7 @@
 #include "core/store/DatabaseObj.h"
 #include "core/store/PasswordVerifier.h"
 #include "tests/support/DatabaseWriter.h"
+#include "tests/support/FolderLink.h"
 #include "tests/support/ProgramProcess.h"
 #include "tests/support/ScratchDir.h"
 
@@ -38,6 +40,7 @@ const char kSection[] = "User-Standalone-_Standalone_-Standalone";
 const char kQuestion[] = "was not found where it was expected";
 constexpr UINT kOptions = 32854;
 constexpr int kDatabaseLocation = 1096;
+constexpr int kBackupLocation = 1098;
 constexpr int kNewPassword = 1042;
 constexpr int kConfirmPassword = 1043;
 
@@ -119,6 +122,19 @@ protected:
 
     fs::path User() const { return m_root / "_Standalone_"; }
     fs::path Database() const { return User() / "ZorvikanDatabase.zdb"; }
+    fs::path Backups() const { return m_root / "Backup" / "_Standalone_"; }
+    // The user's backups, as the automatic backup names them, in slots the
+    // next one does not take.
+    void WriteBackups()
+    {
+        fs::remove_all(Backups());
+        for (int n = 2; n <= 4; ++n) {
+            const fs::path backup = Backups() / ("Backup-" + std::to_string(n) + ".zkv");
+            fs::create_directories(backup / "Files");
+            std::ofstream(backup / backup.filename(), std::ios::binary) << "backup " << n;
+            std::ofstream(backup / "Files" / "0000beef.zfa", std::ios::binary) << "the scan " << n;
+        }
+    }
 
     // A first run of a new user (no section, no folder) that makes the
     // user's section (and the note that the database had no password), then
@@ -135,6 +151,54 @@ protected:
         ASSERT_TRUE(first.WaitForExit(code));
         fs::remove_all(User());
         ASSERT_EQ(0, zvtest::WriteOneRecordDatabase(CString(User().string().c_str()), "Bank", password));
+    }
+
+    // Options' move of a folder, held by the tests' build at the moment and
+    // killed there: the Options sheet's folder page, the chosen folder in
+    // the control (the data or the backup location), OK.
+    void KillInOptionsMove(const char* moment, int control, const fs::path& chosen)
+    {
+        const fs::path sign = m_root / "held";
+        fs::remove(sign);
+        const std::string hold = std::string(moment) + ":" + sign.string();
+        ::SetEnvironmentVariableA("ZV_MOVE_HOLD_AT", hold.c_str());
+        Program program("");
+        HWND frame = program.WaitForFrame();
+        ::SetEnvironmentVariableA("ZV_MOVE_HOLD_AT", nullptr);
+        ASSERT_NE(nullptr, frame) << moment << "; " << program.Windows();
+        ::PostMessageA(frame, WM_COMMAND, kOptions, 0);
+        HWND sheet = nullptr;
+        for (DWORD end = ::GetTickCount() + zvtest::kStartTimeout; !sheet && (LONG)(end - ::GetTickCount()) > 0;
+             PumpFor(100)) {
+            for (HWND h : TopWindows(program.Pid(), "#32770")) {
+                char title[64] = {};
+                ::GetWindowTextA(h, title, sizeof(title));
+                if (::IsWindowVisible(h) && std::string(title) == "Options") sheet = h;
+            }
+        }
+        ASSERT_NE(nullptr, sheet) << moment << "; " << program.Windows();
+        ::SendMessageA(sheet, PSM_SETCURSEL, 1, 0);
+        HWND page = (HWND)::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+        ASSERT_NE(nullptr, page);
+        HWND location = ::GetDlgItem(page, control);
+        ASSERT_NE(nullptr, location) << moment;
+        ::SendMessageA(location, WM_SETTEXT, 0, (LPARAM)chosen.string().c_str());
+        ::PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+        for (DWORD end = ::GetTickCount() + zvtest::kStartTimeout;
+             !fs::exists(sign) && (LONG)(end - ::GetTickCount()) > 0; PumpFor(50)) {}
+        ASSERT_TRUE(fs::exists(sign)) << moment << "; " << program.Windows();
+        program.Kill();
+    }
+    // A start up to the main window, where the start has settled the user's
+    // folders. A kill may cut the event log's last write short: the start
+    // says so and keeps the file.
+    HWND StartToFrame(Program& program)
+    {
+        return program.WaitForFrame(zvtest::kStartTimeout, [&] {
+            for (HWND box : TopWindows(program.Pid(), "#32770"))
+                if (::IsWindowVisible(box) && ChildTexts(box).find("EventsLog.xml") != std::string::npos)
+                    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+        });
     }
 };
 
@@ -262,46 +326,9 @@ TEST_F(ProgramMissingDatabase, AKillAtEachMomentOfAFolderMoveLosesNoRecord)
         const fs::path chosen = m_root / "chosen";
         fs::remove_all(chosen);
         fs::create_directories(chosen);
-        const fs::path sign = m_root / "held";
-        fs::remove(sign);
-        const std::string hold = std::string(moment) + ":" + sign.string();
-        ::SetEnvironmentVariableA("ZV_MOVE_HOLD_AT", hold.c_str());
-        {
-            Program program("");
-            HWND frame = program.WaitForFrame();
-            ::SetEnvironmentVariableA("ZV_MOVE_HOLD_AT", nullptr);
-            ASSERT_NE(nullptr, frame) << moment << "; " << program.Windows();
-            ::PostMessageA(frame, WM_COMMAND, kOptions, 0);
-            HWND sheet = nullptr;
-            for (DWORD end = ::GetTickCount() + zvtest::kStartTimeout; !sheet && (LONG)(end - ::GetTickCount()) > 0;
-                 PumpFor(100)) {
-                for (HWND h : TopWindows(program.Pid(), "#32770")) {
-                    char title[64] = {};
-                    ::GetWindowTextA(h, title, sizeof(title));
-                    if (::IsWindowVisible(h) && std::string(title) == "Options") sheet = h;
-                }
-            }
-            ASSERT_NE(nullptr, sheet) << moment << "; " << program.Windows();
-            ::SendMessageA(sheet, PSM_SETCURSEL, 1, 0);
-            HWND page = (HWND)::SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
-            ASSERT_NE(nullptr, page);
-            HWND location = ::GetDlgItem(page, kDatabaseLocation);
-            ASSERT_NE(nullptr, location) << moment;
-            ::SendMessageA(location, WM_SETTEXT, 0, (LPARAM)chosen.string().c_str());
-            ::PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
-            for (DWORD end = ::GetTickCount() + zvtest::kStartTimeout;
-                 !fs::exists(sign) && (LONG)(end - ::GetTickCount()) > 0; PumpFor(50)) {}
-            ASSERT_TRUE(fs::exists(sign)) << moment << "; " << program.Windows();
-            program.Kill();
-        }
+        ASSERT_NO_FATAL_FAILURE(KillInOptionsMove(moment, kDatabaseLocation, chosen));
         Program again("");
-        HWND frame = again.WaitForFrame(zvtest::kStartTimeout, [&] {
-            // A kill may cut the event log's last write short: the start says
-            // so and keeps the file.
-            for (HWND box : TopWindows(again.Pid(), "#32770"))
-                if (::IsWindowVisible(box) && ChildTexts(box).find("EventsLog.xml") != std::string::npos)
-                    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
-        });
+        HWND frame = StartToFrame(again);
         ASSERT_NE(nullptr, frame) << moment << "; " << again.Windows();
         ::PostMessageA(frame, WM_CLOSE, 0, 0);
         DWORD code = 1;
@@ -321,6 +348,103 @@ TEST_F(ProgramMissingDatabase, AKillAtEachMomentOfAFolderMoveLosesNoRecord)
         ::WritePrivateProfileStringA(kSection, "User Directory", nullptr, Ini().string().c_str());
         fs::remove_all(chosen);
     }
+}
+
+// Options' move of the user's backup folder to another volume, which goes
+// entry by entry, held at each of its moments and killed there: the next
+// start finishes it, so that every backup lies byte for byte in the one
+// folder the preferences name, and the user's next backup goes there.
+TEST_F(ProgramMissingDatabase, AKillAtEachMomentOfABackupFolderMoveToAnotherVolumeLeavesEveryBackupInOnePlace)
+{
+    // The system's memory-backed volume, where there is one.
+    const fs::path otherVolume = "Z:\\dev\\shm";
+    std::error_code error;
+    if (!fs::is_directory(otherVolume, error)) GTEST_SKIP() << "no other volume here";
+    const fs::path chosen = otherVolume / ("zvbackups-" + std::to_string(::GetCurrentProcessId()));
+    const fs::path moved = chosen / "Backup" / "_Standalone_";
+    Settle(nullptr);
+    for (const char* moment : {"backup-move-noted", "entry-moved", "backups-moved", "backup-folder-stored"}) {
+        SCOPED_TRACE(moment);
+        ::WritePrivateProfileStringA(kSection, "Backup Directory", nullptr, Ini().string().c_str());
+        // The next backup goes to slot 1.
+        ::WritePrivateProfileStringA(kSection, "Current Backup File Counter", "0", Ini().string().c_str());
+        WriteBackups();
+        const zvtest::FolderFiles backups = zvtest::FolderContents(Backups());
+        fs::remove_all(chosen, error);
+        fs::create_directories(chosen);
+        ASSERT_NO_FATAL_FAILURE(KillInOptionsMove(moment, kBackupLocation, chosen));
+        if (std::string(moment) == "entry-moved") {
+            // Held with the backups on both volumes.
+            EXPECT_FALSE(zvtest::FolderContents(moved).empty());
+            EXPECT_NE(zvtest::FolderContents(Backups()).size(), 1u);
+        }
+        {
+            Program again("");
+            ASSERT_NE(nullptr, StartToFrame(again)) << again.Windows();
+            again.Kill();
+        }
+        EXPECT_EQ(ReadIni(Ini(), kSection, "Backup Directory"), moved.string());
+        EXPECT_EQ(zvtest::FolderContents(moved), backups);
+        // Stored, with only the old folder's note left: nothing of the user's
+        // is there.
+        if (std::string(moment) == "backup-folder-stored") {
+            EXPECT_EQ(zvtest::FolderContents(Backups()).size(), 1u);
+        } else {
+            EXPECT_FALSE(fs::exists(Backups()));
+        }
+        // The next backup, at the exit, goes to the new folder.
+        Program last("");
+        HWND frame = StartToFrame(last);
+        ASSERT_NE(nullptr, frame) << last.Windows();
+        ::PostMessageA(frame, WM_CLOSE, 0, 0);
+        DWORD code = 1;
+        ASSERT_TRUE(last.WaitForExit(code));
+        EXPECT_FALSE(zvtest::FilesChangedSince(backups, moved).empty());
+        for (const auto& [name, bytes] : backups) EXPECT_EQ(zvtest::ReadFileBytes(moved / name), bytes) << name;
+        EXPECT_FALSE(fs::exists(Backups() / "Backup-0.zkv"));
+        EXPECT_FALSE(fs::exists(Backups() / "Backup-1.zkv"));
+    }
+    fs::remove_all(chosen, error);
+}
+
+// A note in the user's backup folder that no move wrote (another program
+// put it there), naming a folder of the form the move makes: another
+// user's backup folder, or a link to the user's documents. The start moves
+// nothing, and the backups stay where the preferences name them.
+TEST_F(ProgramMissingDatabase, APlantedBackupFolderMoveNoteMovesNothing)
+{
+    Settle(nullptr);
+    WriteBackups();
+    const fs::path bobs = m_root / "Bob's" / "Backup" / "_Standalone_";
+    fs::create_directories(bobs);
+    std::ofstream(bobs / "Backup-1.zkv", std::ios::binary) << "Bob's backup";
+    const char bobSection[] = "User-Standalone-_Standalone_Bob-Standalone-Bob";
+    ::WritePrivateProfileStringA(bobSection, "DisplayName", "Standalone-Bob", Ini().string().c_str());
+    ::WritePrivateProfileStringA(bobSection, "Backup Directory", bobs.string().c_str(), Ini().string().c_str());
+    const fs::path documents = m_root / "documents";
+    fs::create_directories(documents);
+    std::ofstream(documents / "letter.doc", std::ios::binary) << "a letter";
+    const fs::path link = m_root / "linked" / "Backup" / "_Standalone_";
+    fs::create_directories(link.parent_path());
+    ASSERT_TRUE(zvtest::MakeLink(link, documents));
+    const fs::path note = Backups() / "ZorvikanDatabase.zdb.moving-to";
+    const zvtest::FolderFiles his = zvtest::FolderContents(bobs), letters = zvtest::FolderContents(documents);
+    for (const fs::path& named : {bobs, link}) {
+        SCOPED_TRACE(named.string());
+        std::ofstream(note, std::ios::binary) << "Zorvikan folder move 1\r\n" << named.string() << "\r\n";
+        const zvtest::FolderFiles mine = zvtest::FolderContents(Backups());
+        {
+            Program program("");
+            ASSERT_NE(nullptr, StartToFrame(program)) << program.Windows();
+            program.Kill();
+        }
+        EXPECT_EQ(zvtest::FolderContents(Backups()), mine);
+        EXPECT_EQ(zvtest::FolderContents(bobs), his);
+        EXPECT_EQ(zvtest::FolderContents(documents), letters);
+        EXPECT_EQ(ReadIni(Ini(), kSection, "Backup Directory"), "");
+        fs::remove(note);
+    }
+    zvtest::RemoveLink(link);
 }
 
 }  // namespace
