@@ -318,7 +318,11 @@ void FinishFolderMove(const CString& folder, const zvos::HeldFolder& to,
 void SettleBackupFolderMove(CUserItem* user, const std::vector<CUserItem*>& users)
 {
     auto manager = CAppPrefMgr::GetInstance();
-    const CString folder = manager->GetUserBackupDirectory(user);
+    // Looked for, never made: a default backup folder that is not there
+    // holds no note.
+    CString folder = manager->GetPrefs()->GetBackupDirectory(user);
+    if (folder.IsEmpty() && !manager->GetBackupRoot().IsEmpty())
+        folder = JoinPath(manager->GetBackupRoot(), MakeSafeUserName(user->GetKeyName()));
     // A backup folder that is the user's folder too holds the data folder's
     // note, which that folder's settling reads.
     if (folder.IsEmpty() || AttributesOf(NotePath(folder)) == INVALID_FILE_ATTRIBUTES ||
