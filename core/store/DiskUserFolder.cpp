@@ -1,7 +1,5 @@
 #include "core/store/DiskUserFolder.h"
 
-#include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -34,37 +32,6 @@ bool HoldsItsOwnDatabase(const std::string& folder)
     return !database.IsFolder();
 }
 
-// The folders found the disk's own in this run: the start, the log-on's
-// password check and the view's opening ask of one folder, which is looked
-// at once. A refusal is looked at again at the next ask (a disk busy for a
-// moment is no stranger's).
-class CDisksOwnFolders {
-public:
-    bool IsOwn(const std::string& root, const std::string& folder)
-    {
-        const std::string key = root + '\n' + folder;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_own.count(key)) return true;
-        }
-        // Once per folder: its levels, then its database's one entry.
-        if (!IsRootsOwn(root, folder) || !HoldsItsOwnDatabase(folder)) return false;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_own.insert(key);
-        return true;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::set<std::string> m_own;
-};
-
-CDisksOwnFolders& DisksOwnFolders()
-{
-    static CDisksOwnFolders folders;
-    return folders;
-}
-
 }  // namespace
 
 CString DescribeStrangersUserFolder(CUserItem* user)
@@ -74,7 +41,10 @@ CString DescribeStrangersUserFolder(CUserItem* user)
     const CString folder = manager->GetUserDirectory(user);
     const CString root = manager->GetDataRoot();
     if (folder.IsEmpty() || root.IsEmpty()) return CString();
-    if (DisksOwnFolders().IsOwn(root.Std(), folder.Std())) return CString();
+    // Looked at each time, right before the folder is opened: a verdict kept
+    // for the run would stand for a folder that may be another by then.
+    // Once per folder: its levels, then its database's one entry.
+    if (IsRootsOwn(root.Std(), folder.Std()) && HoldsItsOwnDatabase(folder.Std())) return CString();
     CString text;
     text.Format("The user folder \"%s\" on this removable disk cannot be used: it, a folder on its way, or its "
                 "database is a link, or it lies outside the disk's folder \"%s\". Nothing of it was opened, and "

@@ -11,6 +11,5 @@
 class CUserItem;
 
 // Empty when the user's folder may be used; else why it is not, with its
-// path, to be said before anything of it is opened. A folder found the
-// disk's own is not looked at again in the same run.
+// path, to be said before anything of it is opened.
 CString DescribeStrangersUserFolder(CUserItem* user);
