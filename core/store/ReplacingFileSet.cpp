@@ -51,26 +51,29 @@ int replacingset::Clear(const zvos::HeldFolder& folder, const std::string& name)
 
 CReplacingFileSet::Held CReplacingFileSet::Hold(const CString& folder)
 {
+    // A folder that is not there yet is looked for again once made.
+    const auto keep = [this](const std::string& key, Held held) {
+        if (held->IsOpen()) m_held[key] = held;
+        return held;
+    };
     const std::string key = Key(folder.Std());
     auto found = m_held.find(key);
     if (found != m_held.end()) return found->second;
-    std::shared_ptr<zvos::HeldFolder> held;
-    std::string parent, name;
-    if (!m_root.IsEmpty() && key == Key(m_root.Std())) {
-        held = std::make_shared<zvos::HeldFolder>(folder.Std());
-    } else if (!m_root.IsEmpty()) {
-        // Below the root, level by level from it.
-        if (!zvos::SplitLastLevel(folder.Std(), parent, name) || Key(parent).size() < Key(m_root.Std()).size())
-            return std::make_shared<zvos::HeldFolder>();
-        const Held above = Hold(CString(parent.c_str()));
-        if (!above->IsOpen()) return above;
-        held = std::make_shared<zvos::HeldFolder>(*above, name);
-    } else {
-        held = std::make_shared<zvos::HeldFolder>(folder.Std());
+    if (m_root.IsEmpty()) return keep(key, std::make_shared<zvos::HeldFolder>(folder.Std()));
+    std::vector<std::string> levels;
+    if (!zvos::LevelsBelow(m_root.Std(), folder.Std(), levels)) return std::make_shared<zvos::HeldFolder>();
+    if (levels.empty()) return keep(key, std::make_shared<zvos::HeldFolder>(folder.Std()));
+    // Below the root, level by level from it.
+    Held at = Hold(m_root);
+    std::string path = Key(m_root.Std());
+    if (!path.empty() && path.back() == '\\') path.pop_back();
+    for (const std::string& level : levels) {
+        if (!at->IsOpen()) return at;
+        path += "\\" + Key(level);
+        found = m_held.find(path);
+        at = found != m_held.end() ? found->second : keep(path, std::make_shared<zvos::HeldFolder>(*at, level));
     }
-    // A folder that is not there yet is looked for again once made.
-    if (held->IsOpen()) m_held[key] = held;
-    return held;
+    return at;
 }
 
 CReplacingFileSet::Held CReplacingFileSet::HoldFolderOf(const CString& path, std::string& name)

@@ -28,35 +28,29 @@ const char kJournalHeader[] = "zorvikan replacing set 1";
 // ("Backup\<user>\Backup-1.zkv\Files\<file>").
 const size_t kDeepestName = 8;
 
-CString FolderOf(const CString& path)
-{
-    const int slash = path.ReverseFind('\\');
-    return slash > 0 ? path.Left(slash) : CString();
-}
-
-// path relative to base; empty when it does not lie below it.
-CString Below(const CString& path, const CString& base)
-{
-    const int n = base.GetLength();
-    if (n == 0 || path.GetLength() <= n + 1 || path[n] != '\\' || path.Left(n).CompareNoCase(base) != 0)
-        return CString();
-    return path.Mid(n + 1);
-}
-
 // The levels of a name the journal may give: below its folder, never above
 // it, on no other drive, no deeper than an install writes. Empty when it is
 // no such name.
-std::vector<std::string> Levels(const std::string& rel)
+std::vector<std::string> Levels(const std::string& base, const std::string& rel)
 {
     std::vector<std::string> levels;
-    std::string part;
-    std::istringstream parts(rel);
-    while (std::getline(parts, part, '\\')) {
-        if (!zvos::IsOneLevelName(part)) return {};
-        levels.push_back(part);
-    }
-    if (levels.size() > kDeepestName || rel.empty() || rel.back() == '\\') return {};
+    // A name ends in its own level, never a separator.
+    if (rel.empty() || rel.back() == '\\' || rel.back() == '/') return {};
+    std::string path = base;
+    while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+    if (!zvos::LevelsBelow(base, path + '\\' + rel, levels) || levels.size() > kDeepestName) return {};
     return levels;
+}
+
+// A target's name in the journal: its levels below base; empty when it
+// does not lie below it.
+std::string Below(const CString& target, const std::string& base)
+{
+    std::vector<std::string> levels;
+    if (!zvos::LevelsBelow(base, target.Std(), levels)) return std::string();
+    std::string rel;
+    for (const std::string& level : levels) rel += (rel.empty() ? "" : "\\") + level;
+    return rel;
 }
 
 // A folder the journal names, held and listed once.
@@ -173,21 +167,20 @@ bool SettleFolder(const Listed& listed, const std::string& target)
 
 int CReplacingFileSet::WriteJournal() const
 {
-    const CString base = FolderOf(m_journal);
-    std::string text = std::string(kJournalHeader) + "\r\n";
-    for (const Staged& folder : m_folders) {
-        const CString rel = Below(folder.target, base);
-        if (rel.IsEmpty()) return -1;
-        text += "D " + rel.Std() + "\r\n";
-    }
-    for (const Staged& one : m_staged) {
-        const CString rel = Below(one.target, base);
-        if (rel.IsEmpty()) return -1;
-        text += std::string("F ") + (one.targetWasThere ? "1 " : "0 ") + rel.Std() + "\r\n";
-    }
-    // Whole or not there: written beside, then put in place by one rename.
     std::string folderPath, name;
     if (!zvos::SplitLastLevel(m_journal.Std(), folderPath, name)) return -1;
+    std::string text = std::string(kJournalHeader) + "\r\n";
+    for (const Staged& folder : m_folders) {
+        const std::string rel = Below(folder.target, folderPath);
+        if (rel.empty()) return -1;
+        text += "D " + rel + "\r\n";
+    }
+    for (const Staged& one : m_staged) {
+        const std::string rel = Below(one.target, folderPath);
+        if (rel.empty()) return -1;
+        text += std::string("F ") + (one.targetWasThere ? "1 " : "0 ") + rel + "\r\n";
+    }
+    // Whole or not there: written beside, then put in place by one rename.
     const zvos::HeldFolder folder(folderPath);
     const std::string pending = name + kNewVersionSuffix;
     if (const int error = Clear(folder, pending)) return error;
@@ -238,7 +231,7 @@ int CReplacingFileSet::SettleUnfinished(const CString& journalPath)
             rel = line.substr(2);
         else if (line.rfind("F 0 ", 0) == 0 || line.rfind("F 1 ", 0) == 0)
             rel = line.substr(4);
-        std::vector<std::string> levels = Levels(rel);
+        std::vector<std::string> levels = Levels(basePath, rel);
         if (levels.empty()) {
             whole = false;
             continue;

@@ -253,16 +253,17 @@ TEST_F(ReplacingFileSet, ACommitStoppedAtAnyStepIsSettledWholeFromItsJournal)
     }
 }
 
-// A journal is no list of files to move anywhere: a name above its folder,
-// on a drive, or with nothing after its folder moves nothing, and the
-// journal stays to be looked at.
+// A journal is no list of files to move anywhere: a name above its folder
+// (by either separator), on a drive, or with nothing after its folder moves
+// nothing, and the journal stays to be looked at.
 TEST_F(ReplacingFileSet, AJournalMovesNothingOutsideItsFolder)
 {
     m_dir.WriteFile("outside.txt", "the user's");
     m_dir.WriteFile(std::string("outside.txt") + kNewVersionSuffix, "not the set's");
     const std::string absolute = Str(m_dir / "outside.txt").GetString();
     m_dir.WriteFile("disk/Zorvikan/set.journal",
-                    "zorvikan replacing set 1\r\nF 1 ..\\outside.txt\r\nF 1 " + absolute + "\r\nD \r\n");
+                    "zorvikan replacing set 1\r\nF 1 ..\\outside.txt\r\nF 1 Files/../../outside.txt\r\nF 1 " +
+                        absolute + "\r\nD \r\n");
     EXPECT_EQ(CReplacingFileSet::SettleUnfinished(Str(Disk() / "Zorvikan" / "set.journal")), -1);
     EXPECT_EQ(zvtest::ReadFileBytes(m_dir / "outside.txt"), "the user's");
     EXPECT_EQ(zvtest::ReadFileBytes(m_dir / (std::string("outside.txt") + kNewVersionSuffix)), "not the set's");
