@@ -292,6 +292,10 @@ CString DescribeArchiveSettled(FolderMoveSettled settled, const CString& userNam
     if (settled == FolderMoveSettled::ArchiveNotUndone)
         return began + ". Zorvikan could not put all of it back: some of the data is still in:\r\n" + target +
                "\r\n\r\nNothing there was deleted. Zorvikan tries again at its next start.";
+    if (settled == FolderMoveSettled::ArchiveGone)
+        return began + ", and the folder it was moving the data into is no longer there:\r\n" + target +
+               "\r\n\r\nNothing could be put back from it: what the archive had moved there went with it. The "
+               "rest of the data is where it was, and Zorvikan no longer looks for that folder.";
     if (settled == FolderMoveSettled::ArchiveRefused)
         return "The note of an unfinished archive of the data of " + StandaloneShownName(userName) +
                " names folders that Zorvikan did not make for an archive, so nothing was moved on its word. The "

@@ -1,6 +1,7 @@
 #include "core/store/DiskUserFolder.h"
 
 #include <string>
+#include <vector>
 
 #include "core/os/HeldFolder.h"
 #include "core/os/PathUtils.h"
@@ -8,15 +9,6 @@
 #include "core/prefs/ProductNames.h"
 
 namespace {
-
-CString Comparable(const std::string& path)
-{
-    CString text(path.c_str());
-    text.Replace('/', '\\');
-    text.TrimRight('\\');
-    text.MakeUpper();
-    return text;
-}
 
 // Whether the folder is the data root's own: below it, each level reached
 // from it directly. One not there yet counts when the folder it would be
@@ -26,7 +18,9 @@ bool IsRootsOwn(const std::string& root, const std::string& folder)
     if (zvos::LiesDirectlyBelow(root, folder)) return true;
     std::string parent, name;
     if (!zvos::SplitLastLevel(folder, parent, name)) return false;
-    if (Comparable(parent) != Comparable(root) && !zvos::LiesDirectlyBelow(root, parent)) return false;
+    std::vector<std::string> levels;
+    const bool parentIsRoot = zvos::LevelsBelow(root, parent, levels) && levels.empty();
+    if (!parentIsRoot && !zvos::LiesDirectlyBelow(root, parent)) return false;
     return zvos::IsNotThereError(zvos::HeldFolder(zvos::HeldFolder(parent), name).Error());
 }
 
@@ -47,6 +41,8 @@ CString DescribeStrangersUserFolder(CUserItem* user)
     const CString folder = manager->GetUserDirectory(user);
     const CString root = manager->GetDataRoot();
     if (folder.IsEmpty() || root.IsEmpty()) return CString();
+    // Looked at each time, right before the folder is opened: a verdict kept
+    // for the run would stand for a folder that may be another by then.
     // Once per folder: its levels, then its database's one entry.
     if (IsRootsOwn(root.Std(), folder.Std()) && HoldsItsOwnDatabase(folder.Std())) return CString();
     CString text;

@@ -86,6 +86,7 @@ enum class FolderMoveSettled {
     ArchiveUndone,     // an archive of the folder was cut short: what it had moved is back
     ArchiveNotUndone,  // the same, but some of it could not come back: the note stays
     ArchiveRefused,    // an archive's note naming a folder the archive did not make: nothing moved, the note stays
+    ArchiveGone,       // the archive's folder is no longer there: nothing could come back, the note went
 };
 
 // Settles the move or archive the note in the user's folder tells of (the
@@ -93,7 +94,7 @@ enum class FolderMoveSettled {
 // target is the folder the note named (for an archive undone: the user's
 // folder, where the files are again; for one not undone: the archive's
 // folders that still hold some of them, a line each; for one refused: the
-// note). users: every user, whose folders no undo of an archive takes from.
+// note; for one whose folder is gone: that folder). users: every user, whose folders no undo of an archive takes from.
 FolderMoveSettled SettleUserFolderMove(CUserItem* user, const std::vector<CUserItem*>& users, CString& target);
 
 // Tells the tests' seam (core/os/ProcessSeams.h) the moment the move has

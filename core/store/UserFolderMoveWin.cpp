@@ -240,6 +240,14 @@ FolderMoveSettled UndoArchive(CUserItem* user, const std::vector<CUserItem*>& us
         target = NotePath(folder);
         return FolderMoveSettled::ArchiveRefused;
     }
+    // Removed or renamed since (by the user, or with the data root an
+    // archive of all users renamed): nothing of it can come back, ever, so
+    // the note has nothing left to do, and the user is told so once.
+    if (found == ArchiveFolder::Gone) {
+        RemoveFolderMoveNote(folder);
+        target = note.archive;
+        return FolderMoveSettled::ArchiveGone;
+    }
     std::vector<CString> left;
     // Not to be opened now: it stays named, for the next start.
     if (found == ArchiveFolder::Unreachable) left.push_back(note.archive);

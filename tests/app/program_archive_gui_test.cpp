@@ -42,6 +42,7 @@ const char kBobSection[] = "User-Standalone-_Standalone_Bob-Standalone-Bob";
 const char kUndone[] = "did not finish when Zorvikan last ended, so it was undone";
 const char kNotUndone[] = "Zorvikan could not put all of it back: some of the data is still in:";
 const char kMissing[] = "was not found where it was expected";
+const char kGone[] = "and the folder it was moving the data into is no longer there";
 const char kRefused[] = "names folders that Zorvikan did not make for an archive, so nothing was moved";
 const std::string kBlocks(16, '\x5a');
 const int kAttachments = 10000;
@@ -360,6 +361,26 @@ TEST_F(ProgramArchive, AnArchiveThatCannotBeWhollyUndoneSaysWhereTheRestIsAndTri
     EXPECT_EQ(zvtest::ReadFileBytes(Backups() / "Backup-1.zkv"), "the last backup");
     EXPECT_TRUE(ours().empty());
     EXPECT_FALSE(fs::exists(mine / "ZorvikanDatabase.zdb.moving-to"));
+}
+
+// An archive cut short whose folder the user removed since (the backups
+// had gone into it): nothing can come back, the start says so once, naming
+// the folder, and the rest of the data opens as it was; the next start
+// says nothing more.
+TEST_F(ProgramArchive, AnArchiveWhoseFolderIsGoneSaysNothingCameBackOnce)
+{
+    FirstRun();
+    WriteUserFolder(User(), 20);
+    const zvtest::FolderFiles before = zvtest::FolderContents(User());
+    KillAt("backups-archived");
+    const fs::path archive = m_root / "_Standalone_.old";
+    ASSERT_TRUE(fs::exists(archive / "Backup" / "_Standalone_" / "Backup-1.zkv"));
+    fs::remove_all(archive);
+    ASSERT_NO_FATAL_FAILURE(StartAndKill(kGone, archive));
+    EXPECT_FALSE(fs::exists(User() / "ZorvikanDatabase.zdb.moving-to"));
+    EXPECT_EQ(zvtest::FolderContents(User()), before);
+    ASSERT_NO_FATAL_FAILURE(StartAndKill(nullptr, User()));
+    EXPECT_EQ(zvtest::FolderContents(User()), before);
 }
 
 // Bob's folder is the current user's too (spelled otherwise): the archive

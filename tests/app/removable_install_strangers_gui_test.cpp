@@ -74,6 +74,23 @@ protected:
         return found;
     }
 
+    // With the link in place, the install refuses and names it, nothing of
+    // the computer's changes and the target's bytes never reach the disk;
+    // the link goes again after.
+    void InstallIsRefusedForTheLink(const fs::path& link, const fs::path& target, const std::string& targetsBytes)
+    {
+        ASSERT_NO_FATAL_FAILURE(Link(link, target));
+        const zvtest::FolderFiles before = Computer();
+        std::string finalText;
+        InstallAsTheUserDoes(finalText);
+        EXPECT_NE(finalText, "Installation to removable disk succeeded.");
+        EXPECT_NE(finalText.find(link.string()), std::string::npos) << finalText;
+        EXPECT_EQ(Computer(), before);
+        EXPECT_TRUE(DiskFilesHolding(targetsBytes).empty());
+        ASSERT_TRUE(zvtest::RemoveLink(link));
+        m_links.pop_back();
+    }
+
     std::vector<fs::path> m_links;
 };
 
@@ -96,16 +113,7 @@ TEST_F(RemovableInstallStrangers, AnInstallFollowsNoLinkOnTheDisk)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Link(c.link, c.target);
-        const zvtest::FolderFiles before = Computer();
-        std::string finalText;
-        InstallAsTheUserDoes(finalText);
-        EXPECT_NE(finalText, "Installation to removable disk succeeded.");
-        EXPECT_NE(finalText.find(c.link.string()), std::string::npos) << finalText;
-        EXPECT_EQ(Computer(), before);
-        EXPECT_TRUE(DiskFilesHolding(c.bytes).empty());
-        ASSERT_TRUE(zvtest::RemoveLink(c.link));
-        m_links.pop_back();
+        ASSERT_NO_FATAL_FAILURE(InstallIsRefusedForTheLink(c.link, c.target, c.bytes));
     }
 }
 
@@ -137,16 +145,7 @@ TEST_F(RemovableInstallStrangers, AnInstallReadsNoFolderOfTheDisksThroughALink)
         Touch(Disk() / "ann" / "ZorvikanDatabase.zdb",
               c.carolsDatabase ? zvtest::ReadFileBytes(Pc() / "Carol" / "ZorvikanDatabase.zdb")
                                : std::string("not a database of anyone's"));
-        Link(c.link, c.target);
-        const zvtest::FolderFiles before = Computer();
-        std::string finalText;
-        InstallAsTheUserDoes(finalText);
-        EXPECT_NE(finalText, "Installation to removable disk succeeded.");
-        EXPECT_NE(finalText.find(c.link.string()), std::string::npos) << finalText;
-        EXPECT_EQ(Computer(), before);
-        EXPECT_TRUE(DiskFilesHolding(c.bytes).empty());
-        ASSERT_TRUE(zvtest::RemoveLink(c.link));
-        m_links.pop_back();
+        ASSERT_NO_FATAL_FAILURE(InstallIsRefusedForTheLink(c.link, c.target, c.bytes));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/options/PrefSettingPS.h"
 #include "app/res/ShellDialogsRes.h"
@@ -116,6 +117,17 @@ protected:
         });
         Command(ID_OPTIONS);
     }
+    // The same, to a folder made first, for a move that says one message:
+    // it names each of named.
+    void MoveByOptionsSaying(const fs::path& chosen, bool backups, const std::vector<std::string>& named,
+                             zvtest::ScriptedModal& modal)
+    {
+        fs::create_directories(chosen);
+        MoveByOptions(chosen, backups, modal);
+        ASSERT_EQ(modal.MessageBoxes().size(), 1u);
+        const std::string& said = modal.MessageBoxes()[0].text;
+        for (const std::string& name : named) EXPECT_NE(said.find(name), std::string::npos) << name << "\n" << said;
+    }
     // Another user, Bob, with a database of records, an attachment and a
     // picture in folder (his default folder when empty).
     CUserItem* AddBob(const fs::path& folder)
@@ -222,12 +234,7 @@ TEST_F(ViewUserCommands, OptionsMovesTheDatabaseToTheChosenFolder)
     const fs::path chosen = m_root.Path() / "moved here";
     fs::create_directories(chosen);
     zvtest::ScriptedModal modal;
-    modal.OnModal([&](CWnd& wnd) {
-        auto& sheet = static_cast<CPrefSettingPS&>(wnd);
-        sheet.m_userData.m_strDatabaseLocation = chosen.string().c_str();
-        sheet.PressButton(PSBTN_OK);
-    });
-    Command(ID_OPTIONS);
+    MoveByOptions(chosen, false, modal);
     const std::string stored = CAppPrefMgr::GetInstance()->GetPrefs()->GetUserDirectory(user).GetString();
     EXPECT_EQ(fs::path(stored).parent_path(), chosen);
     EXPECT_TRUE(fs::exists(fs::path(stored) / "ZorvikanDatabase.zdb"));
@@ -253,16 +260,7 @@ TEST_F(ViewUserCommands, OptionsBackupFolderOnAnotherComputersBackupsIsRefusedAn
     const zvtest::FolderFiles theirs = zvtest::FolderContents(disk);
     const std::string storedBefore = manager->GetPrefs()->GetBackupDirectory(user).GetString();
     zvtest::ScriptedModal modal;
-    modal.OnModal([&](CWnd& wnd) {
-        auto& sheet = static_cast<CPrefSettingPS&>(wnd);
-        sheet.m_userData.m_strBackupLocation = disk.string().c_str();
-        sheet.PressButton(PSBTN_OK);
-    });
-    Command(ID_OPTIONS);
-    ASSERT_EQ(modal.MessageBoxes().size(), 1u);
-    EXPECT_NE(modal.MessageBoxes()[0].text.find("already holds backups"), std::string::npos)
-        << modal.MessageBoxes()[0].text;
-    EXPECT_NE(modal.MessageBoxes()[0].text.find(mine.string()), std::string::npos) << modal.MessageBoxes()[0].text;
+    MoveByOptionsSaying(disk, true, {"already holds backups", mine.string()}, modal);
     EXPECT_EQ(zvtest::FolderContents(disk), theirs);
     EXPECT_EQ(zvtest::ReadFileBytes(mine / "Backup-1.zkv"), "the user's backup");
     EXPECT_EQ(manager->GetPrefs()->GetBackupDirectory(user).GetString(), storedBefore);
@@ -285,9 +283,8 @@ TEST_F(ViewUserCommands, OptionsDataFolderMoveLeavesAnotherUsersFolderInsideItWh
     ASSERT_NE(bob, nullptr);
     const zvtest::FolderFiles bobs = zvtest::FolderContents(bobFolder);
     const fs::path chosen = m_root.Path() / "moved here";
-    fs::create_directories(chosen);
     zvtest::ScriptedModal modal;
-    MoveByOptions(chosen, false, modal);
+    MoveByOptionsSaying(chosen, false, {bobFolder.string(), "Bob"}, modal);
     const fs::path moved = manager->GetUserDirectory(ann).GetString();
     EXPECT_EQ(moved.parent_path(), chosen);
     EXPECT_TRUE(fs::exists(moved / "ZorvikanDatabase.zdb"));
@@ -295,10 +292,6 @@ TEST_F(ViewUserCommands, OptionsDataFolderMoveLeavesAnotherUsersFolderInsideItWh
     EXPECT_FALSE(fs::exists(moved / "Bob"));
     ASSERT_EQ(zvtest::FolderContents(bobFolder), bobs);
     EXPECT_EQ(fs::path(manager->GetUserDirectory(bob).GetString()), bobFolder);
-    ASSERT_EQ(modal.MessageBoxes().size(), 1u);
-    const std::string& said = modal.MessageBoxes()[0].text;
-    EXPECT_NE(said.find(bobFolder.string()), std::string::npos) << said;
-    EXPECT_NE(said.find("Bob"), std::string::npos) << said;
     EXPECT_FALSE(SampleRecords().empty());
     EXPECT_EQ(BobsRecordsAtHisNextStart(bob), SampleRecords());
 }
@@ -332,7 +325,7 @@ TEST_F(ViewUserCommands, OptionsDataFolderMoveOfAUserWhoseFolderIsTheDataRootTak
     const zvtest::ScratchDir elsewhere("zvelsewhere");
     const fs::path chosen = elsewhere.Path();
     zvtest::ScriptedModal modal;
-    MoveByOptions(chosen, false, modal);
+    MoveByOptionsSaying(chosen, false, {(root / "Bob").string(), (root / "Preferences").string()}, modal);
     const fs::path moved = manager->GetUserDirectory(ann).GetString();
     EXPECT_EQ(moved.parent_path(), chosen);
     EXPECT_TRUE(fs::exists(moved / "ZorvikanDatabase.zdb"));
@@ -344,10 +337,6 @@ TEST_F(ViewUserCommands, OptionsDataFolderMoveOfAUserWhoseFolderIsTheDataRootTak
     EXPECT_TRUE(fs::exists(prefsFile));
     EXPECT_FALSE(fs::exists(moved / "Preferences"));
     EXPECT_FALSE(fs::exists(moved / "Bob"));
-    ASSERT_EQ(modal.MessageBoxes().size(), 1u);
-    const std::string& said = modal.MessageBoxes()[0].text;
-    EXPECT_NE(said.find((root / "Bob").string()), std::string::npos) << said;
-    EXPECT_NE(said.find((root / "Preferences").string()), std::string::npos) << said;
     EXPECT_EQ(BobsRecordsAtHisNextStart(bob), SampleRecords());
 }
 
@@ -368,17 +357,14 @@ TEST_F(ViewUserCommands, OptionsBackupFolderMoveLeavesAnotherUsersBackupFolderIn
     WriteBytes(bobs / "Backup-2.zkv", "Bob's backup 2");
     const zvtest::FolderFiles his = zvtest::FolderContents(bobs);
     const fs::path chosen = m_root.Path() / "backups here";
-    fs::create_directories(chosen);
     zvtest::ScriptedModal modal;
-    MoveByOptions(chosen, true, modal);
+    MoveByOptionsSaying(chosen, true, {bobs.string()}, modal);
     const fs::path moved = manager->GetUserBackupDirectory(ann).GetString();
     EXPECT_EQ(moved.parent_path(), chosen / "Backup");
     EXPECT_EQ(zvtest::ReadFileBytes(moved / "Backup-1.zkv"), "Ann's backup");
     EXPECT_FALSE(fs::exists(moved / "Backup" / "Bob"));
     EXPECT_EQ(zvtest::FolderContents(bobs), his);
     EXPECT_EQ(fs::path(manager->GetUserBackupDirectory(bob).GetString()), bobs);
-    ASSERT_EQ(modal.MessageBoxes().size(), 1u);
-    EXPECT_NE(modal.MessageBoxes()[0].text.find(bobs.string()), std::string::npos) << modal.MessageBoxes()[0].text;
 }
 
 // An older settings file names one backup folder for Ann and Bob. Ann's new
@@ -397,17 +383,14 @@ TEST_F(ViewUserCommands, OptionsBackupFolderMoveOfAFolderAnotherUserHasTooMovesN
     WriteBytes(shared / "Backup-2.zkv", "another backup");
     const zvtest::FolderFiles before = zvtest::FolderContents(shared);
     const fs::path chosen = m_root.Path() / "backups here";
-    fs::create_directories(chosen);
     zvtest::ScriptedModal modal;
-    MoveByOptions(chosen, true, modal);
+    MoveByOptionsSaying(chosen, true, {shared.string()}, modal);
     EXPECT_EQ(zvtest::FolderContents(shared), before);
     EXPECT_EQ(fs::path(manager->GetUserBackupDirectory(bob).GetString()), shared);
     const fs::path moved = manager->GetUserBackupDirectory(ann).GetString();
     EXPECT_EQ(moved.parent_path(), chosen / "Backup");
     EXPECT_TRUE(fs::is_directory(moved));
     EXPECT_TRUE(fs::is_empty(moved));
-    ASSERT_EQ(modal.MessageBoxes().size(), 1u);
-    EXPECT_NE(modal.MessageBoxes()[0].text.find(shared.string()), std::string::npos) << modal.MessageBoxes()[0].text;
 }
 
 TEST_F(ViewUserCommands, OptionsConfirmedUnchangedWriteNothing)

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/UnixProgram.h"
+
 namespace zvtest {
 
 class RemovableDrive {
@@ -81,19 +83,6 @@ private:
                                             0, &returned, nullptr);
         ::CloseHandle(manager);
         return done != FALSE;
-    }
-
-    static std::string UnixName(const std::filesystem::path& path)
-    {
-        using Map = char*(CDECL*)(LPCWSTR);
-        const auto map =
-            reinterpret_cast<Map>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name"));
-        if (!map) return std::string();
-        char* name = map(path.wstring().c_str());
-        if (!name) return std::string();
-        std::string text(name);
-        ::HeapFree(::GetProcessHeap(), 0, name);
-        return text;
     }
 
     char m_letter = 0;
