@@ -181,24 +181,38 @@ bool IdentityOfEntry(const zvos::HeldFolder& parent, const std::string& name, zv
 enum class ArchiveFolder { Own, Gone, Unreachable, NotOwn };
 
 // The one folder the archive made, as its note names it: one level below a
-// data root the archive makes its folders in, named as the archive names
-// them after the user's folder, reached without a link and still the very
-// folder the archive made. Held when Own.
-ArchiveFolder HoldArchiveFolder(const ArchiveNote& note, CUserItem* user, const CString& folder, zvos::HeldFolder& held)
+// data root the archive makes its folders in (or below its backup folder,
+// where an archive of all users gathers a backup folder of the user's own
+// choosing), named as the archive names them after the user's folder or
+// backup folder (entries), reached without a link and still the very folder
+// the archive made. Held when Own.
+ArchiveFolder HoldArchiveFolder(const ArchiveNote& note, const std::vector<CString>& entries, zvos::HeldFolder& held)
 {
     std::string parent, name;
-    if (!zvos::SplitLastLevel(note.archive.Std(), parent, name) ||
-        !IsArchiveName(name, ArchiveEntryName(folder, user).Std()))
-        return ArchiveFolder::NotOwn;
+    if (!zvos::SplitLastLevel(note.archive.Std(), parent, name)) return ArchiveFolder::NotOwn;
+    bool named = false;
+    for (const CString& entry : entries) named = named || IsArchiveName(name, entry.Std());
+    if (!named) return ArchiveFolder::NotOwn;
     CString root;
+    bool inBackups = false;
     std::vector<std::string> levels;
-    for (const CString& dataRoot : {CAppPrefMgr::GetInstance()->GetDataRoot(), CAppPrefMgr::GetDocumentsDataRoot()})
-        if (!dataRoot.IsEmpty() && zvos::LevelsBelow(dataRoot.Std(), parent, levels) && levels.empty()) root = dataRoot;
+    for (const CString& dataRoot : {CAppPrefMgr::GetInstance()->GetDataRoot(), CAppPrefMgr::GetDocumentsDataRoot()}) {
+        if (dataRoot.IsEmpty() || !zvos::LevelsBelow(dataRoot.Std(), parent, levels) || levels.size() > 1) continue;
+        if (levels.size() == 1 && CString(levels[0].c_str()).CompareNoCase(kBackupFolderName) != 0) continue;
+        root = dataRoot;
+        inBackups = levels.size() == 1;
+    }
     if (root.IsEmpty()) return ArchiveFolder::NotOwn;
-    const zvos::HeldFolder rootHeld(root.Std());
+    zvos::HeldFolder dataRootHeld(root.Std()), backupsHeld;
+    if (inBackups) backupsHeld = zvos::HeldFolder(dataRootHeld, kBackupFolderName);
+    const zvos::HeldFolder& rootHeld = inBackups ? backupsHeld : dataRootHeld;
+    if (!rootHeld.IsOpen()) {
+        // No backup folder: no folder of the archive in it either.
+        if (inBackups && dataRootHeld.IsOpen() && zvos::IsNotThereError(rootHeld.Error())) return ArchiveFolder::Gone;
+        return rootHeld.Error() == zvos::kErrorNotReachedDirectly ? ArchiveFolder::NotOwn : ArchiveFolder::Unreachable;
+    }
     const zvos::HeldEntry entry = rootHeld.Open(name, zvos::EntryUse::kLook);
     if (!entry.IsOpen()) {
-        if (!rootHeld.IsOpen()) return ArchiveFolder::Unreachable;
         if (zvos::IsNotThereError(entry.Error())) return ArchiveFolder::Gone;
         return entry.Error() == zvos::kErrorNotReachedDirectly ? ArchiveFolder::NotOwn : ArchiveFolder::Unreachable;
     }
@@ -211,10 +225,11 @@ ArchiveFolder HoldArchiveFolder(const ArchiveNote& note, CUserItem* user, const 
 // An archive of the user's folder that a kill cut short: whatever of the
 // user's folder and backup folder it had moved comes back from the
 // archive's folders, which go too when nothing else is left in them.
-FolderMoveSettled UndoArchive(CUserItem* user, const std::vector<CUserItem*>& users, const CString& folder,
+FolderMoveSettled UndoArchive(CUserItem* user, const std::vector<CUserItem*>& users, const CString& noted,
                               const ArchiveNote& note, CString& target)
 {
     auto manager = CAppPrefMgr::GetInstance();
+    const CString folder = manager->GetUserDirectory(user);
     const CString backups = manager->GetUserBackupDirectory(user);
     // Only the user's own folders come back, and only out of the one folder
     // the archive made, never one that holds them: a note naming anything
@@ -235,16 +250,17 @@ FolderMoveSettled UndoArchive(CUserItem* user, const std::vector<CUserItem*>& us
         for (const CAppPrefMgr::UsersFolder& theirs : manager->GetFoldersOfUsers(users))
             own = own && !IsSameOrAbove(note.archive, theirs.folder);
     zvos::HeldFolder archive;
-    const ArchiveFolder found = own ? HoldArchiveFolder(note, user, folder, archive) : ArchiveFolder::NotOwn;
+    const std::vector<CString> entries = {ArchiveEntryName(folder, user), ArchiveEntryName(backups, user)};
+    const ArchiveFolder found = own ? HoldArchiveFolder(note, entries, archive) : ArchiveFolder::NotOwn;
     if (found == ArchiveFolder::NotOwn) {
-        target = NotePath(folder);
+        target = NotePath(noted);
         return FolderMoveSettled::ArchiveRefused;
     }
     // Removed or renamed since (by the user, or with the data root an
     // archive of all users renamed): nothing of it can come back, ever, so
     // the note has nothing left to do, and the user is told so once.
     if (found == ArchiveFolder::Gone) {
-        RemoveFolderMoveNote(folder);
+        RemoveFolderMoveNote(noted);
         target = note.archive;
         return FolderMoveSettled::ArchiveGone;
     }
@@ -295,9 +311,22 @@ FolderMoveSettled UndoArchive(CUserItem* user, const std::vector<CUserItem*>& us
         for (const CString& path : left) target += (target.IsEmpty() ? "" : "\r\n") + path;
         return FolderMoveSettled::ArchiveNotUndone;
     }
-    RemoveFolderMoveNote(folder);
-    target = folder;
+    RemoveFolderMoveNote(noted);
+    target = noted;
     return FolderMoveSettled::ArchiveUndone;
+}
+
+// How much an archive's settling has to tell: what was refused first, then
+// what stayed, what is gone, what was undone.
+int ArchiveWeight(FolderMoveSettled settled)
+{
+    switch (settled) {
+    case FolderMoveSettled::ArchiveRefused: return 4;
+    case FolderMoveSettled::ArchiveNotUndone: return 3;
+    case FolderMoveSettled::ArchiveGone: return 2;
+    case FolderMoveSettled::ArchiveUndone: return 1;
+    default: return 0;
+    }
 }
 
 }  // namespace
@@ -418,13 +447,14 @@ bool MoveFolderEntries(const CString& from, const CString& to, const std::vector
     return MoveHeldEntries(zvos::HeldFolder(from.Std()), zvos::HeldFolder(to.Std()), {alone, stayed});
 }
 
-FolderMoveSettled SettleUserFolderMove(CUserItem* user, const std::vector<CUserItem*>& users, CString& target)
+namespace {
+
+// The note in the user's folder: an archive's, undone, or a move's,
+// finished or dropped.
+FolderMoveSettled SettleFolderNote(CUserItem* user, const std::vector<CUserItem*>& users, const CString& folder,
+                                   CString& target)
 {
-    target.Empty();
-    if (!user) return FolderMoveSettled::None;
     auto manager = CAppPrefMgr::GetInstance();
-    const CString folder = manager->GetUserDirectory(user);
-    if (folder.IsEmpty() || AttributesOf(NotePath(folder)) == INVALID_FILE_ATTRIBUTES) return FolderMoveSettled::None;
     ArchiveNote archive;
     if (ReadArchiveNote(folder, archive)) return UndoArchive(user, users, folder, archive, target);
     target = ReadFolderMoveNote(folder);
@@ -453,4 +483,39 @@ FolderMoveSettled SettleUserFolderMove(CUserItem* user, const std::vector<CUserI
     RemoveFolderMoveNote(folder);
     if (whole) zvos::RemoveFolderDirect(folder.Std());
     return FolderMoveSettled::Finished;
+}
+
+}  // namespace
+
+FolderMoveSettled SettleUserFolderMove(CUserItem* user, const std::vector<CUserItem*>& users, CString& target)
+{
+    target.Empty();
+    if (!user) return FolderMoveSettled::None;
+    auto manager = CAppPrefMgr::GetInstance();
+    const CString folder = manager->GetUserDirectory(user);
+    // An archive whose user's folder does not move with the backups (it is
+    // another user's too, or an archive of all users gathers the backup
+    // folder by itself) leaves its note in the backup folder.
+    const CString backups = manager->GetUserBackupDirectory(user);
+    ArchiveNote archive;
+    FolderMoveSettled backupsSettled = FolderMoveSettled::None;
+    CString backupsTarget;
+    if (!backups.IsEmpty() && !IsSameFolder(backups, folder) &&
+        AttributesOf(NotePath(backups)) != INVALID_FILE_ATTRIBUTES && ReadArchiveNote(backups, archive))
+        backupsSettled = UndoArchive(user, users, backups, archive, backupsTarget);
+    FolderMoveSettled settled = FolderMoveSettled::None;
+    if (!folder.IsEmpty() && AttributesOf(NotePath(folder)) != INVALID_FILE_ATTRIBUTES)
+        settled = SettleFolderNote(user, users, folder, target);
+    // Both told where both are alike; else the one with more to say (a move
+    // of the folder, which the start acts on, first).
+    if (backupsSettled == FolderMoveSettled::None) return settled;
+    if (settled == backupsSettled) {
+        target += "\r\n" + backupsTarget;
+        return settled;
+    }
+    if (settled != FolderMoveSettled::None &&
+        (ArchiveWeight(settled) == 0 || ArchiveWeight(settled) > ArchiveWeight(backupsSettled)))
+        return settled;
+    target = backupsTarget;
+    return backupsSettled;
 }
