@@ -230,7 +230,7 @@ FolderMoveSettled UndoArchive(CUserItem* user, const std::vector<CUserItem*>& us
 {
     auto manager = CAppPrefMgr::GetInstance();
     const CString folder = manager->GetUserDirectory(user);
-    const CString backups = manager->GetUserBackupDirectory(user);
+    const CString backups = manager->GetUserBackupDirectory(user, false);
     // Only the user's own folders come back, and only out of the one folder
     // the archive made, never one that holds them: a note naming anything
     // else is nobody's archive, nothing moves on its word, and the user is
@@ -496,7 +496,9 @@ FolderMoveSettled SettleUserFolderMove(CUserItem* user, const std::vector<CUserI
     // An archive whose user's folder does not move with the backups (it is
     // another user's too, or an archive of all users gathers the backup
     // folder by itself) leaves its note in the backup folder.
-    const CString backups = manager->GetUserBackupDirectory(user);
+    // Looked at, never made: a start leaves a backup folder archived whole
+    // where the archive put it.
+    const CString backups = manager->GetUserBackupDirectory(user, false);
     ArchiveNote archive;
     FolderMoveSettled backupsSettled = FolderMoveSettled::None;
     CString backupsTarget;
