@@ -13,6 +13,7 @@
 
 #include "app/services/ExportOutcome.h"
 #include "core/crypto/BlowfishKey.h"
+#include "core/os/HeldFolder.h"
 #include "framework/CString.h"
 
 class CDatabaseObj;
@@ -86,11 +87,19 @@ public:
     virtual ExportOutcome WriteExport(const CDatabaseObj& db, int format, const std::vector<const CRecord*>& records,
                                       bool withAttachments, const CString& path, const BlowfishContext* cipher,
                                       const CString& attachmentsFolder) = 0;
+    // The same export made new as name in a held folder (the e-mail's), every
+    // file of it written through that folder, never by a path.
+    virtual ExportOutcome WriteExportIn(const CDatabaseObj& db, int format, const std::vector<const CRecord*>& records,
+                                        bool withAttachments, const zvos::HeldFolder& folder, const CString& name,
+                                        const BlowfishContext* cipher, const CString& attachmentsFolder) = 0;
 
     // ---- E-mail ---------------------------------------------------------------
     // Packs an exchange folder into one archive at folder + ".zip"; false
     // when it could not be written whole.
     virtual bool ZipExportFolder(const CString& folder) = 0;
+    // The same for the exchange folder name in a held folder, the archive
+    // made there: name + ".zip".
+    virtual bool ZipExportFolderIn(const zvos::HeldFolder& folder, const CString& name) = 0;
     // Hands the file to the system's mail program (Simple MAPI), which shows
     // its own message window; 0, or the failure's code.
     virtual unsigned long SendFileByMail(HWND owner, const CString& path, const CString& subject) = 0;

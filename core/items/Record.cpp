@@ -1,5 +1,6 @@
 #include "core/items/Record.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -135,13 +136,17 @@ void CRecord::ReadNotes(const uint8_t*& cursor, const uint8_t* end)
         m_notes = std::move(packed);
         return;
     }
-    std::string notes;
-    notes.reserve(static_cast<size_t>(packed.GetLength()) + 16);
-    for (char c : packed.Std()) {
-        if (c == '\n') notes += '\r';
-        notes += c;
+    // Made at its final length in a text that wipes itself: a buffer that
+    // grew on the way would free a copy of the note without wiping it.
+    const std::string& from = packed.Std();
+    const int breaks = static_cast<int>(std::count(from.begin(), from.end(), '\n'));
+    CString notes;
+    char* out = notes.GetBufferSetLength(packed.GetLength() + breaks);
+    for (char c : from) {
+        if (c == '\n') *out++ = '\r';
+        *out++ = c;
     }
-    m_notes = CString(std::move(notes));
+    m_notes = std::move(notes);
 }
 
 CString CRecord::GetFieldLabel(int index, const CTypeItem* type, bool appendColon) const

@@ -87,6 +87,15 @@ public:
     // file: a disk that fills does not always say so); a copy that failed
     // is removed.
     int CopyTo(const HeldFolder& folder, const std::string& name) const;
+    // Writes the whole of this file, its time of change kept, into a file
+    // HeldFolder::CreateNew made (and left empty). 0 or the code, as CopyTo.
+    int CopyInto(HeldEntry& to) const;
+#ifdef _WIN32
+    // The system's handle of the open entry, for a writer that takes one (the
+    // zip's): the work stays on this very handle. Null when closed; the
+    // entry keeps and closes it.
+    void* SystemHandle() const;
+#endif
     // Deletes the entry (a folder only when it is empty). 0 or the system's
     // code. The entry is closed after.
     int Delete();
@@ -124,8 +133,9 @@ public:
     // The folder the path leads to, however it gets there (the folder itself
     // may lie anywhere, links on its way followed).
     explicit HeldFolder(const std::string& path);
-    // The folder name in parent, reached directly.
-    HeldFolder(const HeldFolder& parent, const std::string& name);
+    // The folder name in parent, reached directly; identity, when given,
+    // gets what names the folder reached (its volume and index).
+    HeldFolder(const HeldFolder& parent, const std::string& name, FileIdentity* identity = nullptr);
     ~HeldFolder();
     HeldFolder(HeldFolder&& other) noexcept;
     HeldFolder& operator=(HeldFolder&& other) noexcept;

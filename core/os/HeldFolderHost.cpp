@@ -128,18 +128,16 @@ int HeldEntry::ReadAt(uint64_t offset, size_t count, std::string& bytes) const
     return ReadRange(m_handle->fd, offset, count, bytes);
 }
 
-int HeldEntry::CopyTo(const HeldFolder& folder, const std::string& name) const
+namespace {
+
+// The whole of from into to from its start, from's times kept. 0, the
+// system's code, or -1 for a copy not as long as size.
+int CopyBytes(int from, int to, uint64_t size)
 {
-    if (!m_handle || m_folder) return m_error ? m_error : -1;
-    if (!folder.IsOpen()) return folder.Error() ? folder.Error() : -1;
-    if (!IsOneLevelName(name)) return kErrorNotReachedDirectly;
-    const int to =
-        openat(folder.m_handle->fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (to < 0) return errno;
     int error = 0;
     std::string chunk(kCopyPiece, '\0');
     for (off_t at = 0; !error;) {
-        const ssize_t got = pread(m_handle->fd, &chunk[0], kCopyPiece, at);
+        const ssize_t got = pread(from, &chunk[0], kCopyPiece, at);
         if (got < 0) {
             if (errno == EINTR) continue;
             error = errno;
@@ -150,13 +148,36 @@ int HeldEntry::CopyTo(const HeldFolder& folder, const std::string& name) const
         at += got;
     }
     struct stat st;
-    if (!error && (fstat(to, &st) != 0 || static_cast<uint64_t>(st.st_size) != m_size)) error = -1;
-    if (!error && fstat(m_handle->fd, &st) == 0) {
+    if (!error && (fstat(to, &st) != 0 || static_cast<uint64_t>(st.st_size) != size)) error = -1;
+    if (!error && fstat(from, &st) == 0) {
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         futimens(to, times);
     }
+    return error;
+}
+
+}  // namespace
+
+int HeldEntry::CopyTo(const HeldFolder& folder, const std::string& name) const
+{
+    if (!m_handle || m_folder) return m_error ? m_error : -1;
+    if (!folder.IsOpen()) return folder.Error() ? folder.Error() : -1;
+    if (!IsOneLevelName(name)) return kErrorNotReachedDirectly;
+    const int to =
+        openat(folder.m_handle->fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (to < 0) return errno;
+    const int error = CopyBytes(m_handle->fd, to, m_size);
     close(to);
     if (error) unlinkat(folder.m_handle->fd, name.c_str(), 0);
+    return error;
+}
+
+int HeldEntry::CopyInto(HeldEntry& to) const
+{
+    if (!m_handle || m_folder) return m_error ? m_error : -1;
+    if (!to.m_handle || to.m_folder) return to.m_error ? to.m_error : -1;
+    const int error = CopyBytes(m_handle->fd, to.m_handle->fd, m_size);
+    if (!error) to.m_size = m_size;
     return error;
 }
 
@@ -254,7 +275,8 @@ HeldFolder::HeldFolder(const std::string& path) : m_path(path)
     m_handle->fd = fd;
 }
 
-HeldFolder::HeldFolder(const HeldFolder& parent, const std::string& name) : m_path(parent.PathOf(name))
+HeldFolder::HeldFolder(const HeldFolder& parent, const std::string& name, FileIdentity* identity)
+    : m_path(parent.PathOf(name))
 {
     if (!parent.m_handle) {
         m_error = parent.m_error ? parent.m_error : -1;
@@ -275,6 +297,11 @@ HeldFolder::HeldFolder(const HeldFolder& parent, const std::string& name) : m_pa
     if (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode)) {
         m_error = ENOTDIR;
         m_handle.reset();
+        return;
+    }
+    if (identity) {
+        identity->volume = static_cast<uint64_t>(st.st_dev);
+        identity->index = static_cast<uint64_t>(st.st_ino);
     }
 }
 

@@ -193,6 +193,34 @@ int HeldEntry::ReadAt(uint64_t offset, size_t count, std::string& bytes) const
     return 0;
 }
 
+namespace {
+
+// The whole of from into to from its start, from's time of change kept. 0,
+// the system's code, or -1 for a copy not as long as size.
+int CopyBytes(HANDLE from, HANDLE to, uint64_t size)
+{
+    int error = 0;
+    LARGE_INTEGER start = {};
+    if (!SetFilePointerEx(from, start, nullptr, FILE_BEGIN)) error = LastError();
+    std::string chunk(kCopyPiece, '\0');
+    while (!error) {
+        DWORD got = 0;
+        if (!ReadFile(from, &chunk[0], static_cast<DWORD>(kCopyPiece), &got, nullptr)) {
+            error = LastError();
+            break;
+        }
+        if (got == 0) break;
+        error = WriteAll(to, chunk.data(), got);
+    }
+    LARGE_INTEGER copied;
+    if (!error && (!GetFileSizeEx(to, &copied) || static_cast<uint64_t>(copied.QuadPart) != size)) error = -1;
+    FILETIME written;
+    if (!error && GetFileTime(from, nullptr, nullptr, &written)) SetFileTime(to, nullptr, nullptr, &written);
+    return error;
+}
+
+}  // namespace
+
 int HeldEntry::CopyTo(const HeldFolder& folder, const std::string& name) const
 {
     if (!m_handle || m_folder) return m_error ? m_error : -1;
@@ -202,28 +230,22 @@ int HeldEntry::CopyTo(const HeldFolder& folder, const std::string& name) const
     HANDLE to = CreateFileW(Below(folder.m_handle->final, name).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
     if (to == INVALID_HANDLE_VALUE) return LastError();
-    int error = 0;
-    LARGE_INTEGER start = {};
-    if (!SetFilePointerEx(m_handle->handle, start, nullptr, FILE_BEGIN)) error = LastError();
-    std::string chunk(kCopyPiece, '\0');
-    while (!error) {
-        DWORD got = 0;
-        if (!ReadFile(m_handle->handle, &chunk[0], static_cast<DWORD>(kCopyPiece), &got, nullptr)) {
-            error = LastError();
-            break;
-        }
-        if (got == 0) break;
-        error = WriteAll(to, chunk.data(), got);
-    }
-    LARGE_INTEGER copied;
-    if (!error && (!GetFileSizeEx(to, &copied) || static_cast<uint64_t>(copied.QuadPart) != m_size)) error = -1;
-    FILETIME written;
-    if (!error && GetFileTime(m_handle->handle, nullptr, nullptr, &written))
-        SetFileTime(to, nullptr, nullptr, &written);
+    const int error = CopyBytes(m_handle->handle, to, m_size);
     if (error) DeleteByHandle(to);
     CloseHandle(to);
     return error;
 }
+
+int HeldEntry::CopyInto(HeldEntry& to) const
+{
+    if (!m_handle || m_folder) return m_error ? m_error : -1;
+    if (!to.m_handle || to.m_folder) return to.m_error ? to.m_error : -1;
+    const int error = CopyBytes(m_handle->handle, to.m_handle->handle, m_size);
+    if (!error) to.m_size = m_size;
+    return error;
+}
+
+void* HeldEntry::SystemHandle() const { return m_handle ? m_handle->handle : nullptr; }
 
 int HeldEntry::Delete()
 {
@@ -353,7 +375,8 @@ HeldFolder::HeldFolder(const std::string& path) : m_path(path)
     m_handle = std::move(held);
 }
 
-HeldFolder::HeldFolder(const HeldFolder& parent, const std::string& name) : m_path(parent.PathOf(name))
+HeldFolder::HeldFolder(const HeldFolder& parent, const std::string& name, FileIdentity* identity)
+    : m_path(parent.PathOf(name))
 {
     HeldEntry entry = parent.Open(name, EntryUse::kLook);
     if (!entry.IsOpen()) {
@@ -362,6 +385,10 @@ HeldFolder::HeldFolder(const HeldFolder& parent, const std::string& name) : m_pa
     }
     if (!entry.IsFolder()) {
         m_error = ERROR_DIRECTORY;
+        return;
+    }
+    if (identity && !entry.Identify(*identity)) {
+        m_error = LastError();
         return;
     }
     m_handle = std::make_unique<Handle>();

@@ -1,7 +1,5 @@
 #include "core/values/TextSearch.h"
 
-#include <string>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -9,11 +7,6 @@
 #include "framework/CaseFolding.h"
 
 namespace {
-
-std::string ToStd(const CString& s)
-{
-    return std::string(static_cast<const char*>(s), static_cast<size_t>(s.GetLength()));
-}
 
 // Every byte folded to lower case by the string's own rules, asked once,
 // and for each folded byte the bytes that fold to it (its first two, and
@@ -100,14 +93,14 @@ bool FindBytes(const unsigned char* hay, size_t size, const unsigned char* needl
 // The whole texts folded, for a code page whose folding is not byte by byte.
 bool FindFoldedCopies(const CString& text, const CString& pattern, bool wholeWord)
 {
+    // Folded in copies that wipe themselves: the text is a record's value.
     CString t = text, p = pattern;
     t.MakeLower();
     p.MakeLower();
-    const std::string hay = ToStd(t), needle = ToStd(p);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(needle.data());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(p.GetString());
     return FindBytes(
-        reinterpret_cast<const unsigned char*>(hay.data()), hay.size(), bytes, needle.size(), wholeWord,
-        [](unsigned char c) { return c; }, bytes, 1);
+        reinterpret_cast<const unsigned char*>(t.GetString()), static_cast<size_t>(t.GetLength()), bytes,
+        static_cast<size_t>(p.GetLength()), wholeWord, [](unsigned char c) { return c; }, bytes, 1);
 }
 
 }  // namespace
@@ -159,8 +152,10 @@ int FlattenLineBreaks(CString& text)
 
 int CountCarriageReturns(const CString& text)
 {
+    // Counted in place: a copy of a note would be freed without being wiped.
+    const char* s = text.GetString();
     int n = 0;
-    for (char c : ToStd(text))
-        if (c == '\r') ++n;
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (s[i] == '\r') ++n;
     return n;
 }

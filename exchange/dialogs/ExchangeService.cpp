@@ -99,7 +99,23 @@ ExportOutcome CExchangeService::WriteExport(const CDatabaseObj& db, int format,
     return ExportOutcomeOf(result, shortfall, false);
 }
 
+ExportOutcome CExchangeService::WriteExportIn(const CDatabaseObj& db, int format,
+                                              const std::vector<const CRecord*>& records, bool withAttachments,
+                                              const zvos::HeldFolder& folder, const CString& name,
+                                              const BlowfishContext* cipher, const CString& attachmentsFolder)
+{
+    ExportShortfall shortfall;
+    const unsigned result =
+        ::WriteExportIn(db, format, records, withAttachments, folder, name, cipher, attachmentsFolder, &shortfall);
+    return ExportOutcomeOf(result, shortfall, false);
+}
+
 bool CExchangeService::ZipExportFolder(const CString& folder) { return ::ZipExportFolder(folder); }
+
+bool CExchangeService::ZipExportFolderIn(const zvos::HeldFolder& folder, const CString& name)
+{
+    return ::ZipExportFolderIn(folder, name);
+}
 
 unsigned long CExchangeService::SendFileByMail(HWND owner, const CString& path, const CString& subject)
 {

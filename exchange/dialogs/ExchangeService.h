@@ -22,7 +22,11 @@ public:
     ExportOutcome WriteExport(const CDatabaseObj& db, int format, const std::vector<const CRecord*>& records,
                               bool withAttachments, const CString& path, const BlowfishContext* cipher,
                               const CString& attachmentsFolder) override;
+    ExportOutcome WriteExportIn(const CDatabaseObj& db, int format, const std::vector<const CRecord*>& records,
+                                bool withAttachments, const zvos::HeldFolder& folder, const CString& name,
+                                const BlowfishContext* cipher, const CString& attachmentsFolder) override;
 
     bool ZipExportFolder(const CString& folder) override;
+    bool ZipExportFolderIn(const zvos::HeldFolder& folder, const CString& name) override;
     unsigned long SendFileByMail(HWND owner, const CString& path, const CString& subject) override;
 };

@@ -1,13 +1,16 @@
 // Writing records out as exchange text.
 #include "exchange/writers/ExportWriter.h"
 
+#include <cctype>
 #include <cstring>
+#include <set>
 
 #include "core/items/FilterKeys.h"
 #include "core/items/Record.h"
 #include "core/items/TypeItem.h"
 #include "core/os/FileSystemOs.h"
 #include "core/os/FileUtils.h"
+#include "core/os/HeldFolder.h"
 #include "core/os/PathUtils.h"
 #include "core/store/DatabaseObj.h"
 #include "core/store/ReplacingFile.h"
@@ -26,6 +29,13 @@ const CTypeItem* LiveType(const CDatabaseObj& db, const uint8_t* key)
     if (IsNullUniqueKey(key)) return nullptr;
     const CBaseItem* item = db.GetTypes().FindByKey(key);
     return item && !item->IsDeleted() ? static_cast<const CTypeItem*>(item) : nullptr;
+}
+
+// A stored file's name as the file system compares it.
+std::string KeyOf(std::string name)
+{
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
 }
 
 CString CategoryName(const CDatabaseObj& db, const uint8_t* key)
@@ -141,15 +151,26 @@ int ExportFilePath(int format, const CString& path, CString& file)
     return 0;
 }
 
+// Where the text of an export goes, a piece at a time.
+class CExportSink {
+public:
+    virtual ~CExportSink() = default;
+    // Appends the text and empties it.
+    virtual void Write(std::string& text) = 0;
+    // 0, or IDS_EXPORT_WRITE_ERROR with nothing of it left.
+    virtual unsigned Commit() = 0;
+    // The system's error of the failure (-1: it gave none).
+    virtual int Error() const = 0;
+};
+
 // Writes pieces of text to a new version of the file beside the old one;
 // the old file is replaced only when all of it was written.
-class CExportFile {
+class CExportFile : public CExportSink {
 public:
     explicit CExportFile(const CString& file) : m_out(file) {}
     // 0 or the system's error.
     int Open() { return m_error = m_out.Open(); }
-    // Appends the text and empties it.
-    void Write(std::string& text)
+    void Write(std::string& text) override
     {
         if (!m_failed && !text.empty()) {
             try {
@@ -162,8 +183,7 @@ public:
         }
         text.clear();
     }
-    // 0, or IDS_EXPORT_WRITE_ERROR with the old file as it was.
-    unsigned Commit()
+    unsigned Commit() override
     {
         if (m_failed) {
             m_out.Discard();
@@ -172,8 +192,7 @@ public:
         m_error = m_out.Commit();
         return m_error == 0 ? 0 : IDS_EXPORT_WRITE_ERROR;
     }
-    // The system's error of the failure (-1: it gave none).
-    int Error() const { return m_error; }
+    int Error() const override { return m_error; }
 
 private:
     void Fail(long error)
@@ -186,6 +205,65 @@ private:
     bool m_failed = false;
     int m_error = 0;
 };
+
+// Writes pieces of text to a file made new in a held folder, through its
+// own handle; a file not written whole is removed.
+class CHeldExportFile : public CExportSink {
+public:
+    explicit CHeldExportFile(zvos::HeldEntry& file) : m_file(file) {}
+    void Write(std::string& text) override
+    {
+        if (!m_error && !text.empty()) m_error = m_file.Write(text.data(), text.size());
+        text.clear();
+    }
+    unsigned Commit() override
+    {
+        if (m_error) {
+            m_file.Delete();
+            return IDS_EXPORT_WRITE_ERROR;
+        }
+        m_file.Close();
+        return 0;
+    }
+    int Error() const override { return m_error; }
+
+private:
+    zvos::HeldEntry& m_file;
+    int m_error = 0;
+};
+
+// The records' text into the sink as it is made; the stored names of the
+// attachment files it names go to attachmentFiles.
+unsigned WriteRecordsTo(CExportSink& out, const CDatabaseObj& db, int format,
+                        const std::vector<const CRecord*>& records, bool withAttachments, const BlowfishContext* cipher,
+                        CStringArray& attachmentFiles)
+{
+    CExportWriter writer(db, format, cipher);
+    std::string text;
+    text.reserve(kPieceBytes + kPieceBytes / 4);
+    writer.WriteHeader(text);
+    for (const CRecord* record : records) {
+        if (!record) continue;
+        writer.WriteTypeLineFor(text, record->GetTypeKey());
+        writer.WriteRecordText(text, *record, withAttachments, false, &attachmentFiles);
+        if (text.size() >= kPieceBytes) out.Write(text);
+    }
+    out.Write(text);
+    return out.Commit();
+}
+
+// The records that name an attachment whose stored file isNotIn says is not
+// in the folder's "Files".
+template <typename IsNotIn>
+std::vector<const CRecord*> AttachmentsNot(const std::vector<const CRecord*>& records, IsNotIn isNotIn)
+{
+    std::vector<const CRecord*> missing;
+    for (const CRecord* record : records) {
+        if (!record || record->GetAttachmentName().IsEmpty() || record->GetAttachmentKey().IsEmpty()) continue;
+        if (isNotIn(record->GetAttachmentFileName())) missing.push_back(record);
+    }
+    return missing;
+}
 
 }  // namespace
 
@@ -217,13 +295,8 @@ int CopyExportAttachments(int format, const CStringArray& files, const CString& 
 
 std::vector<const CRecord*> AttachmentsNotInFolder(const std::vector<const CRecord*>& records, const CString& path)
 {
-    std::vector<const CRecord*> missing;
     const CString files = JoinPath(path, "Files");
-    for (const CRecord* record : records) {
-        if (!record || record->GetAttachmentName().IsEmpty() || record->GetAttachmentKey().IsEmpty()) continue;
-        if (!FileExists(JoinPath(files, record->GetAttachmentFileName()))) missing.push_back(record);
-    }
-    return missing;
+    return AttachmentsNot(records, [&](const CString& stored) { return !FileExists(JoinPath(files, stored)); });
 }
 
 unsigned WriteExportFile(const CDatabaseObj& db, int format, const std::vector<const CRecord*>& records,
@@ -238,22 +311,66 @@ unsigned WriteExportFile(const CDatabaseObj& db, int format, const std::vector<c
     CExportFile out(file);
     told.systemError = out.Open();
     if (told.systemError != 0) return IDS_EXPORT_CREATE_ERROR;
-    CExportWriter writer(db, format, cipher);
-    std::string text;
-    text.reserve(kPieceBytes + kPieceBytes / 4);
-    writer.WriteHeader(text);
     CStringArray attachmentFiles;
-    for (const CRecord* record : records) {
-        if (!record) continue;
-        writer.WriteTypeLineFor(text, record->GetTypeKey());
-        writer.WriteRecordText(text, *record, withAttachments, false, &attachmentFiles);
-        if (text.size() >= kPieceBytes) out.Write(text);
-    }
-    out.Write(text);
-    const unsigned result = out.Commit();
+    const unsigned result = WriteRecordsTo(out, db, format, records, withAttachments, cipher, attachmentFiles);
     told.systemError = out.Error();
     if (withAttachments) CopyExportAttachments(format, attachmentFiles, path, attachmentsFolder);
     if (result == 0 && withAttachments && format == kFormatZkv4)
         told.attachmentsLeftOut = AttachmentsNotInFolder(records, path);
+    return result;
+}
+
+unsigned WriteExportIn(const CDatabaseObj& db, int format, const std::vector<const CRecord*>& records,
+                       bool withAttachments, const zvos::HeldFolder& folder, const CString& name,
+                       const BlowfishContext* cipher, const CString& attachmentsFolder, ExportShortfall* shortfall)
+{
+    ExportShortfall ignored;
+    ExportShortfall& told = shortfall ? *shortfall : ignored;
+    // Format 5: the exchange folder, made new in the folder and held in
+    // turn; its file bears its name.
+    zvos::HeldFolder exchange;
+    const zvos::HeldFolder* into = &folder;
+    if (format == kFormatZkv4) {
+        told.systemError = folder.MakeFolder(name.Std());
+        if (told.systemError != 0) return IDS_EXPORT_CREATE_ERROR;
+        exchange = zvos::HeldFolder(folder, name.Std());
+        if (!exchange.IsOpen()) {
+            told.systemError = exchange.Error() ? exchange.Error() : -1;
+            return IDS_EXPORT_CREATE_ERROR;
+        }
+        into = &exchange;
+    }
+    zvos::HeldEntry file = into->CreateNew(name.Std());
+    if (!file.IsOpen()) {
+        told.systemError = file.Error() ? file.Error() : -1;
+        return IDS_EXPORT_CREATE_ERROR;
+    }
+    CHeldExportFile out(file);
+    CStringArray attachmentFiles;
+    const unsigned result = WriteRecordsTo(out, db, format, records, withAttachments, cipher, attachmentFiles);
+    told.systemError = out.Error();
+    if (result != 0 || !withAttachments || format != kFormatZkv4) return result;
+    // Each stored file read only as the attachments folder's own, and
+    // copied into a file made new in the held "Files".
+    std::set<std::string> copied;
+    const int made = exchange.MakeFolder("Files");
+    const zvos::HeldFolder files(exchange, "Files");
+    if ((made == 0 || zvos::IsExistsError(made)) && files.IsOpen()) {
+        const zvos::HeldFolder sources(attachmentsFolder.Std());
+        for (INT_PTR i = 0; i < attachmentFiles.GetSize(); ++i) {
+            const std::string stored = attachmentFiles[i].Std();
+            const zvos::HeldEntry source = sources.Open(stored, zvos::EntryUse::kRead);
+            if (!source.IsOpen() || source.IsFolder()) continue;
+            zvos::HeldEntry copy = files.CreateNew(stored);
+            if (!copy.IsOpen()) continue;
+            if (source.CopyInto(copy) != 0) {
+                copy.Delete();
+                continue;
+            }
+            copied.insert(KeyOf(stored));
+        }
+    }
+    told.attachmentsLeftOut =
+        AttachmentsNot(records, [&](const CString& stored) { return copied.count(KeyOf(stored.Std())) == 0; });
     return result;
 }

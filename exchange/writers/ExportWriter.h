@@ -15,6 +15,9 @@
 
 class CDatabaseObj;
 class CRecord;
+namespace zvos {
+class HeldFolder;
+}
 
 class CExportWriter {
 public:
@@ -84,3 +87,12 @@ struct ExportShortfall {
 unsigned WriteExportFile(const CDatabaseObj& db, int format, const std::vector<const CRecord*>& records,
                          bool withAttachments, const CString& path, const BlowfishContext* cipher,
                          const CString& attachmentsFolder, ExportShortfall* shortfall = nullptr);
+// The same export made new in a held folder (the e-mail's): the file name,
+// or for format 5 the exchange folder name with its file and "Files", made
+// there and written through their own handles, never by a path; nothing
+// already there is replaced. The attachment files are read only as the
+// attachments folder's own.
+unsigned WriteExportIn(const CDatabaseObj& db, int format, const std::vector<const CRecord*>& records,
+                       bool withAttachments, const zvos::HeldFolder& folder, const CString& name,
+                       const BlowfishContext* cipher, const CString& attachmentsFolder,
+                       ExportShortfall* shortfall = nullptr);

@@ -327,7 +327,7 @@ int COpenedCopies::Write(const CString& name, CAttachmentCrypter& crypter, CStri
     return 0;
 }
 
-int COpenedCopies::MakeFolder(const CString& name, CString& path)
+int COpenedCopies::MakeFolder(const CString& name, CString& path, zvos::HeldFolder* held)
 {
     path.Empty();
     const zvos::HeldFolder folder = Held();
@@ -338,21 +338,26 @@ int COpenedCopies::MakeFolder(const CString& name, CString& path)
         const int error = folder.MakeFolder(chosen.Std());
         if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) continue;
         if (error) return error;
-        // Written down before anything goes into it; a folder that is not
-        // the one just made (a link put there meanwhile) is not used.
-        zvos::HeldEntry made = folder.Open(chosen.Std(), zvos::EntryUse::kChange);
+        // Held as it is reached, and written down by what it is before
+        // anything goes into it; a folder that is not reached directly (a
+        // link put there meanwhile) is not used.
         zvos::FileIdentity identity;
-        if (!made.IsOpen() || !made.IsFolder() || !made.Identify(identity)) return made.Error() ? made.Error() : -1;
+        zvos::HeldFolder made(folder, chosen.Std(), &identity);
+        if (!made.IsOpen()) return made.Error() ? made.Error() : -1;
         Entry entry;
         entry.name = chosen;
         entry.volume = static_cast<unsigned long>(identity.volume);
         entry.index = identity.index;
         if (!AppendRecord(folder, entry)) {
             const int failed = ::GetLastError() ? (int)::GetLastError() : -1;
-            made.Delete();
+            zvos::HeldEntry unused = folder.Open(chosen.Std(), zvos::EntryUse::kChange);
+            zvos::FileIdentity unusedIdentity;
+            if (unused.IsOpen() && unused.IsFolder() && unused.Identify(unusedIdentity) && unusedIdentity == identity)
+                unused.Delete();
             return failed;
         }
         path = JoinPath(m_folder, chosen);
+        if (held) *held = std::move(made);
         return 0;
     }
     return -1;

@@ -37,9 +37,10 @@ public:
     int Write(const CString& name, CAttachmentCrypter& crypter, CString& path);
 
     // Makes a new folder named name, or "name (2)" and so on while that name
-    // is taken, written down before anything goes into it; path gets where.
-    // 0, the system's error code, or -1.
-    int MakeFolder(const CString& name, CString& path);
+    // is taken, written down before anything goes into it; path gets where,
+    // held (when given) the folder held as it was written down, for what
+    // goes into it. 0, the system's error code, or -1.
+    int MakeFolder(const CString& name, CString& path, zvos::HeldFolder* held = nullptr);
     // Deletes the recorded copy or folder of that name (a folder with all it
     // holds but links) when it is still the program's; true when it went.
     bool Remove(const CString& name);

@@ -16,6 +16,7 @@
 #include "app/services/ZorvikanDesktopApp.h"
 #include "core/items/Record.h"
 #include "core/os/FileUtils.h"
+#include "core/os/HeldFolder.h"
 #include "core/os/PathUtils.h"
 #include "core/os/ShellFileOps.h"
 #include "core/prefs/AppPrefMgr.h"
@@ -90,22 +91,26 @@ void CToolCommands::OnEmailItems()
     // the program's, so that one a kill leaves goes at the next start.
     COpenedCopies mail = COpenedCopies::MailFolders();
     CString mailFolder;
-    if (mail.MakeFolder("Mail", mailFolder) != 0) {
+    zvos::HeldFolder held;
+    if (mail.MakeFolder("Mail", mailFolder, &held) != 0) {
         AfxMessageBox(IDS_EXPORT_WRITE_FAILED, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     // Only what the mail wrote goes once it is handed over: its own folder,
     // then the temporary folder when nothing else is left in it.
     const auto removeMailFolder = [&] {
+        held = zvos::HeldFolder();
         mail.Remove(GetFileNameOfPath(mailFolder));
         ::RemoveDirectoryA(temp.GetString());
     };
-    // The typed name stays a name inside the mail's folder.
-    const CString target = JoinPath(mailFolder, MakeSafeFileName(choice.name) + ".zkv");
+    // The typed name stays a name inside the mail's folder. Everything the
+    // mail writes is made new in that folder as it was written down, through
+    // its own handle: nothing put in its place meanwhile is written through.
+    const CString name = MakeSafeFileName(choice.name) + ".zkv";
     CUserItem* user = m_view.CurrentUser();
     const CString attachments = user ? CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(user) : CString();
-    const ExportOutcome outcome =
-        service->WriteExport(m_view.GetDatabase(), format, records, withAttachments, target, cipher.get(), attachments);
+    const ExportOutcome outcome = service->WriteExportIn(m_view.GetDatabase(), format, records, withAttachments, held,
+                                                         name, cipher.get(), attachments);
     cipher.reset();
     // What the mail would lack is said before it goes.
     if (!outcome.problem.IsEmpty()) AfxMessageBox(outcome.problem, MB_OK | MB_ICONEXCLAMATION);
@@ -113,15 +118,15 @@ void CToolCommands::OnEmailItems()
         removeMailFolder();
         return;
     }
-    CString sent = target;
+    CString sent = JoinPath(mailFolder, name);
     if (format == kFormatZkvFolder) {
         // Never hand the mail program a missing or half-written archive.
-        if (!service->ZipExportFolder(target)) {
+        if (!service->ZipExportFolderIn(held, name)) {
             AfxMessageBox(IDS_EXPORT_WRITE_FAILED, MB_OK | MB_ICONEXCLAMATION);
             removeMailFolder();
             return;
         }
-        sent = target + ".zip";
+        sent += ".zip";
     }
     service->SendFileByMail(m_view.m_hWnd, sent, kMailSubject);
     removeMailFolder();

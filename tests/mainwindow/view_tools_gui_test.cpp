@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -423,6 +424,84 @@ TEST_F(ViewTools, TheFoldersOfMailsAKillCutShortGoAtTheNextStartAndTheMailWorks)
     EXPECT_EQ(zvtest::ReadFileBytes(TempFolder() / "Mail (50)" / "Files" / "1.zfa"), "an attachment");
     EXPECT_EQ(zvtest::FolderContents(outside), (zvtest::FolderFiles{{"letter.doc", "the user's letter"}}));
     EXPECT_TRUE(zvtest::RemoveLink(TempFolder() / "Mail (60)"));
+}
+
+// Answers as scripted, after acting once at the first message box, as
+// another program may while the box is up.
+class ActingAtTheBox : public zvtest::ScriptedModal {
+public:
+    std::function<void()> act;
+    int ShowMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) override
+    {
+        if (act) {
+            const std::function<void()> now = std::move(act);
+            act = nullptr;
+            now();
+        }
+        return ScriptedModal::ShowMessageBox(owner, text, caption, type);
+    }
+};
+
+// A mail with attachments, one of whose files is missing: the mail says so
+// before it is packed. Left alone, the archive handed over lies in the mail's
+// folder, whole. With the mail's folder swapped for a link to the user's
+// documents while the box is up (a file of the archive's name and an
+// exchange folder of the mail's name there), nothing is written, read or
+// removed through the link: the archive is made in the folder the mail
+// wrote down or not at all, and no mail goes.
+TEST_F(ViewTools, AMailIsPackedInItsOwnFolderOrNotAtAllNeverThroughALinkSwappedIn)
+{
+    OpenWindow();
+    CRecord* record = AddRecord("with scan");
+    Attach(record, "scan.png", "PNGDATA");
+    CRecord* lost = AddRecord("lost scan");
+    Attach(lost, "gone.png", "GONE");
+    const fs::path files(CAppPrefMgr::GetInstance()->GetAttachmentsDirectory(App().GetCurrentUser()).GetString());
+    ASSERT_TRUE(fs::remove(files / lost->GetAttachmentFileName().GetString()));
+    ReloadView();
+    const std::string stored = record->GetAttachmentFileName().Std();
+    const fs::path outside = m_root.Path() / "outside";
+    fs::create_directories(outside / "Cards.zkv" / "Files");
+    std::ofstream(outside / "Cards.zkv.zip", std::ios::binary) << "the user's archive";
+    std::ofstream(outside / "Cards.zkv" / "Cards.zkv", std::ios::binary) << "the user's own file";
+    const zvtest::FolderFiles before = zvtest::FolderContents(outside);
+
+    for (const bool swap : {false, true}) {
+        SCOPED_TRACE(swap ? "swapped" : "left alone");
+        fs::remove(m_root.Path() / "handed.txt");
+        fs::remove(Sent());
+        ActingAtTheBox modal;
+        AnswerEmailForm(modal, IDC_EXPORT_ALL, "Cards");
+        AnswerPassword(modal, "");
+        modal.AnswerMessageBox(IDOK);
+        if (swap) {
+            modal.act = [&] {
+                fs::rename(TempFolder() / "Mail", TempFolder() / "Mail moved");
+                EXPECT_TRUE(zvtest::MakeLink(TempFolder() / "Mail", outside));
+            };
+            modal.AnswerMessageBox(IDOK);
+        }
+        Command(ID_EMAIL_ITEMS);
+        ASSERT_FALSE(modal.MessageTexts().empty());
+        EXPECT_NE(std::string::npos, modal.MessageTexts().front().find("gone.png"));
+        EXPECT_EQ(zvtest::FolderContents(outside), before);
+        EXPECT_TRUE(modal.Unanswered().empty());
+        if (!swap) {
+            EXPECT_EQ(1u, modal.MessageBoxes().size());
+            EXPECT_EQ((TempFolder() / "Mail" / "Cards.zkv.zip").string(), Handed()["path"]);
+            EXPECT_EQ((std::vector<std::string>{"Files/", "Files/" + stored, "Cards.zkv"}), EntriesOf(Sent()));
+            EXPECT_EQ("PNGDATA", EntryText(Sent(), "Files/" + stored));
+            EXPECT_NE(std::string::npos, EntryText(Sent(), "Cards.zkv").find("with scan"));
+            EXPECT_FALSE(fs::exists(TempFolder()));
+            continue;
+        }
+        EXPECT_EQ(2u, modal.MessageBoxes().size());
+        EXPECT_FALSE(fs::exists(m_root.Path() / "handed.txt"));
+        // What the mail wrote is in the folder it made, wherever that went.
+        EXPECT_EQ("PNGDATA", zvtest::ReadFileBytes(TempFolder() / "Mail moved" / "Cards.zkv" / "Files" / stored));
+        EXPECT_TRUE(zvtest::RemoveLink(TempFolder() / "Mail"));
+        fs::remove_all(TempFolder() / "Mail moved");
+    }
 }
 
 TEST_F(ViewTools, AnExportOffersTheMailAndAFolderExportSendsItsArchiveThenRemovesIt)

@@ -2,6 +2,9 @@
 
 #include <winternl.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -25,6 +28,8 @@ struct HeapBlock {
     size_t size;
     bool busy;
     size_t heap;
+    // Which heap: the system's, the C runtime's or another one.
+    const char* kind;
 };
 
 // The blocks of every heap, to say where a copy lies.
@@ -34,22 +39,43 @@ std::vector<HeapBlock> HeapBlocks()
     std::vector<HANDLE> heaps(256);
     const DWORD count = ::GetProcessHeaps((DWORD)heaps.size(), heaps.data());
     heaps.resize(count < heaps.size() ? count : heaps.size());
+    const HANDLE runtime = reinterpret_cast<HANDLE>(_get_heap_handle());
     for (size_t h = 0; h < heaps.size(); ++h) {
+        const char* kind = heaps[h] == ::GetProcessHeap() ? "process" : heaps[h] == runtime ? "runtime" : "other";
         if (!::HeapLock(heaps[h])) continue;
         PROCESS_HEAP_ENTRY entry{};
         while (::HeapWalk(heaps[h], &entry)) {
             if (entry.wFlags & PROCESS_HEAP_REGION) continue;
-            blocks.push_back(
-                {(uintptr_t)entry.lpData, (size_t)entry.cbData, (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0, h});
+            blocks.push_back({(uintptr_t)entry.lpData, (size_t)entry.cbData,
+                              (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0, h, kind});
         }
         ::HeapUnlock(heaps[h]);
     }
     return blocks;
 }
 
+// The bytes of [from, to) in hex, so that the description of a copy holds
+// no copy of what lies around it for the rest of the search to find.
+std::string Hex(uintptr_t from, uintptr_t to)
+{
+    std::string out;
+    char text[4];
+    for (uintptr_t at = from; at < to; ++at) {
+        uint8_t byte = 0;
+        SIZE_T got = 0;
+        if (!::ReadProcessMemory(::GetCurrentProcess(), (const void*)at, &byte, 1, &got) || got != 1) {
+            out += "??";
+            continue;
+        }
+        std::snprintf(text, sizeof text, "%02x", byte);
+        out += text;
+    }
+    return out;
+}
+
 std::string Describe(uintptr_t address, const MEMORY_BASIC_INFORMATION& info, const std::vector<HeapBlock>& blocks)
 {
-    char text[160];
+    char text[200];
     const char* kind = info.Type == MEM_IMAGE ? "image" : info.Type == MEM_MAPPED ? "mapped" : "private";
     std::snprintf(text, sizeof text, "%p %s base %p", (void*)address, kind, info.AllocationBase);
     std::string out = text;
@@ -57,9 +83,17 @@ std::string Describe(uintptr_t address, const MEMORY_BASIC_INFORMATION& info, co
     const HeapBlock* before = nullptr;
     for (const HeapBlock& block : blocks) {
         if (address >= block.start && address < block.start + block.size) {
-            std::snprintf(text, sizeof text, " heap %u %s block %p+%u", (unsigned)block.heap,
-                          block.busy ? "used" : "free", (void*)block.start, (unsigned)(address - block.start));
+            std::snprintf(text, sizeof text, " heap %u (%s) %s block %p+%u of %u", (unsigned)block.heap, block.kind,
+                          block.busy ? "used" : "free", (void*)block.start, (unsigned)(address - block.start),
+                          (unsigned)block.size);
             out += text;
+            // What the block starts with and what lies around the copy: what
+            // kind of object holds it.
+            const uintptr_t head = block.start >= 16 ? block.start - 16 : 0;
+            out += " head " + Hex(head, block.start) + "|" + Hex(block.start, std::min(block.start + 64, address));
+            const uintptr_t from = address - std::min<uintptr_t>(address - block.start, 48);
+            out +=
+                " around " + Hex(from, address) + "|" + Hex(address, std::min(block.start + block.size, address + 64));
             inBlock = true;
         }
         if (block.start <= address && (!before || block.start > before->start)) before = &block;
@@ -67,8 +101,8 @@ std::string Describe(uintptr_t address, const MEMORY_BASIC_INFORMATION& info, co
     // Between the blocks of a heap: a block's unused tail or the heap's own
     // bookkeeping.
     if (!inBlock && before && address - before->start < 4096) {
-        std::snprintf(text, sizeof text, " %u bytes past heap %u %s block %p+%u",
-                      (unsigned)(address - before->start - before->size), (unsigned)before->heap,
+        std::snprintf(text, sizeof text, " %u bytes past heap %u (%s) %s block %p+%u",
+                      (unsigned)(address - before->start - before->size), (unsigned)before->heap, before->kind,
                       before->busy ? "used" : "free", (void*)before->start, (unsigned)before->size);
         out += text;
     }

@@ -92,13 +92,31 @@ inline std::string DescribeWindows(DWORD pid)
     return text.empty() ? "no window" : text;
 }
 
+// What reads the native status behind the calling thread's last error.
+using NativeStatus = LONG(WINAPI*)();
+inline NativeStatus LastNativeStatus()
+{
+    return reinterpret_cast<NativeStatus>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "RtlGetLastNtStatus")));
+}
+
 class Program {
 public:
     explicit Program(const std::string& arguments)
     {
         std::string commandLine = "\"" + ProgramPath() + "\"";
         if (!arguments.empty()) commandLine += " " + arguments;
+        const NativeStatus nativeStatus = LastNativeStatus();
         m_started = StartInOwnJob(commandLine, m_pi, m_job);
+        // Every test expects its start: a failed one says why (the system's
+        // error and its native status, which keeps a child's early exit
+        // code), where it happened.
+        if (!m_started) {
+            const DWORD error = ::GetLastError();
+            const unsigned long status = nativeStatus ? static_cast<unsigned long>(nativeStatus()) : 0;
+            ADD_FAILURE() << "the program did not start: error " << error << ", status 0x" << std::hex << status
+                          << std::dec << ", from " << commandLine;
+        }
     }
     ~Program()
     {

@@ -25,39 +25,54 @@ struct SessionEnd {
 
 namespace detail {
 
+// The answers of one round. Each message sent with a callback is answered
+// once, even when its window's process ends first (the system answers it
+// with 0), maybe after the round stopped waiting: the last answer then
+// frees them, so none lands where they no longer are.
 struct SessionAnswers {
     size_t waiting = 0;
     bool agreed = true;
+    bool left = false;  // the round stopped waiting before every answer came
 };
 
 inline void CALLBACK NoteSessionAnswer(HWND, UINT message, ULONG_PTR data, LRESULT result)
 {
     auto* answers = reinterpret_cast<SessionAnswers*>(data);
     if (message == WM_QUERYENDSESSION && !result) answers->agreed = false;
-    if (answers->waiting > 0) --answers->waiting;
+    if (answers->waiting > 0 && --answers->waiting == 0 && answers->left) delete answers;
 }
 
 // Sends the message to every window and waits, pumping this thread's
 // messages (the answers come through them), until all have answered or the
-// process has ended. False when neither came in time.
-inline bool SendToAll(Program& program, const std::vector<HWND>& windows, UINT message, WPARAM wParam,
-                      SessionAnswers& answers, DWORD timeout, const std::function<bool()>& endNow = nullptr)
+// process has ended. False when neither came in time; agreed tells whether
+// every answer that came was yes.
+inline bool SendToAll(Program& program, const std::vector<HWND>& windows, UINT message, WPARAM wParam, bool& agreed,
+                      DWORD timeout, const std::function<bool()>& endNow = nullptr)
 {
-    answers.waiting = 0;
+    auto* answers = new SessionAnswers;
     for (HWND window : windows)
         if (::SendMessageCallbackA(window, message, wParam, 0, &NoteSessionAnswer,
-                                   reinterpret_cast<ULONG_PTR>(&answers)))
-            ++answers.waiting;
+                                   reinterpret_cast<ULONG_PTR>(answers)))
+            ++answers->waiting;
+    bool inTime = true;
     const DWORD end = ::GetTickCount() + timeout;
-    while (answers.waiting > 0 && program.Running()) {
-        if ((LONG)(end - ::GetTickCount()) <= 0) return false;
+    while (answers->waiting > 0 && program.Running()) {
+        if ((LONG)(end - ::GetTickCount()) <= 0) {
+            inTime = false;
+            break;
+        }
         if (endNow && endNow()) {
             program.Kill();
-            return true;
+            break;
         }
         PumpFor(20);
     }
-    return true;
+    agreed = answers->agreed;
+    if (answers->waiting == 0)
+        delete answers;
+    else
+        answers->left = true;
+    return inTime;
 }
 
 }  // namespace detail
@@ -71,15 +86,15 @@ inline SessionEnd EndSessionOf(Program& program, DWORD timeout = kStartTimeout,
 {
     SessionEnd result;
     const std::vector<HWND> windows = TopWindows(program.Pid(), nullptr);
-    detail::SessionAnswers answers;
-    if (!detail::SendToAll(program, windows, WM_QUERYENDSESSION, 0, answers, timeout)) return result;
-    result.agreed = answers.agreed;
+    bool agreed = false;
+    if (!detail::SendToAll(program, windows, WM_QUERYENDSESSION, 0, agreed, timeout)) return result;
+    result.agreed = agreed;
     if (!program.Running()) {
         result.answered = result.endedItself = true;
         return result;
     }
-    const WPARAM ending = answers.agreed ? TRUE : FALSE;
-    if (!detail::SendToAll(program, windows, WM_ENDSESSION, ending, answers, timeout, cutShortWhen)) return result;
+    const WPARAM ending = agreed ? TRUE : FALSE;
+    if (!detail::SendToAll(program, windows, WM_ENDSESSION, ending, agreed, timeout, cutShortWhen)) return result;
     result.answered = true;
     result.endedItself = !program.Running();
     // The system ends what is left of a process whose session ended.
