@@ -157,33 +157,42 @@ bool CResetDatabase::ArchiveUser(CUserItem* user)
     const CString backupTarget = customBackups
                                      ? JoinPath(archive, kBackupFolderName)
                                      : JoinPath(JoinPath(archive, kBackupFolderName), ArchiveEntryName(backups, user));
-    // Written down before anything moves: a kill from here on is undone at
-    // the next start (SettleUserFolderMove), never left split.
+    // Written down before anything moves, in a folder that moves (the
+    // user's, or the backup folder when the user's stays): a kill from here
+    // on is undone at the next start (SettleUserFolderMove), never left
+    // split.
     std::vector<ArchiveMove> moves;
     if (!dataShared) moves.push_back({userFolder, dataTarget});
-    if (!backupsShared && !backups.IsEmpty()) moves.push_back({backups, backupTarget});
-    if (!dataShared && WriteArchiveNote(userFolder, archive, moves) != 0) {
+    const bool backupsMove = !backupsShared && !backups.IsEmpty();
+    if (backupsMove) moves.push_back({backups, backupTarget});
+    const CString noted = !dataShared ? userFolder : backupsMove && PathExistsHere(backups) ? backups : CString();
+    if (!noted.IsEmpty() && WriteArchiveNote(noted, archive, moves) != 0) {
         zvos::RemoveFolderDirect(archive.Std());
         return false;
     }
     TellFolderMoveMoment("archive-noted");
     bool ok = true;
-    if (!backupsShared)
+    if (!backupsShared) {
+        // One file at a time where it cannot move whole: a kill may come
+        // between two.
+        m_sweep.AfterFileMoves([] { TellFolderMoveMoment("backup-file-archived"); });
         ok &= ArchiveFolder(backups, static_cast<int>(ProgramFolder::kBackups),
                             !customBackups && !HoldsOthers(backups, others), backupTarget, others);
+        m_sweep.AfterFileMoves(nullptr);
+    }
     TellFolderMoveMoment("backups-archived");
     if (!dataShared) {
         ok &= ArchiveFolder(userFolder, static_cast<int>(ProgramFolder::kUserData),
                             !customData && !HoldsOthers(userFolder, others), dataTarget, others);
         TellFolderMoveMoment("data-archived");
-        // Done: the note goes, wherever it went with the folder; the user's
-        // folder too when nothing of anyone's is left in it.
-        RemoveFolderMoveNote(dataTarget);
-        if (ok) {
-            RemoveFolderMoveNote(userFolder);
-            zvos::RemoveFolderDirect(userFolder.Std());
-        }
     }
+    // Done: the note goes, wherever it went with its folder; the user's
+    // folder too when nothing of anyone's is left in it.
+    if (!noted.IsEmpty()) {
+        RemoveFolderMoveNote(noted == userFolder ? dataTarget : backupTarget);
+        if (ok) RemoveFolderMoveNote(noted);
+    }
+    if (!dataShared && ok) zvos::RemoveFolderDirect(userFolder.Std());
     return ok;
 }
 
@@ -191,30 +200,61 @@ bool CResetDatabase::ArchiveAllUsers()
 {
     if (m_dataRoot.IsEmpty()) return false;
     auto manager = CAppPrefMgr::GetInstance();
-    bool ok = true;
-    // The folders of the users' own choosing come into the data root first,
-    // each with its note until the root is archived: a kill before that
-    // undoes a folder's move at the next start.
-    std::vector<CString> noted;
+    // The folders of the users' own choosing, each once however many users
+    // name it, with what of the program's it holds.
+    struct Gathered {
+        CString folder;
+        CUserItem* user;
+        bool data;
+        bool backups;
+    };
+    std::vector<Gathered> gathered;
+    const auto gather = [&gathered](const CString& folder, CUserItem* user, bool data) {
+        for (Gathered& known : gathered)
+            if (IsSameFolder(known.folder, folder)) {
+                (data ? known.data : known.backups) = true;
+                return;
+            }
+        gathered.push_back({folder, user, data, !data});
+    };
     for (POSITION pos = m_users.GetHeadPosition(); pos;) {
         auto* user = static_cast<CUserItem*>(m_users.GetNext(pos));
-        if (manager->HasCustomUserDirectory(user)) {
-            const CString folder = manager->GetUserDirectory(user);
-            // The folder they gather in is made first, so that the note can
-            // name that very folder.
-            const CString target = FreeNameIn(m_dataRoot, ArchiveEntryName(folder, user));
-            if (::CreateDirectoryA(target.GetString(), nullptr) &&
-                WriteArchiveNote(folder, target, {{folder, target}}) == 0) {
-                noted.push_back(folder);
-                ok &= MoveOutOwnFiles(folder, static_cast<int>(ProgramFolder::kUserData), target);
-            } else {
-                ok = false;
-            }
+        if (manager->HasCustomUserDirectory(user)) gather(manager->GetUserDirectory(user), user, true);
+        if (manager->HasCustomBackupDirectory(user)) gather(manager->GetUserBackupDirectory(user), user, false);
+    }
+    bool ok = true;
+    // They come into the data root first (a backup folder into its backup
+    // folder), each with its note until the root is archived: a kill before
+    // that undoes a folder's move at the next start of a user it is of.
+    std::vector<CString> noted;
+    for (const Gathered& each : gathered) {
+        // A backup folder not there holds nothing; a user's folder not
+        // there cannot be archived.
+        if (!PathExistsHere(each.folder)) {
+            ok = ok && !each.data;
+            continue;
         }
-        if (manager->HasCustomBackupDirectory(user)) {
-            const CString backups = manager->GetUserBackupDirectory(user);
-            ok &= MoveOutOwnFiles(backups, static_cast<int>(ProgramFolder::kBackups),
-                                  FreeNameIn(JoinPath(m_dataRoot, kBackupFolderName), ArchiveEntryName(backups, user)));
+        // The folder they gather in is made first, so that the note can
+        // name that very folder.
+        const CString parent = each.data ? m_dataRoot : JoinPath(m_dataRoot, kBackupFolderName);
+        CreateFolderPath(parent);
+        const CString target = FreeNameIn(parent, ArchiveEntryName(each.folder, each.user));
+        if (!::CreateDirectoryA(target.GetString(), nullptr)) {
+            ok = false;
+            continue;
+        }
+        if (WriteArchiveNote(each.folder, target, {{each.folder, target}}) != 0) {
+            zvos::RemoveFolderDirect(target.Std());
+            ok = false;
+            continue;
+        }
+        noted.push_back(each.folder);
+        TellFolderMoveMoment("custom-folder-noted");
+        if (each.data) ok &= MoveOutOwnFiles(each.folder, static_cast<int>(ProgramFolder::kUserData), target);
+        if (each.backups) {
+            m_sweep.AfterFileMoves([] { TellFolderMoveMoment("backup-file-archived"); });
+            ok &= MoveOutOwnFiles(each.folder, static_cast<int>(ProgramFolder::kBackups), target);
+            m_sweep.AfterFileMoves(nullptr);
         }
     }
     TellFolderMoveMoment("custom-folders-archived");

@@ -164,12 +164,12 @@ CString CAppPrefMgr::GetIconsDirectory(CUserItem* user)
     return icons;
 }
 
-CString CAppPrefMgr::GetUserBackupDirectory(CUserItem* user)
+CString CAppPrefMgr::GetUserBackupDirectory(CUserItem* user, bool make)
 {
     if (!user) return CString();
     CString custom = GetPrefs()->GetBackupDirectory(user);
     if (!custom.IsEmpty()) return custom;
-    return SafeKeyFolder(m_backupRoot, user, true);
+    return SafeKeyFolder(m_backupRoot, user, make);
 }
 
 CString CAppPrefMgr::GetBackupFolderOrDocuments(CUserItem* user)

@@ -59,7 +59,8 @@ public:
     CString GetDatabasePath(CUserItem* user);
     CString GetAttachmentsDirectory(CUserItem* user);
     CString GetIconsDirectory(CUserItem* user);
-    CString GetUserBackupDirectory(CUserItem* user);
+    // The default one is made unless only its name is asked (make false).
+    CString GetUserBackupDirectory(CUserItem* user, bool make = true);
     CString GetBackupFolderOrDocuments(CUserItem* user);
     CString GetSmartTypesPath(CUserItem* user);
     CString GetSearchHistoryPath(CUserItem* user);

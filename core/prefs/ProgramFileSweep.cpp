@@ -212,7 +212,10 @@ Verdict JudgeFile(ProgramFolder kind, const zvos::ListedEntry& entry, const zvos
         if (HasForm(name, ".png", 5, IsDigit) && StartsWithPng(folder, name)) return File();
         break;
     case ProgramFolder::kBackups:
-        if (IsAutomaticBackupName(name, {".zkv", ".new.zkv", ".zkv.old"})) return File();
+        // The note of an archive under way is the program's too.
+        if (IsAutomaticBackupName(name, {".zkv", ".new.zkv", ".zkv.old"}) ||
+            IsFileOrKeptCopy(name, kFolderMoveNoteName))
+            return File();
         break;
     case ProgramFolder::kBackupSet:
         if (IsAutomaticBackupName(name, {".zkv", ".new.zkv", ".zkv.tmp", ".new.zkv.tmp"}) ||
@@ -502,6 +505,7 @@ bool CProgramFileSweep::SweepFolder(const zvos::HeldFolder& held, ProgramFolder 
             return zvos::IsNotThereError(file.Error()) ? Outcome::kDone : Outcome::kLeft;
         }
         const int error = destination.IsEmpty() ? file.Delete() : file.MoveTo(to, name);
+        if (!error && !destination.IsEmpty() && m_afterFileMoves) m_afterFileMoves();
         return error ? Outcome::kLeft : Outcome::kDone;
     };
     const auto tell = [&](Outcome outcome) {

@@ -105,6 +105,9 @@ public:
     // Called in a move out right before a user's database moves, everything
     // else of its folder moved (the moment a kill leaves most apart).
     void BeforeDatabaseMoves(std::function<void()> call) { m_beforeDatabaseMoves = std::move(call); }
+    // Called in a move out after each file has moved (a moment a kill
+    // leaves a folder split).
+    void AfterFileMoves(std::function<void()> call) { m_afterFileMoves = std::move(call); }
 
     // The folders in which something of the program's stayed because it
     // could not be deleted or moved, in the order met.
@@ -137,6 +140,7 @@ private:
     std::vector<NeverEntered> m_neverEnter;
     std::vector<UnreadableFolder> m_unreadable;
     std::function<void()> m_beforeDatabaseMoves;
+    std::function<void()> m_afterFileMoves;
     std::vector<CString> m_keptFolders;
     std::vector<CString> m_leftFolders;
     std::vector<SharedFolder> m_shared;

@@ -53,7 +53,12 @@ bool MoveFolderEntries(const CString& from, const CString& to, const std::vector
 // for itself, with what names that very folder (its volume and its index
 // there), then each folder it takes the program's files from (the user's
 // folder, the user's backup folder) with the folder they go to, which lies
-// in that one. The note goes once everything has moved. A kill before that
+// in that one. The note lies in the folder that moves: the user's folder,
+// or the backup folder when only that one moves (the user's folder is
+// another user's too; an archive of all users gathers each folder of the
+// users' own choosing once, a backup folder into the data root's backup
+// folder, each with a note of its own). The note goes once everything has
+// moved. A kill before that
 // leaves it, and the next start undoes the archive: what had gone into the
 // archive comes back, so that the user's files are all in one place again,
 // where they were. The note is input like any file found on disk: the undo
@@ -72,7 +77,7 @@ struct ArchiveNote {
 // which has none, the name the user's own folder has by default. The
 // archive's folder is named after it too.
 CString ArchiveEntryName(const CString& folder, CUserItem* user);
-// Writes the archive's note into folder (the user's folder); archive is the
+// Writes the archive's note into folder (the one that moves); archive is the
 // folder the archive has just made, each move's to lies in it. 0 or the
 // system's error code.
 int WriteArchiveNote(const CString& folder, const CString& archive, const std::vector<ArchiveMove>& moves);
@@ -94,10 +99,11 @@ enum class FolderMoveSettled {
     ArchiveGone,       // the archive's folder is no longer there: nothing could come back, the note went
 };
 
-// Settles the move or archive the note in the user's folder tells of (the
-// start and a switch to the user call it before the folder is opened);
+// Settles the move or archive the note in the user's folder tells of, and
+// an archive the note in the user's backup folder tells of (the start and a
+// switch to the user call it before the folder is opened);
 // target is the folder the note named (for an archive undone: the user's
-// folder, where the files are again; for one not undone: the archive's
+// folder or backup folder, where the files are again; for one not undone: the archive's
 // folders that still hold some of them, a line each; for one refused: the
 // note; for one whose folder is gone: that folder). users: every user, whose folders no undo of an archive takes from.
 // Then a move of the user's backup folder cut short is finished, when its

@@ -184,24 +184,38 @@ bool IdentityOfEntry(const zvos::HeldFolder& parent, const std::string& name, zv
 enum class ArchiveFolder { Own, Gone, Unreachable, NotOwn };
 
 // The one folder the archive made, as its note names it: one level below a
-// data root the archive makes its folders in, named as the archive names
-// them after the user's folder, reached without a link and still the very
-// folder the archive made. Held when Own.
-ArchiveFolder HoldArchiveFolder(const ArchiveNote& note, CUserItem* user, const CString& folder, zvos::HeldFolder& held)
+// data root the archive makes its folders in (or below its backup folder,
+// where an archive of all users gathers a backup folder of the user's own
+// choosing), named as the archive names them after the user's folder or
+// backup folder (entries), reached without a link and still the very folder
+// the archive made. Held when Own.
+ArchiveFolder HoldArchiveFolder(const ArchiveNote& note, const std::vector<CString>& entries, zvos::HeldFolder& held)
 {
     std::string parent, name;
-    if (!zvos::SplitLastLevel(note.archive.Std(), parent, name) ||
-        !IsArchiveName(name, ArchiveEntryName(folder, user).Std()))
-        return ArchiveFolder::NotOwn;
+    if (!zvos::SplitLastLevel(note.archive.Std(), parent, name)) return ArchiveFolder::NotOwn;
+    bool named = false;
+    for (const CString& entry : entries) named = named || IsArchiveName(name, entry.Std());
+    if (!named) return ArchiveFolder::NotOwn;
     CString root;
+    bool inBackups = false;
     std::vector<std::string> levels;
-    for (const CString& dataRoot : {CAppPrefMgr::GetInstance()->GetDataRoot(), CAppPrefMgr::GetDocumentsDataRoot()})
-        if (!dataRoot.IsEmpty() && zvos::LevelsBelow(dataRoot.Std(), parent, levels) && levels.empty()) root = dataRoot;
+    for (const CString& dataRoot : {CAppPrefMgr::GetInstance()->GetDataRoot(), CAppPrefMgr::GetDocumentsDataRoot()}) {
+        if (dataRoot.IsEmpty() || !zvos::LevelsBelow(dataRoot.Std(), parent, levels) || levels.size() > 1) continue;
+        if (levels.size() == 1 && CString(levels[0].c_str()).CompareNoCase(kBackupFolderName) != 0) continue;
+        root = dataRoot;
+        inBackups = levels.size() == 1;
+    }
     if (root.IsEmpty()) return ArchiveFolder::NotOwn;
-    const zvos::HeldFolder rootHeld(root.Std());
+    zvos::HeldFolder dataRootHeld(root.Std()), backupsHeld;
+    if (inBackups) backupsHeld = zvos::HeldFolder(dataRootHeld, kBackupFolderName);
+    const zvos::HeldFolder& rootHeld = inBackups ? backupsHeld : dataRootHeld;
+    if (!rootHeld.IsOpen()) {
+        // No backup folder: no folder of the archive in it either.
+        if (inBackups && dataRootHeld.IsOpen() && zvos::IsNotThereError(rootHeld.Error())) return ArchiveFolder::Gone;
+        return rootHeld.Error() == zvos::kErrorNotReachedDirectly ? ArchiveFolder::NotOwn : ArchiveFolder::Unreachable;
+    }
     const zvos::HeldEntry entry = rootHeld.Open(name, zvos::EntryUse::kLook);
     if (!entry.IsOpen()) {
-        if (!rootHeld.IsOpen()) return ArchiveFolder::Unreachable;
         if (zvos::IsNotThereError(entry.Error())) return ArchiveFolder::Gone;
         return entry.Error() == zvos::kErrorNotReachedDirectly ? ArchiveFolder::NotOwn : ArchiveFolder::Unreachable;
     }
@@ -214,11 +228,12 @@ ArchiveFolder HoldArchiveFolder(const ArchiveNote& note, CUserItem* user, const 
 // An archive of the user's folder that a kill cut short: whatever of the
 // user's folder and backup folder it had moved comes back from the
 // archive's folders, which go too when nothing else is left in them.
-FolderMoveSettled UndoArchive(CUserItem* user, const std::vector<CUserItem*>& users, const CString& folder,
+FolderMoveSettled UndoArchive(CUserItem* user, const std::vector<CUserItem*>& users, const CString& noted,
                               const ArchiveNote& note, CString& target)
 {
     auto manager = CAppPrefMgr::GetInstance();
-    const CString backups = manager->GetUserBackupDirectory(user);
+    const CString folder = manager->GetUserDirectory(user);
+    const CString backups = manager->GetUserBackupDirectory(user, false);
     // Only the user's own folders come back, and only out of the one folder
     // the archive made, never one that holds them: a note naming anything
     // else is nobody's archive, nothing moves on its word, and the user is
@@ -238,16 +253,17 @@ FolderMoveSettled UndoArchive(CUserItem* user, const std::vector<CUserItem*>& us
         for (const CAppPrefMgr::UsersFolder& theirs : manager->GetFoldersOfUsers(users))
             own = own && !IsSameOrAbove(note.archive, theirs.folder);
     zvos::HeldFolder archive;
-    const ArchiveFolder found = own ? HoldArchiveFolder(note, user, folder, archive) : ArchiveFolder::NotOwn;
+    const std::vector<CString> entries = {ArchiveEntryName(folder, user), ArchiveEntryName(backups, user)};
+    const ArchiveFolder found = own ? HoldArchiveFolder(note, entries, archive) : ArchiveFolder::NotOwn;
     if (found == ArchiveFolder::NotOwn) {
-        target = NotePath(folder);
+        target = NotePath(noted);
         return FolderMoveSettled::ArchiveRefused;
     }
     // Removed or renamed since (by the user, or with the data root an
     // archive of all users renamed): nothing of it can come back, ever, so
     // the note has nothing left to do, and the user is told so once.
     if (found == ArchiveFolder::Gone) {
-        RemoveFolderMoveNote(folder);
+        RemoveFolderMoveNote(noted);
         target = note.archive;
         return FolderMoveSettled::ArchiveGone;
     }
@@ -298,8 +314,8 @@ FolderMoveSettled UndoArchive(CUserItem* user, const std::vector<CUserItem*>& us
         for (const CString& path : left) target += (target.IsEmpty() ? "" : "\r\n") + path;
         return FolderMoveSettled::ArchiveNotUndone;
     }
-    RemoveFolderMoveNote(folder);
-    target = folder;
+    RemoveFolderMoveNote(noted);
+    target = noted;
     return FolderMoveSettled::ArchiveUndone;
 }
 
@@ -328,9 +344,7 @@ void SettleBackupFolderMove(CUserItem* user, const std::vector<CUserItem*>& user
     auto manager = CAppPrefMgr::GetInstance();
     // Looked for, never made: a default backup folder that is not there
     // holds no note.
-    CString folder = manager->GetPrefs()->GetBackupDirectory(user);
-    if (folder.IsEmpty() && !manager->GetBackupRoot().IsEmpty())
-        folder = JoinPath(manager->GetBackupRoot(), MakeSafeUserName(user->GetKeyName()));
+    const CString folder = manager->GetUserBackupDirectory(user, false);
     // A backup folder that is the user's folder too holds the data folder's
     // note, which that folder's settling reads.
     if (folder.IsEmpty() || AttributesOf(NotePath(folder)) == INVALID_FILE_ATTRIBUTES ||
@@ -392,6 +406,19 @@ FolderMoveSettled SettleDataFolderMove(CUserItem* user, const std::vector<CUserI
     FinishFolderMove(folder, zvos::HeldFolder(target.Std()), manager->GetFoldersNotTheUsers(users, user),
                      [&] { manager->GetPrefs()->SetUserDirectory(user, target); });
     return FolderMoveSettled::Finished;
+}
+
+// How much an archive's settling has to tell: what was refused first, then
+// what stayed, what is gone, what was undone.
+int ArchiveWeight(FolderMoveSettled settled)
+{
+    switch (settled) {
+    case FolderMoveSettled::ArchiveRefused: return 4;
+    case FolderMoveSettled::ArchiveNotUndone: return 3;
+    case FolderMoveSettled::ArchiveGone: return 2;
+    case FolderMoveSettled::ArchiveUndone: return 1;
+    default: return 0;
+    }
 }
 
 }  // namespace
@@ -516,9 +543,35 @@ FolderMoveSettled SettleUserFolderMove(CUserItem* user, const std::vector<CUserI
 {
     target.Empty();
     if (!user) return FolderMoveSettled::None;
+    auto manager = CAppPrefMgr::GetInstance();
+    const CString folder = manager->GetUserDirectory(user);
+    // An archive whose user's folder does not move with the backups (it is
+    // another user's too, or an archive of all users gathers the backup
+    // folder by itself) leaves its note in the backup folder.
+    // Looked at, never made: a start leaves a backup folder archived whole
+    // where the archive put it.
+    const CString backups = manager->GetUserBackupDirectory(user, false);
+    ArchiveNote archive;
+    FolderMoveSettled backupsSettled = FolderMoveSettled::None;
+    CString backupsTarget;
+    if (!backups.IsEmpty() && !IsSameFolder(backups, folder) &&
+        AttributesOf(NotePath(backups)) != INVALID_FILE_ATTRIBUTES && ReadArchiveNote(backups, archive))
+        backupsSettled = UndoArchive(user, users, backups, archive, backupsTarget);
     const FolderMoveSettled settled = SettleDataFolderMove(user, users, target);
     // An archive that could not all come back still names the backup
     // folder: its backups stay where its next undo looks for them.
-    if (settled != FolderMoveSettled::ArchiveNotUndone) SettleBackupFolderMove(user, users);
-    return settled;
+    if (settled != FolderMoveSettled::ArchiveNotUndone && backupsSettled != FolderMoveSettled::ArchiveNotUndone)
+        SettleBackupFolderMove(user, users);
+    // Both told where both are alike; else the one with more to say (a move
+    // of the folder, which the start acts on, first).
+    if (backupsSettled == FolderMoveSettled::None) return settled;
+    if (settled == backupsSettled) {
+        target += "\r\n" + backupsTarget;
+        return settled;
+    }
+    if (settled != FolderMoveSettled::None &&
+        (ArchiveWeight(settled) == 0 || ArchiveWeight(settled) > ArchiveWeight(backupsSettled)))
+        return settled;
+    target = backupsTarget;
+    return backupsSettled;
 }

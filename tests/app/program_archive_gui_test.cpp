@@ -34,6 +34,7 @@ using zvtest::PumpFor;
 using zvtest::TopWindows;
 
 constexpr UINT kResetCommand = 32950;
+constexpr int kResetAllUsers = 1283;
 constexpr int kResetArchive = 1284;
 constexpr int kResetResult = 1290;
 constexpr int kSheetNext = 0x3024;
@@ -170,14 +171,21 @@ protected:
         std::ofstream(Backups() / "Backup-1.zkv", std::ios::binary) << "the last backup";
     }
     // Tools > Reset, archive of the current user (the first page's
-    // choices), Reset; the sheet.
-    HWND Archive(const Program& program, HWND frame)
+    // choices) or of all users, Reset; the sheet.
+    HWND Archive(const Program& program, HWND frame, bool allUsers = false)
     {
         ::PostMessageA(frame, WM_COMMAND, kResetCommand, 0);
         HWND archive = WaitForControl(program, kResetArchive);
         EXPECT_NE(archive, nullptr) << program.Windows();
         if (!archive) return nullptr;
         EXPECT_EQ(::SendMessageA(archive, BM_GETCHECK, 0, 0), BST_CHECKED);
+        if (allUsers) {
+            HWND all = WaitForControl(program, kResetAllUsers);
+            EXPECT_NE(all, nullptr) << program.Windows();
+            if (!all) return nullptr;
+            ::SendMessageA(all, BM_CLICK, 0, 0);
+            EXPECT_EQ(::SendMessageA(all, BM_GETCHECK, 0, 0), BST_CHECKED);
+        }
         HWND sheet = ::GetParent(::GetParent(archive));
         ::PostMessageA(sheet, PSM_PRESSBUTTON, PSBTN_NEXT, 0);
         EXPECT_TRUE(WaitFor([&] { return TextOf(::GetDlgItem(sheet, kSheetNext)) == "Reset"; }));
@@ -194,7 +202,7 @@ protected:
         return nullptr;
     }
     // The archive run and held at the moment, then the program killed there.
-    void KillAt(const std::string& moment)
+    void KillAt(const std::string& moment, bool allUsers = false)
     {
         const fs::path sign = m_root / ("held-" + moment);
         fs::remove(sign);
@@ -203,7 +211,7 @@ protected:
         ::SetEnvironmentVariableA("ZV_MOVE_HOLD_AT", nullptr);
         HWND frame = program.WaitForFrame();
         ASSERT_NE(frame, nullptr) << program.Windows();
-        ASSERT_NE(Archive(program, frame), nullptr);
+        ASSERT_NE(Archive(program, frame, allUsers), nullptr);
         ASSERT_TRUE(WaitFor([&] { return fs::exists(sign); })) << "not held at " << moment << ": " << program.Windows();
         program.Kill();
     }
@@ -226,6 +234,36 @@ protected:
         ASSERT_NE(frame, nullptr) << program.Windows();
         program.Kill();
     }
+    // A backup folder of the user's own choosing, with backups and a file
+    // of the user's.
+    fs::path WriteOwnBackupFolder()
+    {
+        const fs::path kept = m_root / "Kept backups";
+        fs::create_directories(kept);
+        for (int n = 1; n <= 3; ++n)
+            std::ofstream(kept / ("Backup-" + std::to_string(n) + ".zkv"), std::ios::binary)
+                << "backup " << n << kBlocks;
+        std::ofstream(kept / "notes.txt", std::ios::binary) << "the user's own";
+        ::WritePrivateProfileStringA(kSection, "Backup Directory", kept.string().c_str(), Ini().string().c_str());
+        return kept;
+    }
+    // The folders in the folder whose names begin so, each with how many
+    // files lie below it.
+    static std::vector<std::pair<std::string, int>> FoldersNamed(const fs::path& folder, const std::string& begin)
+    {
+        std::vector<std::pair<std::string, int>> found;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (it->path().filename().string().rfind(begin, 0) != 0) continue;
+            int files = 0;
+            for (fs::recursive_directory_iterator in(it->path(), ec), last; !ec && in != last; in.increment(ec))
+                files += in->is_regular_file() ? 1 : 0;
+            found.emplace_back(it->path().filename().string(), files);
+        }
+        return found;
+    }
+    static fs::path DocumentsDataRoot() { return fs::path(CAppPrefMgr::GetDocumentsDataRoot().GetString()); }
+
     // The archives the resets made in the data root, each with how many
     // attachments it holds.
     std::vector<std::pair<std::string, int>> Archives(const fs::path& root) const
@@ -381,6 +419,91 @@ TEST_F(ProgramArchive, AnArchiveWhoseFolderIsGoneSaysNothingCameBackOnce)
     EXPECT_EQ(zvtest::FolderContents(User()), before);
     ASSERT_NO_FATAL_FAILURE(StartAndKill(nullptr, User()));
     EXPECT_EQ(zvtest::FolderContents(User()), before);
+}
+
+// The archive of all users gathers a backup folder of the user's own
+// choosing into the archive's backup folder one file at a time: a kill at
+// each moment of it leaves every backup, at the next start, in that folder
+// as it was, and the user is told; the user's own file never moved.
+TEST_F(ProgramArchive, AKillInTheArchiveOfAllUsersLeavesABackupFolderOfTheirOwnWhole)
+{
+    FirstRun();
+    WriteUserFolder(User(), 3);
+    const fs::path kept = WriteOwnBackupFolder();
+    const zvtest::FolderFiles before = zvtest::FolderContents(kept);
+    const fs::path gathered = DocumentsDataRoot() / "Backup";
+    for (const auto& old : FoldersNamed(gathered, "Kept backups")) fs::remove_all(gathered / old.first);
+    for (const char* moment : {"custom-folder-noted", "backup-file-archived", "custom-folders-archived"}) {
+        SCOPED_TRACE(moment);
+        KillAt(moment, true);
+        if (std::string(moment) == "backup-file-archived") {
+            // Held with the backups in two places.
+            ASSERT_EQ(FoldersNamed(gathered, "Kept backups").size(), 1u);
+            EXPECT_GT(FoldersNamed(gathered, "Kept backups")[0].second, 0);
+            EXPECT_TRUE(fs::exists(kept / "ZorvikanDatabase.zdb.moving-to"));
+        }
+        ASSERT_NO_FATAL_FAILURE(StartAndKill(kUndone, kept));
+        EXPECT_EQ(zvtest::FolderContents(kept), before);
+        for (const auto& left : FoldersNamed(gathered, "Kept backups")) EXPECT_EQ(left.second, 0) << left.first;
+    }
+}
+
+// The current user shares the folder with Bob, so it stays, and the
+// archive takes only her backup folder, of her own choosing, one file at a
+// time: a kill at each moment of that leaves every backup in it again at
+// her next start, and the shared folder as it was.
+TEST_F(ProgramArchive, AKillInTheArchiveOfAUserWhoseFolderIsSharedLeavesHerBackupsWhole)
+{
+    FirstRun();
+    WriteUserFolder(User(), 3);
+    ::WritePrivateProfileStringA(kBobSection, "DisplayName", "Standalone-Bob", Ini().string().c_str());
+    ::WritePrivateProfileStringA(kBobSection, "User Directory", User().string().c_str(), Ini().string().c_str());
+    const fs::path kept = WriteOwnBackupFolder();
+    const zvtest::FolderFiles backups = zvtest::FolderContents(kept);
+    const zvtest::FolderFiles shared = zvtest::FolderContents(User());
+    for (const char* moment : {"archive-noted", "backup-file-archived", "backups-archived"}) {
+        SCOPED_TRACE(moment);
+        KillAt(moment);
+        if (std::string(moment) == "backup-file-archived") {
+            // Held with the backups in two places.
+            ASSERT_EQ(FoldersNamed(m_root.Path(), "_Standalone_.old").size(), 1u);
+            EXPECT_GT(FoldersNamed(m_root.Path(), "_Standalone_.old")[0].second, 0);
+            int left = 0;
+            for (const auto& file : zvtest::FolderContents(kept)) left += file.first.rfind("Backup-", 0) == 0 ? 1 : 0;
+            EXPECT_GT(left, 0);
+        }
+        ASSERT_NO_FATAL_FAILURE(StartAndKill(kUndone, kept));
+        EXPECT_EQ(zvtest::FolderContents(kept), backups);
+        EXPECT_EQ(zvtest::FolderContents(User()), shared);
+        EXPECT_TRUE(FoldersNamed(m_root.Path(), "_Standalone_.old").empty());
+    }
+}
+
+// Bob's folder, of his own choosing, is the current user's too: the
+// archive of all users gathers it once, with one note; a kill at each
+// moment of that leaves every file in it again at the next start.
+TEST_F(ProgramArchive, AKillInTheArchiveOfAllUsersGathersAFolderTwoUsersHaveOnce)
+{
+    FirstRun();
+    const fs::path ours = m_root / "Ours";
+    WriteUserFolder(ours, 50);
+    std::string spelled = ours.string() + "\\";
+    for (char& c : spelled) c = static_cast<char>(::toupper(static_cast<unsigned char>(c)));
+    ::WritePrivateProfileStringA(kSection, "User Directory", ours.string().c_str(), Ini().string().c_str());
+    ::WritePrivateProfileStringA(kBobSection, "DisplayName", "Standalone-Bob", Ini().string().c_str());
+    ::WritePrivateProfileStringA(kBobSection, "User Directory", spelled.c_str(), Ini().string().c_str());
+    const zvtest::FolderFiles before = zvtest::FolderContents(ours);
+    const fs::path documents = DocumentsDataRoot();
+    for (const auto& old : FoldersNamed(documents, "Ours")) fs::remove_all(documents / old.first);
+    for (const char* moment : {"custom-folder-noted", "database-next", "custom-folders-archived"}) {
+        SCOPED_TRACE(moment);
+        KillAt(moment, true);
+        // One folder gathers it.
+        EXPECT_EQ(FoldersNamed(documents, "Ours").size(), 1u);
+        ASSERT_NO_FATAL_FAILURE(StartAndKill(kUndone, ours));
+        EXPECT_EQ(zvtest::FolderContents(ours), before);
+        EXPECT_TRUE(FoldersNamed(documents, "Ours").empty());
+    }
 }
 
 // Bob's folder is the current user's too (spelled otherwise): the archive
